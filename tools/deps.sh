@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test Tarvolin.
+# Only what is missing is installed; re-running is cheap.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-charts-dev qt6-webengine-dev qt6-l10n-tools
+  libgl-dev libglu1-mesa-dev
+  libgtest-dev libgmock-dev
+  libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev
+  libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
+  libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 openssl
+  fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
