@@ -1,0 +1,73 @@
+#include "PersonalBackup.h"
+
+#include "Backup.h"
+#include "CommonExceptions.h"
+#include "RestoreFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+QString GetBackupName(TDateTime day)
+{
+    return QStringLiteral("/backuptarv") + FormatDateTime(QStringLiteral("yymmdd"), day) + QStringLiteral(".se");
+}
+
+bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBackupFolders& folders,
+                        IBackupDatabase& db, TBackupFile* archive)
+{
+    if (!QDir().mkpath(backupFolder))
+        throw ETarvException(QStringLiteral("Verzeichnis %1 kann nicht erstellt werden.").arg(backupFolder));
+    std::unique_ptr<TBackupFile> own;
+    if (!archive) {
+        own = std::make_unique<TBackupFile>();
+        archive = own.get();
+    }
+    const QStringList masks{QDir(folders.DataDir).filePath(QStringLiteral("tarvpers*.*")),
+                            QDir(folders.ProgDir).filePath(QString::fromLatin1(RestoreIniFileName))};
+    const QString target = QDir::cleanPath(backupFolder + GetBackupName(day));
+
+    db.CloseConnection();
+    bool ok;
+    try {
+        ok = archive->Backup(masks, target);
+    } catch (...) {
+        db.Reconnect();
+        throw;
+    }
+    db.Reconnect();
+    return ok;
+}
+
+bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
+                         TBackupFile* archive)
+{
+    std::unique_ptr<TBackupFile> own;
+    if (!archive) {
+        own = std::make_unique<TBackupFile>();
+        archive = own.get();
+    }
+    bool done = false;
+    db.CloseConnection();
+    try {
+        QDir().mkpath(folders.TempDir);
+        // A fresh folder of its own: whatever else lies in the temp folder never
+        // reaches the Data folder.
+        QTemporaryDir staging(QDir(folders.TempDir).filePath(QStringLiteral("restore-XXXXXX")));
+        if (staging.isValid() && archive->Restore(archiveName, staging.path())) {
+            TFileReplaceJournal journal(QDir(staging.path()).filePath(QStringLiteral(".old")));
+            if (RestoreIniFromTemp(staging.path(), folders.ProgDir, folders.TempDir, &journal)
+                && RestoreDataFromTemp(staging.path(), folders.DataDir, folders.TempDir, &journal)) {
+                journal.Commit();
+                done = true;
+            } else {
+                journal.Rollback();
+            }
+        }
+    } catch (...) {
+        db.Reconnect();
+        throw;
+    }
+    db.Reconnect();
+    return done;
+}
