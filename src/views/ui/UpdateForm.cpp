@@ -1,0 +1,174 @@
+#include "UpdateForm.h"
+
+#include "CommonUtils.h"
+#include "DataRoot.h"
+#include "Seams.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QString WithSlash(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+}  // namespace
+
+TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir, QWidget* parent)
+    : QDialog(parent),
+      FClient(std::make_unique<TUpdateClient>(serverUrl)),
+      FProgDir(WithSlash(progDir)),
+      FTempDir(WithSlash(tempDir))
+{
+    setWindowTitle(QStringLiteral("Update tarvolin"));
+    auto* grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Aktuelle Version")), row, 0);
+    FLabelVersion = new QLabel(ProgramVersion());
+    grid->addWidget(FLabelVersion, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Neue Version")), row, 0);
+    FLabelNew = new QLabel(QStringLiteral("-prüfen-"));
+    grid->addWidget(FLabelNew, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Download")), row, 0);
+    FDownloadprogress = new QProgressBar;
+    FDownloadprogress->setRange(0, 100);
+    FDownloadprogress->setValue(0);
+    grid->addWidget(FDownloadprogress, row++, 1);
+    FLabelDownload = new QLabel;
+    grid->addWidget(FLabelDownload, row, 0);
+    FSpeedGauge = new QProgressBar;
+    FSpeedGauge->setRange(0, 100);
+    FSpeedGauge->setValue(0);
+    FSpeedGauge->setTextVisible(false);
+    grid->addWidget(FSpeedGauge, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Installieren")), row, 0);
+    FGlobalProgress = new QProgressBar;
+    FGlobalProgress->setRange(0, 100);
+    FGlobalProgress->setValue(0);
+    grid->addWidget(FGlobalProgress, row++, 1);
+    FLabelerror = new QLabel;
+    FLabelerror->setWordWrap(true);
+    FLabelerror->setStyleSheet(QStringLiteral("color: #b00000;"));
+    grid->addWidget(FLabelerror, row++, 0, 1, 2);
+
+    FInfoPanel = new QTextBrowser;
+    FInfoPanel->setOpenExternalLinks(true);
+    FInfoPanel->setMinimumHeight(160);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(FInfoPanel, 1);
+    resize(480, 420);
+
+    connect(FClient.get(), &TUpdateClient::DownloadProgress, this, &TUpdateForm::OnProgress);
+    connect(FClient.get(), &TUpdateClient::DownloadFailed, this, &TUpdateForm::OnError);
+}
+
+TUpdateForm::~TUpdateForm() = default;
+
+QString TUpdateForm::NewVersion() const { return FLabelNew->text(); }
+
+void TUpdateForm::ShowWindow()
+{
+    if (!isVisible())
+        show();
+}
+
+void TUpdateForm::HideWindow() { hide(); }
+
+int TUpdateForm::CheckUpdateAvail()
+{
+    FLabelerror->clear();
+    Fprogfile.clear();
+    FSha256.clear();
+    TVersionFile file;
+    if (!FClient->FetchVersionFile(file)) {
+        FLabelerror->setText(FClient->ErrorText());
+        return -1;
+    }
+    FLabelNew->setText(file.Programm);
+    Fprogfile = file.Progfile;
+    FSha256 = file.Sha256;
+    FInfoPanel->setHtml(file.Info);
+    return IsNewerVersion(FLabelNew->text(), FLabelVersion->text()) ? 1 : 0;
+}
+
+void TUpdateForm::Update()
+{
+    ShowWindow();
+    if (CheckUpdateAvail() != 1)
+        return;
+    FInfoPanel->hide();
+    FGlobalProgress->setValue(40);
+    const bool started = FClient->StartDownload(Fprogfile, FTempDir);
+    if (started)
+        FClient->WaitDownload();
+    else
+        OnError(FClient->ErrorText());
+    FInfoPanel->show();
+    if (started && !FClient->DownloadCancel())
+        InstallUpdate();
+}
+
+void TUpdateForm::InstallUpdate()
+{
+    FGlobalProgress->setValue(70);
+    // A downloaded program is never started from here: it is checked, kept in the
+    // program folder, and the user installs it.
+    FKeptFile = KeepDownload(FClient->Downloadfile(), FSha256, FProgDir);
+    FGlobalProgress->setValue(100);
+    ShowInfo(QStringLiteral("Die neue Version ") + FLabelNew->text() + QStringLiteral(" wurde heruntergeladen:\n") +
+                 QDir::toNativeSeparators(FKeptFile) + QStringLiteral("\n\nBitte installieren Sie sie von dort aus."),
+             QStringLiteral("Update"));
+}
+
+void TUpdateForm::OnProgress(qint64 received, qint64 total, double bytesPerSecond)
+{
+    double kb = bytesPerSecond / 1024.0;
+    FLabelDownload->setText(QString::number(kb, 'f', 1) + QStringLiteral(" kB/s"));
+    FSpeedGauge->setValue(int(std::min(100.0, kb / 100.0)));
+    // The bar counts kilobytes so that large files fit its range.
+    if (total > 0) {
+        FDownloadprogress->setMaximum(int(std::max<qint64>(1, total / 1024)));
+        FDownloadprogress->setValue(int(std::min(total, received) / 1024));
+    }
+}
+
+void TUpdateForm::OnError(const QString& text)
+{
+    FLabelerror->setText(text);
+    ShowInfo(QStringLiteral("Ein Fehler ist aufgetreten\n>>") + text + QStringLiteral("<<"), QStringLiteral("Fehler"));
+}
+
+int CheckUpdate(QWidget* owner, TDateTime cdate, const QString& serverUrl, TDateTime& nextCheckUpdate)
+{
+    const QString root = tarv::DataRoot();
+    return CheckUpdate(cdate, serverUrl, nextCheckUpdate, [&]() -> std::unique_ptr<IUpdateWindow> {
+        return std::make_unique<TUpdateForm>(serverUrl, root, root + QStringLiteral("/temp"), owner);
+    });
+}
+
+int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckUpdate)
+{
+    if (serverUrl.trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("Es ist kein Update-Server eingestellt."), QStringLiteral("Update"));
+        return -1;
+    }
+    int result = CheckUpdate(owner, tarv::Today(), serverUrl, nextCheckUpdate);
+    if (result == -1)
+        ShowInfo(QStringLiteral("automatische Update-Prüfung nicht möglich.\nVersuchen Sie es manuell unter\n") +
+                     serverUrl.trimmed(),
+                 QStringLiteral("Update"));
+    else if (result == 0)
+        ShowInfo(QStringLiteral("Sie nutzen die aktuellste Version."), QStringLiteral("Update"));
+    return result;
+}
