@@ -1,8 +1,8 @@
 #include "RepositoryBLZ68.h"
 
+#include "DataAccess.h"
+
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QtDebug>
 
@@ -10,55 +10,34 @@
 
 namespace {
 
-// A date-time column: ISO text, or a day serial stored as a number.
-bool ReadDateTime(const QVariant& value, TDateTime& out)
-{
-    if (value.isNull())
-        return false;
-    const int type = value.metaType().id();
-    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
-        type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        out = value.toDouble();
-        return true;
-    }
-    return TryIsoToDateTime(value.toString().trimmed(), out);
-}
-
-TDateTime ReadDate(const QVariant& value)
-{
-    TDateTime d = 0;
-    return ReadDateTime(value, d) ? DateOf(d) : 0;
-}
-
-// The block time is kept as a time of day; a value written with a date keeps
-// only its time.
+// The block time is kept as a time of day (a number of days in the shipped
+// table, a time text in older files); a value written with a date keeps only
+// its time.
 double ReadBlockTime(const QVariant& value)
 {
-    TDateTime t = 0;
-    if (!ReadDateTime(value, t))
-        return 0;
-    if (t < 0 || t >= 1)
-        t = TimeOf(t);
-    return RoundToSecond(t);
+    return RoundToSecond(tarv::db::ReadTime(value));
 }
 
-std::vector<TBlz68Item> ReadRows(QSqlDatabase db)
+std::vector<TBlz68Item> ReadRows(const QSqlDatabase& db)
 {
     std::vector<TBlz68Item> rows;
-    QSqlQuery qry(db);
-    qry.setForwardOnly(true);
-    if (!qry.exec(QStringLiteral("SELECT * FROM blz68 ORDER BY Von,Nach,Typ"))) {
-        qWarning() << "blz68:" << qry.lastError().text();
+    tarv::db::TQuery qry(db);
+    qry.Add(QStringLiteral("SELECT * FROM blz68")).Add(QStringLiteral("ORDER BY Von,Nach,Typ"));
+    try {
+        qry.Open();
+    } catch (const EDatabaseError& e) {
+        qWarning() << "blz68:" << e.Message();
         return rows;
     }
-    while (qry.next()) {
+    rows.reserve(static_cast<size_t>(qry.RecordCount()));
+    for (qry.First(); !qry.Eof(); qry.Next()) {
         TBlz68Item item;
-        item.Von = qry.value(QStringLiteral("Von")).toString();
-        item.Nach = qry.value(QStringLiteral("Nach")).toString();
-        item.Typ = qry.value(QStringLiteral("Typ")).toInt();
-        item.BLZ68 = ReadBlockTime(qry.value(QStringLiteral("Blz68")));
-        item.dvon = ReadDate(qry.value(QStringLiteral("Datum")));
-        item.dbis = ReadDate(qry.value(QStringLiteral("DatumBis")));
+        item.Von = qry.AsString(QStringLiteral("Von"));
+        item.Nach = qry.AsString(QStringLiteral("Nach"));
+        item.Typ = qry.AsInteger(QStringLiteral("Typ"));
+        item.BLZ68 = ReadBlockTime(qry.Field(QStringLiteral("Blz68")));
+        item.dvon = qry.AsDate(QStringLiteral("Datum"));
+        item.dbis = qry.AsDate(QStringLiteral("DatumBis"));
         rows.push_back(std::move(item));
     }
     return rows;

@@ -1,5 +1,7 @@
 #include "RepositoryBLZ68.h"
 
+#include "CommonSchema.h"
+
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -15,8 +17,8 @@ namespace {
 
 int Minutes(double days) { return static_cast<int>(std::lround(days * MinsPerDay)); }
 
-// The common database on a temporary file, with a blz68 table in the forms the
-// import and older files write.
+// The common database on a temporary file laid out by the program's schema; the
+// rows hold the block time in the forms the import and older files write.
 class RepositoryBLZ68Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,12 +35,7 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("tarvcomm"));
     }
 
-    void CreateTable()
-    {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("tarvcomm")));
-        ASSERT_TRUE(q.exec("CREATE TABLE blz68 (Von VARCHAR(3), Nach VARCHAR(3), Typ INTEGER, BLZ68 DATETIME, "
-                           "Datum DATE, DatumBis DATE)"));
-    }
+    void CreateTable() { tarv::db::CreateCommonSchema(QSqlDatabase::database(QStringLiteral("tarvcomm"))); }
     void Insert(const QString& von, const QString& nach, int typ, const QVariant& blz, const QVariant& vom,
                 const QVariant& bis)
     {
@@ -61,9 +58,9 @@ protected:
 TEST_F(RepositoryBLZ68Test, ReadsRowsInRouteOrderWhateverFormTheValuesHave)
 {
     CreateTable();
-    Insert("FRA", "JFK", 7, "08:20:00", "2024-04-01", "2024-10-26");
+    Insert("FRA", "JFK", 7, 500.0 / 1440.0, "2024-04-01", "2024-10-26");
     Insert("FRA", "BOS", 7, "1899-12-30 07:45:00", "2024-04-01 00:00:00", "2024-10-26");
-    Insert("FRA", "JFK", 1, 520.0 / 1440.0, EncodeDate(2023, 10, 29), EncodeDate(2024, 3, 30));
+    Insert("FRA", "JFK", 1, "08:40:00", EncodeDate(2023, 10, 29), EncodeDate(2024, 3, 30));
     Insert("FRA", "ORD", 7, "2024-04-01 09:10:00", "2024-04-01", QVariant());
 
     const std::vector<TBlz68Item> rows = TBlz68SqlSource().LoadBlz68();
