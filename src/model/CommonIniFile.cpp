@@ -1,0 +1,206 @@
+#include "CommonIniFile.h"
+
+#include "CommonMyDateUtils.h"
+#include "CommonUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+// Used header-only, in this file alone, with UTF-8 text in plain char strings.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+namespace {
+
+// Windows-1252 characters of the bytes 0x80 to 0x9F; the rest equals Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        r.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return r;
+}
+
+std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+}  // namespace
+
+bool ReadTextFileUtf8Or1252(const QString& FileName, QString& Text)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFile::NoError)
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = DecodeCp1252(bytes);
+    Text = text;
+    return true;
+}
+
+void WriteTextFileAtomic(const QString& FileName, const QString& Text)
+{
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Datei kann nicht geschrieben werden: ") + FileName);
+    const QByteArray bytes = Text.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw EInOutError(QStringLiteral("Datei kann nicht geschrieben werden: ") + FileName);
+}
+
+struct TIniFile::Impl {
+    CSimpleIniA ini{true, false, false};  // UTF-8, single keys, no multi-line values
+
+    Impl() { ini.SetSpaces(false); }
+};
+
+TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), FFileName(FileName)
+{
+    QString text;
+    if (QFileInfo(FileName).isFile() && ReadTextFileUtf8Or1252(FileName, text))
+        LoadFromText(text);
+}
+
+TIniFile::~TIniFile() = default;
+
+void TIniFile::LoadFromText(const QString& Text)
+{
+    FImpl->ini.Reset();
+    const std::string data = Utf8(Text);
+    FImpl->ini.LoadData(data.data(), data.size());
+}
+
+QString TIniFile::ToText() const
+{
+    std::string out;
+    FImpl->ini.Save(out, false);
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+bool TIniFile::SectionExists(const QString& Section) const
+{
+    return FImpl->ini.GetSection(Utf8(Section).c_str()) != nullptr;
+}
+
+bool TIniFile::ValueExists(const QString& Section, const QString& Key) const
+{
+    return FImpl->ini.GetValue(Utf8(Section).c_str(), Utf8(Key).c_str(), nullptr) != nullptr;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    CSimpleIniA::TNamesDepend names;
+    FImpl->ini.GetAllSections(names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList r;
+    for (const auto& n : names)
+        r << QString::fromUtf8(n.pItem);
+    return r;
+}
+
+QStringList TIniFile::ReadSection(const QString& Section) const
+{
+    CSimpleIniA::TNamesDepend names;
+    FImpl->ini.GetAllKeys(Utf8(Section).c_str(), names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList r;
+    for (const auto& n : names)
+        r << QString::fromUtf8(n.pItem);
+    return r;
+}
+
+QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
+{
+    const char* v = FImpl->ini.GetValue(Utf8(Section).c_str(), Utf8(Key).c_str(), nullptr);
+    return v ? QString::fromUtf8(v) : Default;
+}
+
+int TIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
+{
+    return StrToIntDef(ReadString(Section, Key, QString()), Default);
+}
+
+bool TIniFile::ReadBool(const QString& Section, const QString& Key, bool Default) const
+{
+    return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const QString& Section, const QString& Key, double Default) const
+{
+    return StrToFloatDef(ReadString(Section, Key, QString()), Default);
+}
+
+TDateTime TIniFile::ReadDate(const QString& Section, const QString& Key, TDateTime Default) const
+{
+    TDateTime v = 0;
+    return TryStrToDate(ReadString(Section, Key, QString()), v) ? v : Default;
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
+{
+    // A value is one line; line breaks would end it early when read back.
+    QString v = Value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const std::string sec = Utf8(Section), key = Utf8(Key), val = Utf8(v);
+    const char* old = FImpl->ini.GetValue(sec.c_str(), key.c_str(), nullptr);
+    if (old && val == old)
+        return;
+    FImpl->ini.SetValue(sec.c_str(), key.c_str(), val.c_str());
+    FModified = true;
+}
+
+void TIniFile::WriteInteger(const QString& Section, const QString& Key, int Value)
+{
+    WriteString(Section, Key, QString::number(Value));
+}
+
+void TIniFile::WriteBool(const QString& Section, const QString& Key, bool Value)
+{
+    WriteString(Section, Key, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString& Section, const QString& Key, double Value)
+{
+    WriteString(Section, Key, FloatToStr(Value));
+}
+
+void TIniFile::WriteDate(const QString& Section, const QString& Key, TDateTime Value)
+{
+    WriteString(Section, Key, FormatDateTime(QStringLiteral("dd.mm.yyyy"), Value));
+}
+
+void TIniFile::EraseSection(const QString& Section)
+{
+    if (FImpl->ini.Delete(Utf8(Section).c_str(), nullptr))
+        FModified = true;
+}
+
+void TIniFile::DeleteKey(const QString& Section, const QString& Key)
+{
+    if (FImpl->ini.Delete(Utf8(Section).c_str(), Utf8(Key).c_str()))
+        FModified = true;
+}
+
+void TIniFile::UpdateFile()
+{
+    if (!FModified)
+        return;
+    WriteTextFileAtomic(FFileName, ToText());
+    FModified = false;
+}
