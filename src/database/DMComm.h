@@ -1,0 +1,66 @@
+#pragma once
+// The common database tarvcomm.s3db: master data shipped with the program
+// (airports, time zones, aircraft types, delay codes, per-diem rates) and what
+// imports add to it. The module owns its one connection, adds the tables the
+// program needs beyond older shipped files, creates the layover store and
+// answers a few look-ups.
+
+#include "DataAccess.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <memory>
+
+class TDatacom : public QObject {
+    Q_OBJECT
+public:
+    // dataDir: the Data folder (empty: <data root>/Data/); seedFile: the shipped
+    // database laid out there when the file is missing (empty: the shared one).
+    // Connects, checks the tables and creates the layover store (the module's creation).
+    explicit TDatacom(const QString& dataDir = QString(), const QString& seedFile = QString(),
+                      QObject* parent = nullptr);
+    ~TDatacom() override;
+
+    static constexpr const char* ConnectionName = "tarvcomm";
+
+    QString DataDir() const { return FDataDir; }
+    QString DatabaseFile() const;
+
+    bool ConnectDatabase();
+    QSqlDatabase Connection();
+    bool Connected() const;
+    void SetConnected(bool value);
+    std::unique_ptr<tarv::db::TQuery> GetNewQry();
+    // The shared query for short statements; every user replaces its text.
+    tarv::db::TQuery& FDCommQry();
+
+    void CheckCreateTables();
+    void CreateTableLayinfo();
+    void CreateTableFlags();
+    void CheckLayoverPending();
+    // Compared without regard to case.
+    bool isTableVorhanden(const QString& name);
+
+    // Description of a delay code; empty when unknown.
+    QString Finddelay(const QString& code);
+    // Aircraft type of a registration on a date; empty when unknown.
+    QString FindMuster(const QString& tailsign, TDateTime date);
+    bool IsMusterVorhanden(const QString& type);
+    // IATA codes of the airports with a briefing (Status 1), ordered.
+    QStringList GetLOAIATAList();
+
+private:
+    void FDConnComAfterConnect();
+
+    QString FDataDir;
+    QString FSeedFile;
+    QSqlDatabase FDConnCom;
+    std::unique_ptr<tarv::db::TQuery> FCommQry;
+};
+
+// Copies the shipped database into the Data folder when the file is not there
+// (written beside it and renamed into place). True when the file exists afterwards.
+bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile);
+
+extern TDatacom* Datacom;

@@ -1,0 +1,198 @@
+#pragma once
+// The one way the program talks to its SQLite files: queries built line by line
+// with named parameters, rows written in one canonical form, readers that also
+// accept the forms older files hold, texts cut to their column's declared
+// length, and a guard that rolls a transaction back unless it was committed.
+//
+// Stored forms written here: dates "yyyy-MM-dd", times "hh:mm:ss", date-times
+// "yyyy-MM-dd hh:mm:ss" (whole seconds), booleans 1 and 0. Those texts sort in
+// date order, so range conditions such as "Tag >= :pstart" work on them.
+
+#include "CommonExceptions.h"
+#include "DateTime.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// A statement or connection failed.
+class EDatabaseError : public ETarvException {
+public:
+    using ETarvException::ETarvException;
+};
+
+namespace tarv::db {
+
+// ---- values as they are written ------------------------------------------------
+
+QVariant DateValue(TDateTime value);      // "yyyy-MM-dd"; null for 0
+QVariant TimeValue(TDateTime value);      // "hh:mm:ss" of the time of day
+QVariant DateTimeValue(TDateTime value);  // "yyyy-MM-dd hh:mm:ss"; null for 0
+QVariant BoolValue(bool value);           // 1 or 0
+
+// ---- values as they are read ---------------------------------------------------
+
+// A stored date, time or date-time: canonical text, text with fractional seconds
+// or "T", a Qt date/time value, or a day serial as number. 0 for null or unreadable.
+TDateTime ReadDateTime(const QVariant& value);
+// Only the day part, or only the time of day.
+TDateTime ReadDate(const QVariant& value);
+TDateTime ReadTime(const QVariant& value);
+// 1/0 (and any other number: not 0), "Y"/"N", "J", "True"/"False", "T"/"F",
+// "yes"/"no" in any case; null, empty and anything else are false.
+bool ReadBool(const QVariant& value);
+int ReadInt(const QVariant& value, int fallback = 0);
+double ReadFloat(const QVariant& value, double fallback = 0.0);
+QString ReadString(const QVariant& value);
+
+// ---- schema information --------------------------------------------------------
+
+struct TColumnInfo {
+    QString Name;
+    QString Type;    // declared type in upper case, e.g. "VARCHAR(8)"
+    int Length = 0;  // declared length of CHAR/VARCHAR columns, else 0
+};
+
+// Tables and views of the main schema, sorted.
+QStringList TableNames(const QSqlDatabase& db);
+// Case-insensitive.
+bool TableExists(const QSqlDatabase& db, const QString& table);
+QList<TColumnInfo> TableColumns(const QSqlDatabase& db, const QString& table);
+// Field names of a table, sorted; compare them case-insensitively.
+QStringList FieldNames(const QSqlDatabase& db, const QString& table);
+bool FieldExists(const QSqlDatabase& db, const QString& table, const QString& field);
+// The column information is cached per connection; call after changing a schema.
+void ForgetColumns(const QSqlDatabase& db);
+
+// A value brought into the stored form of its column: dates, times, date-times and
+// booleans canonical, texts cut to the declared length.
+QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value);
+
+// ---- connections ---------------------------------------------------------------
+
+// The named SQLite connection, registered (closed) when it is not yet known.
+QSqlDatabase SqliteConnection(const QString& connectionName);
+// Opens (or re-opens) a named SQLite connection on a file. Throws EDatabaseError.
+QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName);
+// A reading connection of its own for a worker thread (Qt connections belong to
+// the thread that made them). Close it with CloseConnection on the same thread.
+QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName);
+void CloseConnection(const QString& connectionName);
+
+// ---- queries -------------------------------------------------------------------
+
+// A statement written line by line with named parameters (":pname"). Open reads
+// the whole result, so RecordCount, First and Last work as on a client dataset.
+class TQuery {
+public:
+    explicit TQuery(QSqlDatabase db);
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    QStringList SQL;
+    void Clear();
+    TQuery& Add(const QString& line);
+    QString Text() const { return SQL.join(QLatin1Char('\n')); }
+
+    // Binds a parameter by name (with or without the colon). TDateTime values go
+    // in as numbers: pass DateValue(...) and friends for stored forms.
+    void ParamByName(const QString& name, const QVariant& value);
+
+    void Open();     // runs a SELECT and keeps its rows
+    void ExecSQL();  // runs anything else; RowsAffected afterwards
+    void Close();
+    bool Active() const { return FActive; }
+    int RowsAffected() const { return FRowsAffected; }
+    QVariant LastInsertId() const { return FLastInsertId; }
+
+    int RecordCount() const { return static_cast<int>(FRows.size()); }
+    bool IsEmpty() const { return FRows.isEmpty(); }
+    bool Eof() const { return FPos >= FRows.size(); }
+    void First() { FPos = 0; }
+    void Next() { ++FPos; }
+    void Last() { FPos = FRows.isEmpty() ? 0 : FRows.size() - 1; }
+    int RecNo() const { return static_cast<int>(FPos); }
+
+    // Names of the result's fields, in result order.
+    QStringList FieldNames() const;
+    bool HasField(const QString& name) const;
+    // The current row's field (names case-insensitive); null past the end.
+    QVariant Field(const QString& name) const;
+    QVariant Field(int index) const;
+    QString AsString(const QString& name) const { return ReadString(Field(name)); }
+    int AsInteger(const QString& name) const { return ReadInt(Field(name)); }
+    double AsFloat(const QString& name) const { return ReadFloat(Field(name)); }
+    bool AsBoolean(const QString& name) const { return ReadBool(Field(name)); }
+    TDateTime AsDateTime(const QString& name) const { return ReadDateTime(Field(name)); }
+    TDateTime AsDate(const QString& name) const { return ReadDate(Field(name)); }
+    TDateTime AsTime(const QString& name) const { return ReadTime(Field(name)); }
+
+    QSqlDatabase Connection() const { return FDb; }
+
+private:
+    void Run(bool select);
+
+    QSqlDatabase FDb;
+    QList<QPair<QString, QVariant>> FParams;
+    QSqlRecord FHeader;
+    QList<QList<QVariant>> FRows;
+    qsizetype FPos = 0;
+    bool FActive = false;
+    int FRowsAffected = 0;
+    QVariant FLastInsertId;
+};
+
+// Runs one statement without parameters. Throws EDatabaseError.
+void ExecSQL(const QSqlDatabase& db, const QString& sql);
+
+// ---- writing rows --------------------------------------------------------------
+
+// Field name and value, in the order they are written.
+using TFieldValues = QList<QPair<QString, QVariant>>;
+
+// Inserts one row; values are brought into their column's stored form. Fields the
+// table does not have are an error. Throws EDatabaseError.
+void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& values);
+// Updates the rows whose key fields equal the given key values; returns how many.
+int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys);
+// Updates the row with the given key, or inserts keys and values when there is
+// none. True when a row was inserted.
+bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& keys, const TFieldValues& values);
+
+// ---- transactions --------------------------------------------------------------
+
+// Begins a transaction; the destructor rolls it back unless Commit was called.
+class TTransactionGuard {
+public:
+    explicit TTransactionGuard(QSqlDatabase db);
+    ~TTransactionGuard();
+    TTransactionGuard(const TTransactionGuard&) = delete;
+    TTransactionGuard& operator=(const TTransactionGuard&) = delete;
+    void Commit();
+
+private:
+    QSqlDatabase FDb;
+    bool FOpen = false;
+};
+
+// ---- progress of long database work --------------------------------------------
+
+// Where the data layer reports a long operation (the program shows its progress
+// window; without a sink nothing is shown).
+class IProgressSink {
+public:
+    virtual ~IProgressSink() = default;
+    virtual void Start(const QString& title, const QString& detail, int max) = 0;
+    virtual void Position(int pos) = 0;
+    virtual void Finish() = 0;
+};
+IProgressSink* ProgressSink();
+void SetProgressSink(IProgressSink* sink);  // not owned; nullptr removes it
+
+}  // namespace tarv::db
