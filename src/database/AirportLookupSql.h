@@ -18,3 +18,7 @@ private:
     QString FConnectionName;
     QThread* FOwnerThread;
 };
+
+// Installs the look-up on the common database for the whole run (called at
+// start-up, on the main thread, once the common database is connected).
+void InstallAirportLookup();

@@ -218,3 +218,16 @@ TEST_F(AirportTest, SafeFromSeveralThreads)
     EXPECT_EQ(QStringLiteral("SYD"), seen[0]->IATA);
     EXPECT_EQ(1, Fake.Calls.load());  // loaded once
 }
+
+TEST_F(AirportTest, SunriseAndSunsetOfAPlace)
+{
+    const TAirport* fra = TAirport::GetAirport(QStringLiteral("FRA"));
+    const TDateTime day = EncodeDate(2019, 6, 21);
+    const auto minutes = [&](TDateTime t) { return qRound((t - day) * MinsPerDay); };
+    EXPECT_NEAR(3 * 60 + 16, minutes(fra->Sunrise(day, 0)), 2);
+    EXPECT_NEAR(19 * 60 + 39, minutes(fra->SunSet(day, 0)), 2);
+    EXPECT_LT(fra->Sunrise(day, 350), fra->Sunrise(day, 0));
+    // No rise in the polar day: 0.
+    EXPECT_EQ(0, TOrt(80, -10).Sunrise(day, 0));
+    EXPECT_EQ(0, TOrt(80, -10).SunSet(day, 0));
+}
