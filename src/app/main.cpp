@@ -1,9 +1,18 @@
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMComm.h"
+#include "DMPriv.h"
 #include "DataRoot.h"
 #include "Mainform.h"
+#include "ModelProfil.h"
+#include "ProgressformSink.h"
 #include "QtUserDialogs.h"
 #include "Seams.h"
+#include "unitstamm.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 #include <cstring>
 
@@ -24,9 +33,57 @@ int main(int argc, char* argv[])
     TQtUserDialogs dialogs;
     tarv::SetUserDialogs(&dialogs);
 
-    TMainform mainform;
-    mainform.show();
-    const int rc = app.exec();
+    // Formats, folders below the data root, temp folder, window state, settings.
+    InitFormatSettings();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // decimal comma in the widgets too
+    try {
+        if (!InitDirectories()) {
+            tarv::SetUserDialogs(nullptr);
+            return 1;
+        }
+    } catch (const EInOutError& e) {
+        ShowInfo(e.Message(), QStringLiteral("Verzeichnis"));
+        tarv::SetUserDialogs(nullptr);
+        return 1;
+    }
+    ClearTempDir();
+    FixWindowShowCmd();
+    LoadSettings();
+
+    // The databases: the personal one (a new one asks for the logbook header),
+    // then the common one (laid out from the shipped file when missing).
+    TProgressformSink progressSink;
+    tarv::db::SetProgressSink(&progressSink);
+    SetStammdatenEditor([] {
+        QList<TFirmaEintrag> firmen;
+        for (const auto& f : FirmenTabelle)
+            firmen.append({f.Code, f.Name});
+        TKopfdaten v{AktFirma, Settings::User::PKNr, Settings::User::Vorname, Settings::User::Name};
+        if (!EditStammdaten(v, firmen))
+            return false;
+        AktFirma = v.Firma;
+        Settings::User::PKNr = v.PKNr;
+        Settings::User::Vorname = v.Vorname;
+        Settings::User::Name = v.Name;
+        return true;
+    });
+    DataPriv = new TDataPriv();
+    Datacom = new TDatacom();
+
+    int rc = 0;
+    {
+        TMainform mainform;
+        mainform.show();
+        rc = app.exec();
+    }
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
+    }
+    delete Datacom;
+    delete DataPriv;
+    tarv::db::SetProgressSink(nullptr);
     tarv::SetUserDialogs(nullptr);
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "CommonIniFile.h"
 #include "CommonSettings.h"
 #include "CommonUtils.h"
+#include "DataRoot.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
@@ -82,6 +83,18 @@ TEST(CommonSettings, FoldersOfAFreshRootAreLaidOut)
         EXPECT_TRUE(QFileInfo(*dir).isDir()) << dir->toStdString();
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST(CommonSettings, DataFolderThatCannotBeMadeEndsTheStart)
+{
+    tarv::test::TempRoot root;
+    tarv::test::ScriptedDialogs dialogs;
+    tarv::SetDataRoot(root.Write("not-a-folder", "x"));
+    EXPECT_FALSE(InitDirectories());
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Verzeichnis"));
+    EXPECT_EQ(dialogs.Messages[0].message,
+              QStringLiteral("Das Datenverzeichnis \n") + DataDir + QStringLiteral("\nexistiert nicht."));
 }
 
 TEST(CommonSettings, FoldersFromWindowsKeepTheirSpelling)
