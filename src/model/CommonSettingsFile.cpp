@@ -353,8 +353,8 @@ void LoadSettings()
     LoadProfil(ini);
     ReadBools(ini, "Flugbuch", FLUGBUCH_KEYS);
 
-    User::PKNr = ini.ReadString(S("User"), S("PKNr"), QString()).toUpper();
-    User::CrewPKNr = ini.ReadString(S("User"), S("CrewPKNr"), QString()).toUpper();
+    User::PKNr = UpperAscii(ini.ReadString(S("User"), S("PKNr"), QString()));
+    User::CrewPKNr = UpperAscii(ini.ReadString(S("User"), S("CrewPKNr"), QString()));
     User::Name = ini.ReadString(S("User"), S("Name"), QString());
     User::Vorname = ini.ReadString(S("User"), S("Vorname"), QString());
 
@@ -404,8 +404,8 @@ void SaveSettings()
     SaveGridColumns(ini);
     WriteBools(ini, "Flugbuch", FLUGBUCH_KEYS);
 
-    User::PKNr = User::PKNr.toUpper();
-    User::CrewPKNr = User::CrewPKNr.toUpper();
+    User::PKNr = UpperAscii(User::PKNr);
+    User::CrewPKNr = UpperAscii(User::CrewPKNr);
     WriteTexts(ini, "User", {{"PKNr", &User::PKNr}, {"CrewPKNr", &User::CrewPKNr}, {"Name", &User::Name},
                              {"Vorname", &User::Vorname}});
 
