@@ -1,6 +1,8 @@
 #include "DMComm.h"
 
 #include "CommonSchema.h"
+#include "CommonSettings.h"
+#include "CommonUtils.h"
 #include "DataRoot.h"
 #include "MessagesBase.h"
 #include "RepositoryLayover.h"
@@ -57,7 +59,7 @@ bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile)
 
 TDatacom::TDatacom(const QString& dataDir, const QString& seedFile, QObject* parent)
     : QObject(parent),
-      FDataDir(WithSlash(dataDir.isEmpty() ? tarv::DataRoot() + QStringLiteral("/Data") : dataDir)),
+      FDataDir(WithSlash(!dataDir.isEmpty() ? dataDir : !::DataDir.isEmpty() ? ::DataDir : tarv::DataRoot() + QStringLiteral("/Data"))),
       FSeedFile(seedFile.isEmpty() ? tarv::SharedFile(QStringLiteral("tarvcomm.s3db")) : seedFile)
 {
     FDConnCom = SqliteConnection(QString::fromLatin1(ConnectionName));
@@ -99,8 +101,7 @@ bool TDatacom::ConnectDatabase()
     } catch (const std::exception&) {
         if (FDConnCom.isValid() && FDConnCom.isOpen())
             FDConnCom.close();
-        tarv::UserDialogs().Inform(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile(),
-                                   QStringLiteral("Common"), tarv::DialogIcon::Information);
+        ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile(), QStringLiteral("Common"));
         return false;
     }
 }

@@ -15,7 +15,7 @@
 class TDatacom : public QObject {
     Q_OBJECT
 public:
-    // dataDir: the Data folder (empty: <data root>/Data/); seedFile: the shipped
+    // dataDir: the Data folder (empty: the program's Data folder); seedFile: the shipped
     // database laid out there when the file is missing (empty: the shared one).
     // Connects, checks the tables and creates the layover store (the module's creation).
     explicit TDatacom(const QString& dataDir = QString(), const QString& seedFile = QString(),

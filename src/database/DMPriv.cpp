@@ -1,5 +1,7 @@
 #include "DMPriv.h"
 
+#include "CommonSettings.h"
+#include "CommonUtils.h"
 #include "DataRoot.h"
 #include "Seams.h"
 
@@ -38,7 +40,7 @@ void SetStammdatenEditor(TStammdatenEditor editor) { Editor() = std::move(editor
 
 TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
     : QObject(parent),
-      FDataDir(WithSlash(dataDir.isEmpty() ? tarv::DataRoot() + QStringLiteral("/Data") : dataDir))
+      FDataDir(WithSlash(!dataDir.isEmpty() ? dataDir : !::DataDir.isEmpty() ? ::DataDir : tarv::DataRoot() + QStringLiteral("/Data")))
 {
     FDConnPriv = SqliteConnection(QString::fromLatin1(ConnectionName));
     connectdatabase();
@@ -74,8 +76,7 @@ bool TDataPriv::connectdatabase()
     } catch (const std::exception&) {
         if (FDConnPriv.isValid() && FDConnPriv.isOpen())
             FDConnPriv.close();
-        tarv::UserDialogs().Inform(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename(),
-                                   QStringLiteral("Privat"), tarv::DialogIcon::Information);
+        ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename(), QStringLiteral("Privat"));
         return false;
     }
 }
@@ -140,8 +141,7 @@ void TDataPriv::SetUserValue(const QString& name, int value, const QString& info
                   {{QStringLiteral("Value"), value}, {QStringLiteral("Info"), info}});
         guard.Commit();
     } catch (const std::exception&) {
-        tarv::UserDialogs().Inform(QStringLiteral("Die Datenbank ist beschädigt!\nBitte reparieren"),
-                                   QStringLiteral("Datenbank"), tarv::DialogIcon::Information);
+        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\nBitte reparieren"), QStringLiteral("Datenbank"));
     }
 }
 

@@ -19,7 +19,8 @@ void SetStammdatenEditor(TStammdatenEditor editor);
 class TDataPriv : public QObject {
     Q_OBJECT
 public:
-    // The Data folder (with or without trailing "/"); empty means <data root>/Data/.
+    // The Data folder (with or without trailing "/"); empty means the program's
+    // Data folder (DataDir, or <data root>/Data/ before the folders are set).
     // Connects at once (the module's creation).
     explicit TDataPriv(const QString& dataDir = QString(), QObject* parent = nullptr);
     ~TDataPriv() override;

@@ -1,5 +1,6 @@
 #include "RepositoryLayover.h"
 
+#include "CommonSettings.h"
 #include "MessagesBase.h"
 
 #include <QRegularExpression>
@@ -33,8 +34,7 @@ TRepositoryLayover::~TRepositoryLayover() = default;
 
 const QString& TRepositoryLayover::TelephoneLabel()
 {
-    static const QString label = QStringLiteral("Phone");
-    return label;
+    return TelKennung;
 }
 
 void TRepositoryLayover::CheckNeedUpdatePending(const QString& IATA)

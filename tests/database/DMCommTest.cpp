@@ -63,7 +63,7 @@ TEST_F(DMCommTest, MissingFileIsLaidOutFromTheSeedAndGetsTheAddedTablesOnce)
     const int id = MessageManager().SubscribeToMessage<TInfoMessage>(
         [&](QObject*, const TInfoMessage& m) { infos << m.Text(); });
     {
-        TDatacom com(QString(), seed);
+        TDatacom com(root.File(QStringLiteral("Data")), seed);
         ASSERT_TRUE(com.Connected());
         EXPECT_TRUE(QFileInfo::exists(root.File(QStringLiteral("Data/tarvcomm.s3db"))));
         EXPECT_TRUE(com.isTableVorhanden(QStringLiteral("LAYINFO")));
@@ -76,14 +76,14 @@ TEST_F(DMCommTest, MissingFileIsLaidOutFromTheSeedAndGetsTheAddedTablesOnce)
     EXPECT_EQ(infos, (QStringList{"Connect CommonDB...", "Connect CommonDB...Speedup", "Check Tables...",
                                   "Check Tables..Done."}));
     // A second start changes nothing.
-    TDatacom again(QString(), seed);
+    TDatacom again(root.File(QStringLiteral("Data")), seed);
     EXPECT_EQ(FieldNames(again.Connection(), QStringLiteral("layover")).size(), 7);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(DMCommTest, WithoutFileAndSeedItReportsInsteadOfCreatingAnEmptyFile)
 {
-    TDatacom com(QString(), root.File(QStringLiteral("kein-seed.s3db")));
+    TDatacom com(root.File(QStringLiteral("Data")), root.File(QStringLiteral("kein-seed.s3db")));
     EXPECT_FALSE(com.Connected());
     EXPECT_FALSE(QFileInfo::exists(root.File(QStringLiteral("Data/tarvcomm.s3db"))));
     ASSERT_EQ(dialogs.Messages.size(), 1);
@@ -94,7 +94,7 @@ TEST_F(DMCommTest, WithoutFileAndSeedItReportsInsteadOfCreatingAnEmptyFile)
 
 TEST_F(DMCommTest, LookUps)
 {
-    TDatacom com(QString(), WriteSeed(root, false));
+    TDatacom com(root.File(QStringLiteral("Data")), WriteSeed(root, false));
     // Two periods contain 2012: the later assignment wins, whatever the row order.
     EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDate(2012, 6, 1)), QStringLiteral("A343"));
     EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDateTime(2004, 1, 1, 15, 0, 0)), QStringLiteral("A330"));

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
 {
-    TDataPriv priv;
+    TDataPriv priv(root.File(QStringLiteral("Data")));
     ASSERT_TRUE(priv.Connected());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
@@ -87,11 +87,11 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
 TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
 {
     {
-        TDataPriv first;
+        TDataPriv first(root.File(QStringLiteral("Data")));
         ExecSQL(first.Connection(), QStringLiteral("drop table kontoeuro"));
     }
     asked = 0;
-    TDataPriv priv;
+    TDataPriv priv(root.File(QStringLiteral("Data")));
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(TableExists(priv.Connection(), QStringLiteral("kontoeuro")));
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select name from sqlite_master where name='IdxSpesenDatum'")).size(), 1);
@@ -121,7 +121,7 @@ TEST_F(DMPrivTest, OldCrewTableIsMigratedInOneGo)
         // No logbook leg for this one: it is dropped.
         QStringLiteral("INSERT INTO flugcrew VALUES ('LH999', '2010-05-01', 1, 'FO', '222', '', '', '')"),
     });
-    TDataPriv priv;
+    TDataPriv priv(root.File(QStringLiteral("Data")));
     ASSERT_TRUE(priv.Connected());
     EXPECT_EQ(asked, 0);
     const auto db = priv.Connection();
@@ -148,7 +148,7 @@ TEST_F(DMPrivTest, FailedMigrationLeavesTheOldTableUntouched)
         QStringLiteral("INSERT INTO flugcrew VALUES ('LH400', '2010-05-01', 1, '111')"),
     });
     {
-        TDataPriv priv;
+        TDataPriv priv(root.File(QStringLiteral("Data")));
         EXPECT_FALSE(priv.Connected());
         ASSERT_EQ(dialogs.Messages.size(), 1);
         EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Privat"));
@@ -169,7 +169,7 @@ TEST_F(DMPrivTest, OldCrewTableWithoutLogbookTableIsMigratedToEmpty)
         QStringLiteral("CREATE TABLE flugcrew ('FlugNr' VARCHAR(7), 'Datum' DATE, 'Position' INTEGER, 'PkNr' VARCHAR(8))"),
         QStringLiteral("INSERT INTO flugcrew VALUES ('LH400', '2010-05-01', 1, '111')"),
     });
-    TDataPriv priv;
+    TDataPriv priv(root.File(QStringLiteral("Data")));
     ASSERT_TRUE(priv.Connected());
     EXPECT_TRUE(FieldExists(priv.Connection(), QStringLiteral("flugcrew"), QStringLiteral("Start")));
     EXPECT_TRUE(TableExists(priv.Connection(), QStringLiteral("flugdat")));
@@ -178,7 +178,7 @@ TEST_F(DMPrivTest, OldCrewTableWithoutLogbookTableIsMigratedToEmpty)
 
 TEST_F(DMPrivTest, VersionAndUserValues)
 {
-    TDataPriv priv;
+    TDataPriv priv(root.File(QStringLiteral("Data")));
     EXPECT_EQ(priv.Version(), 0);
     priv.SetVersion(1);
     priv.SetVersion(1);

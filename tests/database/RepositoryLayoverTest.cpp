@@ -72,7 +72,7 @@ TEST_F(RepositoryLayoverTest, SectionsAreStoredOnceAndReadBack)
     store->AddLaySection("JFK", "Ankunft USA", "Einreise", Q + "alt" + Q, 1);
     store->AddLaySection("JFK", "Ankunft USA", "Einreise", Q + bytes + Q, 2);
     store->AddLaySection("JFK", "Abflug USA", "Ausreise", Q + "ESTA" + Q, 3);
-    store->AddLaySection("JFK", "Übernachtung", "Hotel", Q + "Hilton Phone 123" + Q, 4);
+    store->AddLaySection("JFK", "Übernachtung", "Hotel", Q + "Hilton " + TRepositoryLayover::TelephoneLabel() + " 123" + Q, 4);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("select count(*), max(pos) from layinfo where Section = 'Ankunft USA'"));
     ASSERT_TRUE(q.next());
