@@ -1,0 +1,82 @@
+#include "AircraftData.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+QStringList TailsOhneMuster(const QSqlDatabase& db)
+{
+    QStringList tails;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select Tailsign from aircraft where Type = '' or Type is null")))
+        return tails;
+    while (q.next())
+        tails.append(q.value(0).toString());
+    return tails;
+}
+
+QStringList LetterTabs(const QSqlDatabase& db, const QString& table)
+{
+    QStringList tabs{QStringLiteral("Alle")};
+    // The table name is one of the two fixed names, never user input.
+    const QString name = table.compare(QLatin1String("aircraft"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("aircraft")
+                             : QStringLiteral("aircrafttypes");
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select distinct Type from %1 order by Type").arg(name)))
+        return tabs;
+    QString last;
+    while (q.next()) {
+        const QString letter = q.value(0).toString().left(1);
+        if (letter.isEmpty() || letter == last)
+            continue;
+        tabs.append(letter);
+        last = letter;
+    }
+    return tabs;
+}
+
+QString LetterFilter(const QString& tab)
+{
+    if (tab.isEmpty() || tab == QLatin1String("Alle"))
+        return QString();
+    QString pattern = tab;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    pattern.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("Type LIKE '%1%' ESCAPE '\\'").arg(pattern);
+}
+
+const QList<TCodeChoice>& AircrafttypeChoices()
+{
+    static const QList<TCodeChoice> c{
+        {"L", "Land Based Aircraft"}, {"S", "Seaplane"},   {"A", "Amphibian"},          {"H", "Helicopter"},
+        {"D", "Dirigible (Airship)"}, {"G", "Gyrocopter"}, {"T", "Tilt-Wing Aircraft"},
+    };
+    return c;
+}
+
+const QList<TCodeChoice>& EnginetypChoices()
+{
+    static const QList<TCodeChoice> c{{"P", "Piston"}, {"T", "Turboprop"}, {"J", "Jet"}};
+    return c;
+}
+
+const QList<TCodeChoice>& WeightclassChoices()
+{
+    static const QList<TCodeChoice> c{
+        {"-", "Unknown"},
+        {"L", "Light - ICAO designated aircraft of 15,500 lbs or less."},
+        {"M", "Medium - ICAO designated aircraft of more than 15,500 lbs and less than 300,000 lbs."},
+        {"H", "Heavy - ICAO designated aircraft of 300,000 lbs or more."},
+    };
+    return c;
+}
+
+const QList<TCodeChoice>& AircraftStatusChoices()
+{
+    static const QList<TCodeChoice> c{
+        {"0", "Aktiv"}, {"1", "Inaktiv"}, {"2", "Demontiert"}, {"3", "Rente"}, {"4", "Eingelagert"}, {"5", "Zerstört"},
+    };
+    return c;
+}
