@@ -69,6 +69,7 @@ namespace Einstell {
 bool Hinweis = true, Termine = true, Geburtstag = true, Request = true, Startbild = true, AutoLandung = true,
      AutoUpdate = true;
 QString Skin;
+QString UpdateServer;
 }
 namespace Erde {
 bool Sterne = true;
@@ -380,6 +381,7 @@ void LoadSettings()
     ReadBools(ini, "Einstell", EINSTELL_KEYS);
     Start::NextCheckUpdate = ini.ReadDate(S("Start"), S("NextCheckUpdate"), tarv::Today());
     Einstell::Skin = ini.ReadString(S("Einstell"), S("Skin"), QString());
+    Einstell::UpdateServer = ini.ReadString(S("Einstell"), S("UpdateServer"), QString());
     Erde::Sterne = ini.ReadBool(S("Erde"), S("Sterne"), true);
 
     ReadBools(ini, "Export", EXPORT_BOOL_KEYS);
@@ -430,6 +432,7 @@ void SaveSettings()
     ini.WriteBool(S("Passwort"), S("verdeckt"), Passwort::verdeckt);
     WriteBools(ini, "Einstell", EINSTELL_KEYS);
     ini.WriteString(S("Einstell"), S("Skin"), Einstell::Skin);
+    ini.WriteString(S("Einstell"), S("UpdateServer"), Einstell::UpdateServer);
     ini.WriteBool(S("Erde"), S("Sterne"), Erde::Sterne);
     ini.WriteBool(S("Programm"), S("gestartet"), false);
     ini.WriteDate(S("Start"), S("NextCheckUpdate"), Start::NextCheckUpdate);

@@ -67,6 +67,7 @@ extern bool verdeckt;
 namespace Einstell {
 extern bool Hinweis, Termine, Geburtstag, Request, Startbild, AutoLandung, AutoUpdate;
 extern QString Skin;
+extern QString UpdateServer;  // "https://host[:port]" of the update check; empty: no check
 }
 namespace Erde {
 extern bool Sterne;

@@ -1,6 +1,7 @@
 #include "Splashform.h"
 
 #include "CommonSettings.h"
+#include "DataRoot.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -39,4 +40,23 @@ void TSplashform::showEvent(QShowEvent* event)
     move(rect.Left, rect.Top);
     QWidget::showEvent(event);
     repaint();
+}
+
+bool PrepareSplash()
+{
+    FreeSplash();
+    const QString dir = ProgDir.isEmpty() ? tarv::DataRoot() + QLatin1Char('/') : ProgDir;
+    auto* splash = new TSplashform;
+    if (!splash->LoadImage(dir + QStringLiteral("start.bmp"))) {
+        delete splash;
+        return false;
+    }
+    Splashform = splash;
+    return true;
+}
+
+void FreeSplash()
+{
+    delete Splashform;
+    Splashform = nullptr;
 }

@@ -26,3 +26,8 @@ private:
 
 // The splash of the start, or null (owned by the start-up, which frees it).
 extern TSplashform* Splashform;
+// Creates Splashform with "start.bmp" of the program folder; without a usable
+// picture there is no splash (null, false). Showing it is the caller's.
+bool PrepareSplash();
+// Hides and frees the splash (the start timer).
+void FreeSplash();

@@ -1,5 +1,6 @@
 #include "TipDayForm.h"
 
+#include "CommonSettingsFile.h"
 #include "TipsAndInfo.h"
 
 #include <QApplication>
@@ -98,4 +99,20 @@ void TFormTipDay::PriorTipp()
         return;
     FNextTipp = PriorTippIndex(FNextTipp, int(FTipList.size()));
     ShowTip();
+}
+
+TFormTipDay* PrepareFormTipDay(QWidget* parent)
+{
+    if (!FormTipDay)
+        FormTipDay = new TFormTipDay(Settings::TipOfTheDay::OnStart, Settings::TipOfTheDay::NextTipp, parent);
+    return FormTipDay;
+}
+
+bool ShowFormTipDay(QWidget* parent)
+{
+    TFormTipDay* form = PrepareFormTipDay(parent);
+    if (form->TipList().isEmpty())
+        return false;
+    form->exec();
+    return true;
 }

@@ -46,3 +46,8 @@ private:
 
 // The one tip window, created on first use and kept; null before.
 extern TFormTipDay* FormTipDay;
+// Creates it on first use with the settings [TipOfTheDay] OnStart and NextTipp.
+TFormTipDay* PrepareFormTipDay(QWidget* parent);
+// "Tipps": creates it when needed and shows it modally when it holds a tip;
+// false when there is none.
+bool ShowFormTipDay(QWidget* parent);

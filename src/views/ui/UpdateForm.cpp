@@ -1,5 +1,7 @@
 #include "UpdateForm.h"
 
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DataRoot.h"
 #include "Seams.h"
@@ -151,10 +153,17 @@ void TUpdateForm::OnError(const QString& text)
 
 int CheckUpdate(QWidget* owner, TDateTime cdate, const QString& serverUrl, TDateTime& nextCheckUpdate)
 {
-    const QString root = tarv::DataRoot();
+    const QString root = tarv::DataRoot() + QLatin1Char('/');
+    const QString progDir = ProgDir.isEmpty() ? root : ProgDir;
+    const QString tempDir = TempDir.isEmpty() ? root + QStringLiteral("temp/") : TempDir;
     return CheckUpdate(cdate, serverUrl, nextCheckUpdate, [&]() -> std::unique_ptr<IUpdateWindow> {
-        return std::make_unique<TUpdateForm>(serverUrl, root, root + QStringLiteral("/temp"), owner);
+        return std::make_unique<TUpdateForm>(serverUrl, progDir, tempDir, owner);
     });
+}
+
+int CheckUpdate(QWidget* owner, TDateTime cdate)
+{
+    return CheckUpdate(owner, cdate, Settings::Einstell::UpdateServer, Settings::Start::NextCheckUpdate);
 }
 
 int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckUpdate)
@@ -172,3 +181,5 @@ int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckU
         ShowInfo(QStringLiteral("Sie nutzen die aktuellste Version."), QStringLiteral("Update"));
     return result;
 }
+
+int UpdateSuchen(QWidget* owner) { return UpdateSuchen(owner, Settings::Einstell::UpdateServer, Settings::Start::NextCheckUpdate); }

@@ -3,8 +3,8 @@
 // the server's information text while a new version is fetched.
 //
 // Entry points for the main window:
-//   CheckUpdate(owner, NextCheckUpdate)  the automatic check of the start timer
-//   UpdateSuchen(owner)                  the menu item "Update suchen"
+//   CheckUpdate(owner, Settings::Start::NextCheckUpdate)  the automatic check of the start timer
+//   UpdateSuchen(owner)                         the menu item "Update suchen"
 // Both read the update server from [Einstell] UpdateServer and keep the date of
 // the next automatic check in [Start] NextCheckUpdate.
 
@@ -70,6 +70,9 @@ private:
 // no update server set, or check failed), 0 (no newer version) or 1 (a newer
 // version, downloaded or declined); sets nextCheckUpdate as the check demands.
 int CheckUpdate(QWidget* owner, TDateTime cdate, const QString& serverUrl, TDateTime& nextCheckUpdate);
+// The same with the settings [Einstell] UpdateServer and [Start] NextCheckUpdate.
+int CheckUpdate(QWidget* owner, TDateTime cdate);
 
 // "Update suchen": checks now and tells the user the outcome.
 int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckUpdate);
+int UpdateSuchen(QWidget* owner);
