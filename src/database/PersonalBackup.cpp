@@ -1,12 +1,20 @@
 #include "PersonalBackup.h"
 
 #include "Backup.h"
-#include "CommonExceptions.h"
+#include "CommonSettings.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
 #include "RestoreFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+
+void TDataPrivBackupDatabase::CloseConnection() { FDb.SetConnected(false); }
+
+bool TDataPrivBackupDatabase::Reconnect() { return FDb.connectdatabase(); }
+
+TBackupFolders ProgramBackupFolders() { return {ProgDir, DataDir, TempDir}; }
 
 QString GetBackupName(TDateTime day)
 {
@@ -17,14 +25,14 @@ bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBacku
                         IBackupDatabase& db, TBackupFile* archive)
 {
     if (!QDir().mkpath(backupFolder))
-        throw ETarvException(QStringLiteral("Verzeichnis %1 kann nicht erstellt werden.").arg(backupFolder));
+        throw EInOutError(QStringLiteral("Verzeichnis kann nicht erstellt werden: ") + backupFolder);
     std::unique_ptr<TBackupFile> own;
     if (!archive) {
         own = std::make_unique<TBackupFile>();
         archive = own.get();
     }
     const QStringList masks{QDir(folders.DataDir).filePath(QStringLiteral("tarvpers*.*")),
-                            QDir(folders.ProgDir).filePath(QString::fromLatin1(RestoreIniFileName))};
+                            QDir(folders.ProgDir).filePath(GetIniFileName())};
     const QString target = QDir::cleanPath(backupFolder + GetBackupName(day));
 
     db.CloseConnection();

@@ -8,6 +8,7 @@
 #include <QString>
 
 class TBackupFile;
+class TDataPriv;
 
 // The personal database around a backup or restore: closed before its files are
 // read or replaced, reopened afterwards.
@@ -19,12 +20,27 @@ public:
     virtual bool Reconnect() = 0;
 };
 
+// The personal-database module's connection: closed directly, reopened through
+// connectdatabase (with its schema check).
+class TDataPrivBackupDatabase : public IBackupDatabase {
+public:
+    explicit TDataPrivBackupDatabase(TDataPriv& db) : FDb(db) {}
+    void CloseConnection() override;
+    bool Reconnect() override;
+
+private:
+    TDataPriv& FDb;
+};
+
 // The folders involved, each absolute (with or without the final "/").
 struct TBackupFolders {
     QString ProgDir;  // holds the settings file
     QString DataDir;  // holds the personal database files
     QString TempDir;  // scratch space; restores stage below it
 };
+
+// The program's folders (ProgDir, DataDir, TempDir).
+TBackupFolders ProgramBackupFolders();
 
 // "/backuptarv" followed by the two-digit year, month and day and ".se".
 QString GetBackupName(TDateTime day);

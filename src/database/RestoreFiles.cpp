@@ -1,7 +1,8 @@
 #include "RestoreFiles.h"
 
 #include "Backup.h"
-#include "Seams.h"
+#include "CommonSettings.h"
+#include "CommonUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ bool ReplaceFileWithBackup(const QString& source, const QString& target, const Q
 bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const QString& tempDir,
                 TFileReplaceJournal* journal)
 {
-    const QString iniName = QString::fromLatin1(RestoreIniFileName);
+    const QString iniName = GetIniFileName();
     const QFileInfoList files = QDir(sourceFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     QString source;
     for (const QFileInfo& fi : files)
@@ -83,9 +84,8 @@ bool RestoreDataFromTemp(const QString& stagingDir, const QString& dataDir, cons
     const QFileInfoList files = QDir(stagingDir).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& fi : files) {
         if (!Replace(fi.absoluteFilePath(), QDir(dataDir).filePath(fi.fileName()), tempDir, journal)) {
-            tarv::UserDialogs().Inform(
-                QStringLiteral("Datei ") + fi.fileName() + QStringLiteral(" konnte nicht wiederhergestellt werden."),
-                QStringLiteral("Fehler"), tarv::DialogIcon::Information);
+            ShowInfo(QStringLiteral("Datei ") + fi.fileName() + QStringLiteral(" konnte nicht wiederhergestellt werden."),
+                     QStringLiteral("Fehler"));
             return false;
         }
     }

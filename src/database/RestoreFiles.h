@@ -10,9 +10,6 @@
 
 class TFileReplaceJournal;
 
-// Name of the settings file in the program folder.
-inline constexpr const char* RestoreIniFileName = "Umlauf.ini";
-
 // Puts source in the place of target, keeping the old target as "x.bak" in
 // tempDir while it moves; when the move fails the old target comes back. True
 // when source is now at target's place. "x.bak" is gone afterwards.
@@ -20,7 +17,7 @@ bool ReplaceFileWithBackup(const QString& source, const QString& target, const Q
 
 // Replaces the settings file of targetFolder with the one of sourceFolder. The
 // source is found case-insensitively ("umlauf.ini" of older archives), the
-// target is always "Umlauf.ini". True (and nothing happens) when sourceFolder
+// target always has the exact name (GetIniFileName). True (and nothing happens) when sourceFolder
 // has no settings file. With a journal the replaced file is kept for undo,
 // otherwise it is replaced through ReplaceFileWithBackup.
 bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const QString& tempDir,

@@ -1,6 +1,8 @@
 // Backup and restore of the personal data, and placing restored files.
 
 #include "Backup.h"
+#include "CommonSettings.h"
+#include "DMPriv.h"
 #include "PersonalBackup.h"
 #include "RestoreFiles.h"
 
@@ -281,6 +283,33 @@ TEST_F(PersonalBackupTest, RestoreIniWithoutSettingsFileChangesNothing)
     EXPECT_TRUE(RestoreIniFromTemp(Root.File("stage"), Folders.ProgDir, Folders.TempDir));
     EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "live");
     EXPECT_TRUE(RestoreDataFromTemp(Root.File("stage"), Folders.DataDir, Folders.TempDir));
+}
+
+TEST(PersonalBackupDatabase, RestoreBringsBackTheStoredValuesThroughTheRealConnection)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    TDataPriv db(DataDir);
+    ASSERT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 1, "vor der Sicherung");
+    WriteAll(ProgDir + GetIniFileName(), "[Speichern]\nPfad=\n");
+    TDataPrivBackupDatabase connection(db);
+
+    ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+    EXPECT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 2, "danach");
+    WriteAll(ProgDir + GetIniFileName(), "changed");
+
+    ASSERT_TRUE(RestorePersonalData(BackupDir + "backuptarv200305.se", ProgramBackupFolders(), connection));
+    EXPECT_TRUE(db.Connected());
+    int value = 0;
+    QString info;
+    db.GetUserValue("Probe", value, info);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(info, "vor der Sicherung");
+    EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), "[Speichern]\nPfad=\n");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 }  // namespace
