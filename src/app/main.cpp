@@ -4,6 +4,7 @@
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "DataRoot.h"
+#include "FlugbuchLookupSql.h"
 #include "Mainform.h"
 #include "ModelProfil.h"
 #include "ProgressformSink.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     });
     DataPriv = new TDataPriv();
     Datacom = new TDatacom();
+    InstallFlugbuchLookup();
 
     int rc = 0;
     {
