@@ -10,6 +10,7 @@
 #include "ProgressformSink.h"
 #include "QtUserDialogs.h"
 #include "Seams.h"
+#include "dmcrew.h"
 #include "unitstamm.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
         return true;
     });
     DataPriv = new TDataPriv();
+    DataCrew = new TDataCrew();
     Datacom = new TDatacom();
     InstallFlugbuchLookup();
 
@@ -84,6 +86,7 @@ int main(int argc, char* argv[])
         ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
     }
     delete Datacom;
+    delete DataCrew;
     delete DataPriv;
     tarv::db::SetProgressSink(nullptr);
     tarv::SetUserDialogs(nullptr);

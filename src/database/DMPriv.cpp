@@ -72,10 +72,12 @@ bool TDataPriv::connectdatabase()
         qry->Add(QStringLiteral("PRAGMA synchronous = 0"));
         qry->ExecSQL();
         CheckBuildDB(FDConnPriv, *qry);
+        emit ConnectionChanged();
         return true;
     } catch (const std::exception&) {
         if (FDConnPriv.isValid() && FDConnPriv.isOpen())
             FDConnPriv.close();
+        emit ConnectionChanged();
         ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename(), QStringLiteral("Privat"));
         return false;
     }
@@ -98,10 +100,12 @@ void TDataPriv::SetConnected(bool value)
         return;
     if (!value) {
         FDConnPriv.close();
+        emit ConnectionChanged();
         return;
     }
     FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
     FDConnPrivAfterConnect();
+    emit ConnectionChanged();
 }
 
 std::unique_ptr<TQuery> TDataPriv::GetNewQry() { return std::make_unique<TQuery>(Connection()); }

@@ -16,6 +16,9 @@
 using TStammdatenEditor = std::function<bool()>;
 void SetStammdatenEditor(TStammdatenEditor editor);
 
+class TFlugbuchitem;
+class TLLEG;
+
 class TDataPriv : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +60,48 @@ public:
     static void BuildGeburtstagTable(tarv::db::TQuery& qry);
     static void BuildKontoeuroTable(tarv::db::TQuery& qry);
     static void ConvertFlugcrew(QSqlDatabase conn, tarv::db::TQuery& qry);
+
+    // ---- Logbook rows (table flugdat, one row per entry, key Tag and Leg) ----
+
+    // The day an entry is stored under: a flight's shift date, the home-base local
+    // start date of every other entry. Saving and placing use the same day.
+    static TDateTime KeyTag(const TFlugbuchitem& aFlug);
+    // A new entry from the query's current flugdat row (works on any connection's
+    // query, so the statistics thread can use it on its own).
+    std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
+    // Inserts or updates the entry's row; False (nothing written) for a negative
+    // leg or a failing write.
+    bool SaveFlug(TFlugbuchitem* aFlug);
+    // Merges an imported entry into its row: a row the user edited stays as it
+    // is; otherwise the imported plan replaces the stored one, and the stored
+    // actual times, registration, landings, LVO and per diem stay, as does the
+    // free text of the comment. False for a negative leg; failures are raised.
+    bool AbgleichFlug(TFlugbuchitem* aFlug);
+    // Gives a new entry its leg within its day and moves the later rows of the day
+    // up by one; a row starting at the same time keeps its leg (the entry will
+    // replace it). Whole-day entries get leg 0. Failures are raised, nothing moved.
+    int GetSetTagLeg(TFlugbuchitem* aFlug);
+    // GetSetTagLeg and SaveFlug as one transaction: False and nothing changed
+    // when either fails.
+    bool SaveNewFlug(TFlugbuchitem* aFlug);
+    // The stored entry of that flight whose shift date is aDatum (departure only
+    // compared when given); nullptr when none.
+    std::unique_ptr<TFlugbuchitem> LoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
+    // LoadFlug on the date, the day before, the day after, the same day a month before.
+    std::unique_ptr<TFlugbuchitem> TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
+    // Deletes one row; False when the statement fails.
+    bool DeleteFlug(TDateTime aDatum, int aLeg);
+    // Before a rebuild: deletes the rotations (but those of type -1) and the
+    // generated layover days from the first day of the month before aDatum on
+    // (aDatum 0: all of them), as one transaction. The start used; 1 for 0.
+    TDateTime DeleteAlleUmlAndLayover(TDateTime aDatum);
+    // Puts a landing report into its logbook flight; True when a flight was found and saved.
+    bool LLEGInsFlugbuch(TLLEG& aLLEG);
+
+signals:
+    // The connection was opened again or closed (reconnect, compaction, restore,
+    // transfer); whoever keeps rows of the file drops them.
+    void ConnectionChanged();
 
 private:
     void FDConnPrivAfterConnect();
