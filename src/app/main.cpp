@@ -9,6 +9,7 @@
 #include "ModelProfil.h"
 #include "ProgressformSink.h"
 #include "QtUserDialogs.h"
+#include "RepositoryBLZ68.h"
 #include "Seams.h"
 #include "dmcrew.h"
 #include "unitstamm.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[])
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
     InstallFlugbuchLookup();
+    InstallBlz68Source();  // BLZ68 values are read from the common database
 
     int rc = 0;
     {
@@ -85,6 +87,7 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
     }
+    SetBlz68Source(nullptr);
     delete Datacom;
     delete DataCrew;
     delete DataPriv;
