@@ -148,4 +148,10 @@ TEST(Splash, TakesThePicturesSizeOrRefusesABrokenFile)
     EXPECT_FALSE(splash.LoadImage(root.File("broken.bmp")));
     ASSERT_TRUE(splash.LoadImage(root.File("start.bmp")));
     EXPECT_EQ(splash.size(), QSize(120, 80));
+
+    // Shown where the main window stood at the last exit.
+    root.Write("tarv2.ini", "[Main]\nNormPos=30,40,530,440\nShowCmd=1\n");
+    splash.show();
+    EXPECT_EQ(splash.pos(), QPoint(30, 40));
+    splash.hide();
 }
