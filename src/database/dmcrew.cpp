@@ -137,31 +137,40 @@ void TDataCrew::DropPreload()
 
 TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
 {
+    // Rows of other queries may lack fields: those stay empty.
+    auto text = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return qry.HasField(n) ? qry.AsString(n) : QString();
+    };
+    auto date = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return qry.HasField(n) ? qry.AsDate(n) : TDateTime(0);
+    };
     TCrewRow r;
-    r.FlugNr = qry.AsString(QStringLiteral("FlugNr"));
-    r.Start = qry.HasField(QStringLiteral("Start")) ? qry.AsString(QStringLiteral("Start")) : QString();
-    r.Datum = qry.AsDate(QStringLiteral("Datum"));
-    r.Position = qry.AsInteger(QStringLiteral("Position"));
-    r.PkNr = qry.AsString(QStringLiteral("PkNr"));
-    r.Fkt = qry.AsString(QStringLiteral("Fkt"));
-    if (r.Fkt.isEmpty() && qry.HasField(QStringLiteral("SFkt")))
-        r.Fkt = qry.AsString(QStringLiteral("SFkt"));
-    r.Von = qry.AsString(QStringLiteral("Von"));
-    r.Nach = qry.AsString(QStringLiteral("Nach"));
-    r.Platz = qry.AsString(QStringLiteral("Platz"));
+    r.FlugNr = text("FlugNr");
+    r.Start = text("Start");
+    r.Datum = date("Datum");
+    r.Position = qry.HasField(QStringLiteral("Position")) ? qry.AsInteger(QStringLiteral("Position")) : 0;
+    r.PkNr = text("PkNr");
+    r.Fkt = text("Fkt");
+    if (r.Fkt.isEmpty())
+        r.Fkt = text("SFkt");
+    r.Von = text("Von");
+    r.Nach = text("Nach");
+    r.Platz = text("Platz");
     r.HasPerson = qry.HasField(QStringLiteral("Name"));
     if (r.HasPerson) {
-        r.Name = qry.AsString(QStringLiteral("Name"));
-        r.Vorname = qry.AsString(QStringLiteral("Vorname"));
-        r.Geburtstag = qry.AsDate(QStringLiteral("Geburtstag"));
-        r.Sendatum1 = qry.AsDate(QStringLiteral("Sendatum1"));
-        r.Sendatum2 = qry.AsDate(QStringLiteral("Sendatum2"));
-        r.Kurs = qry.AsString(QStringLiteral("Kurs"));
+        r.Name = text("Name");
+        r.Vorname = text("Vorname");
+        r.Geburtstag = date("Geburtstag");
+        r.Sendatum1 = date("Sendatum1");
+        r.Sendatum2 = date("Sendatum2");
+        r.Kurs = text("Kurs");
     }
     return r;
 }
 
-TCrew* TDataCrew::GetCrew(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
+TCrew* TDataCrew::CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
 {
     auto* c = new TCrew();
     c->PkNr = row.PkNr;
@@ -188,6 +197,11 @@ TCrew* TDataCrew::GetCrew(const TCrewRow& row, const TFlugbuchitem* VorFlug, con
     c->Kommt = !VorFlug || c->Von != VorFlug->FlugNr();
     c->geht = !NachFlug || c->Nach != NachFlug->FlugNr();
     return c;
+}
+
+std::unique_ptr<TCrew> TDataCrew::GetCrew(const TQuery& ds, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
+{
+    return std::unique_ptr<TCrew>(CrewOf(RowOf(ds), VorFlug, NachFlug));
 }
 
 int TDataCrew::CrewRang(const TCrew* aCrew)
@@ -232,7 +246,7 @@ std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorF
     for (const auto& row : rows) {
         if (row.Position == 0 || row.PkNr.isEmpty())
             continue;
-        list->AddCrew(GetCrew(row, VorFlug, NachFlug));
+        list->AddCrew(CrewOf(row, VorFlug, NachFlug));
     }
     list->Sort(&TDataCrew::CompareCrew);
     return list;
@@ -266,7 +280,7 @@ std::unique_ptr<TCrewList> TDataCrew::GetCrewlist(const TFlugbuchitem* VorFlug, 
         TCrewRow row = RowOf(*qry);
         if (row.PkNr.isEmpty() && row.Position != 0)
             continue;
-        TCrew* c = GetCrew(row, VorFlug, NachFlug);
+        TCrew* c = CrewOf(row, VorFlug, NachFlug);
         c->LetztGeflogenam = LetztGeflogenAm(c->PkNr, tag);
         list->AddCrew(c);
     }

@@ -91,6 +91,13 @@ public:
     // Crew order: by role rank, then by position.
     static bool CompareCrew(const TCrew* a, const TCrew* b);
 
+    // A crew member from a query's current flugcrew row (joined with crew when the
+    // row has its "Name"); the caller owns it. Without a function the field
+    // "SFkt" is taken when the row has one. Kommt and geht from the neighbouring
+    // flights (nullptr allowed).
+    static std::unique_ptr<TCrew> GetCrew(const tarv::db::TQuery& ds, const TFlugbuchitem* VorFlug = nullptr,
+                                          const TFlugbuchitem* NachFlug = nullptr);
+
     // Drops the preloaded rows (the personal database was reconnected).
     void DropPreload();
 
@@ -118,7 +125,7 @@ private:
     TDataPriv* Priv() const;
     static QString FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart);
     static TCrewRow RowOf(const tarv::db::TQuery& qry);
-    static TCrew* GetCrew(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug);
+    static TCrew* CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug);
 
     TDataPriv* FPriv;
     mutable QMutex FLock;  // the logbook reader may ask from the statistics thread

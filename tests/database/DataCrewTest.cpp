@@ -152,6 +152,48 @@ TEST_F(DataCrewTest, CompareCrewRanksRolesBeforePositions)
     EXPECT_FALSE(TDataCrew::CompareCrew(&b, &a));
 }
 
+TEST_F(DataCrewTest, CrewRecordFromARowTakesItsHiringDateBySeniorityDates)
+{
+    const TDateTime jetzt = EncodeDateTime(2024, 3, 20, 9, 30);
+    tarv::test::FixedNow now(jetzt);
+    const TDateTime s1 = EncodeDate(1995, 4, 1);
+    const TDateTime s2 = EncodeDate(2001, 7, 1);
+    struct Case {
+        const char* fkt;
+        TDateTime sen1, sen2, einstellung;
+    } cases[] = {
+        {"FO", s1, s2, s2},     // the second date wins when there is one
+        {"FO", s1, 0, s1},
+        {"CA", s1, 0, jetzt},   // cabin crew count from the second date only
+        {"FO", 0, 0, jetzt},    // none known: now
+    };
+    for (const auto& c : cases) {
+        ExecSQL(priv->Connection(), "delete from crew");
+        crew->InsertCrew("A1", "Anna", "Alt", "", "", 0, c.sen1, c.sen2, 0);
+        auto qry = priv->GetNewQry();
+        qry->Add("select f.*, c.Name, c.Vorname, c.Geburtstag, c.SenDatum1, c.SenDatum2, c.Kurs, 'SF' as SFkt");
+        qry->Add("from (select 'LH400' as FlugNr, '2024-03-12' as Datum, 'A1' as PkNr, :fkt as Fkt, 2 as Position) f");
+        qry->Add("left join crew c on c.PkNr = f.PkNr");
+        qry->ParamByName("fkt", QString::fromLatin1(c.fkt));
+        qry->Open();
+        const auto m = TDataCrew::GetCrew(*qry);
+        EXPECT_EQ(m->Einstellung, c.einstellung) << c.fkt << " " << c.sen1 << " " << c.sen2;
+        EXPECT_EQ(m->Name, "ALT");
+        EXPECT_EQ(m->Datum, D);
+        EXPECT_EQ(m->Position, 2);
+        EXPECT_TRUE(m->Kommt);
+    }
+
+    // A row without function takes "SFkt"; a row without crew fields has no names.
+    auto qry = priv->GetNewQry();
+    qry->Add("select 'LH400' as FlugNr, 'A1' as PkNr, '' as Fkt, 'SFO' as SFkt, 1 as Position");
+    qry->Open();
+    const auto m = TDataCrew::GetCrew(*qry);
+    EXPECT_EQ(m->Fkt, "SFO");
+    EXPECT_EQ(m->Name, "");
+    EXPECT_EQ(m->Einstellung, 0);
+}
+
 TEST_F(DataCrewTest, JoiningAndLeavingFlagsFollowTheNeighbouringFlights)
 {
     crew->InsertFlugCrew("LH401", "JFK", D, "CPT", "A1", "LH400", "LH402", 1, "");

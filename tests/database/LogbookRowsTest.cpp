@@ -203,6 +203,15 @@ TEST_F(LogbookRowsTest, SavingWritesEveryFieldOnceAndReadingDerivesTheFlags)
     EXPECT_NEAR(back->Plan()->UTCStart(), D + 10 * H + 5 * OneMinute, OneSecond);
     EXPECT_NEAR(back->Plan()->UTCEnde(), D + 12 * H + 10 * OneMinute, OneSecond);
 
+    // A comment of an older installation in Windows-1252 bytes.
+    {
+        QSqlQuery q(priv->Connection());
+        ASSERT_TRUE(q.prepare("update flugdat set Bemerkung = :b"));
+        q.bindValue(":b", QByteArray("Gr\xfc\xdf" "e"));
+        ASSERT_TRUE(q.exec());
+    }
+    EXPECT_EQ(Stored(D, 1)->Bemerkung, QStringLiteral("Grüße"));
+
     // An entry not placed yet is never written.
     f->SetLeg(-1);
     EXPECT_FALSE(priv->SaveFlug(f.get()));
