@@ -63,8 +63,9 @@ public:
 
     // ---- Logbook rows (table flugdat, one row per entry, key Tag and Leg) ----
 
-    // The day an entry is stored under: a flight's shift date, the home-base local
-    // start date of every other entry. Saving and placing use the same day.
+    // The day an entry is stored under: a flight's shift date (its UTC start date
+    // when it has none), the home-base local start date of every other entry.
+    // Saving, merging and placing use the same day.
     static TDateTime KeyTag(const TFlugbuchitem& aFlug);
     // A new entry from the query's current flugdat row (works on any connection's
     // query, so the statistics thread can use it on its own).

@@ -105,8 +105,9 @@ void ApplyLLEG(const TLLEG& r, TFlugbuchitem& f)
 
 TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
 {
+    // A flight without shift date counts under its UTC start date, as placing it does.
     if (aFlug.Typ == 1)
-        return DateOf(aFlug.SchichtDatum());
+        return aFlug.SchichtDatum() != 0 ? DateOf(aFlug.SchichtDatum()) : aFlug.Plan()->UTCStartdatum();
     return aFlug.Plan()->LTStartdatum();
 }
 

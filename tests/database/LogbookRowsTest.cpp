@@ -212,6 +212,13 @@ TEST_F(LogbookRowsTest, SavingWritesEveryFieldOnceAndReadingDerivesTheFlags)
     }
     EXPECT_EQ(Stored(D, 1)->Bemerkung, QStringLiteral("Grüße"));
 
+    // A flight without shift date is stored under its UTC start date.
+    ExecSQL(priv->Connection(), "delete from flugdat");
+    auto ohne = Entry(1, "LH402", D + 1 + 6 * H, D + 1 + 7 * H);
+    ohne->SetSchichtDatum(0);
+    ASSERT_TRUE(priv->SaveFlug(ohne.get()));
+    EXPECT_EQ(Rows("select Tag from flugdat"), QStringList{"2024-03-13"});
+
     // An entry not placed yet is never written.
     f->SetLeg(-1);
     EXPECT_FALSE(priv->SaveFlug(f.get()));
