@@ -1,21 +1,20 @@
-#include "CommonSettings.h"
+// The program's main block: one instance per data root, the installed
+// dialogs, the start-up, the message loop and the end.
+
 #include "CommonSettingsFile.h"
-#include "CommonUtils.h"
-#include "DMComm.h"
 #include "DMPriv.h"
+#include "DataAccess.h"
 #include "DataRoot.h"
-#include "FlugbuchLookupSql.h"
 #include "Mainform.h"
 #include "ModelProfil.h"
+#include "ProgramStart.h"
 #include "ProgressformSink.h"
 #include "QtUserDialogs.h"
-#include "RepositoryBLZ68.h"
 #include "Seams.h"
-#include "dmcrew.h"
+#include "SingleInstance.h"
 #include "unitstamm.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <cstdio>
 #include <cstring>
 
@@ -31,30 +30,26 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationVersion(QStringLiteral(TARV_VERSION));
-
     tarv::SetDataRoot(tarv::ResolveDataRoot(QApplication::arguments()));
+
+    // A second start on the same data root brings the running one to the front.
+    TSingleInstance instance(tarv::DataRoot());
+    if (!instance.TryBecomeFirst()) {
+        instance.ActivateFirst();
+        return 0;
+    }
+    instance.SetOnActivate([] {
+        std::fprintf(stderr, "Tarvolin: brought to the front\n");
+        if (Mainform)
+            Mainform->BringToFront();
+        else if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
+
     TQtUserDialogs dialogs;
     tarv::SetUserDialogs(&dialogs);
-
-    // Formats, folders below the data root, temp folder, window state, settings.
-    InitFormatSettings();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // decimal comma in the widgets too
-    try {
-        if (!InitDirectories()) {
-            tarv::SetUserDialogs(nullptr);
-            return 1;
-        }
-    } catch (const EInOutError& e) {
-        ShowInfo(e.Message(), QStringLiteral("Verzeichnis"));
-        tarv::SetUserDialogs(nullptr);
-        return 1;
-    }
-    ClearTempDir();
-    FixWindowShowCmd();
-    LoadSettings();
-
-    // The databases: the personal one (a new one asks for the logbook header),
-    // then the common one (laid out from the shipped file when missing).
     TProgressformSink progressSink;
     tarv::db::SetProgressSink(&progressSink);
     SetStammdatenEditor([] {
@@ -70,27 +65,14 @@ int main(int argc, char* argv[])
         Settings::User::Name = v.Name;
         return true;
     });
-    DataPriv = new TDataPriv();
-    DataCrew = new TDataCrew();
-    Datacom = new TDatacom();
-    InstallFlugbuchLookup();
-    InstallBlz68Source();  // BLZ68 values are read from the common database
 
     int rc = 0;
-    {
-        TMainform mainform;
-        mainform.show();
+    if (StartProgram(rc)) {
+        Mainform->show();
         rc = app.exec();
     }
-    try {
-        SaveSettings();
-    } catch (const std::exception& e) {
-        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
-    }
-    SetBlz68Source(nullptr);
-    delete Datacom;
-    delete DataCrew;
-    delete DataPriv;
+    EndProgram();
+    SetStammdatenEditor({});
     tarv::db::SetProgressSink(nullptr);
     tarv::SetUserDialogs(nullptr);
     return rc;

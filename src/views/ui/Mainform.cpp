@@ -1,10 +1,868 @@
 #include "Mainform.h"
 
+#include "AirTypeUnit.h"
+#include "Aircraftunit.h"
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "CommonWindowShot.h"
+#include "DMComm.h"
+#include "DMPriv.h"
+#include "HistoryForm.h"
+#include "ListenUnit.h"
+#include "MessagesBase.h"
+#include "MessagesDetails.h"
+#include "ModelAktuell.h"
+#include "ModelHinweis.h"
+#include "ModelProfil.h"
+#include "PersonalBackup.h"
+#include "Seams.h"
+#include "Splashform.h"
+#include "StartInfoForm.h"
+#include "TipDayForm.h"
+#include "UpdateForm.h"
+#include "ViewEventEintrag.h"
+#include "ViewModelMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+TMainform* Mainform = nullptr;
+
+namespace {
+
+// Files with personal data are kept readable by the owner only.
+void OwnerOnly(const QString& fileName)
+{
+    if (QFile::exists(fileName))
+        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// "Flugbuch sichern": the folder the archive goes to.
+bool AskBackupFolder(QWidget* parent, QString& aFolder)
+{
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("Flugbuch sichern"));
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(QStringLiteral("Verzeichnis für die Sicherungdatei"), &dlg));
+    auto* row = new QHBoxLayout();
+    auto* diredit = new QLineEdit(aFolder, &dlg);
+    diredit->setObjectName(QStringLiteral("diredit"));
+    diredit->setMinimumWidth(360);
+    auto* browse = new QPushButton(QStringLiteral("..."), &dlg);
+    QObject::connect(browse, &QPushButton::clicked, &dlg, [&] {
+        const QString dir = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("Flugbuch sichern"), diredit->text());
+        if (!dir.isEmpty())
+            diredit->setText(dir);
+    });
+    row->addWidget(diredit);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    aFolder = diredit->text();
+    return true;
+}
+
+QString WithSlash(const QString& dir)
+{
+    return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+}  // namespace
+
+// ---- creation -------------------------------------------------------------
 
 TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
 {
+    Mainform = this;
     setObjectName(QStringLiteral("Mainform"));
-    setWindowTitle(QStringLiteral("Tarvolin"));
-    resize(1200, 800);
+    BackupFolderDialog = [this](QString& folder) { return AskBackupFolder(this, folder); };
+    RestoreFileDialog = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Flugbuch wiederherstellen"), folder,
+                                            QStringLiteral("Flugbuch Sicherung (backuptarv*.se)"));
+    };
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FMainpanel = new QWidget(central);
+    FMainpanel->setObjectName(QStringLiteral("Mainpanel"));
+    FMainpanel->setFixedHeight(73);
+    BuildToolbar(FMainpanel);
+    layout->addWidget(FMainpanel);
+
+    FSplitter = new QSplitter(Qt::Vertical, central);
+    FPanel1 = new QWidget(FSplitter);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setMinimumHeight(100);
+    FPagecontrol = new QTabWidget(FSplitter);
+    FPagecontrol->setObjectName(QStringLiteral("Pagecontrol"));
+    FPagecontrol->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 35px; min-width: 120px; }"));
+    FPagecontrol->setMinimumHeight(90);
+    const QList<QPair<QString, QString>> pages = {
+        {QStringLiteral("TabProfil"), QStringLiteral("Profil")},
+        {QStringLiteral("TabFlugbuch"), QStringLiteral("Flugbuch")},
+        {QStringLiteral("TabErgebnis"), QStringLiteral("Ergebnis")},
+        {QStringLiteral("TabDetail"), QStringLiteral("Detail")},
+        {QStringLiteral("TabAirport"), QStringLiteral("Airport-Liste")},
+        {QStringLiteral("TabSpesen"), QStringLiteral("Spesen")},
+        {QStringLiteral("Tabhinweis"), QStringLiteral("Hinweis")},
+        {QStringLiteral("TabLeer"), QString()}};
+    for (const auto& p : pages) {
+        auto* page = new QWidget(FPagecontrol);
+        page->setObjectName(p.first);
+        auto* pl = new QVBoxLayout(page);
+        pl->setContentsMargins(0, 0, 0, 0);
+        FPages.insert(p.first, page);
+        FPagecontrol->addTab(page, p.second);
+    }
+    for (const char* hidden : {"TabErgebnis", "TabDetail", "TabLeer"})
+        FPagecontrol->setTabVisible(FPagecontrol->indexOf(FPages.value(QLatin1String(hidden))), false);
+    FSplitter->addWidget(FPanel1);
+    FSplitter->addWidget(FPagecontrol);
+    FSplitter->setStretchFactor(0, 0);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setChildrenCollapsible(false);
+    layout->addWidget(FSplitter, 1);
+    setCentralWidget(central);
+    connect(FPagecontrol, &QTabWidget::currentChanged, this, [this] {
+        if (!FProgrammaticSwitch)
+            Guarded([this] { PagecontrolChange(); });
+    });
+
+    BuildMenus();
+
+    FGlobaltimer = new QTimer(this);
+    FGlobaltimer->setSingleShot(true);
+    FGlobaltimer->setInterval(1000);
+    connect(FGlobaltimer, &QTimer::timeout, this, [this] { Guarded([this] { GlobaltimerTimer(); }); });
+
+    FormCreate();
+}
+
+void TMainform::FormCreate()
+{
+    // 1 - 3
+    (void)QRandomGenerator::global()->generate();
+    FAppisClosing = false;
+    if (StartInfoForm)
+        Info(QStringLiteral("Create..."));
+    setWindowTitle(QStringLiteral("Tarvolin - Version : ") + QStringLiteral(TARV_VERSION));
+
+    // The month edit follows the view model (which registers the listeners).
+    ViewModel()->BindPropertyDatetime(QStringLiteral("AktMonth"), FMonatEdit, QStringLiteral("text"),
+                                      QStringLiteral("mmmm yyyy"));
+
+    // 4. A logbook of an older version is checked once.
+    if (DataPriv && DataPriv->Version() < 1) {
+        if (StartInfoForm)
+            StartInfoForm->hide();
+        ViewModel()->FlugbuchPruefen();
+    }
+
+    // 5 - 7
+    Info(QStringLiteral("Lade Layout..."));
+    ApplyWindowState();
+    if (Settings::Speichern::Pfad.isEmpty())
+        Settings::Speichern::Pfad = BackupDir;
+
+    // 8 - 10: the duty-plan chart, the logbook and the notices.
+    Info(QStringLiteral("Lade Einsatzplan..."));
+    Info(QStringLiteral("Lade Flüge..."));
+
+    // 11 - 14
+    ConfigProgramforProfil();
+    SetActivePage(Page(QStringLiteral("TabFlugbuch")));
+    Info(QStringLiteral("Check Flugbuch..."));
+    for (TCheckTyp typ : {Termine, Landung, Geburtstag, Tailsign, Einsatz})
+        MessageManager().SendMessage(this, new TCheckMessage(typ));
+    if (ActivePage() == Page(QStringLiteral("TabFlugbuch")) && !HinweisListe.IsEmpty() && Settings::Einstell::Hinweis)
+        ActHinweisExecute();
+    Info(QStringLiteral("Fertig!"));
+
+    // 16. Tip of the day.
+    if (Settings::TipOfTheDay::OnStart) {
+        TFormTipDay* tips = PrepareFormTipDay(this);
+        if (tips->TipList().isEmpty())
+            Action(QStringLiteral("Tipps"))->setEnabled(false);
+        else
+            tips->exec();
+    }
+
+    // 17 - 19. Without the user's basic data the program opens on the profile.
+    if (AktMuster.isEmpty() || Settings::User::PKNr.isEmpty() || Settings::User::Name.isEmpty())
+        SetActivePage(Page(QStringLiteral("TabProfil")));
+    Info(QStringLiteral("Fertig!"));
+    PagecontrolChange();
+}
+
+TMainform::~TMainform()
+{
+    // FormDestroy
+    StoreWindowState();
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
+    }
+    OwnerOnly(SettingsFileName());
+    if (FViewModel) {
+        MessageManager().Unsubscribe<TDetailMessage>(fIdDetail);
+        MessageManager().Unsubscribe<TDruckMessage>(fIdDruck);
+        MessageManager().Unsubscribe<TLayoverMessage>(fIdLayover);
+        MessageManager().Unsubscribe<THintMessage>(fIdHint);
+        MessageManager().Unsubscribe<TProgressMessage>(fIdLayScan);
+        MessageManager().Unsubscribe<TMainShowMessage>(fIDMainShow);
+        TMainViewModel::SetAddEventDialog({});
+        delete FViewModel;
+        FViewModel = nullptr;
+    }
+    if (Mainform == this)
+        Mainform = nullptr;
+}
+
+TMainViewModel* TMainform::ViewModel()
+{
+    if (!FViewModel) {
+        FViewModel = new TMainViewModel();
+        TMainViewModel::SetAddEventDialog([this](int aTyp) { ShowEventEintragForm(aTyp, this); });
+        auto& mm = MessageManager();
+        fIdDetail = mm.SubscribeToMessage<TDetailMessage>(
+            [this](QObject*, const TDetailMessage& m) { OnShowDetail(m.Umlauf()); });
+        fIdDruck = mm.SubscribeToMessage<TDruckMessage>(
+            [this](QObject*, const TDruckMessage& m) { OnDruckUmlauf(m.Umlauf()); });
+        fIdLayover = mm.SubscribeToMessage<TLayoverMessage>([this](QObject*, const TLayoverMessage& m) {
+            if (m.State() == ly_Show)
+                ShowLayoverWindow(m.Name());
+        });
+        fIdHint = mm.SubscribeToMessage<THintMessage>(
+            [this](QObject*, const THintMessage& m) { ShowHint(m.Control(), m.HideHint() ? QString() : m.Hint()); });
+        fIdLayScan = mm.SubscribeToMessage<TProgressMessage>(
+            [this](QObject*, const TProgressMessage& m) { ShowProgress(m.Text(), m.pos(), m.total()); });
+        fIDMainShow = mm.SubscribeToMessage<TMainShowMessage>(
+            [this](QObject*, const TMainShowMessage& m) { ShowPageByMessage(m.Typ()); });
+    }
+    return FViewModel;
+}
+
+void TMainform::Info(const QString& aText) { MessageManager().SendMessage(this, new TInfoMessage(aText)); }
+
+// ---- toolbar and menus ----------------------------------------------------
+
+void TMainform::BuildToolbar(QWidget* parent)
+{
+    auto* bar = new QHBoxLayout(parent);
+    bar->setContentsMargins(4, 2, 4, 2);
+    auto button = [&](const QString& name, const QString& caption, std::function<void()> handler) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumSize(84, 62);
+        b->setEnabled(static_cast<bool>(handler));
+        if (handler)
+            connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(handler); });
+        FButtons.insert(name, b);
+        return b;
+    };
+    bar->addWidget(button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), {}));
+    bar->addWidget(button(QStringLiteral("ExportButton"), QStringLiteral("Export"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
+    bar->addStretch(1);
+
+    FPanelProgress = new QWidget(parent);
+    FPanelProgress->setObjectName(QStringLiteral("PanelProgress"));
+    auto* pl = new QVBoxLayout(FPanelProgress);
+    FProgressCaption = new QLabel(FPanelProgress);
+    FProgressbar = new QProgressBar(FPanelProgress);
+    FProgressbar->setObjectName(QStringLiteral("Progressbar"));
+    FProgressbar->setMinimumWidth(200);
+    pl->addWidget(FProgressCaption);
+    pl->addWidget(FProgressbar);
+    FPanelProgress->hide();
+    bar->addWidget(FPanelProgress);
+
+    auto* monat = new QWidget(parent);
+    monat->setObjectName(QStringLiteral("sPanelMonat"));
+    auto* ml = new QVBoxLayout(monat);
+    ml->setContentsMargins(2, 0, 2, 0);
+    ml->setSpacing(2);
+    FMonatEdit = new QLineEdit(monat);
+    FMonatEdit->setObjectName(QStringLiteral("MonatEdit"));
+    FMonatEdit->setReadOnly(true);
+    FMonatEdit->setAlignment(Qt::AlignCenter);
+    FMonatEdit->setMinimumWidth(170);
+    QAction* choose = FMonatEdit->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(choose, &QAction::triggered, this, [this] {
+        BuildCalendarPopup();
+        const QPoint cursor = QCursor::pos();
+        FPopCalMenu->popup(QPoint(cursor.x(), std::max(0, cursor.y() - 120)));
+    });
+    ml->addWidget(FMonatEdit);
+    auto* nav = new QHBoxLayout();
+    auto navButton = [&](const QString& name, const QString& caption, std::function<void()> handler) {
+        auto* b = new QToolButton(monat);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setMinimumWidth(48);
+        connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(handler); });
+        FButtons.insert(name, b);
+        nav->addWidget(b);
+    };
+    navButton(QStringLiteral("sBDecMonth"), QStringLiteral("◀"), [this] { DecMonth(); });
+    navButton(QStringLiteral("sBIncMonth"), QStringLiteral("▶"), [this] { IncMonth(); });
+    navButton(QStringLiteral("SpeedNow"), QStringLiteral("NOW"), [this] { Now(); });
+    ml->addLayout(nav);
+    bar->addWidget(monat);
+
+    QToolButton* sichern = button(QStringLiteral("ButtonSichern"), QStringLiteral("Sichern"), [this] { ActSichernExecute(); });
+    sichern->setToolTip(QStringLiteral("Flugbuch sichern"));
+    bar->addWidget(sichern);
+    QToolButton* beenden = button(QStringLiteral("ButtonBeenden"), QStringLiteral("Beenden"), [this] { close(); });
+    beenden->setToolTip(QStringLiteral("Programm beenden"));
+    bar->addWidget(beenden);
+}
+
+QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function<void()> handler)
+{
+    QAction* a = menu->addAction(caption);
+    a->setEnabled(static_cast<bool>(handler));
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+    if (!FActions.contains(caption))
+        FActions.insert(caption, a);
+    return a;
+}
+
+void TMainform::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto menu = [&](QMenu* parent, const QString& caption) {
+        QMenu* m = parent ? parent->addMenu(caption) : bar->addMenu(caption);
+        FMenus.insert(caption, m);
+        return m;
+    };
+    const std::function<void()> later;  // its window comes with a later version
+
+    QMenu* m = menu(nullptr, QStringLiteral("Flugbuch"));
+    AddAction(m, QStringLiteral("Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
+    AddAction(m, QStringLiteral("Geburtstag zufügen..."), [this] { ViewModel()->ShowAddEvent(8); });
+    AddAction(m, QStringLiteral("Flugeintrag suchen"), later);
+    m->addSeparator();
+    AddAction(m, QStringLiteral("Flugbuch sichern"), [this] { ActSichernExecute(); });
+    AddAction(m, QStringLiteral("Flugbuch wiederherstellen"), [this] { ActRestoreExecute(); });
+    AddAction(m, QStringLiteral("Flugbuch überprüfen"), [this] { ViewModel()->FlugbuchPruefen(); });
+    m->addSeparator();
+    AddAction(m, QStringLiteral("Flugbuch drucken..."), later);
+    AddAction(m, QStringLiteral("Umlauf drucken..."), later);
+    QMenu* imp = menu(m, QStringLiteral("Import"));
+    AddAction(imp, QStringLiteral("Import ICAL (Condor/Condor Berlin)"), later);
+    AddAction(imp, QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"), later)
+        ->setShortcut(QKeySequence(Qt::Key_F5));
+    AddAction(imp, QStringLiteral("Exceldatei (*.xls; *.cvs)"), later);
+    AddAction(imp, QStringLiteral("Textdatei (*.txt)"), later);
+    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (neu)"), later);
+    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), later);
+    AddAction(imp, QStringLiteral("Flugbuch - OFFBlock"), later);
+    QMenu* exp = menu(m, QStringLiteral("Export"));
+    AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch als Text exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch nach Microsoft Live exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch nach ICLOUD exportieren..."), later);
+    AddAction(m, QStringLiteral("Update suchen"), [this] { UpdateSuchen(this); });
+    m->addSeparator();
+    AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
+
+    m = menu(nullptr, QStringLiteral("Airport"));
+    AddAction(m, QStringLiteral("Layover-Info"), later);
+    AddAction(m, QStringLiteral("Airport-Liste"), later);
+
+    m = menu(nullptr, QStringLiteral("Aircraft"));
+    AddAction(m, QStringLiteral("Aircraft"), [this] {
+        if (Datacom)
+            ShowAircraftform(this);
+    });
+    AddAction(m, QStringLiteral("Aircraft-Types"), [this] { MusterAnlegen(QString()); });
+
+    m = menu(nullptr, QStringLiteral("Spesen"));
+    AddAction(m, QStringLiteral("Konto eröffnen"), later);
+    AddAction(m, QStringLiteral("Bearbeiten..."), later);
+
+    m = menu(nullptr, QStringLiteral("Online"));
+    AddAction(m, QStringLiteral("GO-Online CRA"), later);
+
+    m = menu(nullptr, QStringLiteral("Synchronisation"));
+    AddAction(m, QStringLiteral("Empfänger"), later);
+    AddAction(m, QStringLiteral("Sender"), later);
+
+    m = menu(nullptr, QStringLiteral("Statistik"));
+    AddAction(m, QStringLiteral("gesamt Flugstunden"), later);
+    AddAction(m, QStringLiteral("Erde"), later);
+
+    m = menu(nullptr, QStringLiteral("Extras"));
+    AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
+    AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
+    AddAction(m, QStringLiteral("Flug Analyse"), later);
+    AddAction(m, QStringLiteral("Wechselkurse"), later);
+    AddAction(m, QStringLiteral("Delaycodes"), [this] {
+        if (Datacom)
+            ShowListForm(this);
+    });
+    AddAction(m, QStringLiteral("BLZ 68"), later);
+    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), later);
+    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), later);
+    AddAction(m, QStringLiteral("Stammliste CLH"), later);
+
+    m = menu(nullptr, QStringLiteral("Einstellungen"));
+    AddAction(m, QStringLiteral("CRA-Verbindung"), later);
+    AddAction(m, QStringLiteral("Programm"), later);
+    AddAction(m, QStringLiteral("Farben/Layout"), later);
+
+    m = menu(nullptr, QStringLiteral("Manuell"));
+    for (const char* caption :
+         {"Datenblatt einlesen", "Dutyplan Einlesen", "BDFL einlesen", "Crewlisten einlesen", "Buchungen einlesen",
+          "Delays einlesen", "LLEG einlesen", "WUK einlesen", "BLZ68 einlesen", "Airport einlesen",
+          "Senioritätsliste COC einlesen", "Senioritätsliste CAB einlesen", "Umläufe einlesen"})
+        AddAction(m, QString::fromUtf8(caption), later);
+    AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
+
+    m = menu(nullptr, QStringLiteral("Hilfe"));
+    AddAction(m, QStringLiteral("Neuigkeiten"),
+              [] { ShowInfoFile(QStringLiteral("history.rtf"), QStringLiteral("Aktuelle Veränderung in dieser Version")); });
+    AddAction(m, QStringLiteral("Inhalt"), later);
+    AddAction(m, QStringLiteral("Tipps"), [this] { ShowFormTipDay(this); });
+}
+
+void TMainform::Guarded(const std::function<void()>& work)
+{
+    SetCommandsEnabled(false);
+    try {
+        work();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Fehler"));
+    }
+    SetCommandsEnabled(true);
+}
+
+void TMainform::SetCommandsEnabled(bool aEnabled)
+{
+    menuBar()->setEnabled(aEnabled);
+    FMainpanel->setEnabled(aEnabled);
+}
+
+// ---- profile --------------------------------------------------------------
+
+void TMainform::ConfigProgramforProfil()
+{
+    SelectProfil(tarv::Today());
+    auto show = [this](const QString& caption, bool visible) {
+        if (QAction* a = Action(caption))
+            a->setVisible(visible);
+    };
+    auto showMenu = [this](const QString& caption, bool visible) {
+        if (QMenu* m = Menu(caption))
+            m->menuAction()->setVisible(visible);
+    };
+    QToolButton* cra = Button(QStringLiteral("ButtonCRA"));
+    QToolButton* pdfIcal = Button(QStringLiteral("ButtonPDFIcal"));
+    if (IsLHorLCAG()) {
+        cra->show();
+        pdfIcal->hide();
+        show(QStringLiteral("Layover-Info"), true);
+        showMenu(QStringLiteral("Online"), true);
+        show(QStringLiteral("BLZ 68"), true);
+        showMenu(QStringLiteral("Manuell"), true);
+        show(QStringLiteral("Senioritätsliste Cockpit"), true);
+        show(QStringLiteral("Senioritätsliste Kabine"), true);
+        show(QStringLiteral("Stammliste CLH"), false);
+    } else {
+        cra->hide();
+        showMenu(QStringLiteral("Online"), false);
+        show(QStringLiteral("BLZ 68"), false);
+        showMenu(QStringLiteral("Manuell"), false);
+        show(QStringLiteral("Senioritätsliste Cockpit"), false);
+        show(QStringLiteral("Senioritätsliste Kabine"), false);
+        if (IsCLH())
+            show(QStringLiteral("Stammliste CLH"), true);
+        pdfIcal->show();
+        // The toolbar button runs the roster import of the airline.
+        if (IsCondor() || IsCIB()) {
+            pdfIcal->setProperty("importKind", QStringLiteral("ICAL"));
+            pdfIcal->setToolTip(QStringLiteral("Import ICAL (Condor/Condor Berlin)"));
+        } else {
+            pdfIcal->setProperty("importKind", QStringLiteral("PDF"));
+            pdfIcal->setToolTip(QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"));
+        }
+        Settings::Flubu::col[12] = 0;
+        Settings::Flubu::col[15] = 0;
+        show(QStringLiteral("Layover-Info"), false);
+    }
+    if (IsLHKabine()) {
+        Settings::Flubu::col[10] = 0;
+        Settings::Anzeige::PIC = false;
+    }
+}
+
+void TMainform::SetExportTyp(int aTyp)
+{
+    static const char* const names[] = {"Outlook", "ICAL", "Google", "Excel", "Text", "ICloud", "Live"};
+    if (aTyp < 0 || aTyp > 6)
+        return;
+    QToolButton* b = Button(QStringLiteral("ExportButton"));
+    b->setText(QStringLiteral("Export\n") + QString::fromLatin1(names[aTyp]));
+}
+
+// ---- pages ----------------------------------------------------------------
+
+QWidget* TMainform::Page(const QString& aName) const { return FPages.value(aName); }
+
+QWidget* TMainform::ActivePage() const { return FPagecontrol->currentWidget(); }
+
+void TMainform::SetActivePage(QWidget* page)
+{
+    const int i = FPagecontrol->indexOf(page);
+    if (i < 0)
+        return;
+    // A page with a hidden tab cannot be made current without its tab.
+    if (!FPagecontrol->isTabVisible(i))
+        FPagecontrol->setTabVisible(i, true);
+    FProgrammaticSwitch = true;
+    FPagecontrol->setCurrentIndex(i);
+    FProgrammaticSwitch = false;
+}
+
+void TMainform::PagecontrolChange()
+{
+    if (FTermineEntered) {
+        FTermineEntered = false;
+        MessageManager().SendMessage(this, new TCheckMessage(Termine));
+    }
+    QWidget* page = ActivePage();
+    if (page == Page(QStringLiteral("TabDetail")) || page == Page(QStringLiteral("TabErgebnis")))
+        FPagecontrol->setTabVisible(FPagecontrol->indexOf(page), true);
+    if (page == Page(QStringLiteral("Tabhinweis")))
+        ActHinweisExecute();
+    else if (page == Page(QStringLiteral("TabProfil")))
+        FTermineEntered = true;
+    // The per-diem, profile and airport frames come with their pages' windows.
+}
+
+void TMainform::ActHinweisExecute()
+{
+    if (ActivePage() != Page(QStringLiteral("Tabhinweis")))
+        SetActivePage(Page(QStringLiteral("Tabhinweis")));
+}
+
+void TMainform::ActTermineExecute() { SetActivePage(Page(QStringLiteral("TabProfil"))); }
+
+QWidget* TMainform::GetDetailFrame()
+{
+    if (!FDetailFrame) {
+        QWidget* page = Page(QStringLiteral("TabDetail"));
+        FDetailFrame = new QWidget(page);
+        FDetailFrame->setObjectName(QStringLiteral("DetailFrame"));
+        page->layout()->addWidget(FDetailFrame);
+    }
+    return FDetailFrame;
+}
+
+void TMainform::OnShowDetail(TUmlObj* aUml)
+{
+    if (!aUml)
+        return;
+    GetDetailFrame();
+    FDetailUml = aUml;
+    SetActivePage(Page(QStringLiteral("TabDetail")));
+}
+
+void TMainform::OnDruckUmlauf(TUmlObj*)
+{
+    // The rotation printout comes with the printing windows.
+}
+
+void TMainform::ShowLayoverWindow(const QString&)
+{
+    // The layover window comes with the layover information.
+}
+
+void TMainform::ShowPageByMessage(int aShowTyp)
+{
+    switch (aShowTyp) {
+    case sh_Termine:
+        ActTermineExecute();
+        break;
+    case sh_Hinweis:
+        SetActivePage(Page(QStringLiteral("Tabhinweis")));
+        break;
+    case sh_Flugbuch:
+        SetActivePage(Page(QStringLiteral("TabFlugbuch")));
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainform::ShowProgress(const QString& aText, int aPos, int aTotal)
+{
+    FProgressCaption->setText(aText);
+    FProgressbar->setMaximum(aTotal);
+    FProgressbar->setValue(aPos);
+    FPanelProgress->setVisible(!aText.isEmpty());
+}
+
+void TMainform::ShowHint(QObject* aControl, const QString& aHint)
+{
+    FHintText = aHint;
+    if (aHint.isEmpty() || !aControl)
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), aHint, qobject_cast<QWidget*>(aControl));
+}
+
+bool TMainform::MusterAnlegen(const QString& aMuster)
+{
+    if (!Datacom)
+        return aMuster.isEmpty();
+    ShowAirTypeForm(this, aMuster);
+    return aMuster.isEmpty() ? true : Datacom->IsMusterVorhanden(aMuster);
+}
+
+// ---- month navigation -----------------------------------------------------
+
+void TMainform::DecMonth() { GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), -1)); }
+
+void TMainform::IncMonth() { GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), 1)); }
+
+void TMainform::Now() { GAktuell().SetAktDay(tarv::Today()); }
+
+void TMainform::BuildCalendarPopup()
+{
+    delete FPopCalMenu;
+    FPopCalMenu = new QMenu(this);
+    FPopCalMenu->setObjectName(QStringLiteral("PopCalMenu"));
+    int y = 0, mo = 0, d = 0;
+    DecodeDate(GAktuell().AktDay(), y, mo, d);
+    auto addYear = [&](QMenu* parent, int year, const QString& caption) {
+        QMenu* ym = parent->addMenu(caption);
+        ym->menuAction()->setData(year);
+        for (int month = 1; month <= 12; ++month) {
+            QAction* a = ym->addAction(LongMonthName(month));
+            a->setData(month);
+            connect(a, &QAction::triggered, this, [this, year, month] { CalendarMonthClick(year, month); });
+            if (year == y && month == mo) {
+                a->setCheckable(true);
+                a->setChecked(true);
+                ym->setDefaultAction(a);
+            }
+        }
+        if (year == y) {
+            ym->menuAction()->setCheckable(true);
+            ym->menuAction()->setChecked(true);
+            parent->setDefaultAction(ym->menuAction());
+        }
+    };
+    auto addDecade = [&](int first) {
+        QMenu* dm = FPopCalMenu->addMenu(QString::number(first) + QStringLiteral("..") + QString::number(first + 9));
+        for (int year = first; year <= first + 9; ++year)
+            addYear(dm, year, QString::number(year));
+    };
+    for (int first : {y - 54, y - 44, y - 34, y - 24, y - 14})
+        addDecade(first);
+    for (int year = y - 4; year <= y + 5; ++year)
+        addYear(FPopCalMenu, year, QStringLiteral("  ") + QString::number(year));
+    for (int first : {y + 6, y + 16, y + 26, y + 36})
+        addDecade(first);
+}
+
+void TMainform::CalendarMonthClick(int aYear, int aMonth) { GAktuell().SetAktDay(EncodeDate(aYear, aMonth, 1)); }
+
+// ---- window placement -----------------------------------------------------
+
+void TMainform::ApplyWindowState()
+{
+    TRect rect;
+    int panelHeight = 0, showCmd = 0;
+    LoadMainWindowState(rect, panelHeight, showCmd);
+    if (panelHeight > 0) {
+        const int total = std::max(FSplitter->height(), panelHeight + 200);
+        FSplitter->setSizes({panelHeight, total - panelHeight});
+    }
+    if (rect.Width() > 0 && rect.Height() > 0)
+        setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    if (rect.Width() == 0 || showCmd == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    update();
+}
+
+void TMainform::StoreWindowState()
+{
+    const QRect g = geometry();
+    TRect rect;
+    rect.Left = g.left();
+    rect.Top = g.top();
+    rect.Right = g.left() + g.width();
+    rect.Bottom = g.top() + g.height();
+    try {
+        SaveMainWindowState(rect, FPanel1->height(), isMaximized() ? 3 : 1);
+    } catch (const std::exception&) {
+        // The placement is a convenience; the program ends all the same.
+    }
+}
+
+// ---- showing, the start timer, closing -------------------------------------
+
+void TMainform::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FGlobaltimer->start();
+        FormActivate();
+    }
+}
+
+void TMainform::FormActivate() { SetExportTyp(Settings::Export::Typ); }
+
+void TMainform::GlobaltimerTimer()
+{
+    FGlobaltimer->stop();
+    if (QCoreApplication::closingDown())
+        return;
+    FreeSplash();
+    if (FAppisClosing)
+        return;
+    if (CheckUpdate(this, Settings::Start::NextCheckUpdate) < 1)
+        MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Check, QString()));
+}
+
+void TMainform::closeEvent(QCloseEvent* event)
+{
+    bool allow = true;
+    try {
+        allow = FormCloseQuery();
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Fehler"));
+    }
+    if (allow)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainform::FormCloseQuery()
+{
+    FAppisClosing = true;
+    MessageManager().SendMessage(this, new TCheckUpdatesPending(GAktuell().AktDay()));
+    if (tarv::Today() - DateOf(Settings::Speichern::Datum) > 7)
+        ActSichernExecute();
+    const QString shot = WithSlash(ProgDir) + QStringLiteral("start.bmp");
+    if (isVisible()) {
+        if (SaveWindowShot(shot, this))
+            OwnerOnly(shot);
+    } else {
+        QFile::remove(shot);
+    }
+    return true;
+}
+
+void TMainform::BringToFront()
+{
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target)
+        target = this;
+    if (target->isMinimized())
+        target->setWindowState((target->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+// ---- backup and restore ---------------------------------------------------
+
+bool TMainform::ActSichernExecute()
+{
+    MessageManager().SendMessage(this, new TCheckUpdatesPending(GAktuell().AktDay()));
+    if (!AskYesNo(QStringLiteral("Soll das Flugbuch gesichert werden ?"), QStringLiteral("Flugbuch sichern")))
+        return false;
+    QString folder = Settings::Speichern::Pfad.isEmpty() ? BackupDir : Settings::Speichern::Pfad;
+    if (!BackupFolderDialog || !BackupFolderDialog(folder))
+        return false;
+    Settings::Speichern::Pfad = folder;
+    if (!DataPriv)
+        return false;
+    TDataPrivBackupDatabase db(*DataPriv);
+    const TDateTime today = tarv::Today();
+    const bool ok = BackupPersonalData(folder, today, ProgramBackupFolders(), db);
+    if (ok) {
+        ShowInfo(QStringLiteral("Flugbuch gesichert !"), QStringLiteral("Sicherung"));
+        Settings::Speichern::Datum = today;
+    } else {
+        ShowInfo(QStringLiteral("Flugbuch NICHT gesichert !!!"), QStringLiteral("Fehler"));
+    }
+    return ok;
+}
+
+void TMainform::ActRestoreExecute()
+{
+    const QString folder = Settings::Speichern::Pfad.isEmpty() ? BackupDir : Settings::Speichern::Pfad;
+    const QString file = RestoreFileDialog ? RestoreFileDialog(folder) : QString();
+    if (file.isEmpty() || !DataPriv)
+        return;
+    QApplication::processEvents();
+    bool done = false;
+    std::exception_ptr failure;
+    TDataPrivBackupDatabase db(*DataPriv);
+    try {
+        done = RestorePersonalData(file, ProgramBackupFolders(), db);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever happened: settings and database as they are now on disk.
+    LoadSettings();
+    if (!DataPriv->Connected())
+        DataPriv->connectdatabase();
+    ViewModel()->FlugbuchPruefen();
+    if (done)
+        ShowInfo(QStringLiteral("Flugbuch ist wiederhergestellt"), QStringLiteral("Wiederherstellen"));
+    else
+        ShowInfo(QStringLiteral("Flugbuch NICHT wiederhergestellt"), QStringLiteral("Fehler"));
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -1,10 +1,155 @@
 #pragma once
-// The program's main window.
+// The program's main window: the toolbar with the month navigation, the
+// duty-plan chart of the current month on top, and the pages (profile,
+// logbook, notices, per diem, airports, rotation detail) below it. It owns the
+// main view model, listens on the message bus for requests to show a rotation,
+// a layover, a hint, a page or progress, and carries the start and the end of
+// the program's main run (first steps, start timer, closing).
 
+#include "DateTime.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TMainViewModel;
+class TUmlObj;
 
 class TMainform : public QMainWindow {
     Q_OBJECT
 public:
+    // Runs the window's first steps (FormCreate).
     explicit TMainform(QWidget* parent = nullptr);
+    // Stores placement and settings, ends the listeners (FormDestroy).
+    ~TMainform() override;
+
+    // Created on first use; registers the window's message listeners.
+    TMainViewModel* ViewModel();
+
+    // Buttons, menus and logbook columns for the airline of today's profile.
+    void ConfigProgramforProfil();
+    // The page control's change handler; also run after programmatic switches
+    // that need the page's frame.
+    void PagecontrolChange();
+    // Shows the rotation on the detail page (nothing without one).
+    void OnShowDetail(TUmlObj* aUml);
+    void OnDruckUmlauf(TUmlObj* aUml);
+    void SetExportTyp(int aTyp);
+    void ActHinweisExecute();
+    void ActTermineExecute();
+    void ApplyWindowState();
+    void StoreWindowState();
+    // The aircraft-types window; with a code, a new type of that code first.
+    // With a code: whether the common database knows it afterwards.
+    bool MusterAnlegen(const QString& aMuster);
+
+    // Month navigation.
+    void DecMonth();
+    void IncMonth();
+    void Now();
+    void BuildCalendarPopup();
+    void CalendarMonthClick(int aYear, int aMonth);
+    QMenu* PopCalMenu() const { return FPopCalMenu; }
+
+    // "Flugbuch sichern": asks, lets the user confirm the folder, writes the
+    // archive. True when an archive was written.
+    bool ActSichernExecute();
+    // "Flugbuch wiederherstellen".
+    void ActRestoreExecute();
+    // The folder dialog of the backup; replaceable (tests). True on OK.
+    std::function<bool(QString& aFolder)> BackupFolderDialog;
+    // The file choice of the restore; replaceable (tests). Empty on cancel.
+    std::function<QString(const QString& aFolder)> RestoreFileDialog;
+
+    // Closing: saves pending edits, offers the backup after more than 7 days,
+    // keeps the picture of the window for the next splash. Always true.
+    bool FormCloseQuery();
+    // The start timer's work (about a second after the window is shown).
+    void GlobaltimerTimer();
+    bool AppisClosing() const { return FAppisClosing; }
+
+    // Restores or raises the window (or its active modal dialog); a second
+    // start of the program asks for this.
+    void BringToFront();
+
+    // Long operations disable the commands until they finish.
+    void SetCommandsEnabled(bool aEnabled);
+
+    // ---- For tests and the screenshot ----
+    QAction* Action(const QString& aCaption) const { return FActions.value(aCaption); }
+    QMenu* Menu(const QString& aCaption) const { return FMenus.value(aCaption); }
+    QToolButton* Button(const QString& aName) const { return FButtons.value(aName); }
+    QTabWidget* Pagecontrol() const { return FPagecontrol; }
+    QWidget* Page(const QString& aName) const;
+    QWidget* ActivePage() const;
+    QLineEdit* MonatEdit() const { return FMonatEdit; }
+    QWidget* PanelProgress() const { return FPanelProgress; }
+    QLabel* ProgressCaption() const { return FProgressCaption; }
+    QProgressBar* Progressbar() const { return FProgressbar; }
+    QWidget* Panel1() const { return FPanel1; }
+    TUmlObj* DetailUml() const { return FDetailUml; }
+    bool TermineEntered() const { return FTermineEntered; }
+    QString HintText() const { return FHintText; }
+    QTimer* Globaltimer() const { return FGlobaltimer; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void BuildMenus();
+    void BuildToolbar(QWidget* parent);
+    QAction* AddAction(QMenu* menu, const QString& caption, std::function<void()> handler);
+    void Guarded(const std::function<void()>& work);
+    void SetActivePage(QWidget* page);
+    void ShowProgress(const QString& aText, int aPos, int aTotal);
+    void ShowHint(QObject* aControl, const QString& aHint);
+    void ShowPageByMessage(int aShowTyp);
+    void ShowLayoverWindow(const QString& aIATA);
+    QWidget* GetDetailFrame();
+    void Info(const QString& aText);
+
+    TMainViewModel* FViewModel = nullptr;
+    int fIdDetail = 0;
+    int fIdDruck = 0;
+    int fIdLayover = 0;
+    int fIdHint = 0;
+    int fIdLayScan = 0;
+    int fIDMainShow = 0;
+    bool FTermineEntered = false;
+    bool FAppisClosing = false;
+    bool FProgrammaticSwitch = false;
+
+    QHash<QString, QAction*> FActions;
+    QHash<QString, QMenu*> FMenus;
+    QHash<QString, QToolButton*> FButtons;
+    QWidget* FMainpanel = nullptr;
+    QWidget* FPanelProgress = nullptr;
+    QLabel* FProgressCaption = nullptr;
+    QProgressBar* FProgressbar = nullptr;
+    QLineEdit* FMonatEdit = nullptr;
+    QMenu* FPopCalMenu = nullptr;
+    QSplitter* FSplitter = nullptr;
+    QWidget* FPanel1 = nullptr;
+    QTabWidget* FPagecontrol = nullptr;
+    QHash<QString, QWidget*> FPages;
+    QWidget* FDetailFrame = nullptr;
+    TUmlObj* FDetailUml = nullptr;
+    QString FHintText;
+    QTimer* FGlobaltimer = nullptr;
 };
+
+// The main window of the running program (null before it is created).
+extern TMainform* Mainform;

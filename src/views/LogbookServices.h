@@ -1,0 +1,43 @@
+#pragma once
+// What the main window's view models call of parts that live elsewhere in the
+// program: the rebuild of shifts and rotations, the logbook check, the
+// automatic per-diem entries, the next night stop, and the file imports. The
+// program installs them at start; tests install fakes. Without an installed
+// service the rebuild, the check and the per-diem entries do nothing, the next
+// night stop is empty, and an import raises ETarvException.
+
+#include "DateTime.h"
+
+#include <QString>
+#include <functional>
+
+struct TLogbookServices {
+    // Regroups the logbook into shifts and rotations from the month before
+    // aDate on; shows the progress window unless aSilent.
+    std::function<void(bool aSilent, TDateTime aDate)> Rebuild;
+    // The personal database's check and corrections of the whole logbook.
+    std::function<void()> CheckDatabase;
+    // The automatic per-diem rows from the account's start date on.
+    std::function<void()> AlleSpesenEintragen;
+    // Airport of the night stop of the current or next rotation; empty when none.
+    std::function<QString()> NextLayover;
+};
+
+// The file imports the main window starts through its view model; each takes
+// the full file name and raises on failure.
+struct TImportServices {
+    std::function<void(const QString&)> BDFLEinlesen;
+    std::function<void(const QString&)> DatenblattEinlesen;
+    std::function<void(const QString&)> DutyplanAPIEinlesen;   // crew-API JSON
+    std::function<void(const QString&)> DutyplanPageEinlesen;  // saved portal page
+    std::function<void(const QString&)> LLEGEinlesen;
+    std::function<void(const QString&)> CrewlisteEinlesen;
+    std::function<void(const QString&)> DelayEinlesen;
+    std::function<void(const QString&)> OffBlockEinlesen;
+};
+
+TLogbookServices& LogbookServices();
+TImportServices& ImportServices();
+
+// The rebuild as installed; nothing happens without one.
+void RunRebuild(bool aSilent, TDateTime aDate);

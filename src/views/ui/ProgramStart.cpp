@@ -1,0 +1,95 @@
+#include "ProgramStart.h"
+
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMComm.h"
+#include "DMPriv.h"
+#include "FlugbuchLookupSql.h"
+#include "Mainform.h"
+#include "MessagesBase.h"
+#include "RepositoryBLZ68.h"
+#include "Splashform.h"
+#include "StartInfoForm.h"
+#include "dmcrew.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+
+namespace {
+
+void Info(const QString& text) { MessageManager().SendMessage(nullptr, new TInfoMessage(text)); }
+
+}  // namespace
+
+bool StartProgram(int& exitCode)
+{
+    exitCode = 0;
+    // Formats, folders below the data root, temp folder, window state, settings.
+    InitFormatSettings();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // decimal comma in the widgets too
+    try {
+        if (!InitDirectories()) {
+            exitCode = 1;
+            return false;
+        }
+    } catch (const EInOutError& e) {
+        ShowInfo(e.Message(), QStringLiteral("Verzeichnis"));
+        exitCode = 1;
+        return false;
+    }
+    ClearTempDir();
+    FixWindowShowCmd();
+    LoadSettings();
+
+    // The personal database (a new one asks for the logbook header).
+    DataPriv = new TDataPriv();
+
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    QApplication::setFont(font);
+
+    StartInfoForm = new TStartInfoForm();
+    StartInfoForm->show();
+    Info(QStringLiteral("Update..."));
+    StartInfoForm->repaint();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
+
+    if (Settings::Einstell::Startbild && PrepareSplash()) {
+        StartInfoForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        StartInfoForm->show();
+        Splashform->show();
+    }
+    Info(QStringLiteral("Update..."));
+
+    // The crews, then the common database (laid out from the shipped file when missing).
+    DataCrew = new TDataCrew();
+    Datacom = new TDatacom();
+    InstallFlugbuchLookup();
+    InstallBlz68Source();  // BLZ68 values are read from the common database
+
+    Info(QStringLiteral("Start"));
+    new TMainform();
+
+    StartInfoForm->hide();
+    delete StartInfoForm;
+    StartInfoForm = nullptr;
+    return true;
+}
+
+void EndProgram()
+{
+    delete Mainform;  // stores placement and settings
+    delete StartInfoForm;
+    FreeSplash();
+    SetBlz68Source(nullptr);
+    SetFlugbuchCommonLookup(nullptr);
+    delete Datacom;
+    Datacom = nullptr;
+    delete DataCrew;
+    DataCrew = nullptr;
+    delete DataPriv;
+    DataPriv = nullptr;
+}
