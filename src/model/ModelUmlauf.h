@@ -1,0 +1,56 @@
+#pragma once
+// Stored rotations: read from their flugbuch row, their entries loaded from the
+// logbook rows on first use; the list of rotations the duty-plan queries hand out.
+
+#include "ModelBaseUmlauf.h"
+
+class TBaseFDZRZ;
+
+// The shift class of stored rotations.
+class TSchicht : public TBaseSchicht {
+public:
+    // Duty and rest times of the shift; not owned, filled by nobody: the times are
+    // computed on demand.
+    TBaseFDZRZ* FDZRZ = nullptr;
+};
+
+class TUmlObj : public TBaseUmlObj {
+public:
+    // An empty rotation (kind 0).
+    TUmlObj();
+    // The stored rotation that starts at date SD and UTC time of day SZ; empty
+    // when there is none. Kinds -3 and -5 throw "Falscher Konstructor".
+    TUmlObj(TDateTime SD, TDateTime SZ, int aart);
+    // A rotation from a stored row.
+    TUmlObj(const TUmlaufRow& DS, int aart);
+
+    void Assign(TBaseUmlObj* Source) override;
+    // Loads the entries of the rotation's days from the store.
+    void LoadFlugList() override;
+    TBaseSchicht* CreateSchicht() override;
+    void ReadFromDataSet(const TUmlaufRow& DS);
+
+    TSchicht* GetSchicht(int idx) { return static_cast<TSchicht*>(TBaseUmlObj::GetSchicht(idx)); }
+    TSchicht* FindSchicht(TDateTime D) { return static_cast<TSchicht*>(TBaseUmlObj::FindSchicht(D)); }
+    TSchicht* NextSchicht(const TSchicht* aSchicht)
+    {
+        return static_cast<TSchicht*>(TBaseUmlObj::NextSchicht(aSchicht));
+    }
+
+    // Days taken off the monthly free-day claim: 2 for a Condor rotation with more
+    // than 4 layover days, else 0.
+    int AbzugAnspruch();
+
+    int art = 0;
+
+private:
+    static void CheckArt(int aart);
+};
+
+// Owning list of rotations.
+class TUmlaufList : public TBaseModelList<TUmlObj> {
+public:
+    // Earliest local start and latest local end of the rotations; 0 when empty.
+    TDateTime ListeStart() const;
+    TDateTime ListeEnde() const;
+};
