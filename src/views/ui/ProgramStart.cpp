@@ -9,8 +9,10 @@
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "RepositoryBLZ68.h"
+#include "SpesenSql.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "UmlaufStoreSql.h"
 #include "dmcrew.h"
 
 #include <QApplication>
@@ -69,6 +71,8 @@ bool StartProgram(int& exitCode)
     Datacom = new TDatacom();
     InstallFlugbuchLookup();
     InstallBlz68Source();  // BLZ68 values are read from the common database
+    InstallUmlaufStore();   // rotations and their entries from the personal database
+    InstallSpesenSource();  // per-diem rates from the common database
 
     Info(QStringLiteral("Start"));
     new TMainform();
@@ -86,6 +90,8 @@ void EndProgram()
     FreeSplash();
     SetBlz68Source(nullptr);
     SetFlugbuchCommonLookup(nullptr);
+    SetUmlaufStore(nullptr);
+    SetSpesenSource(nullptr);
     delete Datacom;
     Datacom = nullptr;
     delete DataCrew;

@@ -1,0 +1,37 @@
+#pragma once
+// Rotations in the personal database: rows of table flugbuch, keyed by their
+// start date and UTC start time in the stored form, and their entries from the
+// logbook rows of table flugdat.
+
+#include "ModelBaseUmlauf.h"
+
+class TDataPriv;
+class TDataCrew;
+
+namespace tarv::db {
+class TQuery;
+}
+
+// The rotation row at the query's current row.
+TUmlaufRow ReadUmlaufRow(const tarv::db::TQuery& ds);
+
+class TSqlUmlaufStore : public IUmlaufStore {
+public:
+    // The modules to use; nullptr uses the program's modules (DataPriv,
+    // DataCrew) as they stand at the time of each call.
+    explicit TSqlUmlaufStore(TDataPriv* aPriv = nullptr, TDataCrew* aCrew = nullptr);
+
+    bool FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow) override;
+    std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override;
+    bool InsertUmlauf(const TUmlaufRow& aRow) override;
+    std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,
+                                             const TFlugbuchitem* aNachFlug) override;
+
+private:
+    TDataPriv* Priv() const;
+    TDataPriv* FPriv;
+    TDataCrew* FCrew;
+};
+
+// Installs the store over the program's modules for the whole run.
+void InstallUmlaufStore();
