@@ -6,7 +6,6 @@
 
 #include "DMPriv.h"
 
-#include "CommonUtils.h"
 #include "Flugbuchunit.h"
 #include "ModelAktuell.h"
 #include "ModelLLEG.h"
@@ -73,32 +72,6 @@ std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, T
         items.push_back(std::move(f));
     }
     return items;
-}
-
-// The landing report's actual times, registration, LVO, PIC minutes and landings
-// applied to its logbook leg (current profile).
-void ApplyLLEG(const TLLEG& r, TFlugbuchitem& f)
-{
-    if (r.FlOUT > -1)
-        f.Ist()->SetUTCStartzeit(r.FlOUT);
-    if (r.FlIN > -1)
-        f.Ist()->SetUTCEndzeit(r.FlIN);
-    if (f.DH || IsLHKabine()) {
-        f.KZ = r.KZ;
-        f.PIC = 0;
-        f.LVO = false;
-        return;
-    }
-    f.KZ = r.KZ.right(2);
-    f.LVO = r.LVO;
-    if (IsCPT())
-        f.PIC = static_cast<int>(RoundHalfEven(f.Flugzeit() * 24.0 * 60.0));
-    if (r.Gelandet != 0)
-        f.Gelandet = std::max(r.Gelandet, 0);
-    else if ((IsCPT() && r.Landby == TLandby::PIC) || (!IsCPT() && r.Landby == TLandby::FO))
-        f.Gelandet = 1;
-    else
-        f.Gelandet = 0;
 }
 
 }  // namespace
@@ -437,16 +410,8 @@ TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
 
 bool TDataPriv::LLEGInsFlugbuch(TLLEG& aLLEG)
 {
-    if (!aLLEG.isOK())
-        return false;
-    int y = 0, m = 0, d = 0;
-    DecodeDate(aLLEG.Datum, y, m, d);
-    TDateTime tag = 0;
-    if (!TryEncodeDate(y, m, aLLEG.Tag, tag))
-        return false;
-    std::unique_ptr<TFlugbuchitem> flug = TryLoadFlug(tag, aLLEG.FlugNr, aLLEG.Von);
-    if (!flug)
-        return false;
-    ApplyLLEG(aLLEG, *flug);
-    return SaveFlug(flug.get());
+    const bool found = aLLEG.PrepareFlug([this](const QString& aFlugNr, const QString& aVon, TDateTime aDatum) {
+        return TryLoadFlug(aDatum, aFlugNr, aVon).release();
+    });
+    return found && aLLEG.Flug() && SaveFlug(aLLEG.Flug());
 }
