@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -271,9 +272,18 @@ TEST_F(MainformTest, Screenshot)
     const QByteArray target = qgetenv("TARV_SCREENSHOT");
     if (target.isEmpty())
         GTEST_SKIP() << "set TARV_SCREENSHOT to a PNG file name";
+    // The program's own font, as the start sets it.
+    const QFont before = QApplication::font();
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    QApplication::setFont(font);
+    form.reset();
+    form = std::make_unique<TMainform>();
     form->setWindowState(Qt::WindowNoState);
     form->resize(1280, 800);
     form->show();
     QApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(target)));
+    QApplication::setFont(before);
 }
