@@ -59,6 +59,9 @@ void WriteTextFileAtomic(const QString& FileName, const QString& Text)
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Datei kann nicht geschrieben werden: ") + FileName);
+    // Settings hold personal data and tokens: readable by the owner only, from
+    // the first byte on (the permissions go with the rename).
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = Text.toUtf8();
     if (f.write(bytes) != bytes.size() || !f.commit())
         throw EInOutError(QStringLiteral("Datei kann nicht geschrieben werden: ") + FileName);

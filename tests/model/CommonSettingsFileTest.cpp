@@ -184,3 +184,16 @@ TEST_F(SettingsFileTest, UnwritableFileReachesTheCaller)
     EXPECT_THROW(SaveSettings(), EInOutError);
     EXPECT_TRUE(QFileInfo(root.File("Umlauf.ini")).isDir());
 }
+
+TEST_F(SettingsFileTest, SavedSettingsAreReadableByTheOwnerOnly)
+{
+    WriteIni("[Tokens]\nGoogle=abc\n");
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    LoadSettings();
+    SaveSettings();
+    const auto perms = QFile::permissions(root.File("Umlauf.ini"));
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(IniText().contains("Google=abc"));
+}

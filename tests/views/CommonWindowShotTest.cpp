@@ -1,6 +1,7 @@
 #include "CommonWindowShot.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ TEST(CommonWindowShot, SavesABitmapOfTheWindow)
     ASSERT_TRUE(img.load(file, "BMP"));
     EXPECT_GE(img.width(), 120);
     EXPECT_GE(img.height(), 80);
+    // it shows personal data
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 
     EXPECT_FALSE(SaveWindowShot(file, nullptr));
     EXPECT_FALSE(SaveWindowShot(root.File("no/such/folder/start.bmp"), &w));

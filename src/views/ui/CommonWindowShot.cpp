@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -24,7 +25,14 @@ bool SaveWindowShot(const QString& FileName, QWidget* Wnd)
             shot = top->grab();
         if (shot.isNull())
             return false;
-        return shot.toImage().convertToFormat(QImage::Format_RGB888).save(FileName, "BMP");
+        // The picture shows personal data: owner-only, written beside and renamed.
+        QSaveFile out(FileName);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!shot.toImage().convertToFormat(QImage::Format_RGB888).save(&out, "BMP"))
+            return false;
+        return out.commit();
     } catch (...) {
         return false;
     }
