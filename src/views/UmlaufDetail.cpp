@@ -1,0 +1,177 @@
+#include "UmlaufDetail.h"
+
+#include "CommonMyDateUtils.h"
+#include "CommonUtils.h"
+#include "FDZRZUnit.h"
+#include "FlugbuchGridModel.h"
+#include "Flugbuchunit.h"
+#include "ModelAirport.h"
+#include "ModelBLZ68.h"
+#include "ModelBZW.h"
+#include "ModelProfil.h"
+#include "ModelUmlauf.h"
+#include "unitspesen.h"
+
+#include <cmath>
+
+namespace {
+
+QString HHNN(TDateTime t) { return FormatDateTime(QStringLiteral("hh:nn"), t); }
+QString Euro(double v) { return FormatFixed(v, 2) + QStringLiteral(" €"); }
+
+class TProfilRestorer {
+public:
+    TProfilRestorer() : FState(CaptureAktProfil()) {}
+    ~TProfilRestorer() { RestoreAktProfil(FState); }
+    TProfilRestorer(const TProfilRestorer&) = delete;
+    TProfilRestorer& operator=(const TProfilRestorer&) = delete;
+
+private:
+    TAktProfilState FState;
+};
+
+TDetailLine TagRow(TUmlObj* U, TDateTime d, TUmlaufDetail& r)
+{
+    TMTVFDZRZ mtv;
+    TLBAFDZRZ lba;
+    CalcFDZRZForDate(U, &mtv, &lba, d);
+    TDetailLine line;
+    line.DayLine = true;
+    line.Cells[0].Text = FormatDateTime(QStringLiteral("ddd dd.mmm"), d);
+    const TDateTime fdz = mtv.FDZ.Diff();
+    const TDateTime rz = mtv.RZ.Diff();
+    QString s = fdz > 0 ? HHNN(fdz) + QLatin1Char('\t') : QStringLiteral("\t");
+    s += rz > 0 ? DayFractionToHHMM(rz) + QLatin1Char('\t') : QStringLiteral("\t");
+    s += Euro(CalcSpesenTag(U, false, d));
+    if (IsCLH()) {
+        TDateTime dauer = 0;
+        QString land, ort;
+        CalcAbwesenheitsSpesen(U, d, TAnreiseZeit(), TAbreiseZeit(), dauer, land, ort);
+        s += QLatin1Char(' ') + land;
+    }
+    line.Cells[10].Text = s;
+
+    if (d == DateOf(U->Datum()->LTStart())) {
+        TDateTime brief = mtv.Briefing.LTStart();
+        TBaseSchicht* first = U->FirstSchicht();
+        TFlugbuchitem* e = first ? first->FirstFlug() : nullptr;
+        if (e && !e->CheckIn().isEmpty())
+            brief = UTCTextToLT(e->CheckIn(), DateOf(lba.Briefing.UTCStart()));
+        r.Brief = HHNN(brief) + QStringLiteral(" LT");
+    }
+    return line;
+}
+
+TDetailLine FlugRow(TFlugbuchitem* E, const QColor& aGlobal, const QColor& aEdit)
+{
+    TDetailLine line;
+    auto& c = line.Cells;
+    c[1].Text = E->FlugNr();
+    c[2].Text = E->Von();
+    const bool ist = E->Ist()->UTCStartzeit() != 0 || E->Ist()->UTCEndzeit() != 0;
+    c[6].Text = ist ? HHNN(E->Ist()->UTCStart()) : QString();
+    c[7].Text = ist ? HHNN(E->Ist()->UTCEnde()) : QString();
+    c[3].Text = HHNN(E->Plan()->UTCStart());
+    c[4].Text = HHNN(E->Plan()->UTCEnde());
+    c[5].Text = E->Nach();
+    TDateTime block = E->Flugzeit();
+    if (block == 0)
+        block = E->Plan()->UTCEnde() - E->Plan()->UTCStart();
+    if (E->StandbyAirport)
+        block = 0;
+    c[8].Text = HHNN(block);
+    c[9].Text = HHNN(FindBlz68(E->Von(), E->Nach(), GetFlottenTyp(E), E->Plan()->UTCStartdatum()));
+    if (E->Layover) {
+        c[8].Text.clear();
+        c[9].Text.clear();
+        c[0].Span = TDetailLine::ColCount;
+        c[0].Background = BlendColors(aGlobal, aEdit, 205);
+        c[0].Text = QStringLiteral("Layover");
+    } else {
+        for (TDetailCell& cell : c)
+            cell.Background = BlendColors(aGlobal, aEdit, 125);
+    }
+    if (!E->Nightstop.isEmpty()) {
+        c[10].Text = E->Nightstop;
+        const double t = TAirport::GetTimeDiff2HB(E->Nightstop, E->Aktuell()->LTEnddatum());
+        if (t != 0)
+            c[10].Text = E->Nightstop + QStringLiteral(" (") + FormatUTCOffset(t, TNoUnit::No) + QLatin1Char(')');
+    }
+    if (E->DH) {
+        c[0].Text = QStringLiteral("DH");
+        c[0].RightAlign = true;
+    } else if (E->StandbyAirport) {
+        c[0].Text = QStringLiteral("SB");
+        c[0].RightAlign = true;
+    }
+    return line;
+}
+
+}  // namespace
+
+QString UmlTypText(int aTyp, const QString& aUmlNr)
+{
+    switch (aTyp) {
+    case 2: return QStringLiteral("URLAUB");
+    case 3: return QStringLiteral("Simulator");
+    case 4: return QStringLiteral("Emergency");
+    case 5: return QStringLiteral("Dienstlich");
+    case 6: return QStringLiteral("OFF");
+    case 7: return QStringLiteral("TEILZEIT");
+    case 8: return QStringLiteral("Medical");
+    case 9: return QStringLiteral("Sonstiges");
+    case 11: return QStringLiteral("Krank");
+    case 12: return QStringLiteral("Unbez. Urlaub");
+    case 13: return QStringLiteral("Stby/Reserve");
+    case 14: return QStringLiteral("Ausbildung");
+    case 15: return QStringLiteral("SonderUrlaub");
+    case 16: return QStringLiteral("Ortstag");
+    default: return aUmlNr;
+    }
+}
+
+TUmlaufDetail BuildUmlaufDetail(TUmlObj* U, const QColor& aGlobal, const QColor& aEdit)
+{
+    TUmlaufDetail r;
+    if (!U)
+        return r;
+    TProfilRestorer profil;
+    r.IstSichtbar = U->art == 2;
+    r.UmlNr = UmlTypText(U->Typ, U->UmlNr);
+
+    double S = 0;
+    double B = 0;
+    const TDateTime von = DateOf(U->Datum()->LTStart());
+    const TDateTime bis = DateOf(U->Datum()->LTEnde());
+    for (TDateTime d = von; d <= bis; d += 1) {
+        SelectProfil(d);
+        const double p = CalcSpesenTag(U, false, d);
+        r.Lines.push_back(TagRow(U, d, r));
+        TBaseSchicht* sh = U->FindSchicht(d);
+        while (sh && sh->Datum()->LTStartdatum() == d) {
+            SelectProfil(sh->Datum()->UTCStartdatum());
+            for (TFlugbuchitem* e : sh->Items()) {
+                r.Lines.push_back(FlugRow(e, aGlobal, aEdit));
+                double v = e->BZW68();
+                if (v <= 0) {
+                    e->Schaetzen = true;
+                    v = e->BZW68();
+                    e->Schaetzen = false;
+                }
+                B += v;
+            }
+            sh = U->NextSchicht(static_cast<TSchicht*>(sh));
+        }
+        S += p;
+    }
+
+    const QString f = QStringLiteral("dd.mmm.yy - hh:nn");
+    r.Kopf = FormatDateTime(f, U->Datum()->UTCStart()) + QLatin1Char('\n') + FormatDateTime(f, U->Datum()->UTCEnde());
+    if (U->Typ != 1 && U->Typ != 2 && U->Typ != 3 && U->Typ != 7 && U->Typ != 15)
+        B = 0;
+    const int tage = U->Einsatztage();
+    r.BZW = FormatFixed(B, 2) + QStringLiteral(" (") + FormatFixed(tage > 0 ? B / tage : 0, 2) +
+            QStringLiteral(" std/tag)");
+    r.Spesen = Euro(S);
+    return r;
+}

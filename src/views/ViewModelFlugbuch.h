@@ -1,0 +1,65 @@
+#pragma once
+// The logbook entries of the month the logbook page shows: loaded for the
+// program's current month, guarded against unsaved edits when the month
+// changes or a rebuild comes, written back as a whole in one transaction and
+// followed by a rebuild of the rotations.
+
+#include "ViewModelAktuell.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TFlugList;
+
+class TFlugbuchViewModel : public TAktuellViewModel {
+    Q_OBJECT
+    Q_PROPERTY(bool Modified READ Modified WRITE SetModified)
+public:
+    using TOnSave = std::function<void()>;
+    // Reads the entries of the month of a date (with their crews).
+    using TMonthLoader = std::function<std::unique_ptr<TFlugList>(TDateTime aDate)>;
+
+    explicit TFlugbuchViewModel(QObject* parent = nullptr);
+    ~TFlugbuchViewModel() override;
+
+    // The entries of the month; loaded for GAktuell's month on first access.
+    TFlugList* FlugList();
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value);
+
+    const TOnSave& OnSave() const { return FOnSave; }
+    void SetOnSave(TOnSave Value) { FOnSave = std::move(Value); }
+
+    // Asks to save unsaved edits, then loads the entries of the month of D.
+    void LoadMonth(TDateTime D);
+    // Deletes the stored entries of the month of AktDay.
+    void LoescheFluegeImMonat();
+    // Writes the whole month in one transaction, then rebuilds the rotations from
+    // the first day of the month. A failed write is rolled back and reported;
+    // the edits stay in the list and stay marked as unsaved (false).
+    bool Save();
+    // Route and planned times of the latest stored flight with that number. A
+    // given departure must match. False (nothing changed) when none is found.
+    bool CompleteFlug(const QString& FlugNr, QString& Von, QString& Nach, TDateTime& Ab, TDateTime& An);
+
+    // The reader of a month's entries; tests and the program may replace it.
+    // An empty function restores the personal-database reader.
+    static void SetMonthLoader(TMonthLoader aLoader);
+    // The personal-database reader: the month's rows and the crews of the days
+    // around it, each read with one query.
+    static std::unique_ptr<TFlugList> AlleFluegeimMonat(TDateTime aDate);
+
+protected:
+    void DoRebuild(TDateTime aDate) override;
+
+private:
+    void AskSave(const QString& aTitle);
+    static std::unique_ptr<TFlugList> LoadList(TDateTime aDate);
+
+    std::unique_ptr<TFlugList> FFlugList;
+    TOnSave FOnSave;
+    bool FModified = false;
+    int fsubid = 0;
+};

@@ -1,0 +1,449 @@
+#include "Flugbuchframe.h"
+
+#include "CommonSettingsFile.h"
+#include "FlugbuchGridModel.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "MyMessages.h"
+#include "Seams.h"
+#include "ShowinTimer.h"
+#include "ViewModelFlugbuch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+constexpr int PanelEinstellHeight = 65;
+constexpr int PanelesHeight = 28;
+constexpr int EinstellPanelTop = -121;
+}
+
+// ---- cell painting -------------------------------------------------------------------
+
+void TFlugbuchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    if (const int delta = index.data(TFlugbuchGridModel::FontDeltaRole).toInt())
+        opt.font.setPointSizeF(std::max(6.0, opt.font.pointSizeF() + delta));
+    TAlphaCellPainter::paint(painter, opt, index);
+
+    const int marks = index.data(TFlugbuchGridModel::MarkerRole).toInt();
+    if (!marks)
+        return;
+    const int R = option.rect.right();
+    const int T = option.rect.top();
+    const auto polygon = [painter](const QColor& c, std::initializer_list<QPoint> pts) {
+        painter->save();
+        painter->setPen(c);
+        painter->setBrush(c);
+        painter->drawPolygon(QPolygon(QList<QPoint>(pts)));
+        painter->restore();
+    };
+    if (marks & TFlugbuchGridModel::MarkCheckIn)
+        polygon(QColor(0x80, 0x80, 0x80), {{R - 2, T}, {R, T + 2}, {R - 2, T + 4}, {R - 2, T + 3}, {R - 4, T + 3},
+                                           {R - 4, T + 1}, {R - 2, T + 1}});
+    if (marks & TFlugbuchGridModel::MarkBuchung)
+        polygon(QColor(0xFF, 0x00, 0x00), {{R - 4, T}, {R, T + 4}, {R, T}});
+    if (marks & TFlugbuchGridModel::MarkHotel)
+        polygon(QColor(0x00, 0x80, 0x00), {{R, T + 2}, {R - 2, T}, {R - 4, T + 2}, {R - 4, T + 5}, {R, T + 5}});
+}
+
+// ---- the page --------------------------------------------------------------------------
+
+TFlugbuchframe::TFlugbuchframe(QWidget* parent) : QWidget(parent)
+{
+    BuildPage();
+}
+
+TFlugbuchframe::~TFlugbuchframe()
+{
+    delete FViewModel;
+}
+
+void TFlugbuchframe::BuildPage()
+{
+    resize(1000, 600);
+    FGridModel = new TFlugbuchGridModel(this);
+
+    PanelEinstell = new QWidget(this);
+    PanelEinstell->setObjectName(QStringLiteral("PanelEinstell"));
+    PanelEinstell->setAutoFillBackground(true);
+    auto* top = new QHBoxLayout(PanelEinstell);
+    top->setContentsMargins(6, 6, 6, 6);
+    const auto button = [this, top](const QString& text) {
+        auto* b = new QPushButton(text, PanelEinstell);
+        b->setFixedSize(140, 50);
+        top->addWidget(b);
+        return b;
+    };
+    EinfuegenButton = button(QStringLiteral("Einfügen"));
+    LoeschenButton = button(QStringLiteral("Löschen"));
+    SpeicherButton = button(QStringLiteral("Speichern"));
+    BemerkButton = button(QStringLiteral("Bemerkung"));
+    CrewButton = button(QStringLiteral("Crew"));
+    SuchButton = button(QStringLiteral("Suchen"));
+    top->addStretch(1);
+    SpeicherButton->setEnabled(false);
+    // Inserting, deleting, comments, crews and the search are the grid's editing
+    // commands; they stay off here.
+    for (QPushButton* b : {EinfuegenButton, LoeschenButton, BemerkButton, CrewButton, SuchButton})
+        b->setEnabled(false);
+    connect(SpeicherButton, &QPushButton::clicked, this, [this] { ViewModel()->Save(); });
+
+    FlugbuchGrid = new QTableView(this);
+    FlugbuchGrid->setObjectName(QStringLiteral("FlugbuchGrid"));
+    FlugbuchGrid->setModel(FGridModel);
+    FlugbuchGrid->verticalHeader()->hide();
+    FlugbuchGrid->verticalHeader()->setDefaultSectionSize(30);
+    FlugbuchGrid->verticalHeader()->setMinimumSectionSize(10);
+    FlugbuchGrid->horizontalHeader()->setMinimumSectionSize(0);
+    FlugbuchGrid->horizontalHeader()->setHighlightSections(false);
+    FlugbuchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    FlugbuchGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    FlugbuchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FlugbuchGrid->setWordWrap(false);
+    QFont f(QStringLiteral("Segoe UI"), 12);
+    // A wider stand-in font is set smaller, so that the column widths still
+    // hold their texts.
+    if (!QFontInfo(f).exactMatch())
+        f.setPointSizeF(10.5);
+    FlugbuchGrid->setFont(f);
+    FPainter = new TFlugbuchCellDelegate(this);
+    FPainter->Initialize(FlugbuchGrid);
+    FlugbuchGrid->viewport()->installEventFilter(this);
+    connect(FlugbuchGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        FitBemerkungCol();
+        PlaceTotalLabels();
+    });
+    connect(FlugbuchGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceTotalLabels(); });
+    connect(FGridModel, &TFlugbuchGridModel::RowsRecomputed, this, [this] {
+        ApplySpans();
+        ShowTotals();
+    });
+
+    Paneles1 = new QWidget(this);
+    Paneles1->setAutoFillBackground(true);
+    const auto total = [this](const QString& text) {
+        auto* l = new QLabel(text, Paneles1);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return l;
+    };
+    gesFlugZLabel = total(QStringLiteral("00:00"));
+    gesIstBZWLabel = total(QStringLiteral("0,0"));
+    ges68BZWLabel = total(QStringLiteral("0,0"));
+    gesLSWLabel = total(QStringLiteral("0,0"));
+    gesLSWLabel->hide();
+    GesLandLabel = total(QStringLiteral("0"));
+    gesPICLabel = total(QStringLiteral("0"));
+
+    EinstellPanel = new QWidget(this);
+    EinstellPanel->setObjectName(QStringLiteral("EinstellPanel"));
+    EinstellPanel->setAutoFillBackground(true);
+    EinstellPanel->setGeometry(0, EinstellPanelTop, 905, 121);
+    auto* ep = new QHBoxLayout(EinstellPanel);
+    auto* farben = new QGroupBox(QStringLiteral("Farbcodierung"), EinstellPanel);
+    auto* anzeige = new QGroupBox(QStringLiteral("Anzeige"), EinstellPanel);
+    ep->addWidget(farben);
+    ep->addWidget(anzeige, 1);
+    auto* fl = new QGridLayout(farben);
+    auto* al = new QGridLayout(anzeige);
+    const auto check = [](const QString& text, QGroupBox* g, QGridLayout* l, int row, int col) {
+        auto* c = new QCheckBox(text, g);
+        l->addWidget(c, row, col);
+        return c;
+    };
+    CheckDEPDelay = check(QStringLiteral("DEP Delay"), farben, fl, 0, 0);
+    CheckARRDelay = check(QStringLiteral("ARR Delay"), farben, fl, 1, 0);
+    CheckNightstop = check(QStringLiteral("Nightstop"), farben, fl, 0, 1);
+    CheckBZW = check(QStringLiteral("BZW/BZW68 besser<->schlechter"), farben, fl, 1, 1);
+    CheckBemerk = check(QStringLiteral("Bemerkung"), anzeige, al, 0, 0);
+    CheckCrew = check(QStringLiteral("Crew"), anzeige, al, 1, 0);
+    CheckBZW68 = check(QStringLiteral("BZW68"), anzeige, al, 2, 0);
+    CheckPIC = check(QStringLiteral("PIC"), anzeige, al, 0, 1);
+    CheckLSW = check(QStringLiteral("LSW"), anzeige, al, 1, 1);
+    CheckMuster = check(QStringLiteral("Muster"), anzeige, al, 2, 1);
+    CheckBuchung = check(QStringLiteral("Hinweis Buchung"), anzeige, al, 0, 2);
+    CheckHotel = check(QStringLiteral("Hinweis Hotel"), anzeige, al, 1, 2);
+    CheckBZWOff = check(QStringLiteral("BZW"), anzeige, al, 2, 2);
+    for (QCheckBox* c : Checks())
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (!FChecksQuiet)
+                CheckNightstopClick();
+        });
+
+    EinstellButton = new QPushButton(QStringLiteral("Einstellung"), this);
+    EinstellButton->setObjectName(QStringLiteral("EinstellButton"));
+    EinstellButton->setFixedSize(140, 50);
+    connect(EinstellButton, &QPushButton::clicked, this, &TFlugbuchframe::EinstellbuttonClick);
+
+    ShowinTimer1 = new TShowinTimer(this);
+    ShowinTimer1->SetWindow(EinstellPanel);
+    ShowinTimer1->SetDirection(dtopdown);
+    ShowinTimer1->SetStopUp(EinstellPanelTop);
+    ShowinTimer1->SetStopDown(0);
+    ShowinTimer1->SetFirstInterval(10);
+    ShowinTimer1->SetInterval(10);
+    ShowinTimer1->OnTimer = [this](QObject*) { ShowinTimer1Timer(); };
+
+    SetChecksFromSettings();
+    FrameResize();
+}
+
+std::array<QCheckBox*, 13> TFlugbuchframe::Checks() const
+{
+    return {CheckNightstop, CheckDEPDelay, CheckARRDelay, CheckBZW, CheckBemerk, CheckCrew, CheckBZW68,
+            CheckLSW,       CheckBZWOff,   CheckPIC,      CheckMuster, CheckBuchung, CheckHotel};
+}
+
+void TFlugbuchframe::SetChecksFromSettings()
+{
+    using namespace Settings;
+    FChecksQuiet = true;
+    CheckNightstop->setChecked(Flugbuch::Nightstop);
+    CheckDEPDelay->setChecked(Flugbuch::DEPDelay);
+    CheckARRDelay->setChecked(Flugbuch::ARRDelay);
+    CheckBZW->setChecked(Flugbuch::BZW);
+    CheckBemerk->setChecked(Anzeige::Bemerkung);
+    CheckCrew->setChecked(Anzeige::Crew);
+    CheckBZW68->setChecked(Anzeige::BZW68);
+    CheckLSW->setChecked(Anzeige::LSW);
+    CheckBZWOff->setChecked(Anzeige::BZW);
+    CheckPIC->setChecked(Anzeige::PIC);
+    CheckMuster->setChecked(Anzeige::Muster);
+    CheckBuchung->setChecked(Anzeige::Buchung);
+    CheckHotel->setChecked(Anzeige::Hotel);
+    FChecksQuiet = false;
+}
+
+TFlugbuchViewModel* TFlugbuchframe::ViewModel()
+{
+    if (!FViewModel) {
+        FViewModel = new TFlugbuchViewModel();
+        FViewModel->BindProperty(QStringLiteral("AktDay"), this, QStringLiteral("AktDay"));
+        FViewModel->BindProperty(QStringLiteral("Modified"), SpeicherButton, QStringLiteral("enabled"));
+        FViewModel->SetOnRebuild([this](TDateTime) { Flugbucheinlesen(); });
+        FViewModel->SetOnSave([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+    }
+    return FViewModel;
+}
+
+void TFlugbuchframe::Flugbucheinlesen()
+{
+    const TSkinColors s = SkinColors();
+    FGridModel->SetColors({s.GlobalFont, s.Global, s.ActiveEditFont, s.ActiveEdit});
+    // The busy cursor of a save ends with the reload that follows it.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    SetChecksFromSettings();
+    TFlugbuchViewModel* vm = ViewModel();
+    FAktday = vm->AktDay();
+    FGridModel->Flugbucheinlesen(vm->FlugList(), GAktuell().firstday(), FAktday, tarv::Today());
+    ApplyColumns();
+    FlugbuchGrid->setCurrentIndex(FGridModel->index(1, 8));
+    if (GAktuell().IsSameMonth(tarv::Today()))
+        FocusDate(tarv::Today());
+    QApplication::processEvents();
+}
+
+void TFlugbuchframe::SetAktDay(TDateTime D)
+{
+    if (TAktuell::IsSameMonth(D, FAktday)) {
+        FAktday = D;
+        FocusDate(D);
+    } else {
+        FAktday = D;
+        Flugbucheinlesen();
+    }
+}
+
+void TFlugbuchframe::FocusDate(TDateTime D)
+{
+    const int r = FGridModel->FocusRow(D);
+    if (r <= 0)
+        return;
+    const QModelIndex idx = FGridModel->index(r - 1, 0);
+    FlugbuchGrid->scrollTo(idx, QAbstractItemView::PositionAtTop);
+    FlugbuchGrid->setCurrentIndex(idx);
+}
+
+void TFlugbuchframe::FrameEnter()
+{
+    SpeicherButton->setEnabled(ViewModel()->Modified());
+    CheckBemerk->setChecked(Settings::Anzeige::Bemerkung);
+    CheckCrew->setChecked(Settings::Anzeige::Crew);
+    CheckBZW68->setChecked(Settings::Anzeige::BZW68);
+}
+
+void TFlugbuchframe::EinstellbuttonClick()
+{
+    ShowinTimer1->SetEnabled(true);
+}
+
+void TFlugbuchframe::ShowinTimer1Timer()
+{
+    const int b = EinstellPanel->y() + EinstellPanel->height();
+    const int h = EinstellButton->height();
+    if (b > h + 8)
+        EinstellButton->move(EinstellButton->x(), b - h - 8);
+    else
+        EinstellButton->move(EinstellButton->x(), 0);
+}
+
+void TFlugbuchframe::CheckNightstopClick()
+{
+    using namespace Settings;
+    Flugbuch::Nightstop = CheckNightstop->isChecked();
+    Flugbuch::DEPDelay = CheckDEPDelay->isChecked();
+    Flugbuch::ARRDelay = CheckARRDelay->isChecked();
+    Flugbuch::BZW = CheckBZW->isChecked();
+    Anzeige::Bemerkung = CheckBemerk->isChecked();
+    Anzeige::Crew = CheckCrew->isChecked();
+    Anzeige::BZW68 = CheckBZW68->isChecked();
+    Anzeige::PIC = CheckPIC->isChecked();
+    Anzeige::LSW = CheckLSW->isChecked();
+    Anzeige::Muster = CheckMuster->isChecked();
+    Anzeige::Buchung = CheckBuchung->isChecked();
+    Anzeige::Hotel = CheckHotel->isChecked();
+    Anzeige::BZW = CheckBZWOff->isChecked();
+    FGridModel->SettingsChanged();
+    ApplyColumns();
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void TFlugbuchframe::ApplyColumns()
+{
+    QHeaderView* h = FlugbuchGrid->horizontalHeader();
+    const QSignalBlocker block(h);
+    for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c) {
+        const int w = FGridModel->ColWidth(c);
+        FlugbuchGrid->setColumnHidden(c, w == 0);
+        if (w > 0)
+            FlugbuchGrid->setColumnWidth(c, c == TFlugbuchGridModel::ColCount - 1 ? w : SkinScale(w));
+    }
+    ApplySpans();
+    FitBemerkungCol();
+    gesLSWLabel->setVisible(Settings::Anzeige::LSW);
+    gesIstBZWLabel->setVisible(Settings::Anzeige::BZW);
+    ges68BZWLabel->setVisible(Settings::Anzeige::BZW68);
+    gesPICLabel->setVisible(Settings::Anzeige::PIC);
+    ShowTotals();
+}
+
+void TFlugbuchframe::ApplySpans()
+{
+    FlugbuchGrid->clearSpans();
+    for (int r = 1; r < FGridModel->RowCount(); ++r)
+        for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c) {
+            const int span = FGridModel->Cell(c, r).Span;
+            if (span > 1)
+                FlugbuchGrid->setSpan(r - 1, c, 1, std::min(span, TFlugbuchGridModel::ColCount - c));
+        }
+}
+
+void TFlugbuchframe::ShowTotals()
+{
+    gesLSWLabel->setText(FGridModel->gesLSWText());
+    gesIstBZWLabel->setText(FGridModel->gesIstBZWText());
+    ges68BZWLabel->setText(FGridModel->ges68BZWText());
+    gesFlugZLabel->setText(FGridModel->gesFlugZText());
+    GesLandLabel->setText(FGridModel->GesLandText());
+    gesPICLabel->setText(FGridModel->gesPICText());
+    PlaceTotalLabels();
+}
+
+void TFlugbuchframe::PlaceTotalLabels()
+{
+    QHeaderView* h = FlugbuchGrid->horizontalHeader();
+    const int x0 = FlugbuchGrid->x() + FlugbuchGrid->frameWidth() - Paneles1->x();
+    const auto place = [&](QLabel* l, int col) {
+        l->setGeometry(x0 + h->sectionViewportPosition(col) + 4, 0, std::max(h->sectionSize(col), 1), PanelesHeight);
+    };
+    place(gesLSWLabel, 13);
+    place(gesFlugZLabel, 11);
+    place(gesIstBZWLabel, 14);
+    place(ges68BZWLabel, 15);
+    place(GesLandLabel, 10);
+    place(gesPICLabel, 16);
+}
+
+void TFlugbuchframe::FitBemerkungCol()
+{
+    constexpr int last = TFlugbuchGridModel::ColCount - 1;
+    QHeaderView* h = FlugbuchGrid->horizontalHeader();
+    if (!Settings::Anzeige::Bemerkung) {
+        FlugbuchGrid->setColumnHidden(last, true);
+        return;
+    }
+    int sum = 0;
+    for (int c = 0; c < last; ++c)
+        if (!FlugbuchGrid->isColumnHidden(c))
+            sum += h->sectionSize(c);
+    const int frei = FlugbuchGrid->viewport()->width() - sum;
+    if (!FlugbuchGrid->isColumnHidden(last) && frei != h->sectionSize(last)) {
+        const QSignalBlocker block(h);
+        FlugbuchGrid->setColumnWidth(last, std::max(frei, 40));
+    }
+}
+
+void TFlugbuchframe::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    FitBemerkungCol();
+    PlaceTotalLabels();
+}
+
+void TFlugbuchframe::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FrameResize();
+}
+
+void TFlugbuchframe::FrameResize()
+{
+    PanelEinstell->setGeometry(0, 0, width(), PanelEinstellHeight);
+    Paneles1->setGeometry(0, height() - PanelesHeight, width(), PanelesHeight);
+    FlugbuchGrid->setGeometry(0, PanelEinstellHeight, width(), height() - PanelesHeight - PanelEinstellHeight);
+    EinstellPanel->resize(std::max(905, width()), EinstellPanel->height());
+    EinstellButton->move(width() - EinstellButton->width() - 8, EinstellButton->y());
+    ShowinTimer1->ResetStopValues();
+    ShowinTimer1Timer();
+    EinstellPanel->raise();
+    EinstellButton->raise();
+    FitBemerkungCol();
+    PlaceTotalLabels();
+}
+
+// ---- cell hints --------------------------------------------------------------------------
+
+bool TFlugbuchframe::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FlugbuchGrid->viewport() && (e->type() == QEvent::ToolTip || e->type() == QEvent::Leave)) {
+        QString hint;
+        if (e->type() == QEvent::ToolTip) {
+            const QModelIndex idx = FlugbuchGrid->indexAt(static_cast<QHelpEvent*>(e)->pos());
+            if (idx.isValid())
+                hint = FGridModel->HintText(idx.column(), idx.row() + 1);
+        }
+        if (hint.isEmpty())
+            MessageManager().SendMessage(nullptr, new THintMessage(nullptr, QString()));
+        else
+            MessageManager().SendMessage(nullptr, new THintMessage(FlugbuchGrid, hint));
+        return e->type() == QEvent::ToolTip;
+    }
+    return QWidget::eventFilter(watched, e);
+}
