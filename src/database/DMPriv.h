@@ -99,6 +99,31 @@ public:
     // Puts a landing report into its logbook flight; True when a flight was found and saved.
     bool LLEGInsFlugbuch(TLLEG& aLLEG);
 
+    // ---- Other operations: key-value rows, birthdays, places, compaction ----
+
+    // The value of a uparam row; false (value unchanged) when there is none or
+    // it cannot be read (the user is told then).
+    bool GetParamValue(const QString& cat, const QString& subcat, QString& value);
+    // Inserts or replaces a uparam row; a failure is shown to the user.
+    void SetParamValue(const QString& cat, const QString& subcat, const QString& value);
+    // Birthdays of the day: one line per person, "Name (age)" or "Name (--)"
+    // without year, lines separated by a carriage return; empty when closed.
+    QString GetGeburtstag(TDateTime aDate);
+    // The same with bold names, joined by "<br>".
+    QString GetHtmlGeburtstag(TDateTime aDate);
+    bool IsGeburtstag(TDateTime aDate);
+    // Departure of the stored duty with that flight number on that day; the
+    // current home base when there is none.
+    QString GetSimOrt(const QString& aFlugnr, TDateTime aDatum);
+    // Night stop of the latest flight shift begun by today, or else of the next
+    // shift with one; empty when none or closed.
+    QString NextLayover();
+    // Reconnects (schema check included) and compacts the file.
+    void Shrink();
+    // The logbook check: compaction, then aircraft types, crew functions, PIC
+    // minutes and custom duties, with the progress window.
+    void CheckDatabase();
+
 signals:
     // The connection was opened again or closed (reconnect, compaction, restore,
     // transfer); whoever keeps rows of the file drops them.
@@ -106,6 +131,13 @@ signals:
 
 private:
     void FDConnPrivAfterConnect();
+    // Keeps the birthday rows of aDate's month.
+    void LoadGeburtstagMonat(TDateTime aDate);
+    QString GeburtstagText(TDateTime aDate, bool aHtml);
+
+    std::unique_ptr<tarv::db::TQuery> FDGebQry;  // birthdays of one month
+    TDateTime FGebMonth = 0;                     // its first day; 0 when not loaded
+    bool FGebWatch = false;                      // reconnects drop the month
 
     QString FDataDir;
     QString fdatabasename;

@@ -1,14 +1,18 @@
 #include "ProgramStart.h"
 
+#include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "FlugbuchLookupSql.h"
+#include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
+#include "ModelSpesen.h"
 #include "RepositoryBLZ68.h"
+#include "SkinManager.h"
 #include "SpesenSql.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
@@ -18,10 +22,35 @@
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
+#include <QStyleFactory>
 
 namespace {
 
 void Info(const QString& text) { MessageManager().SendMessage(nullptr, new TInfoMessage(text)); }
+
+// The rebuild, the logbook check, the per-diem entries and the next night stop
+// for the main window's view models.
+void InstallLogbookServices()
+{
+    TLogbookServices& s = LogbookServices();
+    s.Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
+    s.CheckDatabase = [] {
+        if (DataPriv)
+            DataPriv->CheckDatabase();
+    };
+    s.AlleSpesenEintragen = [] { AlleSpesenEintragen(); };
+    s.NextLayover = [] { return DataPriv ? DataPriv->NextLayover() : QString(); };
+}
+
+// The skin chosen in the settings, from the built-in ones or the skins folder.
+void ApplySkin()
+{
+    sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
+    sSkinManager1().SetSkinName(Settings::Einstell::Skin);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QApplication::setPalette(sSkinManager1().Palette());
+}
 
 }  // namespace
 
@@ -73,6 +102,8 @@ bool StartProgram(int& exitCode)
     InstallBlz68Source();  // BLZ68 values are read from the common database
     InstallUmlaufStore();   // rotations and their entries from the personal database
     InstallSpesenSource();  // per-diem rates from the common database
+    InstallLogbookServices();
+    ApplySkin();
 
     Info(QStringLiteral("Start"));
     new TMainform();
@@ -92,6 +123,7 @@ void EndProgram()
     SetFlugbuchCommonLookup(nullptr);
     SetUmlaufStore(nullptr);
     SetSpesenSource(nullptr);
+    LogbookServices() = TLogbookServices();
     delete Datacom;
     Datacom = nullptr;
     delete DataCrew;
