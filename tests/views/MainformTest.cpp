@@ -10,6 +10,7 @@
 #include "MessagesDetails.h"
 #include "ModelAktuell.h"
 #include "ModelProfil.h"
+#include "ModelUmlauf.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
@@ -73,7 +74,8 @@ protected:
 TEST_F(MainformTest, DetailAndPageMessagesSwitchPages)
 {
     EXPECT_EQ(ActiveName(), "TabFlugbuch");
-    auto* uml = reinterpret_cast<TUmlObj*>(&checkLog);  // only passed on, never read here
+    TUmlObj rotation;  // an empty rotation: the detail page shows its day
+    auto* uml = &rotation;
     MessageManager().SendMessage(nullptr, new TDetailMessage(nullptr));
     EXPECT_EQ(ActiveName(), "TabFlugbuch");
     MessageManager().SendMessage(nullptr, new TDetailMessage(uml));

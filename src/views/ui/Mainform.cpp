@@ -8,6 +8,8 @@
 #include "CommonWindowShot.h"
 #include "DMComm.h"
 #include "DMPriv.h"
+#include "Detailunit.h"
+#include "Flugbuchframe.h"
 #include "HistoryForm.h"
 #include "ListenUnit.h"
 #include "MessagesBase.h"
@@ -199,6 +201,12 @@ void TMainform::FormCreate()
     // 8 - 10: the duty-plan chart, the logbook and the notices.
     Info(QStringLiteral("Lade Einsatzplan..."));
     Info(QStringLiteral("Lade Flüge..."));
+    if (!FlugbuchFrame) {
+        QWidget* page = Page(QStringLiteral("TabFlugbuch"));
+        FlugbuchFrame = new TFlugbuchframe(page);
+        page->layout()->addWidget(FlugbuchFrame);
+        FlugbuchFrame->Flugbucheinlesen();
+    }
 
     // 11 - 14
     ConfigProgramforProfil();
@@ -597,7 +605,7 @@ QWidget* TMainform::GetDetailFrame()
 {
     if (!FDetailFrame) {
         QWidget* page = Page(QStringLiteral("TabDetail"));
-        FDetailFrame = new QWidget(page);
+        FDetailFrame = new TDetailframe(page);
         FDetailFrame->setObjectName(QStringLiteral("DetailFrame"));
         page->layout()->addWidget(FDetailFrame);
     }
@@ -608,7 +616,7 @@ void TMainform::OnShowDetail(TUmlObj* aUml)
 {
     if (!aUml)
         return;
-    GetDetailFrame();
+    static_cast<TDetailframe*>(GetDetailFrame())->setUmlObj(aUml);
     FDetailUml = aUml;
     SetActivePage(Page(QStringLiteral("TabDetail")));
 }

@@ -22,6 +22,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TFlugbuchframe;
 class TMainViewModel;
 class TUmlObj;
 
@@ -101,6 +102,8 @@ public:
     bool TermineEntered() const { return FTermineEntered; }
     QString HintText() const { return FHintText; }
     QTimer* Globaltimer() const { return FGlobaltimer; }
+    // The logbook page on TabFlugbuch, made in FormCreate.
+    TFlugbuchframe* FlugbuchFrame = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,7 +148,7 @@ private:
     QWidget* FPanel1 = nullptr;
     QTabWidget* FPagecontrol = nullptr;
     QHash<QString, QWidget*> FPages;
-    QWidget* FDetailFrame = nullptr;
+    QWidget* FDetailFrame = nullptr;  // a TDetailframe
     TUmlObj* FDetailUml = nullptr;
     QString FHintText;
     QTimer* FGlobaltimer = nullptr;
