@@ -6,12 +6,11 @@
 #include "Flugbuchunit.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
+#include "ModelEinsatzplan.h"
 #include "ModelAktuell.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
-#include "dmcrew.h"
 
-#include <QHash>
 
 using namespace tarv::db;
 
@@ -62,7 +61,11 @@ std::unique_ptr<TFlugList> TFlugbuchViewModel::LoadList(TDateTime aDate)
 {
     if (MonthLoader())
         return MonthLoader()(aDate);
-    return AlleFluegeimMonat(aDate);
+    if (!DataPriv)
+        return std::make_unique<TFlugList>();
+    // The reader selects the profile of every entry; the page keeps its own.
+    TProfilRestorer profil;
+    return TEinsatzplan::AlleFluegeimMonat(aDate);
 }
 
 TFlugList* TFlugbuchViewModel::FlugList()
@@ -107,13 +110,8 @@ void TFlugbuchViewModel::DoRebuild(TDateTime aDate)
 
 void TFlugbuchViewModel::LoescheFluegeImMonat()
 {
-    const TDateTime d = AktDay();
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("DELETE FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
-    qry->ParamByName(QStringLiteral("pstart"), DateValue(StartOfTheMonth(d)));
-    qry->ParamByName(QStringLiteral("pende"), DateValue(DateOf(EndOfTheMonth(d))));
-    qry->ExecSQL();
+    if (!TEinsatzplan::LoescheFluegeimMonat(AktDay()))
+        throw EDatabaseError(QStringLiteral("Die Einträge des Monats wurden nicht gelöscht."));
 }
 
 bool TFlugbuchViewModel::Save()
@@ -175,58 +173,4 @@ bool TFlugbuchViewModel::CompleteFlug(const QString& FlugNr, QString& Von, QStri
     } catch (const std::exception&) {
         return false;
     }
-}
-
-std::unique_ptr<TFlugList> TFlugbuchViewModel::AlleFluegeimMonat(TDateTime aDate)
-{
-    const TDateTime S = StartOfTheMonth(aDate);
-    const TDateTime E = DateOf(EndOfTheMonth(aDate));
-    auto list = std::make_unique<TFlugList>();
-    if (!DataPriv)
-        return list;
-    TProfilRestorer profil;
-
-    // One query for the crews of the days around the month, one for its rows.
-    if (DataCrew)
-        DataCrew->PreloadCrewlisten(S - 5, E + 6, false);
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("(Typ <> -1)"));
-    qry->Add(QStringLiteral(" AND (Tag >= :Startdatum)"));
-    qry->Add(QStringLiteral(" AND (Tag <=:Enddatum)"));
-    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    qry->ParamByName(QStringLiteral("Startdatum"), DateValue(S - 1));
-    qry->ParamByName(QStringLiteral("Enddatum"), DateValue(E + 1));
-    qry->Open();
-
-    // Aircraft types by registration and day, so that the legs of one aircraft
-    // ask the common database once.
-    QHash<QString, QString> muster;
-    TFlugbuchitem* V = nullptr;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = DataPriv->ReadFlug(*qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
-        f->ZeitenKorrigieren(V);
-        if (DataCrew && DataCrew->CheckCrewVorhanden(f.get()))
-            f->SetCrewListe(DataCrew->GetMonthCrewlist(V, f.get(), nullptr).release());
-        if (f->SchichtDatum() > E)
-            break;
-        if (f->Muster.isEmpty()) {
-            const bool flugartig = f->Typ == 1 || f->Typ == 3 || f->Typ == 14 || f->Layover || f->StandbyAirport;
-            const QString key = f->KZ + QLatin1Char('|') + DateToIso(f->Plan()->UTCStartdatum());
-            auto it = muster.constFind(key);
-            if (flugartig && !f->KZ.isEmpty() && it != muster.constEnd()) {
-                TFlugbuchitem::CompleteKennzeichen(f->KZ);
-                f->Muster = *it;
-            } else {
-                const QString m = f->FindMuster();
-                if (flugartig && !f->KZ.isEmpty())
-                    muster.insert(key, m);
-            }
-        }
-        V = f.get();
-        list->Add(f.release());
-    }
-    return list;
 }

@@ -34,7 +34,7 @@ public:
 
     // Asks to save unsaved edits, then loads the entries of the month of D.
     void LoadMonth(TDateTime D);
-    // Deletes the stored entries of the month of AktDay.
+    // Deletes the stored entries of the month of AktDay; raises on failure.
     void LoescheFluegeImMonat();
     // Writes the whole month in one transaction, then rebuilds the rotations from
     // the first day of the month. A failed write is rolled back and reported;
@@ -44,12 +44,10 @@ public:
     // given departure must match. False (nothing changed) when none is found.
     bool CompleteFlug(const QString& FlugNr, QString& Von, QString& Nach, TDateTime& Ab, TDateTime& An);
 
-    // The reader of a month's entries; tests and the program may replace it.
-    // An empty function restores the personal-database reader.
+    // The reader of a month's entries; tests may replace it. An empty function
+    // restores the duty-plan query of the personal database (the month's rows
+    // and the crews of the days around it, each read with one query).
     static void SetMonthLoader(TMonthLoader aLoader);
-    // The personal-database reader: the month's rows and the crews of the days
-    // around it, each read with one query.
-    static std::unique_ptr<TFlugList> AlleFluegeimMonat(TDateTime aDate);
 
 protected:
     void DoRebuild(TDateTime aDate) override;
