@@ -562,7 +562,9 @@ void PICPruefen()
         if (!IstFlugTyp(f->Typ) || AktPosition != QLatin1String("CPT") || f->DH || f->Layover ||
             f->StandbyAirport || f->PIC != 0)
             continue;
-        const int pic = static_cast<int>(RoundHalfEven(f->Flugzeit() * 24.0 * 60.0));
+        // Whole seconds first, so that 1:59:30 is exactly 119.5 minutes (120).
+        const double sekunden = std::round(f->Flugzeit() * 86400.0);
+        const int pic = static_cast<int>(RoundHalfEven(sekunden / 60.0));
         if (pic == 0)
             continue;
         try {

@@ -95,7 +95,7 @@ void TDataPriv::LoadGeburtstagMonat(TDateTime aDate)
     auto qry = GetNewQry();
     qry->Add(QStringLiteral("Select * from geburtstag"));
     qry->Add(QStringLiteral("Where (Tag >=:pstart) and (Tag <=:pende)"));
-    qry->Add(QStringLiteral("Order by Tag"));
+    qry->Add(QStringLiteral("Order by Tag, rowid"));  // within a day as entered
     qry->ParamByName(QStringLiteral("pstart"), MonatTag(m));
     qry->ParamByName(QStringLiteral("pende"), MonatTag(m + DaysInMonth(m) - 1));
     qry->Open();
