@@ -59,6 +59,12 @@ public:
         if (FSink)
             FSink->Position(pos);
     }
+    void Ende()
+    {
+        if (FSink && FShown)
+            FSink->Finish();
+        FShown = false;
+    }
 
 private:
     IProgressSink* FSink;
@@ -234,6 +240,7 @@ void Rebuild(bool aSilent, TDateTime aDate)
             schritte.Schritt(QStringLiteral("Refresh"), 90);
             schritte.Position(100);
         } else {
+            schritte.Ende();
             ShowInfo(QStringLiteral("Die Einsätze konnten nicht neu gespeichert werden; die bisherigen bleiben "
                                     "erhalten.\r%1")
                          .arg(fehler),
