@@ -11,6 +11,8 @@
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
 
+#include <QTimer>
+
 
 using namespace tarv::db;
 
@@ -71,7 +73,7 @@ std::unique_ptr<TFlugList> TFlugbuchViewModel::LoadList(TDateTime aDate)
 TFlugList* TFlugbuchViewModel::FlugList()
 {
     if (!FFlugList)
-        FFlugList = LoadList(GAktuell().AktDay());
+        ReloadList(GAktuell().AktDay());
     return FFlugList.get();
 }
 
@@ -81,25 +83,39 @@ void TFlugbuchViewModel::SetModified(bool Value)
     NotifyPropertyChanged(QStringLiteral("Modified"));
 }
 
-void TFlugbuchViewModel::AskSave(const QString& aTitle)
+bool TFlugbuchViewModel::AskSave(const QString& aTitle)
 {
     if (!FModified)
-        return;
-    if (AskYesNo(SaveQuestion, aTitle)) {
-        // A failed save keeps the edits marked; they are dropped with the list
-        // that is read next, as with No.
-        if (!Save())
-            SetModified(false);
-    } else {
-        SetModified(false);
-    }
+        return true;
+    if (AskYesNo(SaveQuestion, aTitle))
+        return Save();  // a failed save keeps the edits marked as unsaved
+    SetModified(false);
+    return true;
+}
+
+void TFlugbuchViewModel::ReloadList(TDateTime aDate)
+{
+    FFlugList.reset();
+    FFlugList = LoadList(aDate);
+    FListDay = aDate;
 }
 
 void TFlugbuchViewModel::LoadMonth(TDateTime D)
 {
-    AskSave(QStringLiteral("Flugbuch speichern (R)"));
-    FFlugList.reset();
-    FFlugList = LoadList(D);
+    const bool sameMonth = FFlugList && StartOfTheMonth(FListDay) == StartOfTheMonth(D);
+    // Back on the month whose edits could not be saved: they are still shown.
+    if (sameMonth && FModified)
+        return;
+    if (!AskSave(QStringLiteral("Flugbuch speichern (R)"))) {
+        // Saving failed: keep the edits and return to their month once the
+        // current change of day has run its course.
+        if (!sameMonth) {
+            const TDateTime back = FListDay;
+            QTimer::singleShot(0, this, [back] { GAktuell().SetAktDay(back); });
+        }
+        return;
+    }
+    ReloadList(D);
 }
 
 void TFlugbuchViewModel::DoRebuild(TDateTime aDate)

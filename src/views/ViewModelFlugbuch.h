@@ -33,6 +33,8 @@ public:
     void SetOnSave(TOnSave Value) { FOnSave = std::move(Value); }
 
     // Asks to save unsaved edits, then loads the entries of the month of D.
+    // Edits that could not be saved are never dropped: the list stays, and the
+    // program's current day goes back to the list's month.
     void LoadMonth(TDateTime D);
     // Deletes the stored entries of the month of AktDay; raises on failure.
     void LoescheFluegeImMonat();
@@ -53,10 +55,13 @@ protected:
     void DoRebuild(TDateTime aDate) override;
 
 private:
-    void AskSave(const QString& aTitle);
+    // False when the user wanted the edits saved and saving failed: they stay.
+    bool AskSave(const QString& aTitle);
+    void ReloadList(TDateTime aDate);
     static std::unique_ptr<TFlugList> LoadList(TDateTime aDate);
 
     std::unique_ptr<TFlugList> FFlugList;
+    TDateTime FListDay = 0;  // a day of the month the list holds
     TOnSave FOnSave;
     bool FModified = false;
     int fsubid = 0;

@@ -343,6 +343,37 @@ TEST_F(LogbookDbTest, FailedSaveRollsBackAndKeepsTheEdits)
     EXPECT_EQ(l->Count(), 7);  // the edits are still there
 }
 
+TEST_F(LogbookDbTest, EditsThatCannotBeSavedSurviveAMonthChange)
+{
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(q.exec("create trigger boom before insert on flugdat when new.Flugnr = 'BOOM' "
+                       "begin select raise(abort, 'boom'); end"));
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    l->Add(Flight("BOOM", "FRA", "HAM", EncodeDateTime(2024, 5, 21, 12, 0), EncodeDateTime(2024, 5, 21, 13, 0), -1));
+    vm.SetModified(true);
+
+    // Yes, save: it fails, is reported, and the month's edits stay where they are.
+    dialogs.Answer(true);
+    GAktuell().SetAktDay(EncodeDate(2024, 6, 10));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_TRUE(vm.Modified());
+    // The program goes back to the month of the edits, without asking again.
+    QApplication::processEvents();
+    EXPECT_EQ(MonthOf(GAktuell().AktDay()), 5);
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_EQ(l->Count(), 7);
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+
+    // The same after a rebuild: the reload keeps what could not be saved.
+    dialogs.Answer(true);
+    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(EncodeDate(2024, 5, 1)));
+    MessageManager().SendMessage(nullptr, new TReloadMessage(EncodeDate(2024, 5, 1)));
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_TRUE(vm.Modified());
+}
+
 TEST_F(LogbookDbTest, UnsavedChangesGuard)
 {
     QList<TDateTime> geladen;
