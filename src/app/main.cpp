@@ -2,6 +2,7 @@
 // dialogs, the start-up, the message loop and the end.
 
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataRoot.h"
@@ -63,6 +64,13 @@ int main(int argc, char* argv[])
         Settings::User::PKNr = v.PKNr;
         Settings::User::Vorname = v.Vorname;
         Settings::User::Name = v.Name;
+        // Written at once: the database now exists and will not ask again, so a
+        // program that ends abnormally must not lose what was just entered.
+        try {
+            SaveSettings();
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Fehler"));
+        }
         return true;
     });
 
