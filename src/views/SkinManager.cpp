@@ -101,6 +101,15 @@ QPalette TSkinManager::Palette() const
     p.setColor(QPalette::HighlightedText, Farbe(QStringLiteral("HighlightedText")));
     p.setColor(QPalette::ToolTipBase, Farbe(QStringLiteral("Base")));
     p.setColor(QPalette::ToolTipText, Farbe(QStringLiteral("Text")));
+    // Switched-off controls must look switched off: their texts halfway between
+    // the text and the window colour.
+    const QColor text = Farbe(QStringLiteral("WindowText"));
+    const QColor window = Farbe(QStringLiteral("Window"));
+    const QColor grey((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                      (text.blue() + window.blue()) / 2);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, grey);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
     return p;
 }
 

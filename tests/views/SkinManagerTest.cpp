@@ -30,3 +30,13 @@ TEST(SkinManager, SkinsFromTheFolderAndTheBuiltInDefault)
         EXPECT_EQ(m.GlobalColor(), standard);
     }
 }
+
+TEST(SkinManager, SwitchedOffControlsLookSwitchedOff)
+{
+    TSkinManager m;
+    const QPalette p = m.Palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role)) << role;
+        EXPECT_NE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, QPalette::Window)) << role;
+    }
+}
