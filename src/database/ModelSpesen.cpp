@@ -230,7 +230,7 @@ void SpesenEintragen(TDateTime aDate)
     TDateTime s = StartOfTheMonth(DateOf(aDate));
     if (kontoStart > s)
         s = kontoStart;
-    const TAktProfilState profil = CaptureAktProfil();
+    TProfilRestorer profil;
     try {
         TDataPriv& priv = Priv();
         TSavepoint sp(priv.Connection(), QStringLiteral("spesen"));
@@ -273,10 +273,8 @@ void SpesenEintragen(TDateTime aDate)
         }
         sp.Release();
     } catch (const std::exception&) {
-        RestoreAktProfil(profil);
         throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden"));
     }
-    RestoreAktProfil(profil);
 }
 
 void AlleSpesenEintragen() { SpesenEintragen(0); }

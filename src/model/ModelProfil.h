@@ -100,6 +100,18 @@ struct TAktProfilState {
 };
 TAktProfilState CaptureAktProfil();
 void RestoreAktProfil(const TAktProfilState& State);
+// Keeps the thread's current profile across work that selects the profile of
+// each entry's date: captured on construction, restored on destruction.
+class TProfilRestorer {
+public:
+    TProfilRestorer() : FState(CaptureAktProfil()) {}
+    ~TProfilRestorer() { RestoreAktProfil(FState); }
+    TProfilRestorer(const TProfilRestorer&) = delete;
+    TProfilRestorer& operator=(const TProfilRestorer&) = delete;
+
+private:
+    TAktProfilState FState;
+};
 // The values a thread starts with: this thread's current ones from now on (the
 // settings file calls it after loading).
 void SeedAktProfilForNewThreads();

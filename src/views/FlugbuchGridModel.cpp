@@ -22,19 +22,6 @@ const char* const Titles[TFlugbuchGridModel::ColCount] = {
 
 const QColor Rot(0xFF, 0x00, 0x00);
 
-// Keeps the thread's current profile across work that selects the profile of
-// each entry's date.
-class TProfilRestorer {
-public:
-    TProfilRestorer() : FState(CaptureAktProfil()) {}
-    ~TProfilRestorer() { RestoreAktProfil(FState); }
-    TProfilRestorer(const TProfilRestorer&) = delete;
-    TProfilRestorer& operator=(const TProfilRestorer&) = delete;
-
-private:
-    TAktProfilState FState;
-};
-
 QString HHNN(TDateTime t) { return FormatDateTime(QStringLiteral("hh:nn"), t); }
 QString HHNNForced(TDateTime t, bool force)
 {

@@ -19,17 +19,6 @@ namespace {
 QString HHNN(TDateTime t) { return FormatDateTime(QStringLiteral("hh:nn"), t); }
 QString Euro(double v) { return FormatFixed(v, 2) + QStringLiteral(" €"); }
 
-class TProfilRestorer {
-public:
-    TProfilRestorer() : FState(CaptureAktProfil()) {}
-    ~TProfilRestorer() { RestoreAktProfil(FState); }
-    TProfilRestorer(const TProfilRestorer&) = delete;
-    TProfilRestorer& operator=(const TProfilRestorer&) = delete;
-
-private:
-    TAktProfilState FState;
-};
-
 TDetailLine TagRow(TUmlObj* U, TDateTime d, TUmlaufDetail& r)
 {
     TMTVFDZRZ mtv;

@@ -27,19 +27,6 @@ TFlugbuchViewModel::TMonthLoader& MonthLoader()
 const QString SaveQuestion = QStringLiteral("Flugbuch ist noch nicht gespeichert! ") + QChar(13) +
                              QStringLiteral("Jetzt Speichern ?");
 
-// Keeps the current profile of the thread across work that selects the profile
-// of each entry's date.
-class TProfilRestorer {
-public:
-    TProfilRestorer() : FState(CaptureAktProfil()) {}
-    ~TProfilRestorer() { RestoreAktProfil(FState); }
-    TProfilRestorer(const TProfilRestorer&) = delete;
-    TProfilRestorer& operator=(const TProfilRestorer&) = delete;
-
-private:
-    TAktProfilState FState;
-};
-
 }  // namespace
 
 TFlugbuchViewModel::TFlugbuchViewModel(QObject* parent) : TAktuellViewModel(parent)
