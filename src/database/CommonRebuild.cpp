@@ -28,13 +28,6 @@ int UmlNrZaehler = 0;
 
 namespace {
 
-TDataPriv& Priv()
-{
-    if (!DataPriv)
-        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
-    return *DataPriv;
-}
-
 QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
 
 // The progress window of the rebuild's steps (nothing when silent or without window).
@@ -101,7 +94,7 @@ private:
 // the stored form whatever it is.
 void UpdateFlugdatRow(const TQuery& row, const QString& field, const QVariant& value)
 {
-    auto upd = Priv().GetNewQry();
+    auto upd = RequireDataPriv().GetNewQry();
     upd->Add(QStringLiteral("update flugdat set %1 = :pwert").arg(field));
     upd->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
     upd->ParamByName(QStringLiteral("pwert"), value);
@@ -116,7 +109,7 @@ TDateTime FruehererStart(TDateTime aStart)
 {
     TDateTime start = aStart;
     for (;;) {
-        auto qry = Priv().GetNewQry();
+        auto qry = RequireDataPriv().GetNewQry();
         qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
         qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
         qry->ParamByName(QStringLiteral("pstart"), RangeDate(start));
@@ -130,7 +123,7 @@ TDateTime FruehererStart(TDateTime aStart)
 
 void LoescheAb(TDateTime aStart)
 {
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("DELETE FROM flugbuch"));
     qry->Add(QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
     qry->ParamByName(QStringLiteral("pstart"), RangeDate(aStart));
@@ -147,7 +140,7 @@ void LoescheAb(TDateTime aStart)
 TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
                      std::vector<std::unique_ptr<TFlugbuchitem>>& aKontext)
 {
-    TDateTime s = Priv().DeleteAlleUmlAndLayover(aDate);
+    TDateTime s = RequireDataPriv().DeleteAlleUmlAndLayover(aDate);
     if (s <= 0)
         s = 1;
     const TDateTime frueher = FruehererStart(s);
@@ -215,7 +208,7 @@ void Rebuild(bool aSilent, TDateTime aDate)
             std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
             try {
                 // Deleting the old rotations and storing the new ones stand or fall together.
-                TSavepoint sp(Priv().Connection(), QStringLiteral("rebuild"));
+                TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                 start = Gruppieren(aDate, liste, schritte, kontext);
                 SaveUmlaeufe(&liste);
                 sp.Release();
@@ -333,7 +326,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
 {
     if (!aList)
         return;
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     for (TUmlObj* r : aList->Items()) {
@@ -391,7 +384,7 @@ void FillLayoverTage(TUmlObj* aUml)
 
 void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     const TDateTime tag = DateOf(aDay);
     auto qry = priv.GetNewQry();
     qry->Add(QStringLiteral("select * from flugdat"));
@@ -424,7 +417,7 @@ void SaveUmlNr(TBaseUmlObj* aUml)
 {
     if (!aUml)
         return;
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto upd = priv.GetNewQry();
     upd->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
     upd->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
@@ -458,7 +451,7 @@ bool Loeschen(TUmlObj* aUml, TQuery& aQry)
     aQry.ParamByName(QStringLiteral("pTime"), TimeValue(TimeOf(start)));
     aQry.ExecSQL();
     for (const TFlugbuchitem* f : eintraege)
-        Priv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg());
+        RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg());
     if (Settings::Spesen::Start > 0)
         SpesenEintragen(d->UTCStartdatum());
     return true;
@@ -479,7 +472,7 @@ namespace {
 
 std::unique_ptr<TQuery> AlleZeilen(const QString& table, bool sortiert)
 {
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("select * from ") + table);
     if (sortiert)
         qry->Add(QStringLiteral("order by Tag,Leg"));
@@ -493,7 +486,7 @@ bool IstFlugTyp(int typ) { return typ == 1 || typ == 3 || typ == 14; }
 
 void MusterPruefen(bool aShowProgress)
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"),
@@ -530,7 +523,7 @@ void MusterPruefen(bool aShowProgress)
 
 void FktPruefen(bool aShowProgress)
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugcrew"), false);
     TSavepoint sp(priv.Connection(), QStringLiteral("fktpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Crew"), QStringLiteral("Fkt prüfen"), qry->RecordCount());
@@ -561,7 +554,7 @@ void FktPruefen(bool aShowProgress)
 
 void PICPruefen()
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     for (qry->First(); !qry->Eof(); qry->Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
@@ -583,7 +576,7 @@ void PICPruefen()
 
 void PICLoeschen(TDateTime aDate)
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     const TDateTime ab = DateOf(aDate);
     for (qry->First(); !qry->Eof(); qry->Next()) {
@@ -601,7 +594,7 @@ void PICLoeschen(TDateTime aDate)
 
 void EintraegeKorrigieren(bool aShowProgress)
 {
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Einträge korrigieren"),

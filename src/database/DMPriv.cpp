@@ -11,6 +11,13 @@ using namespace tarv::db;
 
 TDataPriv* DataPriv = nullptr;
 
+TDataPriv& RequireDataPriv()
+{
+    if (!DataPriv)
+        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
+    return *DataPriv;
+}
+
 namespace {
 
 TStammdatenEditor& Editor()

@@ -146,3 +146,5 @@ private:
 
 // The one personal-database module of the running program (null before start-up).
 extern TDataPriv* DataPriv;
+// DataPriv for work that needs it; EDatabaseError when the personal database is not open.
+TDataPriv& RequireDataPriv();

@@ -15,13 +15,6 @@ using namespace tarv::db;
 
 namespace {
 
-TDataPriv& Priv()
-{
-    if (!DataPriv)
-        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
-    return *DataPriv;
-}
-
 // Dates of range conditions as stored text (also for 0 and the days before it).
 QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
 
@@ -31,7 +24,7 @@ TDateTime LastDay(TDateTime d) { return FirstDay(d) + DaysInMonth(d) - 1; }
 std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool nurFlug)
 {
     const TDateTime ende = aEnde == 0 ? EncodeDate(2100, 12, 31) : aEnde;
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("SELECT * FROM flugbuch"));
     qry->Add(QStringLiteral("WHERE"));
     qry->Add(QStringLiteral("((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"));
@@ -70,7 +63,7 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     const TDateTime s = std::trunc(aStart);
     const TDateTime e = std::trunc(aEnde);
     auto list = std::make_unique<TFlugList>();
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     if (aWithCrew && DataCrew)
         DataCrew->PreloadCrewlisten(s - 5, e + 5, false);
 
@@ -111,7 +104,7 @@ std::unique_ptr<TFlugList> TEinsatzplan::FlightWithMissingLLEGs()
 {
     const TDateTime m = IncMonth(tarv::Today(), -1);
     const TDateTime n = tarv::Now();
-    TDataPriv& priv = Priv();
+    TDataPriv& priv = RequireDataPriv();
     auto qry = priv.GetNewQry();
     qry->Add(QStringLiteral("SELECT *"));
     qry->Add(QStringLiteral("FROM flugdat"));
@@ -192,7 +185,7 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 {
     try {
-        TDataPriv& priv = Priv();
+        TDataPriv& priv = RequireDataPriv();
         auto qry = priv.GetNewQry();
         qry->Add(QStringLiteral("select * from flugdat"));
         qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
@@ -215,7 +208,7 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 bool TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
 {
     try {
-        auto qry = Priv().GetNewQry();
+        auto qry = RequireDataPriv().GetNewQry();
         qry->Add(QStringLiteral("DELETE FROM flugdat"));
         qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
         qry->ParamByName(QStringLiteral("pstart"), RangeDate(FirstDay(aDate)));

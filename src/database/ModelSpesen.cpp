@@ -17,13 +17,6 @@ using namespace tarv::db;
 
 namespace {
 
-TDataPriv& Priv()
-{
-    if (!DataPriv)
-        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
-    return *DataPriv;
-}
-
 QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
 
 // Older rows hold "Y" and "N" in the boolean columns.
@@ -80,7 +73,7 @@ std::unique_ptr<TKontoItem> ReadKontoItem(const TQuery& ds)
 
 void TKontoList::LoadKontoList()
 {
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("select * from kontoeuro"));
     qry->Add(QStringLiteral("order by Datum"));
     qry->Open();
@@ -124,7 +117,7 @@ bool TKontoList::Delete(TKontoItem* aKontoItem)
 {
     if (!aKontoItem)
         return false;
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("Delete from KontoEuro"));
     qry->Add(QStringLiteral("Where Lauf =:pLauf"));
     qry->ParamByName(QStringLiteral("pLauf"), aKontoItem->Lauf);
@@ -138,7 +131,7 @@ bool TKontoList::SpeicherKontoItem(TKontoItem* aKontoItem)
     if (!aKontoItem)
         return false;
     try {
-        TDataPriv& priv = Priv();
+        TDataPriv& priv = RequireDataPriv();
         auto qry = priv.GetNewQry();
         qry->Add(QStringLiteral("Select * from kontoeuro"));
         qry->Add(QStringLiteral("where (Datum= :pDatum) and (Lauf = :pLauf)"));
@@ -203,7 +196,7 @@ TKontoItem* TKontoList::GetKontoItemRow(int aRow) const
 
 void LoescheAutoSpesen(TDateTime aDate)
 {
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("DELETE FROM kontoeuro"));
     qry->Add(QStringLiteral("where ") + AutoTrue +
              QStringLiteral(" and ((Abgleich = 0) or (Abgleich = 'N') or (Abgleich is null))"));
@@ -214,7 +207,7 @@ void LoescheAutoSpesen(TDateTime aDate)
 
 bool IsAutoSpesenAbgeglichen(TDateTime aDate)
 {
-    auto qry = Priv().GetNewQry();
+    auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("select * from kontoeuro"));
     qry->Add(QStringLiteral("where (Datum = :pDatum) and ") + AutoTrue +
              QStringLiteral(" and ((Abgleich = 1) or (Abgleich = 'Y'))"));
@@ -232,7 +225,7 @@ void SpesenEintragen(TDateTime aDate)
         s = kontoStart;
     TProfilRestorer profil;
     try {
-        TDataPriv& priv = Priv();
+        TDataPriv& priv = RequireDataPriv();
         TSavepoint sp(priv.Connection(), QStringLiteral("spesen"));
         LoescheAutoSpesen(s);
 

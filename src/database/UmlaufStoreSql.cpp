@@ -39,10 +39,7 @@ TSqlUmlaufStore::TSqlUmlaufStore(TDataPriv* aPriv, TDataCrew* aCrew) : FPriv(aPr
 
 TDataPriv* TSqlUmlaufStore::Priv() const
 {
-    TDataPriv* p = FPriv ? FPriv : DataPriv;
-    if (!p)
-        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
-    return p;
+    return FPriv ? FPriv : &RequireDataPriv();
 }
 
 bool TSqlUmlaufStore::FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow)
