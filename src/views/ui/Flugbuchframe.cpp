@@ -122,6 +122,7 @@ void TFlugbuchframe::BuildPage()
     if (!QFontInfo(f).exactMatch())
         f.setPointSizeF(10.5);
     FlugbuchGrid->setFont(f);
+    FlugbuchGrid->horizontalHeader()->setFont(f);
     FPainter = new TFlugbuchCellDelegate(this);
     FPainter->Initialize(FlugbuchGrid);
     FlugbuchGrid->viewport()->installEventFilter(this);
@@ -332,8 +333,16 @@ void TFlugbuchframe::ApplyColumns()
     for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c) {
         const int w = FGridModel->ColWidth(c);
         FlugbuchGrid->setColumnHidden(c, w == 0);
-        if (w > 0)
-            FlugbuchGrid->setColumnWidth(c, c == TFlugbuchGridModel::ColCount - 1 ? w : SkinScale(w));
+        if (w <= 0)
+            continue;
+        if (c == TFlugbuchGridModel::ColCount - 1) {
+            FlugbuchGrid->setColumnWidth(c, w);
+            continue;
+        }
+        // Never narrower than the column's title in the font at hand.
+        const QString title = FGridModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int titleWidth = h->fontMetrics().horizontalAdvance(title) + 8;
+        FlugbuchGrid->setColumnWidth(c, std::max(SkinScale(w), titleWidth));
     }
     ApplySpans();
     FitBemerkungCol();
