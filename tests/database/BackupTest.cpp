@@ -3,6 +3,7 @@
 
 #include "Backup.h"
 
+#include "FolderFiles.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
@@ -21,22 +22,9 @@ namespace {
 
 using tarv::test::ScriptedDialogs;
 using tarv::test::TempRoot;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+using tarv::test::ReadAll;
+using tarv::test::Snapshot;
+using tarv::test::WriteAll;
 
 QByteArray RandomBytes(qsizetype n, quint32 seed)
 {
@@ -56,18 +44,6 @@ QByteArray CompressibleBytes(qsizetype n)
         b += QByteArray("2020-03-05;LH400;FRA;JFK;08:15;16:40;") + QByteArray::number(i++ % 97) + '\n';
     b.truncate(n);
     return b;
-}
-
-// Every file below a folder with its content (relative names).
-QMap<QString, QByteArray> Snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), ReadAll(path));
-    }
-    return files;
 }
 
 bool OwnerOnly(const QString& path)

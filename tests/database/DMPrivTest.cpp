@@ -2,6 +2,7 @@
 // table, a second connect, the user values.
 
 #include "DMPriv.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
@@ -25,19 +26,7 @@ protected:
     }
     void TearDown() override { SetStammdatenEditor({}); }
 
-    static QStringList Rows(const QSqlDatabase& db, const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    static QStringList Rows(const QSqlDatabase& db, const QString& sql) { return tarv::test::SqlRows(db, sql); }
 
     // Writes an old personal database with sqlite directly, before the module sees it.
     void WriteOldDatabase(const QStringList& statements)

@@ -6,7 +6,9 @@
 #include "DMPriv.h"
 #include "Flugbuchunit.h"
 #include "ModelAktuell.h"
+#include "LogbookEntries.h"
 #include "ModelProfil.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "dmcrew.h"
@@ -21,15 +23,11 @@ namespace {
 
 const TDateTime D = EncodeDate(2024, 3, 12);
 
-class DataCrewTest : public ::testing::Test {
+class DataCrewTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
-        crew = std::make_unique<TDataCrew>(priv.get());
-        DataPriv = priv.get();
-        DataCrew = crew.get();
+        OpenPersonalDb(Use::GlobalWithCrew);
         GAktuell().SetLastModified(0);
         savedPosition = AktPosition;
     }
@@ -37,37 +35,13 @@ protected:
     {
         AktPosition = savedPosition;
         GAktuell().SetLastModified(0);
-        crew.reset();
-        priv.reset();
-    }
-
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(priv->Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        return rows;
+        ClosePersonalDb();
     }
 
     static std::unique_ptr<TFlugbuchitem> Flight(const QString& flugnr, const QString& von, const QString& nach,
                                                  TDateTime start, TDateTime ende, int typ = 1)
     {
-        auto f = std::make_unique<TFlugbuchitem>();
-        f->Typ = typ;
-        f->SetFlugNr(flugnr);
-        f->SetVon(von);
-        f->SetNach(nach);
-        f->Plan()->SetUTCStart(start);
-        f->Plan()->SetUTCEnde(ende);
-        f->SetSchichtDatum(DateOf(start));
-        f->SetLeg(1);
-        return f;
+        return tarv::test::PlannedEntry(typ, flugnr, von, nach, start, ende);
     }
 
     static QStringList Names(const TCrewList& list)
@@ -94,10 +68,7 @@ protected:
             crew->InsertCrew(pk, "vor", QStringLiteral("name ") + pk, "", "", 0, 0, 0, 0);
     }
 
-    tarv::test::TempRoot root;
     tarv::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TDataPriv> priv;
-    std::unique_ptr<TDataCrew> crew;
     QString savedPosition;
 };
 

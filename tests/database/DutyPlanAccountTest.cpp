@@ -13,6 +13,8 @@
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
 #include "ModelWechselkurse.h"
+#include "LogbookEntries.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
@@ -53,13 +55,11 @@ public:
     QString Finddelay(const QString&) override { return QString(); }
 };
 
-class DutyPlanTest : public ::testing::Test {
+class DutyPlanTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 public:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
-        DataPriv = priv.get();
+        OpenPersonalDb(Use::Global);
         store = std::make_unique<TSqlUmlaufStore>(priv.get());
         SetUmlaufStore(store.get());
         SetSpesenSource(&saetze);
@@ -75,9 +75,8 @@ public:
         SetUmlaufStore(nullptr);
         ProfilListe.Clear();
         RestoreAktProfil(TAktProfilState{});
-        DataPriv = nullptr;
         store.reset();
-        priv.reset();
+        ClosePersonalDb();
     }
 
     struct TAb {
@@ -102,15 +101,8 @@ public:
 
     std::unique_ptr<TFlugbuchitem> Flug(TDateTime ab, TDateTime an, const char* von, const char* nach, int typ = 1)
     {
-        auto f = std::make_unique<TFlugbuchitem>();
-        f->Typ = typ;
-        f->SetVon(QString::fromLatin1(von));
-        f->SetNach(QString::fromLatin1(nach));
-        f->SetFlugNr(QStringLiteral("LH400"));
-        f->SetSchichtDatum(DateOf(ab));
-        f->Plan()->SetUTCStart(ab);
-        f->Plan()->SetUTCEnde(an);
-        return f;
+        return tarv::test::PlannedEntry(typ, QStringLiteral("LH400"), QString::fromLatin1(von), QString::fromLatin1(nach),
+                                        ab, an);
     }
     void Save(const std::unique_ptr<TFlugbuchitem>& f) { ASSERT_TRUE(priv->SaveNewFlug(f.get())); }
     void Umlauf(TDateTime start, TDateTime ende, int typ, const char* nr = "1")
@@ -131,12 +123,10 @@ public:
         return q->Field(0);
     }
 
-    tarv::test::TempRoot root;
     tarv::test::FixedNow now{DT(2024, 6, 1, 10, 0)};
     tarv::test::ScriptedDialogs dialogs;
     TFesteSaetze saetze;
     TFesteMuster muster;
-    std::unique_ptr<TDataPriv> priv;
     std::unique_ptr<TSqlUmlaufStore> store;
 };
 

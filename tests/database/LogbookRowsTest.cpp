@@ -8,7 +8,9 @@
 #include "Flugbuchunit.h"
 #include "ModelAktuell.h"
 #include "ModelLLEG.h"
+#include "LogbookEntries.h"
 #include "ModelProfil.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "dmcrew.h"
@@ -24,15 +26,11 @@ namespace {
 const TDateTime D = EncodeDate(2024, 3, 12);
 constexpr TDateTime H = OneHour;
 
-class LogbookRowsTest : public ::testing::Test {
+class LogbookRowsTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
-        crew = std::make_unique<TDataCrew>(priv.get());
-        DataPriv = priv.get();
-        DataCrew = crew.get();
+        OpenPersonalDb(Use::GlobalWithCrew);
         GAktuell().SetLastModified(0);
         saved = {AktFirma, AktPosition};
         AktFirma = QStringLiteral("LH");
@@ -43,22 +41,7 @@ protected:
         AktFirma = saved[0];
         AktPosition = saved[1];
         GAktuell().SetLastModified(0);
-        crew.reset();
-        priv.reset();
-    }
-
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(priv->Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        return rows;
+        ClosePersonalDb();
     }
 
     // The stored row (day, leg) read back as an entry; nullptr when missing.
@@ -77,16 +60,8 @@ protected:
     static std::unique_ptr<TFlugbuchitem> Entry(int typ, const QString& flugnr, TDateTime start, TDateTime ende,
                                                 int leg = 1, TDateTime schicht = 0)
     {
-        auto f = std::make_unique<TFlugbuchitem>();
-        f->Typ = typ;
-        f->SetFlugNr(flugnr);
-        f->SetVon(QStringLiteral("FRA"));
-        f->SetNach(QStringLiteral("MUC"));
-        f->Plan()->SetUTCStart(start);
-        f->Plan()->SetUTCEnde(ende);
-        f->SetSchichtDatum(schicht ? schicht : DateOf(start));
-        f->SetLeg(leg);
-        return f;
+        return tarv::test::PlannedEntry(typ, flugnr, QStringLiteral("FRA"), QStringLiteral("MUC"), start, ende, leg,
+                                        schicht);
     }
 
     // Flight numbers of a day's rows in leg order, as "leg:number".
@@ -96,10 +71,7 @@ protected:
                         .arg(DateToIso(tag)));
     }
 
-    tarv::test::TempRoot root;
     tarv::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TDataPriv> priv;
-    std::unique_ptr<TDataCrew> crew;
     QStringList saved;
 };
 

@@ -6,6 +6,7 @@
 #include "PersonalBackup.h"
 #include "RestoreFiles.h"
 
+#include "FolderFiles.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
@@ -20,33 +21,9 @@ namespace {
 
 using tarv::test::ScriptedDialogs;
 using tarv::test::TempRoot;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-QMap<QString, QByteArray> Snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), ReadAll(path));
-    }
-    return files;
-}
+using tarv::test::ReadAll;
+using tarv::test::Snapshot;
+using tarv::test::WriteAll;
 
 // Records what happened to the connection; "open" tells whether files may be in use.
 class FakeDatabase : public IBackupDatabase {

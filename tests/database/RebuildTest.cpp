@@ -12,6 +12,9 @@
 #include "ModelHinweis.h"
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
+#include "LogbookEntries.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
 #include "MyMessages.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
@@ -19,6 +22,7 @@
 #include "unitspesen.h"
 
 #include <QDir>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace tarv::db;
@@ -42,25 +46,15 @@ public:
     bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
 };
 
-class RebuildTest : public ::testing::Test {
+class RebuildTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 public:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
-        DataPriv = priv.get();
+        OpenPersonalDb(Use::Global);
         store = std::make_unique<TSqlUmlaufStore>(priv.get());
         SetUmlaufStore(store.get());
         SetSpesenSource(&saetze);
-        ProfilListe.Clear();
-        TProfil e;
-        e.Datum = EncodeDate(1990, 1, 1);
-        e.Firma = QStringLiteral("CLH");
-        e.Position = QStringLiteral("FO");
-        e.Homebase = QStringLiteral("FRA");
-        e.Muster = QStringLiteral("A320");
-        ProfilListe.Add(e);
-        SelectProfil(EncodeDate(2024, 1, 1));
+        profile.emplace("CLH");
         Settings::Spesen::Start = 0;
         HinweisListe.Clear();
         GAktuell().SetLastModified(0);
@@ -78,25 +72,17 @@ public:
         HinweisListe.Clear();
         SetSpesenSource(nullptr);
         SetUmlaufStore(nullptr);
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
-        DataPriv = nullptr;
+        profile.reset();
         store.reset();
-        priv.reset();
+        ClosePersonalDb();
     }
 
     void Flug(TDateTime ab, TDateTime an, const char* von, const char* nach, const char* umlnr = "", int typ = 1)
     {
-        TFlugbuchitem f;
-        f.Typ = typ;
-        f.SetVon(QString::fromLatin1(von));
-        f.SetNach(QString::fromLatin1(nach));
-        f.SetFlugNr(typ == 1 ? QStringLiteral("LH400") : QStringLiteral("U"));
-        f.umlnr = QString::fromLatin1(umlnr);
-        f.SetSchichtDatum(DateOf(ab));
-        f.Plan()->SetUTCStart(ab);
-        f.Plan()->SetUTCEnde(an);
-        ASSERT_TRUE(priv->SaveNewFlug(&f));
+        const auto f = tarv::test::PlannedEntry(typ, typ == 1 ? QStringLiteral("LH400") : QStringLiteral("U"),
+                                                QString::fromLatin1(von), QString::fromLatin1(nach), ab, an);
+        f->umlnr = QString::fromLatin1(umlnr);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
     }
 
     struct TUml {
@@ -143,11 +129,10 @@ public:
         return q->AsInteger(QStringLiteral("n"));
     }
 
-    tarv::test::TempRoot root;
     tarv::test::FixedNow now{DT(2024, 6, 1, 10, 0)};
     tarv::test::ScriptedDialogs dialogs;
     TFesteSaetze saetze;
-    std::unique_ptr<TDataPriv> priv;
+    std::optional<tarv::test::ProfileScope> profile;
     std::unique_ptr<TSqlUmlaufStore> store;
     int checkId = 0, reloadId = 0, checks = 0, reloads = 0;
     std::function<void()> onCheck;

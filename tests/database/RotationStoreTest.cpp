@@ -7,11 +7,15 @@
 #include "Flugbuchunit.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
+#include "LogbookEntries.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
 #include "SpesenSql.h"
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
 
 #include <QDir>
+#include <optional>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -25,42 +29,25 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0) { return EncodeDateTime(
 
 std::unique_ptr<TFlugbuchitem> Leg(TDateTime ab, TDateTime an, const char* von, const char* nach, int typ = 1)
 {
-    auto f = std::make_unique<TFlugbuchitem>();
-    f->Typ = typ;
-    f->SetVon(QString::fromLatin1(von));
-    f->SetNach(QString::fromLatin1(nach));
-    f->SetFlugNr(QStringLiteral("LH400"));
-    f->SetSchichtDatum(DateOf(ab));
-    f->Plan()->SetUTCStart(ab);
-    f->Plan()->SetUTCEnde(an);
-    return f;
+    return tarv::test::PlannedEntry(typ, QStringLiteral("LH400"), QString::fromLatin1(von), QString::fromLatin1(nach),
+                                    ab, an);
 }
 
-class RotationStoreTest : public ::testing::Test {
+class RotationStoreTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
+        OpenPersonalDb(Use::Own);
         store = std::make_unique<TSqlUmlaufStore>(priv.get());
         SetUmlaufStore(store.get());
-        ProfilListe.Clear();
-        TProfil e;
-        e.Datum = EncodeDate(1990, 1, 1);
-        e.Firma = QStringLiteral("LH");
-        e.Position = QStringLiteral("FO");
-        e.Homebase = QStringLiteral("FRA");
-        e.Muster = QStringLiteral("A320");
-        ProfilListe.Add(e);
-        SelectProfil(EncodeDate(2024, 1, 1));
+        profile.emplace("LH");
     }
     void TearDown() override
     {
         SetUmlaufStore(nullptr);
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
+        profile.reset();
         store.reset();
-        priv.reset();
+        ClosePersonalDb();
     }
 
     // Saves the legs as logbook rows and their rotation as a flugbuch row, the
@@ -87,8 +74,7 @@ protected:
         return row;
     }
 
-    tarv::test::TempRoot root;
-    std::unique_ptr<TDataPriv> priv;
+    std::optional<tarv::test::ProfileScope> profile;
     std::unique_ptr<TSqlUmlaufStore> store;
 };
 

@@ -10,6 +10,7 @@
 #include "ModelMaxFDZ.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
+#include "ProfileScope.h"
 
 #include <gtest/gtest.h>
 #include <array>
@@ -22,27 +23,7 @@ constexpr TDateTime M = OneMinute;
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0) { return EncodeDateTime(y, m, d, h, n); }
 
-// Profile from 1990 on, selected at construction, reset afterwards.
-class ProfileScope {
-public:
-    explicit ProfileScope(const char* firma, const char* position = "FO")
-    {
-        ProfilListe.Clear();
-        TProfil e;
-        e.Datum = EncodeDate(1990, 1, 1);
-        e.Firma = QString::fromLatin1(firma);
-        e.Position = QString::fromLatin1(position);
-        e.Homebase = QStringLiteral("FRA");
-        e.Muster = QStringLiteral("A320");
-        ProfilListe.Add(e);
-        SelectProfil(EncodeDate(2024, 1, 1));
-    }
-    ~ProfileScope()
-    {
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
-    }
-};
+using tarv::test::ProfileScope;
 
 // A leg with planned UTC times; actual times equal to them unless given.
 TFlugbuchitem* Leg(TDateTime ab, TDateTime an, const char* von, const char* nach, int typ = 1, bool dh = false)

@@ -3,6 +3,7 @@
 
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
+#include "ProfileScope.h"
 #include "unitspesen.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,7 @@ constexpr TDateTime M = OneMinute;
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0) { return EncodeDateTime(y, m, d, h, n); }
 
-class ProfileScope {
-public:
-    explicit ProfileScope(const char* firma, const char* position = "FO")
-    {
-        ProfilListe.Clear();
-        TProfil e;
-        e.Datum = EncodeDate(1990, 1, 1);
-        e.Firma = QString::fromLatin1(firma);
-        e.Position = QString::fromLatin1(position);
-        e.Homebase = QStringLiteral("FRA");
-        e.Muster = QStringLiteral("A320");
-        ProfilListe.Add(e);
-        SelectProfil(EncodeDate(2024, 1, 1));
-    }
-    ~ProfileScope()
-    {
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
-    }
-};
+using tarv::test::ProfileScope;
 
 // Small rate tables: airports and two yearly tables for the US.
 class Rates : public ISpesenSource {

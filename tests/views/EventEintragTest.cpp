@@ -8,6 +8,7 @@
 #include "Flugbuchunit.h"
 #include "LogbookServices.h"
 #include "ModelEventEintrag.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "ViewEventEintrag.h"
@@ -25,13 +26,11 @@ namespace {
 
 TDateTime May(int d) { return EncodeDate(2020, 5, d); }
 
-class EventEintragTest : public ::testing::Test {
+class EventEintragTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        priv = std::make_unique<TDataPriv>(root.File(QStringLiteral("Data")));
-        DataPriv = priv.get();
+        OpenPersonalDb(Use::Global);
         LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
             EXPECT_FALSE(silent);
             rebuilds.append(d);
@@ -40,22 +39,7 @@ protected:
     void TearDown() override
     {
         LogbookServices() = TLogbookServices();
-        DataPriv = nullptr;
-        priv.reset();
-    }
-
-    QStringList Rows(const QString& sql)
-    {
-        QStringList rows;
-        QSqlQuery q(priv->Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        return rows;
+        ClosePersonalDb();
     }
 
     // The view model's buffer as the dialog fills it, then "Eintragen".
@@ -79,10 +63,8 @@ protected:
         return lines;
     }
 
-    tarv::test::TempRoot root;
     tarv::test::FixedNow now{May(15) + 0.5};
     tarv::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TDataPriv> priv;
     QList<TDateTime> rebuilds;
 };
 

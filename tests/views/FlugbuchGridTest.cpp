@@ -11,6 +11,7 @@
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
 #include "Flugbuchunit.h"
+#include "LogbookEntries.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
@@ -18,6 +19,7 @@
 #include "ModelSchicht.h"
 #include "ModelUmlauf.h"
 #include "MyMessages.h"
+#include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "ShowinTimer.h"
 #include "TestEnvironment.h"
@@ -47,15 +49,7 @@ const TDateTime May1 = EncodeDate(2024, 5, 1);
 TFlugbuchitem* Flight(const QString& nr, const QString& von, const QString& nach, TDateTime start, TDateTime ende,
                       int leg, TDateTime schicht = 0, int typ = 1)
 {
-    auto* f = new TFlugbuchitem();
-    f->Typ = typ;
-    f->SetFlugNr(nr);
-    f->SetVon(von);
-    f->SetNach(nach);
-    f->Plan()->SetUTCStart(start);
-    f->Plan()->SetUTCEnde(ende);
-    f->SetSchichtDatum(schicht ? schicht : DateOf(start));
-    f->SetLeg(leg);
+    TFlugbuchitem* f = tarv::test::PlannedEntry(typ, nr, von, nach, start, ende, leg, schicht).release();
     f->Muster = QStringLiteral("A320");
     return f;
 }
@@ -243,16 +237,12 @@ TEST_F(LogbookFixture, DelayAndNightstopSwitchedOff)
 
 // ---- the view model on a real personal database ----
 
-class LogbookDbTest : public LogbookFixture {
+class LogbookDbTest : public LogbookFixture, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override
     {
         LogbookFixture::SetUp();
-        QDir().mkpath(root.File("Data"));
-        priv = std::make_unique<TDataPriv>(root.File("Data"));
-        crew = std::make_unique<TDataCrew>(priv.get());
-        DataPriv = priv.get();
-        DataCrew = crew.get();
+        OpenPersonalDb(Use::GlobalWithCrew);
         GAktuell().SetAktDay(EncodeDate(2024, 5, 15));
         LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
             rebuilds.append(d);
@@ -268,10 +258,7 @@ protected:
     {
         LogbookServices().Rebuild = nullptr;
         TFlugbuchViewModel::SetMonthLoader(nullptr);
-        DataCrew = nullptr;
-        DataPriv = nullptr;
-        crew.reset();
-        priv.reset();
+        ClosePersonalDb();
         LogbookFixture::TearDown();
     }
     QStringList Stored()
@@ -285,10 +272,7 @@ protected:
         return rows;
     }
 
-    tarv::test::TempRoot root;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TDataPriv> priv;
-    std::unique_ptr<TDataCrew> crew;
     QList<TDateTime> rebuilds;
 };
 
