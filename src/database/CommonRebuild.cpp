@@ -28,8 +28,6 @@ int UmlNrZaehler = 0;
 
 namespace {
 
-QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
-
 // The progress window of the rebuild's steps (nothing when silent or without window).
 class TSchritte {
 public:
@@ -112,7 +110,7 @@ TDateTime FruehererStart(TDateTime aStart)
         auto qry = RequireDataPriv().GetNewQry();
         qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
         qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDate(start));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
         qry->Open();
         const TDateTime s = qry->IsEmpty() ? 0 : qry->AsDate(QStringLiteral("S"));
         if (s <= 0 || s >= start)
@@ -126,12 +124,12 @@ void LoescheAb(TDateTime aStart)
     auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("DELETE FROM flugbuch"));
     qry->Add(QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
-    qry->ParamByName(QStringLiteral("pstart"), RangeDate(aStart));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aStart));
     qry->ExecSQL();
     qry->Clear();
     qry->Add(QStringLiteral("DELETE FROM flugdat"));
     qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Bez = 'LAY')"));
-    qry->ParamByName(QStringLiteral("pstart"), RangeDate(aStart));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aStart));
     qry->ExecSQL();
 }
 

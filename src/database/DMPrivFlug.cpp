@@ -59,9 +59,6 @@ QString EntryFlugNr(const QString& aFlugNr)
     return e.FlugNr();
 }
 
-// Dates of range conditions as stored text (0 stays comparable).
-QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
-
 // Every stored rows' entries of a query, each normalised against the one before.
 std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, TQuery& qry)
 {
@@ -341,8 +338,8 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::LoadFlug(TDateTime aDatum, const QStri
     qry->Add(QStringLiteral("select * from flugdat"));
     qry->Add(QStringLiteral("where (Tag >= :pTag1) and (Tag <= :pTag2)"));
     qry->Add(QStringLiteral("order by Tag, Leg"));
-    qry->ParamByName(QStringLiteral("pTag1"), RangeDate(d - 1));
-    qry->ParamByName(QStringLiteral("pTag2"), RangeDate(d));
+    qry->ParamByName(QStringLiteral("pTag1"), RangeDay(d - 1));
+    qry->ParamByName(QStringLiteral("pTag2"), RangeDay(d));
     qry->Open();
     auto items = ReadChained(*this, *qry);
 
@@ -393,14 +390,14 @@ TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
     qry->Add(QStringLiteral("DELETE FROM flugbuch"));
     qry->Add(alles ? QStringLiteral("WHERE (typ <> -1)") : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
     if (!alles)
-        qry->ParamByName(QStringLiteral("pstart"), RangeDate(start));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
     qry->ExecSQL();
 
     qry->Clear();
     qry->Add(QStringLiteral("DELETE FROM flugdat"));
     qry->Add(alles ? QStringLiteral("WHERE (Bez = 'LAY')") : QStringLiteral("WHERE (Tag >= :pstart) and (Bez = 'LAY')"));
     if (!alles)
-        qry->ParamByName(QStringLiteral("pstart"), RangeDate(start));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
     qry->ExecSQL();
     sp.Release();
     return start == 0 ? 1 : start;

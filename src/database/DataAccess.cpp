@@ -25,6 +25,8 @@ QVariant DateValue(TDateTime value)
     return DateToIso(value);
 }
 
+QString RangeDay(TDateTime value) { return DateToIso(DateOf(value)); }
+
 QVariant TimeValue(TDateTime value) { return TimeToIso(value); }
 
 QVariant DateTimeValue(TDateTime value)

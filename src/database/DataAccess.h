@@ -34,6 +34,9 @@ QVariant DateValue(TDateTime value);      // "yyyy-MM-dd"; null for 0
 QVariant TimeValue(TDateTime value);      // "hh:mm:ss" of the time of day
 QVariant DateTimeValue(TDateTime value);  // "yyyy-MM-dd hh:mm:ss"; null for 0
 QVariant BoolValue(bool value);           // 1 or 0
+// The day of a range condition's bound ("Tag >= :pstart") as stored text; unlike
+// DateValue, 0 and the days before it give a date, so the bound stays comparable.
+QString RangeDay(TDateTime value);
 
 // ---- values as they are read ---------------------------------------------------
 

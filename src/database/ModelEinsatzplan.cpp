@@ -15,9 +15,6 @@ using namespace tarv::db;
 
 namespace {
 
-// Dates of range conditions as stored text (also for 0 and the days before it).
-QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
-
 TDateTime FirstDay(TDateTime d) { return StartOfTheMonth(DateOf(d)); }
 TDateTime LastDay(TDateTime d) { return FirstDay(d) + DaysInMonth(d) - 1; }
 
@@ -32,8 +29,8 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
     if (nurFlug)
         qry->Add(QStringLiteral(" and ((Typ=1) or (Typ=3) or (Typ=14))"));
     qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
-    qry->ParamByName(QStringLiteral("Startdatum1"), RangeDate(aStart));
-    qry->ParamByName(QStringLiteral("Enddatum1"), RangeDate(ende));
+    qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(aStart));
+    qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(ende));
     qry->Open();
     auto list = std::make_unique<TUmlaufList>();
     for (qry->First(); !qry->Eof(); qry->Next())
@@ -74,8 +71,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     qry->Add(QStringLiteral(" AND (Tag >= :Startdatum)"));
     qry->Add(QStringLiteral(" AND (Tag <=:Enddatum)"));
     qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    qry->ParamByName(QStringLiteral("Startdatum"), RangeDate(s - 1));
-    qry->ParamByName(QStringLiteral("Enddatum"), RangeDate(e + 1));
+    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
     qry->Open();
 
     TFlugbuchitem* vor = nullptr;
@@ -112,8 +109,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::FlightWithMissingLLEGs()
     qry->Add(QStringLiteral("   AND  (Typ = 1)"));
     qry->Add(QStringLiteral("   AND  (Tag >= :Startdatum) AND (Tag <= :Enddatum)"));
     qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    qry->ParamByName(QStringLiteral("Startdatum"), RangeDate(m));
-    qry->ParamByName(QStringLiteral("Enddatum"), RangeDate(n));
+    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(m));
+    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(n));
     qry->Open();
 
     auto list = std::make_unique<TFlugList>();
@@ -190,8 +187,8 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
         qry->Add(QStringLiteral("select * from flugdat"));
         qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
         qry->Add(QStringLiteral("Order by Tag,leg"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDate(aVon));
-        qry->ParamByName(QStringLiteral("pende"), RangeDate(aBis));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
+        qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
         qry->Open();
         for (qry->First(); !qry->Eof(); qry->Next()) {
             if (IsManuellBearbeitetRow(*qry))
@@ -211,8 +208,8 @@ bool TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
         auto qry = RequireDataPriv().GetNewQry();
         qry->Add(QStringLiteral("DELETE FROM flugdat"));
         qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDate(FirstDay(aDate)));
-        qry->ParamByName(QStringLiteral("pende"), RangeDate(LastDay(aDate)));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(FirstDay(aDate)));
+        qry->ParamByName(QStringLiteral("pende"), RangeDay(LastDay(aDate)));
         qry->ExecSQL();
         return true;
     } catch (const std::exception&) {

@@ -17,8 +17,6 @@ using namespace tarv::db;
 
 namespace {
 
-QString RangeDate(TDateTime d) { return DateToIso(DateOf(d)); }
-
 // Older rows hold "Y" and "N" in the boolean columns.
 const QString AutoTrue = QStringLiteral("((Auto = 1) or (Auto = 'Y'))");
 
@@ -135,7 +133,7 @@ bool TKontoList::SpeicherKontoItem(TKontoItem* aKontoItem)
         auto qry = priv.GetNewQry();
         qry->Add(QStringLiteral("Select * from kontoeuro"));
         qry->Add(QStringLiteral("where (Datum= :pDatum) and (Lauf = :pLauf)"));
-        qry->ParamByName(QStringLiteral("pDatum"), RangeDate(aKontoItem->Datum));
+        qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aKontoItem->Datum));
         qry->ParamByName(QStringLiteral("pLauf"), aKontoItem->Lauf);
         qry->Open();
         const TFieldValues values{
@@ -201,7 +199,7 @@ void LoescheAutoSpesen(TDateTime aDate)
     qry->Add(QStringLiteral("where ") + AutoTrue +
              QStringLiteral(" and ((Abgleich = 0) or (Abgleich = 'N') or (Abgleich is null))"));
     qry->Add(QStringLiteral(" and (Datum >= :pDatum)"));
-    qry->ParamByName(QStringLiteral("pDatum"), RangeDate(aDate));
+    qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aDate));
     qry->ExecSQL();
 }
 
@@ -212,7 +210,7 @@ bool IsAutoSpesenAbgeglichen(TDateTime aDate)
     qry->Add(QStringLiteral("where (Datum = :pDatum) and ") + AutoTrue +
              QStringLiteral(" and ((Abgleich = 1) or (Abgleich = 'Y'))"));
     qry->Add(QStringLiteral("order by Lauf"));
-    qry->ParamByName(QStringLiteral("pDatum"), RangeDate(aDate));
+    qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aDate));
     qry->Open();
     return !qry->IsEmpty();
 }
@@ -233,7 +231,7 @@ void SpesenEintragen(TDateTime aDate)
         qry->Add(QStringLiteral("select * from flugbuch"));
         qry->Add(QStringLiteral("where (Startdatum >=:psd)"));
         qry->Add(QStringLiteral("Order by Startdatum,startzeit"));
-        qry->ParamByName(QStringLiteral("psd"), RangeDate(s));
+        qry->ParamByName(QStringLiteral("psd"), RangeDay(s));
         qry->Open();
         for (qry->First(); !qry->Eof(); qry->Next()) {
             const TUmlaufRow row = ReadUmlaufRow(*qry);
