@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "CommonUtils.h"
 #include "Seams.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -89,30 +89,8 @@ struct BusyGuard {
     bool& Busy;
 };
 
-// Windows-1252 for names written by older Windows archives.
-QString DecodeWindows1252(const QByteArray& bytes)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString s;
-    s.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        s.append(u >= 0x80 && u < 0xA0 ? QChar(high[u - 0x80]) : QChar(u));
-    }
-    return s;
-}
-
-QString DecodeName(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return s;
-    return DecodeWindows1252(bytes);
-}
+// Names written by older Windows archives are Windows-1252.
+QString DecodeName(const QByteArray& bytes) { return DecodeUtf8Or1252(bytes); }
 
 QByteArray EncodeName(const QString& name) { return name.toUtf8(); }
 

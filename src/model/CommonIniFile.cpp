@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 // Used header-only, in this file alone, with UTF-8 text in plain char strings.
 #define SI_NO_CONVERSION
@@ -14,23 +13,6 @@
 #include <SimpleIni.h>
 
 namespace {
-
-// Windows-1252 characters of the bytes 0x80 to 0x9F; the rest equals Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DecodeCp1252(const QByteArray& bytes)
-{
-    QString r;
-    r.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        r.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b));
-    }
-    return r;
-}
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
@@ -46,11 +28,7 @@ bool ReadTextFileUtf8Or1252(const QString& FileName, QString& Text)
         return false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = DecodeCp1252(bytes);
-    Text = text;
+    Text = DecodeUtf8Or1252(bytes);
     return true;
 }
 

@@ -53,6 +53,9 @@ bool ReplaceLineWithPrefix(QStringList& Lines, const QString& Prefix, const QStr
 QString UpperAscii(const QString& S);
 // Strips leading and trailing characters up to U+0020.
 QString TrimControl(const QString& S);
+// Text from older Windows installations: Bytes as UTF-8 (a leading byte-order mark
+// dropped), or as Windows-1252 when they are no complete, valid UTF-8.
+QString DecodeUtf8Or1252(const QByteArray& Bytes);
 
 // ---- Files ----
 

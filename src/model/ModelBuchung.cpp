@@ -3,7 +3,6 @@
 #include "CommonSettings.h"
 #include "CommonUtils.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -258,22 +257,4 @@ QString FormatDelay(const QString& aDelay, const TDelayTextLookup& aLookup)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString BemerkungFromBytes(const QByteArray& aBytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(aBytes);
-    if (!utf8.hasError())
-        return text;
-    // Windows-1252: Latin-1 apart from the bytes 0x80 to 0x9F.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    text.clear();
-    text.reserve(aBytes.size());
-    for (char c : aBytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(high[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
+QString BemerkungFromBytes(const QByteArray& aBytes) { return DecodeUtf8Or1252(aBytes); }

@@ -15,7 +15,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSslConfiguration>
-#include <QStringDecoder>
 #include <QTimer>
 #include <cmath>
 
@@ -46,18 +45,6 @@ QString TakeVersionPart(QString& v)
         v = v.mid(dot + 1);
     }
     return part;
-}
-
-QString DecodeBody(const QByteArray& body)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(body);
-    return QString::fromLatin1(body);
 }
 
 constexpr qint64 MaxVersionFileBytes = 1024 * 1024;
@@ -142,7 +129,7 @@ QStringList SplitCommaText(const QString& text)
 TVersionFile ReadVersionFile(const QByteArray& body)
 {
     TVersionFile result;
-    const QStringList lines = SplitCommaText(DecodeBody(body));
+    const QStringList lines = SplitCommaText(DecodeUtf8Or1252(body));
     QString section;
     QStringList infoLines;
     // The first line of a key counts, as in an INI file.
