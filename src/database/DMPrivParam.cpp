@@ -23,6 +23,19 @@ QString MonatTag(TDateTime d)
     return ZeroPad(m, 2) + ZeroPad(day, 2);
 }
 
+// The uparam row of cat and subcat (empty when there is none).
+std::unique_ptr<TQuery> OpenParam(TDataPriv& priv, const QString& cat, const QString& subcat)
+{
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("select * from uparam"));
+    qry->Add(QStringLiteral("where (cat = :pcat)"));
+    qry->Add(QStringLiteral(" and (subcat = :psubcat)"));
+    qry->ParamByName(QStringLiteral("pcat"), cat);
+    qry->ParamByName(QStringLiteral("psubcat"), subcat);
+    qry->Open();
+    return qry;
+}
+
 }  // namespace
 
 // ---- uparam ----------------------------------------------------------------------------
@@ -30,13 +43,7 @@ QString MonatTag(TDateTime d)
 bool TDataPriv::GetParamValue(const QString& cat, const QString& subcat, QString& value)
 {
     try {
-        auto qry = GetNewQry();
-        qry->Add(QStringLiteral("select * from uparam"));
-        qry->Add(QStringLiteral("where (cat = :pcat)"));
-        qry->Add(QStringLiteral(" and (subcat = :psubcat)"));
-        qry->ParamByName(QStringLiteral("pcat"), cat);
-        qry->ParamByName(QStringLiteral("psubcat"), subcat);
-        qry->Open();
+        auto qry = OpenParam(*this, cat, subcat);
         if (qry->IsEmpty())
             return false;
         value = qry->AsString(QStringLiteral("value"));
@@ -51,13 +58,7 @@ void TDataPriv::SetParamValue(const QString& cat, const QString& subcat, const Q
 {
     bool neu = true;
     try {
-        auto qry = GetNewQry();
-        qry->Add(QStringLiteral("select * from uparam"));
-        qry->Add(QStringLiteral("where (cat = :pcat)"));
-        qry->Add(QStringLiteral(" and (subcat = :psubcat)"));
-        qry->ParamByName(QStringLiteral("pcat"), cat);
-        qry->ParamByName(QStringLiteral("psubcat"), subcat);
-        qry->Open();
+        auto qry = OpenParam(*this, cat, subcat);
         neu = qry->IsEmpty();
         const TFieldValues werte{{QStringLiteral("cat"), cat},
                                  {QStringLiteral("subcat"), subcat},

@@ -130,17 +130,10 @@ void TRepositoryLayover::GetEinreise(const QString& IATA, bool html, QString& re
 
 void TRepositoryLayover::GetHotel(const QString& IATA, bool html, QString& result)
 {
-    CheckNeedUpdatePending(IATA);
-    fQry->Clear();
-    fQry->Add(QStringLiteral("select * from layinfo"));
-    fQry->Add(QStringLiteral("where IATA = :piata"));
-    fQry->Add(QStringLiteral(" and Section LIKE :psection"));
-    fQry->ParamByName(QStringLiteral("piata"), IATA);
-    fQry->ParamByName(QStringLiteral("psection"), QStringLiteral("%Übernachtung%"));
-    fQry->Open();
+    TQuery& ds = OpenSections(IATA, QStringLiteral("%Übernachtung%"));
     QString text;
-    if (!fQry->IsEmpty())
-        text = DecodeInfo(fQry->AsString(QStringLiteral("info")));
+    if (!ds.IsEmpty())
+        text = DecodeInfo(ds.AsString(QStringLiteral("info")));
     text.replace(CR, CRLF);
     result = LayInfoToHtml(text, html);
 }
