@@ -54,6 +54,28 @@ void TRadioGroup::setValue(const QString& value)
     FButtons->setExclusive(true);
 }
 
+void ShowLetterTabs(QTabBar* Tabs, const QStringList& Letters)
+{
+    const QString current = Tabs->currentIndex() >= 0 ? Tabs->tabText(Tabs->currentIndex()) : QString();
+    QSignalBlocker block(Tabs);
+    while (Tabs->count() > 0)
+        Tabs->removeTab(0);
+    for (const QString& t : Letters)
+        Tabs->addTab(t);
+    const int i = int(Letters.indexOf(current));
+    Tabs->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+int FindModelRow(const QSqlTableModel* Model, const QString& Column, const QString& Value)
+{
+    const int c = Model->fieldIndex(Column);
+    for (int r = 0; r < Model->rowCount(); ++r) {
+        if (Model->data(Model->index(r, c)).toString() == Value)
+            return r;
+    }
+    return -1;
+}
+
 TAirTypeForm::TAirTypeForm(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), FDb(db)
 {
     setWindowTitle(QStringLiteral("Aircraft Types"));
@@ -166,27 +188,12 @@ void TAirTypeForm::SetCurrentRow(int row)
 
 int TAirTypeForm::FindRow(const QString& column, const QString& value) const
 {
-    const int c = FModel->fieldIndex(column);
-    for (int r = 0; r < FModel->rowCount(); ++r) {
-        if (FModel->data(FModel->index(r, c)).toString() == value)
-            return r;
-    }
-    return -1;
+    return FindModelRow(FModel, column, value);
 }
 
 void TAirTypeForm::FormActivate()
 {
-    const QString current = FTabs->currentIndex() >= 0 ? FTabs->tabText(FTabs->currentIndex()) : QString();
-    const QStringList tabs = LetterTabs(FDb, QStringLiteral("aircrafttypes"));
-    {
-        QSignalBlocker block(FTabs);
-        while (FTabs->count() > 0)
-            FTabs->removeTab(0);
-        for (const QString& t : tabs)
-            FTabs->addTab(t);
-        int i = int(tabs.indexOf(current));
-        FTabs->setCurrentIndex(i >= 0 ? i : 0);
-    }
+    ShowLetterTabs(FTabs, LetterTabs(FDb, QStringLiteral("aircrafttypes")));
     if (!FOpened)
         Reopen();
 }

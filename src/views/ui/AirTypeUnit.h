@@ -37,6 +37,13 @@ private:
     QButtonGroup* FButtons;
 };
 
+// Shared by the aircraft-type and the aircraft window:
+// Fills Tabs with the letter tabs, keeping the chosen letter while it is still
+// offered (otherwise the first tab), without signalling the change.
+void ShowLetterTabs(QTabBar* Tabs, const QStringList& Letters);
+// The first row of Model whose Column holds Value; -1 when none does.
+int FindModelRow(const QSqlTableModel* Model, const QString& Column, const QString& Value);
+
 class TAirTypeForm : public QDialog {
     Q_OBJECT
 public:

@@ -173,17 +173,7 @@ int TAircraftform::CurrentRow() const { return FGrid->currentIndex().row(); }
 
 void TAircraftform::FormActivate()
 {
-    const QString current = FTabs->currentIndex() >= 0 ? FTabs->tabText(FTabs->currentIndex()) : QString();
-    const QStringList tabs = LetterTabs(FDb, QStringLiteral("aircraft"));
-    {
-        QSignalBlocker block(FTabs);
-        while (FTabs->count() > 0)
-            FTabs->removeTab(0);
-        for (const QString& t : tabs)
-            FTabs->addTab(t);
-        int i = int(tabs.indexOf(current));
-        FTabs->setCurrentIndex(i >= 0 ? i : 0);
-    }
+    ShowLetterTabs(FTabs, LetterTabs(FDb, QStringLiteral("aircraft")));
     if (!FOpened)
         Reopen();
     FOhneMuster->clear();
@@ -269,13 +259,9 @@ bool TAircraftform::Speichern()
         FModel->fetchMore();
     SetState(TState::Browse);
     FormActivate();
-    const int c = FModel->fieldIndex(QStringLiteral("Tailsign"));
-    for (int r = 0; r < FModel->rowCount(); ++r) {
-        if (FModel->data(FModel->index(r, c)).toString() == tail) {
-            SetCurrentRow(r);
-            break;
-        }
-    }
+    const int found = FindModelRow(FModel, QStringLiteral("Tailsign"), tail);
+    if (found >= 0)
+        SetCurrentRow(found);
     return true;
 }
 
@@ -302,13 +288,10 @@ void TAircraftform::GotoTail(const QString& tailsign)
             Abbruch();
         }
     }
-    const int c = FModel->fieldIndex(QStringLiteral("Tailsign"));
-    for (int r = 0; r < FModel->rowCount(); ++r) {
-        if (FModel->data(FModel->index(r, c)).toString() == tailsign) {
-            SetCurrentRow(r);
-            FGrid->scrollTo(FGrid->currentIndex());
-            return;
-        }
+    const int found = FindModelRow(FModel, QStringLiteral("Tailsign"), tailsign);
+    if (found >= 0) {
+        SetCurrentRow(found);
+        FGrid->scrollTo(FGrid->currentIndex());
     }
 }
 
