@@ -94,13 +94,6 @@ QString DecodeName(const QByteArray& bytes) { return DecodeUtf8Or1252(bytes); }
 
 QByteArray EncodeName(const QString& name) { return name.toUtf8(); }
 
-QString WithSlash(const QString& folder)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
-
 // Windows wildcard match, case-insensitive: "*" any run, "?" one character; a
 // pattern ending in ".*" also matches a name without an extension.
 bool WildcardMatch(QStringView name, QStringView pattern)

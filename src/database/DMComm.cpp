@@ -18,13 +18,6 @@ TDatacom* Datacom = nullptr;
 
 namespace {
 
-QString WithSlash(QString dir)
-{
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 void Info(const QString& text) { MessageManager().SendMessage(nullptr, new TInfoMessage(text)); }
 
 const TCommonTable& TableDef(const QString& name)

@@ -26,13 +26,6 @@ TStammdatenEditor& Editor()
     return editor;
 }
 
-QString WithSlash(QString dir)
-{
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 void Run(TQuery& qry, const QStringList& lines)
 {
     qry.Clear();

@@ -18,8 +18,6 @@ TFormatSettings& Formats()
     return f;
 }
 
-QString WithSlash(const QString& path) { return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'); }
-
 QString ProgDirOrRoot() { return ProgDir.isEmpty() ? WithSlash(tarv::DataRoot()) : ProgDir; }
 
 // A sub-folder of the program folder, found without regard to case when a folder

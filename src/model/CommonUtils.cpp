@@ -214,6 +214,13 @@ QString FindPathNoCase(const QString& Dir, const QString& Name)
     return exact;
 }
 
+QString WithSlash(const QString& Folder)
+{
+    if (Folder.isEmpty() || Folder.endsWith(QLatin1Char('/')))
+        return Folder;
+    return Folder + QLatin1Char('/');
+}
+
 // ---- Numbers ----
 
 qint64 RoundHalfEven(double X) { return static_cast<qint64>(std::nearbyint(X)); }

@@ -68,6 +68,8 @@ bool ReplaceFile(const QString& Source, const QString& Dest);
 // An existing entry of Dir whose name equals Name without regard to case (files
 // from Windows installations); Dir + "/" + Name when there is none.
 QString FindPathNoCase(const QString& Dir, const QString& Name);
+// Folder ending in "/" (folder variables end in one); an empty folder stays empty.
+QString WithSlash(const QString& Folder);
 
 // ---- Numbers ----
 

@@ -94,11 +94,6 @@ bool AskBackupFolder(QWidget* parent, QString& aFolder)
     return true;
 }
 
-QString WithSlash(const QString& dir)
-{
-    return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
 }  // namespace
 
 // ---- creation -------------------------------------------------------------

@@ -14,17 +14,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-QString WithSlash(QString dir)
-{
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
-}  // namespace
-
 TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir, QWidget* parent)
     : QDialog(parent),
       FClient(std::make_unique<TUpdateClient>(serverUrl)),
