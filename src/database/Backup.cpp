@@ -297,6 +297,15 @@ void TBackupFile::Fail(int code)
     FContinue = false;
 }
 
+void TBackupFile::FinishRun()
+{
+    FContinue = true;
+    Progress(QString(), 100);
+    FIsBusy = false;
+    if (FLastErr != 0)
+        ShowError(FLastErr);
+}
+
 bool TBackupFile::Progress(const QString& filename, int percent)
 {
     if (OnProgress) {
@@ -639,11 +648,7 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
         result = false;
     }
     idFile.reset();
-    FContinue = true;
-    Progress(QString(), 100);
-    FIsBusy = false;
-    if (FLastErr != 0)
-        ShowError(FLastErr);
+    FinishRun();
     return result;
 }
 
@@ -962,10 +967,6 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
     staging.reset();
 
     const bool result = FLastErr == 0 && FContinue;
-    FContinue = true;
-    Progress(QString(), 100);
-    FIsBusy = false;
-    if (FLastErr != 0)
-        ShowError(FLastErr);
+    FinishRun();
     return result;
 }

@@ -161,6 +161,9 @@ private:
     void CollectFiles(const QString& mask, QStringList& list, const QStringList& excluded) const;
     bool Progress(const QString& filename, int percent);
     void Fail(int code);
+    // End of a backup or restore: the closing progress report, not busy any more,
+    // and the first error (if any) shown.
+    void FinishRun();
 
     TBackupMode FBackupMode = bmAll;
     QIODevice* FOutStream = nullptr;
