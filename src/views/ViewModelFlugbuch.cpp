@@ -122,29 +122,54 @@ bool TFlugbuchViewModel::Save()
     if (FOnSave)
         FOnSave();
     TFlugList* list = FlugList();
-    // Entries the user inserted get their leg while saving; a failed save gives
-    // them back their "new" mark, so that the next try places them again.
-    QList<TFlugbuchitem*> neu;
+    // Entries the user inserted get their leg while saving, and the entries
+    // behind them on their day move one leg back; a failed save gives every
+    // entry back the leg it had, so that the next try places them again.
+    QList<QPair<TFlugbuchitem*, int>> legs;
+    for (TFlugbuchitem* f : *list)
+        legs.append({f, f->Leg()});
+    auto schreibe = [](TFlugbuchitem* f) {
+        if (!DataPriv->SaveFlug(f))
+            throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.")
+                                     .arg(f->FlugNr(), DateToStr(TDataPriv::KeyTag(*f))));
+    };
     QString fehler;
     try {
         TTransactionGuard trans(DataPriv->Connection());
         LoescheFluegeImMonat();
+        // The stored entries first: an inserted one is placed among all rows of
+        // its day, and no later row takes the leg it was given.
         for (TFlugbuchitem* f : *list) {
-            if (f->Leg() == -1) {
-                neu.append(f);
-                DataPriv->GetSetTagLeg(f);
+            if (f->Leg() != -1)
+                schreibe(f);
+        }
+        for (const auto& [f, alt] : legs) {
+            if (alt != -1)
+                continue;
+            const int leg = DataPriv->GetSetTagLeg(f);
+            const TDateTime tag = TDataPriv::KeyTag(*f);
+            // When the rows from that leg on made room (the leg is free now, not
+            // taken by a row at the same time), their entries move in the list too.
+            auto belegt = DataPriv->GetNewQry();
+            belegt->Add(QStringLiteral("select Leg from flugdat where (Tag = :ptag) and (Leg = :pleg)"));
+            belegt->ParamByName(QStringLiteral("ptag"), DateValue(tag));
+            belegt->ParamByName(QStringLiteral("pleg"), leg);
+            belegt->Open();
+            if (leg > 0 && belegt->IsEmpty()) {
+                for (TFlugbuchitem* g : *list) {
+                    if (g != f && g->Leg() >= leg && TDataPriv::KeyTag(*g) == tag)
+                        g->SetLeg(g->Leg() + 1);
+                }
             }
-            if (!DataPriv->SaveFlug(f))
-                throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.")
-                                         .arg(f->FlugNr(), DateToStr(TDataPriv::KeyTag(*f))));
+            schreibe(f);
         }
         trans.Commit();
     } catch (const std::exception& e) {
         fehler = QString::fromLocal8Bit(e.what());
     }
     if (!fehler.isEmpty()) {
-        for (TFlugbuchitem* f : neu)
-            f->SetLeg(-1);
+        for (const auto& [f, leg] : legs)
+            f->SetLeg(leg);
         SetModified(true);
         ShowInfo(QStringLiteral("Das Flugbuch wurde nicht gespeichert, die Änderungen sind noch offen.\n") + fehler,
                  QStringLiteral("Datenbank"));

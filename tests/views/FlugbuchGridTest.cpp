@@ -305,6 +305,33 @@ TEST_F(LogbookDbTest, SaveWritesTheMonthInOneTransactionThenRebuilds)
     EXPECT_EQ(Stored(), nachher);
 }
 
+TEST_F(LogbookDbTest, AnEntryInsertedBetweenTwoLegsOfItsDayPushesTheLaterOneBack)
+{
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    // A flight at 07:15 between LH400 (06:00, leg 1) and LH401 (08:00, leg 2) of
+    // 3 May, standing in the list where it belongs in time.
+    TFlugbuchitem* neu = Flight("LH410", "MUC", "FRA", EncodeDateTime(2024, 5, 3, 7, 15), EncodeDateTime(2024, 5, 3, 7, 45), -1);
+    l->Add(neu);
+    l->Sort([](const TFlugbuchitem* a, const TFlugbuchitem* b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); });
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+
+    auto tag3 = [this] {
+        QStringList rows;
+        for (const QString& r : Stored())
+            if (r.startsWith("2024-05-03"))
+                rows << r.section(' ', 1, 2);
+        return rows;
+    };
+    EXPECT_EQ(tag3(), (QStringList{"1 LH400", "2 LH410", "3 LH401"}));
+
+    // Saved again without a reload in between: the same rows.
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(tag3(), (QStringList{"1 LH400", "2 LH410", "3 LH401"}));
+}
+
 TEST_F(LogbookDbTest, FailedSaveRollsBackAndKeepsTheEdits)
 {
     QSqlQuery q(priv->Connection());
