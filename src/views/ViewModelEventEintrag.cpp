@@ -1,9 +1,13 @@
 #include "ViewModelEventEintrag.h"
 
 #include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
 #include "Flugbuchunit.h"
 #include "LogbookServices.h"
 #include "Seams.h"
+
+#include <optional>
 
 TEventEintragViewModel::TEventEintragViewModel(QObject* parent) : TViewModelBase(parent)
 {
@@ -56,7 +60,16 @@ void TEventEintragViewModel::Abspeichern()
     if (!FModified)
         return;
     FModified = false;
-    const TDateTime d = EventListe()->Speichern();
+    TDateTime d = 0;
+    {
+        // Deletions and new rows of one save stand or fall together.
+        std::optional<tarv::db::TTransactionGuard> trans;
+        if (DataPriv)
+            trans.emplace(DataPriv->Connection());
+        d = EventListe()->Speichern();
+        if (trans)
+            trans->Commit();
+    }
     if (d > 0)
         RunRebuild(false, d);
 }

@@ -262,3 +262,29 @@ TEST_F(EventEintragTest, DialogLoadsTheChosenKindAndSavesWhenClosed)
     EXPECT_EQ(Rows("select Tag from flugdat order by Tag"), (QStringList{"2020-05-21", "2020-05-22"}));
     EXPECT_EQ(rebuilds, QList<TDateTime>{May(21)});
 }
+
+TEST_F(EventEintragTest, ASaveThatFailsHalfWayLeavesTheStoredRowsAsTheyWere)
+{
+    TEventEintragViewModel vm;
+    vm.EinlesenTyp(6);
+    Enter(vm, May(1), May(3));
+    vm.Abspeichern();
+    const QStringList vorher = Rows("select Tag, Leg, Typ from flugdat order by Tag");
+    ASSERT_EQ(vorher.size(), 3);
+
+    // The run is deleted day by day; the second day's row cannot be deleted.
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(q.exec("create trigger keep before delete on flugdat when old.Tag = '2020-05-02' "
+                       "begin select raise(abort, 'locked'); end"));
+    vm.EinlesenTyp(6);
+    ASSERT_EQ(vm.EventListe()->Items().size(), 1);
+    vm.Loeschen(vm.EventListe()->Items().first());
+    EXPECT_THROW(vm.Abspeichern(), std::exception);
+
+    EXPECT_EQ(Rows("select Tag, Leg, Typ from flugdat order by Tag"), vorher);  // not the first day gone alone
+    EXPECT_EQ(rebuilds.size(), 1);
+    // No transaction is left open on the connection.
+    QSqlQuery t(priv->Connection());
+    EXPECT_TRUE(t.exec("begin"));
+    t.exec("rollback");
+}
