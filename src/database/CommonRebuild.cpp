@@ -440,6 +440,8 @@ bool Loeschen(TUmlObj* aUml, TQuery& aQry)
     const QList<TFlugbuchitem*> eintraege = aUml->FlugList()->Items();
     const TBasetime* d = aUml->Datum();
     const TDateTime start = RoundToSecond(d->UTCStart());
+    // The rotation and its entries go together, or nothing goes.
+    TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("loeschen"));
     aQry.Close();
     aQry.Clear();
     aQry.Add(QStringLiteral("DELETE FROM flugbuch"));
@@ -448,8 +450,12 @@ bool Loeschen(TUmlObj* aUml, TQuery& aQry)
                      DateValue(IsGanztagTyp(aUml->Typ) ? d->LTStartdatum() : DateOf(start)));
     aQry.ParamByName(QStringLiteral("pTime"), TimeValue(TimeOf(start)));
     aQry.ExecSQL();
-    for (const TFlugbuchitem* f : eintraege)
-        RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg());
+    for (const TFlugbuchitem* f : eintraege) {
+        if (!RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg()))
+            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
+                                     .arg(DateToStr(TDataPriv::KeyTag(*f))));
+    }
+    sp.Release();
     if (Settings::Spesen::Start > 0)
         SpesenEintragen(d->UTCStartdatum());
     return true;

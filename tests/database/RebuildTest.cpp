@@ -22,6 +22,7 @@
 #include "unitspesen.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -386,4 +387,23 @@ TEST_F(RebuildTest, DeletingARotation)
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where Tag < '2024-03-05'")), 0);
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro where Datum = '2024-03-01'")), 0);
+}
+
+TEST_F(RebuildTest, DeletingARotationWhoseEntryCannotBeDeletedChangesNothing)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    auto list = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    ASSERT_EQ(list->Count(), 1);
+    const int zeilen = Count(QStringLiteral("select count(*) as n from flugdat"));
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(q.exec("create trigger keep before delete on flugdat when old.Von = 'JFK' and coalesce(old.Bez, '') <> 'LAY' "
+                       "begin select raise(abort, 'locked'); end"));
+
+    auto qry = priv->GetNewQry();
+    EXPECT_THROW(Loeschen(list->Items().first(), *qry), EDatabaseError);
+    // Neither the rotation nor its other entries are gone.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat")), zeilen);
 }
