@@ -131,9 +131,10 @@ bool TKontoList::SpeicherKontoItem(TKontoItem* aKontoItem)
     try {
         TDataPriv& priv = RequireDataPriv();
         auto qry = priv.GetNewQry();
+        // The running number alone is the row: an item moved to another day
+        // stays the same row instead of being booked a second time.
         qry->Add(QStringLiteral("Select * from kontoeuro"));
-        qry->Add(QStringLiteral("where (Datum= :pDatum) and (Lauf = :pLauf)"));
-        qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aKontoItem->Datum));
+        qry->Add(QStringLiteral("where (Lauf = :pLauf)"));
         qry->ParamByName(QStringLiteral("pLauf"), aKontoItem->Lauf);
         qry->Open();
         const TFieldValues values{

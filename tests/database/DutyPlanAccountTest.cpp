@@ -622,3 +622,22 @@ TEST_F(DutyPlanTest, FailingPassLeavesNothingHalfDone)
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugbuch")).toInt(), 2);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
+
+TEST_F(DutyPlanTest, AccountRowMovedToAnotherDayIsNotBookedTwice)
+{
+    TKontoList konto;
+    TKontoItem* k = konto.AddNewKontoItem();
+    k->Datum = EncodeDate(2024, 5, 3);
+    k->Text = QStringLiteral("Hotel");
+    k->fBetrag = -120;
+    k->BetragEuro = -120;
+    ASSERT_TRUE(konto.SpeicherKontoItem(k));
+    const int lauf = k->Lauf;
+
+    // The booking was on the 4th: the same row changes its date.
+    k->Datum = EncodeDate(2024, 5, 4);
+    ASSERT_TRUE(konto.SpeicherKontoItem(k));
+    EXPECT_EQ(k->Lauf, lauf);
+    EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 1);
+    EXPECT_EQ(Wert(QStringLiteral("select Datum from kontoeuro")).toString(), QStringLiteral("2024-05-04"));
+}
