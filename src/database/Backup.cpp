@@ -713,6 +713,10 @@ public:
     // nothing usable.
     QString TargetFor(const QString& name, const QString& folder) const
     {
+        // A NUL would end the name early in the system calls, behind the back
+        // of every check made on the full name.
+        if (name.contains(QChar(0)))
+            return QString();
         QString n = name;
         n.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (B.RestoreFullPath) {

@@ -382,6 +382,7 @@ TEST_F(BackupTest, StoredNamesStayInsideTheTargetFolder)
         {"c:\\tarv\\m\xe4rz.txt", QString::fromUtf8("m\xc3\xa4rz.txt")},  // Windows-1252 of older archives
         {"/data/..", ""},
         {"/data/", ""},
+        {QByteArray("tarvpers.s3db\0.old", 18), ""},  // the file system would cut it short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
