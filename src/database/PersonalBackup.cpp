@@ -56,6 +56,7 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
         archive = own.get();
     }
     bool done = false;
+    bool open = false;
     db.CloseConnection();
     try {
         QDir().mkpath(folders.TempDir);
@@ -66,16 +67,25 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
             TFileReplaceJournal journal(QDir(staging.path()).filePath(QStringLiteral(".old")));
             if (RestoreIniFromTemp(staging.path(), folders.ProgDir, folders.TempDir, &journal)
                 && RestoreDataFromTemp(staging.path(), folders.DataDir, folders.TempDir, &journal)) {
-                journal.Commit();
-                done = true;
+                // The old files are given up only once the restored database opens.
+                open = db.Reconnect();
+                if (open) {
+                    journal.Commit();
+                    done = true;
+                } else {
+                    db.CloseConnection();
+                    journal.Rollback();
+                }
             } else {
                 journal.Rollback();
             }
         }
     } catch (...) {
-        db.Reconnect();
+        if (!open)
+            db.Reconnect();
         throw;
     }
-    db.Reconnect();
+    if (!open)
+        db.Reconnect();
     return done;
 }

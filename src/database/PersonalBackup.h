@@ -57,8 +57,8 @@ bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBacku
 // Restores the personal data from archiveName: unpacks it into a fresh staging
 // folder below the temp folder, then puts the settings file into the program
 // folder and the other files into the Data folder. Any failure restores nothing
-// (files already placed are put back). The database is closed first and
-// reopened in every case, also when an exception passes. True on success; the
-// caller then reloads the settings.
+// (files already placed are put back), also a restored database that does not
+// open. The database is closed first and reopened in every case, also when an
+// exception passes. True on success; the caller then reloads the settings.
 bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
                          TBackupFile* archive = nullptr);

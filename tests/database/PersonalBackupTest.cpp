@@ -289,4 +289,33 @@ TEST(PersonalBackupDatabase, RestoreBringsBackTheStoredValuesThroughTheRealConne
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
+TEST(PersonalBackupDatabase, ArchiveWhoseDatabaseDoesNotOpenRestoresNothing)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    TDataPriv db(DataDir);
+    ASSERT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 7, "live");
+    WriteAll(ProgDir + GetIniFileName(), "live settings");
+
+    // An archive that reads back without a fault, but whose database file is no
+    // database.
+    WriteAll(root.File("old/tarvpers.s3db"), QByteArray(4096, 'x'));
+    WriteAll(root.File("old/Umlauf.ini"), "archived settings");
+    TBackupFile writer;
+    ASSERT_TRUE(writer.Backup({root.File("old/tarvpers*.*"), root.File("old/Umlauf.ini")}, root.File("bad.se")));
+
+    TDataPrivBackupDatabase connection(db);
+    EXPECT_FALSE(RestorePersonalData(root.File("bad.se"), ProgramBackupFolders(), connection));
+    // The live logbook and settings are still there and open.
+    EXPECT_TRUE(db.Connected());
+    int value = 0;
+    QString info;
+    db.GetUserValue("Probe", value, info);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(info, "live");
+    EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), "live settings");
+}
+
 }  // namespace
