@@ -93,6 +93,16 @@ void ClearTempDir()
 {
     if (TempDir.isEmpty())
         return;
+    // A temp folder that turns out to be (a link to) the program or Data folder,
+    // or a folder above them, is never emptied.
+    const QString temp = QFileInfo(TempDir).canonicalFilePath();
+    if (temp.isEmpty())
+        return;
+    for (const QString& kept : {ProgDir, DataDir}) {
+        const QString k = QFileInfo(kept).canonicalFilePath();
+        if (!k.isEmpty() && (k == temp || k.startsWith(WithSlash(temp))))
+            return;
+    }
     const QFileInfoList files = QDir(TempDir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& fi : files)
         QFile::remove(fi.absoluteFilePath());

@@ -123,6 +123,29 @@ TEST(CommonSettings, ClearTempDirRemovesFilesOnly)
     EXPECT_TRUE(QFileInfo::exists(root.File("temp/.hidden")));
 }
 
+TEST(CommonSettings, ClearTempDirNeverEmptiesTheProgramOrDataFolder)
+{
+    // A temp folder that is a link to the program folder or to the Data folder is
+    // left alone; a link elsewhere is emptied as usual. (Links to folders above the
+    // root are refused too, but are not tried here: they lie outside the test's
+    // own folder.)
+    tarv::test::TempRoot root;
+    ASSERT_TRUE(InitDirectories());
+    root.Write("Umlauf.ini", "settings");
+    root.Write("Data/tarvpers.s3db", "logbook");
+    root.Write("elsewhere/old.pdf", "scratch");
+    for (const QString& target : {root.Path(), root.File("Data"), root.File("elsewhere")}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QDir(root.File("temp")).removeRecursively() || QFile::remove(root.File("temp")));
+        ASSERT_TRUE(QFile::link(target, root.File("temp")));
+        ClearTempDir();
+        EXPECT_EQ(ReadAll(root.File("Umlauf.ini")), "settings");
+        EXPECT_EQ(ReadAll(root.File("Data/tarvpers.s3db")), "logbook");
+        QFile::remove(root.File("temp"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.File("elsewhere/old.pdf")));
+}
+
 TEST(CommonSettings, MinimisedWindowStartsNormal)
 {
     tarv::test::TempRoot root;
