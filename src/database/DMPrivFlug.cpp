@@ -6,6 +6,8 @@
 
 #include "DMPriv.h"
 
+#include "DbSavepoint.h"
+
 #include "Flugbuchunit.h"
 #include "ModelAktuell.h"
 #include "ModelLLEG.h"
@@ -17,39 +19,6 @@
 using namespace tarv::db;
 
 namespace {
-
-// A savepoint: a transaction of its own, or a part of the caller's transaction
-// when one is running. Rolled back unless released.
-class TSavepoint {
-public:
-    TSavepoint(QSqlDatabase db, const char* name) : FDb(std::move(db)), FName(QString::fromLatin1(name))
-    {
-        ExecSQL(FDb, QStringLiteral("SAVEPOINT ") + FName);
-        FOpen = true;
-    }
-    ~TSavepoint()
-    {
-        if (!FOpen)
-            return;
-        try {
-            ExecSQL(FDb, QStringLiteral("ROLLBACK TO ") + FName);
-            ExecSQL(FDb, QStringLiteral("RELEASE ") + FName);
-        } catch (const std::exception&) {
-        }
-    }
-    TSavepoint(const TSavepoint&) = delete;
-    TSavepoint& operator=(const TSavepoint&) = delete;
-    void Release()
-    {
-        ExecSQL(FDb, QStringLiteral("RELEASE ") + FName);
-        FOpen = false;
-    }
-
-private:
-    QSqlDatabase FDb;
-    QString FName;
-    bool FOpen = false;
-};
 
 // Compared as a logbook entry holds flight numbers (first 7 characters, upper case).
 QString EntryFlugNr(const QString& aFlugNr)
