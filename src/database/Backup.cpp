@@ -13,7 +13,9 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -125,6 +127,20 @@ bool MaskMatches(const QString& name, const QString& pattern)
         return true;
     return pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.'))
            && WildcardMatch(name, QStringView(pattern).chopped(2));
+}
+
+// Writes the file's buffered bytes and has the system put them on the disk, so
+// that a file renamed over another afterwards is never found empty after a
+// power cut.
+bool SyncToDisk(QFileDevice& f)
+{
+    if (!f.flush())
+        return false;
+    const int h = f.handle();
+    // Pipes and devices cannot be synced, and need not be.
+    if (h < 0 || ::fsync(h) == 0)
+        return true;
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
 
 bool RenameReplacing(const QString& from, const QString& to)
@@ -440,7 +456,7 @@ public:
     bool Commit()
     {
         for (auto& v : FVolumes) {
-            if (!v.File->flush())
+            if (!SyncToDisk(*v.File))
                 return false;
             v.File->close();
         }
@@ -881,7 +897,7 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
                 if (out) {
                     if (OnFileRestored)
                         OnFileRestored(this, pending[lastIndex].Target, *out);
-                    if (!out->flush())
+                    if (!SyncToDisk(*out))
                         throw ArchiveFault{beReadFile};
                     out->setFileTime(FileDateToDateTime(pending[lastIndex].Date), QFileDevice::FileModificationTime);
                 }
@@ -925,7 +941,7 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
             if (out) {
                 if (OnFileRestored)
                     OnFileRestored(this, pending.last().Target, *out);
-                if (!out->flush())
+                if (!SyncToDisk(*out))
                     throw ArchiveFault{beReadFile};
                 out->setFileTime(FileDateToDateTime(fa), QFileDevice::FileModificationTime);
                 out->close();

@@ -54,8 +54,12 @@ struct TIniFile::Impl {
 TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), FFileName(FileName)
 {
     QString text;
-    if (QFileInfo(FileName).isFile() && ReadTextFileUtf8Or1252(FileName, text))
-        LoadFromText(text);
+    if (QFileInfo(FileName).isFile()) {
+        if (ReadTextFileUtf8Or1252(FileName, text))
+            LoadFromText(text);
+        else
+            FUnreadable = true;
+    }
 }
 
 TIniFile::~TIniFile() = default;
@@ -182,6 +186,9 @@ void TIniFile::UpdateFile()
 {
     if (!FModified)
         return;
+    if (FUnreadable)
+        throw EInOutError(QStringLiteral("Die Datei kann nicht gelesen werden und wird deshalb nicht überschrieben: ") +
+                          FFileName);
     WriteTextFileAtomic(FFileName, ToText());
     FModified = false;
 }

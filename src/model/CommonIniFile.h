@@ -47,7 +47,10 @@ public:
     void DeleteKey(const QString& Section, const QString& Key);
 
     bool Modified() const { return FModified; }
-    // Writes the file when something changed; raises EInOutError on failure.
+    // The file exists but could not be read: it is never overwritten.
+    bool Unreadable() const { return FUnreadable; }
+    // Writes the file when something changed; raises EInOutError on failure
+    // and for a file that could not be read (its contents would be lost).
     void UpdateFile();
 
 private:
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<Impl> FImpl;
     QString FFileName;
     bool FModified = false;
+    bool FUnreadable = false;
 };
 
 // Reads a text file as UTF-8, or as Windows-1252 when it is no valid UTF-8

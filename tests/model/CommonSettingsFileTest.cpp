@@ -197,3 +197,18 @@ TEST_F(SettingsFileTest, SavedSettingsAreReadableByTheOwnerOnly)
     EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_TRUE(IniText().contains("Google=abc"));
 }
+
+TEST_F(SettingsFileTest, AnUnreadableSettingsFileIsNeverOverwritten)
+{
+    WriteIni("[Tokens]\nGoogle=abc\n");
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::WriteOwner);
+    QFile probe(root.File("Umlauf.ini"));
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user can read any file";
+    TIniFile ini(root.File("Umlauf.ini"));
+    EXPECT_TRUE(ini.Unreadable());
+    ini.WriteString("User", "Name", "Muster");
+    EXPECT_THROW(ini.UpdateFile(), EInOutError);
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(IniText().contains("Google=abc"));
+}
