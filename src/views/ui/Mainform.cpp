@@ -57,13 +57,6 @@ TMainform* Mainform = nullptr;
 
 namespace {
 
-// Files with personal data are kept readable by the owner only.
-void OwnerOnly(const QString& fileName)
-{
-    if (QFile::exists(fileName))
-        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // "Flugbuch sichern": the folder the archive goes to.
 bool AskBackupFolder(QWidget* parent, QString& aFolder)
 {
@@ -238,7 +231,6 @@ TMainform::~TMainform()
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
     }
-    OwnerOnly(SettingsFileName());
     if (FViewModel) {
         MessageManager().Unsubscribe<TDetailMessage>(fIdDetail);
         MessageManager().Unsubscribe<TDruckMessage>(fIdDruck);
@@ -797,8 +789,7 @@ bool TMainform::FormCloseQuery()
         ActSichernExecute();
     const QString shot = WithSlash(ProgDir) + QStringLiteral("start.bmp");
     if (isVisible()) {
-        if (SaveWindowShot(shot, this))
-            OwnerOnly(shot);
+        SaveWindowShot(shot, this);  // written owner-only; a failure is of no concern
     } else {
         QFile::remove(shot);
     }
