@@ -1,18 +1,41 @@
-# One static library per subsystem folder. Sources are collected from the folder
-# itself; a ui/ sub-folder becomes a second library <name>_ui that may use Qt Widgets.
-# Dependencies are passed explicitly, so a layer can only use what lies below it.
+# The folders below dir that hold sources, ui/ left out (it is a library of its own).
+function(tarv_source_dirs out dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(dirs ${dir})
+  foreach(f ${files})
+    get_filename_component(d ${f} DIRECTORY)
+    file(RELATIVE_PATH rel ${dir} ${d})
+    if(NOT rel MATCHES "^ui(/|$)")
+      list(APPEND dirs ${d})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# One static library per subsystem folder. Sources are collected from the folder and
+# its domain sub-folders; a ui/ sub-folder becomes a second library <name>_ui that
+# may use Qt Widgets. Dependencies are passed explicitly, so a layer can only use
+# what lies below it.
 function(tarv_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  file(GLOB cpps CONFIGURE_DEPENDS ${dir}/*.cpp)
+  tarv_source_dirs(dirs ${dir})
+  set(srcs "")
+  set(cpps "")
+  foreach(d ${dirs})
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    file(GLOB c CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${s})
+    list(APPEND cpps ${c})
+  endforeach()
   if(cpps)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${dir})
+    target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/QObject>)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${dir})
+    target_include_directories(${name} INTERFACE ${dirs})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
@@ -26,14 +49,15 @@ function(tarv_library name dir)
   endif()
 endfunction()
 
-# A test executable per folder of tests/; every TEST() becomes its own CTest case.
+# A test executable per folder of tests/ (its sub-folders mirror the library's); every TEST() becomes its own CTest case.
 function(tarv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${dir})
   target_link_libraries(${name} PRIVATE tarv_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>)
   gtest_discover_tests(${name}

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/model/AstroTables.h and AstroTables.cpp: the VSOP87 series of the
+"""Writes src/model/astro/AstroTables.h and AstroTables.cpp: the VSOP87 series of the
 Earth (version D: heliocentric spherical coordinates, ecliptic and equinox of the
 date) and the leading terms of the IAU 1980 nutation series.
 

@@ -6,6 +6,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataRoot.h"
+#include "FormKopfdaten.h"
 #include "Mainform.h"
 #include "ModelProfil.h"
 #include "ProgramStart.h"
@@ -13,7 +14,6 @@
 #include "QtUserDialogs.h"
 #include "Seams.h"
 #include "SingleInstance.h"
-#include "unitstamm.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -24,7 +24,7 @@ struct TCodeChoice {
     QString Value;
     QString Caption;
 };
-const QList<TCodeChoice>& AircrafttypeChoices();  // column Aircrafttype
-const QList<TCodeChoice>& EnginetypChoices();     // column Enginetyp
-const QList<TCodeChoice>& WeightclassChoices();   // column Weightclass
+const QList<TCodeChoice>& AircrafttypeChoices();    // column Aircrafttype
+const QList<TCodeChoice>& EnginetypChoices();       // column Enginetyp
+const QList<TCodeChoice>& WeightclassChoices();     // column Weightclass
 const QList<TCodeChoice>& AircraftStatusChoices();  // column Status of aircraft

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 struct TDelayCategory {
-    QString Cat;       // the category name
-    QString Text;      // "05 Cat" or "11-19 Cat": first and latest code added
+    QString Cat;        // the category name
+    QString Text;       // "05 Cat" or "11-19 Cat": first and latest code added
     QStringList Codes;  // "01 Description", in the order added
 };
 

@@ -3,7 +3,7 @@
 #include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
@@ -14,30 +14,46 @@
 
 namespace {
 
-constexpr int DefaultWidths[TFlugbuchGridModel::ColCount] = {100, 75, 45, 50, 50, 45, 45, 35, 50, 50,
+constexpr int DefaultWidths[TFlugbuchGridModel::ColCount] = {100, 75, 45, 50, 50, 45, 45, 35, 50,  50,
                                                              35,  55, 55, 55, 55, 55, 55, 0,  200, 100};
 const char* const Titles[TFlugbuchGridModel::ColCount] = {
-    "Datum", "FlugNr", "Von", "Plan", "Plan", "Nach", "Type", "KZ", "Ab", "An",
-    "LDG", "Std:Min", "Blz68", "LSW", "BZW", "BZW68", "PIC", "", "Crew", "Bemerkung"};
+    "Datum", "FlugNr",  "Von",   "Plan", "Plan", "Nach",  "Type", "KZ", "Ab",   "An",
+    "LDG",   "Std:Min", "Blz68", "LSW",  "BZW",  "BZW68", "PIC",  "",   "Crew", "Bemerkung"};
 
 const QColor Rot(0xFF, 0x00, 0x00);
 
-QString HHNN(TDateTime t) { return FormatDateTime(QStringLiteral("hh:nn"), t); }
+QString HHNN(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
 QString HHNNForced(TDateTime t, bool force)
 {
     return FormatDateOrEmpty(QStringLiteral("hh:nn"), t, force ? TForceDate::Yes : TForceDate::No);
 }
-QString Fix(double v) { return FormatFixed(v, 2); }
+QString Fix(double v)
+{
+    return FormatFixed(v, 2);
+}
 // A time typed into a cell; 0 when it is none.
-TDateTime CellTime(const QString& t) { return StrToZeitHHMM(t.trimmed()); }
+TDateTime CellTime(const QString& t)
+{
+    return StrToZeitHHMM(t.trimmed());
+}
 
 bool IsFlugRowTyp(int typ)
 {
     switch (typ) {
-    case 1: case 3: case 4: case 5: case 8: case 9: case 13: case 14:
-        return true;
-    default:
-        return false;
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+        case 9:
+        case 13:
+        case 14:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -82,24 +98,24 @@ QVariant TFlugbuchGridModel::data(const QModelIndex& index, int role) const
         return {};
     const TFlugCell& c = Cell(col, row);
     switch (role) {
-    case Qt::DisplayRole:
-        return c.Text;
-    case Qt::BackgroundRole:
-        return c.Background.isValid() ? c.Background : FColors.flugcolor;
-    case Qt::ForegroundRole:
-        return c.Font.isValid() ? c.Font : FColors.fontflugcolor;
-    case Qt::TextAlignmentRole:
-        return static_cast<int>(c.Align);
-    case FlugRole:
-        return QVariant::fromValue(static_cast<void*>(GetFlugRow(row)));
-    case MarkerRole:
-        return Markers(col, row);
-    case SpanRole:
-        return c.Span;
-    case FontDeltaRole:
-        return c.FontDelta;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return c.Text;
+        case Qt::BackgroundRole:
+            return c.Background.isValid() ? c.Background : FColors.flugcolor;
+        case Qt::ForegroundRole:
+            return c.Font.isValid() ? c.Font : FColors.fontflugcolor;
+        case Qt::TextAlignmentRole:
+            return static_cast<int>(c.Align);
+        case FlugRole:
+            return QVariant::fromValue(static_cast<void*>(GetFlugRow(row)));
+        case MarkerRole:
+            return Markers(col, row);
+        case SpanRole:
+            return c.Span;
+        case FontDeltaRole:
+            return c.FontDelta;
+        default:
+            return {};
     }
 }
 
@@ -442,23 +458,36 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
 
     QString marker;
     switch (E->Typ) {
-    case 1:
-        if (E->DH) {
-            marker = QStringLiteral("DH");
-            Cell(11, R).Align = Qt::AlignRight | Qt::AlignVCenter;
-        } else if (E->LVO) {
-            marker = QStringLiteral("LVO");
-        } else if (GetRefDatum(R) != E->Plan()->UTCStartdatum()) {
-            marker = FormatDateTime(QStringLiteral("dd.mm"), E->Plan()->UTCStartdatum());
-        }
-        break;
-    case 3: marker = QStringLiteral("SIM"); break;
-    case 4: marker = QStringLiteral("EM"); break;
-    case 5: marker = QStringLiteral("dienst"); break;
-    case 8: marker = QStringLiteral("Medical"); break;
-    case 13: marker = QStringLiteral("SB/Res"); break;
-    case 14: marker = QStringLiteral("Ausb"); break;
-    default: break;
+        case 1:
+            if (E->DH) {
+                marker = QStringLiteral("DH");
+                Cell(11, R).Align = Qt::AlignRight | Qt::AlignVCenter;
+            } else if (E->LVO) {
+                marker = QStringLiteral("LVO");
+            } else if (GetRefDatum(R) != E->Plan()->UTCStartdatum()) {
+                marker = FormatDateTime(QStringLiteral("dd.mm"), E->Plan()->UTCStartdatum());
+            }
+            break;
+        case 3:
+            marker = QStringLiteral("SIM");
+            break;
+        case 4:
+            marker = QStringLiteral("EM");
+            break;
+        case 5:
+            marker = QStringLiteral("dienst");
+            break;
+        case 8:
+            marker = QStringLiteral("Medical");
+            break;
+        case 13:
+            marker = QStringLiteral("SB/Res");
+            break;
+        case 14:
+            marker = QStringLiteral("Ausb");
+            break;
+        default:
+            break;
     }
     Cell(0, R).Text = marker;
     Cell(0, R).Align = Qt::AlignRight | Qt::AlignVCenter;
@@ -629,12 +658,30 @@ void TFlugbuchGridModel::CalcGesamt()
     }
 }
 
-QString TFlugbuchGridModel::gesFlugZText() const { return MinutesToHHMM(static_cast<int>(RoundHalfEven(gesFlugZ))); }
-QString TFlugbuchGridModel::gesPICText() const { return MinutesToHHMM(static_cast<int>(RoundHalfEven(gesPIC))); }
-QString TFlugbuchGridModel::gesLSWText() const { return Fix(gesLSW); }
-QString TFlugbuchGridModel::gesIstBZWText() const { return Fix(gesIstBZW); }
-QString TFlugbuchGridModel::ges68BZWText() const { return Fix(ges68BZW); }
-QString TFlugbuchGridModel::GesLandText() const { return QString::number(GesLandungen); }
+QString TFlugbuchGridModel::gesFlugZText() const
+{
+    return MinutesToHHMM(static_cast<int>(RoundHalfEven(gesFlugZ)));
+}
+QString TFlugbuchGridModel::gesPICText() const
+{
+    return MinutesToHHMM(static_cast<int>(RoundHalfEven(gesPIC)));
+}
+QString TFlugbuchGridModel::gesLSWText() const
+{
+    return Fix(gesLSW);
+}
+QString TFlugbuchGridModel::gesIstBZWText() const
+{
+    return Fix(gesIstBZW);
+}
+QString TFlugbuchGridModel::ges68BZWText() const
+{
+    return Fix(ges68BZW);
+}
+QString TFlugbuchGridModel::GesLandText() const
+{
+    return QString::number(GesLandungen);
+}
 
 void TFlugbuchGridModel::calcNightstop(int aFirstRow)
 {
@@ -707,25 +754,25 @@ QString TFlugbuchGridModel::HintText(int col, int row)
     if (!E)
         return QString();
     switch (col) {
-    case 1: {
-        const QString ci = E->CheckIn();
-        return ci.isEmpty() ? E->FormatBuchung()
-                            : QStringLiteral("CheckIn: ") + ci + QLatin1Char('\n') + E->FormatBuchung();
-    }
-    case 7:
-        return E->Muster;
-    case 5:
-        if (E->Hotel().isEmpty() && RepositoryLayover && !E->Nightstop.isEmpty()) {
-            QString hotel;
-            RepositoryLayover->GetHotel(E->Nightstop, false, hotel);
-            if (!hotel.isEmpty())
-                E->SetHotel(hotel);
+        case 1: {
+            const QString ci = E->CheckIn();
+            return ci.isEmpty() ? E->FormatBuchung()
+                                : QStringLiteral("CheckIn: ") + ci + QLatin1Char('\n') + E->FormatBuchung();
         }
-        return E->Hotel();
-    case 8:
-    case 9:
-        return E->FormatDelay();
-    default:
-        return QString();
+        case 7:
+            return E->Muster;
+        case 5:
+            if (E->Hotel().isEmpty() && RepositoryLayover && !E->Nightstop.isEmpty()) {
+                QString hotel;
+                RepositoryLayover->GetHotel(E->Nightstop, false, hotel);
+                if (!hotel.isEmpty())
+                    E->SetHotel(hotel);
+            }
+            return E->Hotel();
+        case 8:
+        case 9:
+            return E->FormatDelay();
+        default:
+            return QString();
     }
 }

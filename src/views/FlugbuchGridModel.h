@@ -36,8 +36,8 @@ struct TFlugCell {
     QColor Background;
     QColor Font;
     Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
-    int Span = 1;       // columns covered, from this one
-    int FontDelta = 0;  // points relative to the grid's font
+    int Span = 1;                    // columns covered, from this one
+    int FontDelta = 0;               // points relative to the grid's font
     TFlugbuchitem* fFlug = nullptr;  // not owned
     QString fFlugID;
     int typ = 0;

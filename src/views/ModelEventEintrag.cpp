@@ -3,7 +3,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 
 using tarv::db::TQuery;
 
@@ -23,23 +23,29 @@ void TBaseEintrag::SetVonDate(TDateTime v)
         FBisDate = FVonDate;
 }
 
-QString TBaseEintrag::GetDisplayText() const { return QStringLiteral("*** Base undefined ***"); }
+QString TBaseEintrag::GetDisplayText() const
+{
+    return QStringLiteral("*** Base undefined ***");
+}
 
 QString TBaseEintrag::StatusPrefix() const
 {
     switch (FStatus) {
-    case stNeu:
-        return QStringLiteral("**neu** ");
-    case stGeloescht:
-        return QStringLiteral("**gelöscht** ");
-    default:
-        return QString();
+        case stNeu:
+            return QStringLiteral("**neu** ");
+        case stGeloescht:
+            return QStringLiteral("**gelöscht** ");
+        default:
+            return QString();
     }
 }
 
 // ---- TGeburtstag ----
 
-QString TGeburtstag::Day() const { return FormatDateTime(QStringLiteral("mmdd"), VonDate()); }
+QString TGeburtstag::Day() const
+{
+    return FormatDateTime(QStringLiteral("mmdd"), VonDate());
+}
 
 void TGeburtstag::SetDay(const QString& v)
 {
@@ -57,7 +63,10 @@ int TGeburtstag::Jahrgang() const
     return TryStrToInt(Jahr(), v) ? v : 0;
 }
 
-void TGeburtstag::SetJahrgang(int v) { SetJahr(QString::number(v)); }
+void TGeburtstag::SetJahrgang(int v)
+{
+    SetJahr(QString::number(v));
+}
 
 QString TGeburtstag::GetDisplayText() const
 {
@@ -146,28 +155,29 @@ QString TEintrag::GetDisplayText() const
                    TimeToStr(first->Plan()->UTCStartzeit()) + QStringLiteral(" - ") +
                    TimeToStr(first->Plan()->UTCEndzeit());
     switch (first->Typ) {
-    case 2:
-    case 6:
-    case 7:
-    case 11:
-    case 12:
-    case 16:
-        line = DateToStr(first->Plan()->LTStartdatum()) + QStringLiteral(" - ") + DateToStr(last->Plan()->LTStartdatum());
-        break;
-    case 3:
-    case 14:
-        line += QStringLiteral(" Kürzel : ") + first->FlugNr() + QStringLiteral(" Ort : ") + first->Von();
-        break;
-    case 4:
-    case 8:
-        line += QStringLiteral(" Ort : ") + first->Von();
-        break;
-    case 5:
-    case 9:
-        line += QStringLiteral(" Kürzel : ") + first->FlugNr();
-        break;
-    default:
-        break;
+        case 2:
+        case 6:
+        case 7:
+        case 11:
+        case 12:
+        case 16:
+            line = DateToStr(first->Plan()->LTStartdatum()) + QStringLiteral(" - ") +
+                   DateToStr(last->Plan()->LTStartdatum());
+            break;
+        case 3:
+        case 14:
+            line += QStringLiteral(" Kürzel : ") + first->FlugNr() + QStringLiteral(" Ort : ") + first->Von();
+            break;
+        case 4:
+        case 8:
+            line += QStringLiteral(" Ort : ") + first->Von();
+            break;
+        case 5:
+        case 9:
+            line += QStringLiteral(" Kürzel : ") + first->FlugNr();
+            break;
+        default:
+            break;
     }
     return StatusPrefix() + line;
 }

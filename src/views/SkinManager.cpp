@@ -12,8 +12,9 @@ const QString TSkinManager::DefaultSkin = QStringLiteral("Windows 10 (internal)"
 
 namespace {
 
-const char* const Keys[] = {"Window", "WindowText",      "Base",       "AlternateBase",  "Text", "Button",
-                            "ButtonText", "Highlight", "HighlightedText", "ActiveEdit", "ActiveEditText"};
+const char* const Keys[] = {"Window",        "WindowText", "Base",      "AlternateBase",   "Text",
+                            "Button",        "ButtonText", "Highlight", "HighlightedText", "ActiveEdit",
+                            "ActiveEditText"};
 
 }  // namespace
 
@@ -85,7 +86,10 @@ QStringList TSkinManager::SkinNames() const
     return names;
 }
 
-QColor TSkinManager::Farbe(const QString& aKey) const { return FColors.value(aKey, BuiltIn().value(aKey)); }
+QColor TSkinManager::Farbe(const QString& aKey) const
+{
+    return FColors.value(aKey, BuiltIn().value(aKey));
+}
 
 QPalette TSkinManager::Palette() const
 {
@@ -113,10 +117,22 @@ QPalette TSkinManager::Palette() const
     return p;
 }
 
-QColor TSkinManager::GlobalColor() const { return Farbe(QStringLiteral("Window")); }
-QColor TSkinManager::GlobalFontColor() const { return Farbe(QStringLiteral("WindowText")); }
-QColor TSkinManager::GetActiveEditColor() const { return Farbe(QStringLiteral("ActiveEdit")); }
-QColor TSkinManager::GetActiveEditFontColor() const { return Farbe(QStringLiteral("ActiveEditText")); }
+QColor TSkinManager::GlobalColor() const
+{
+    return Farbe(QStringLiteral("Window"));
+}
+QColor TSkinManager::GlobalFontColor() const
+{
+    return Farbe(QStringLiteral("WindowText"));
+}
+QColor TSkinManager::GetActiveEditColor() const
+{
+    return Farbe(QStringLiteral("ActiveEdit"));
+}
+QColor TSkinManager::GetActiveEditFontColor() const
+{
+    return Farbe(QStringLiteral("ActiveEditText"));
+}
 
 void TSkinManager::SetScale(int aScale)
 {

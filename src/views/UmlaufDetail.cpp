@@ -2,22 +2,28 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
-#include "FDZRZUnit.h"
+#include "FDZRZ.h"
 #include "FlugbuchGridModel.h"
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 #include "ModelAirport.h"
 #include "ModelBLZ68.h"
 #include "ModelBZW.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
-#include "unitspesen.h"
+#include "Spesensatz.h"
 
 #include <cmath>
 
 namespace {
 
-QString HHNN(TDateTime t) { return FormatDateTime(QStringLiteral("hh:nn"), t); }
-QString Euro(double v) { return FormatFixed(v, 2) + QStringLiteral(" €"); }
+QString HHNN(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
+QString Euro(double v)
+{
+    return FormatFixed(v, 2) + QStringLiteral(" €");
+}
 
 TDetailLine TagRow(TUmlObj* U, TDateTime d, TUmlaufDetail& r)
 {
@@ -101,21 +107,36 @@ TDetailLine FlugRow(TFlugbuchitem* E, const QColor& aGlobal, const QColor& aEdit
 QString UmlTypText(int aTyp, const QString& aUmlNr)
 {
     switch (aTyp) {
-    case 2: return QStringLiteral("URLAUB");
-    case 3: return QStringLiteral("Simulator");
-    case 4: return QStringLiteral("Emergency");
-    case 5: return QStringLiteral("Dienstlich");
-    case 6: return QStringLiteral("OFF");
-    case 7: return QStringLiteral("TEILZEIT");
-    case 8: return QStringLiteral("Medical");
-    case 9: return QStringLiteral("Sonstiges");
-    case 11: return QStringLiteral("Krank");
-    case 12: return QStringLiteral("Unbez. Urlaub");
-    case 13: return QStringLiteral("Stby/Reserve");
-    case 14: return QStringLiteral("Ausbildung");
-    case 15: return QStringLiteral("SonderUrlaub");
-    case 16: return QStringLiteral("Ortstag");
-    default: return aUmlNr;
+        case 2:
+            return QStringLiteral("URLAUB");
+        case 3:
+            return QStringLiteral("Simulator");
+        case 4:
+            return QStringLiteral("Emergency");
+        case 5:
+            return QStringLiteral("Dienstlich");
+        case 6:
+            return QStringLiteral("OFF");
+        case 7:
+            return QStringLiteral("TEILZEIT");
+        case 8:
+            return QStringLiteral("Medical");
+        case 9:
+            return QStringLiteral("Sonstiges");
+        case 11:
+            return QStringLiteral("Krank");
+        case 12:
+            return QStringLiteral("Unbez. Urlaub");
+        case 13:
+            return QStringLiteral("Stby/Reserve");
+        case 14:
+            return QStringLiteral("Ausbildung");
+        case 15:
+            return QStringLiteral("SonderUrlaub");
+        case 16:
+            return QStringLiteral("Ortstag");
+        default:
+            return aUmlNr;
     }
 }
 

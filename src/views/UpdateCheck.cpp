@@ -18,7 +18,10 @@
 #include <QTimer>
 #include <cmath>
 
-QString ProgramVersion() { return QStringLiteral(TARV_VERSION); }
+QString ProgramVersion()
+{
+    return QStringLiteral(TARV_VERSION);
+}
 
 namespace {
 
@@ -208,9 +211,15 @@ TUpdateClient::~TUpdateClient()
     }
 }
 
-void TUpdateClient::AddCaCertificates(const QList<QSslCertificate>& certificates) { FExtraCa += certificates; }
+void TUpdateClient::AddCaCertificates(const QList<QSslCertificate>& certificates)
+{
+    FExtraCa += certificates;
+}
 
-QUrl TUpdateClient::VersionFileUrl() const { return QUrl(FServer + QStringLiteral("/update/version2.cfg")); }
+QUrl TUpdateClient::VersionFileUrl() const
+{
+    return QUrl(FServer + QStringLiteral("/update/version2.cfg"));
+}
 
 QUrl TUpdateClient::DownloadUrl(const QString& progfile) const
 {
@@ -236,7 +245,8 @@ bool TUpdateClient::FetchVersionFile(TVersionFile& result)
     FError.clear();
     result = TVersionFile();
     QUrl url = VersionFileUrl();
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
         FError = QStringLiteral("Die Adresse des Update-Servers ist ungültig: ") + FServer;
         return false;
     }
@@ -404,7 +414,8 @@ QString KeepDownload(const QString& downloadfile, const QString& sha256, const Q
         QString actual = FileSha256(downloadfile);
         if (actual.compare(sha256, Qt::CaseInsensitive) != 0) {
             QFile::remove(downloadfile);
-            throw Exception(QStringLiteral("Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch) und wurde gelöscht."));
+            throw Exception(
+                QStringLiteral("Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch) und wurde gelöscht."));
         }
     }
     QDir().mkpath(folder);
@@ -429,31 +440,31 @@ int CheckUpdate(TDateTime cdate, const QString& serverUrl, TDateTime& nextCheckU
     std::unique_ptr<IUpdateWindow> window = createWindow();
     int result = window->CheckUpdateAvail();
     switch (result) {
-    case 1:
-        window->ShowWindow();
-        if (AskYesNo(QStringLiteral("Eine neue Version existiert.\n\nUpdate herunterladen und installieren?"),
-                           QStringLiteral("Update ") + window->NewVersion())) {
+        case 1:
             window->ShowWindow();
-            try {
-                window->Update();
-            } catch (const std::exception& e) {
-                ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Update"));
+            if (AskYesNo(QStringLiteral("Eine neue Version existiert.\n\nUpdate herunterladen und installieren?"),
+                         QStringLiteral("Update ") + window->NewVersion())) {
+                window->ShowWindow();
+                try {
+                    window->Update();
+                } catch (const std::exception& e) {
+                    ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Update"));
+                    window->HideWindow();
+                    return result;
+                }
                 window->HideWindow();
-                return result;
+                nextCheckUpdate = today + 5;
+            } else {
+                nextCheckUpdate = today + 20;
+                window->HideWindow();
             }
-            window->HideWindow();
-            nextCheckUpdate = today + 5;
-        } else {
+            break;
+        case 0:
             nextCheckUpdate = today + 20;
-            window->HideWindow();
-        }
-        break;
-    case 0:
-        nextCheckUpdate = today + 20;
-        break;
-    default:
-        nextCheckUpdate = today + 1;
-        break;
+            break;
+        default:
+            nextCheckUpdate = today + 1;
+            break;
     }
     return result;
 }

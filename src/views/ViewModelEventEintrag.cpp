@@ -3,7 +3,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "Seams.h"
 

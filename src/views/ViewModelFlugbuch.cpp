@@ -3,16 +3,15 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
-#include "ModelEinsatzplan.h"
 #include "ModelAktuell.h"
+#include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
 
 #include <QTimer>
-
 
 using namespace tarv::db;
 
@@ -24,8 +23,8 @@ TFlugbuchViewModel::TMonthLoader& MonthLoader()
     return loader;
 }
 
-const QString SaveQuestion = QStringLiteral("Flugbuch ist noch nicht gespeichert! ") + QChar(13) +
-                             QStringLiteral("Jetzt Speichern ?");
+const QString SaveQuestion =
+    QStringLiteral("Flugbuch ist noch nicht gespeichert! ") + QChar(13) + QStringLiteral("Jetzt Speichern ?");
 
 }  // namespace
 
@@ -180,8 +179,7 @@ bool TFlugbuchViewModel::Save()
     return true;
 }
 
-bool TFlugbuchViewModel::CompleteFlug(const QString& FlugNr, QString& Von, QString& Nach, TDateTime& Ab,
-                                      TDateTime& An)
+bool TFlugbuchViewModel::CompleteFlug(const QString& FlugNr, QString& Von, QString& Nach, TDateTime& Ab, TDateTime& An)
 {
     try {
         auto qry = DataPriv->GetNewQry();

@@ -21,8 +21,8 @@ TMainViewModel::TAddEventDialog& AddEventDialog()
 void RunImport(const std::function<void(const QString&)>& import, const QString& fileName, const char* what)
 {
     if (!import)
-        throw ETarvException(QStringLiteral("Der Import \"%1\" ist in dieser Version nicht verfügbar.")
-                                 .arg(QString::fromLatin1(what)));
+        throw ETarvException(
+            QStringLiteral("Der Import \"%1\" ist in dieser Version nicht verfügbar.").arg(QString::fromLatin1(what)));
     import(fileName);
 }
 
@@ -125,7 +125,10 @@ void TMainViewModel::ShowAddEvent(int aTyp)
         AddEventDialog()(aTyp);
 }
 
-void TMainViewModel::SetAddEventDialog(TAddEventDialog aDialog) { AddEventDialog() = std::move(aDialog); }
+void TMainViewModel::SetAddEventDialog(TAddEventDialog aDialog)
+{
+    AddEventDialog() = std::move(aDialog);
+}
 
 void TMainViewModel::ShowNextLayover()
 {

@@ -1,6 +1,6 @@
 #include "LogbookEntries.h"
 
-#include "Flugbuchunit.h"
+#include "Flugbuchitem.h"
 
 namespace tarv::test {
 

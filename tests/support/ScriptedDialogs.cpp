@@ -4,9 +4,15 @@
 
 namespace tarv::test {
 
-ScriptedDialogs::ScriptedDialogs() { tarv::SetUserDialogs(this); }
+ScriptedDialogs::ScriptedDialogs()
+{
+    tarv::SetUserDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { tarv::SetUserDialogs(nullptr); }
+ScriptedDialogs::~ScriptedDialogs()
+{
+    tarv::SetUserDialogs(nullptr);
+}
 
 void ScriptedDialogs::Inform(const QString& message, const QString& caption, tarv::DialogIcon)
 {

@@ -16,7 +16,10 @@ TempRoot::TempRoot() : FPreviousRoot(tarv::DataRoot())
     tarv::SetDataRoot(FDir.path());
 }
 
-TempRoot::~TempRoot() { tarv::SetDataRoot(FPreviousRoot); }
+TempRoot::~TempRoot()
+{
+    tarv::SetDataRoot(FPreviousRoot);
+}
 
 QString TempRoot::Write(const QString& relative, const QByteArray& content) const
 {
@@ -35,6 +38,9 @@ FixedNow::FixedNow(TDateTime now) : FNow(std::make_shared<TDateTime>(now))
     tarv::SetNowFunction([value] { return *value; });
 }
 
-FixedNow::~FixedNow() { tarv::SetNowFunction({}); }
+FixedNow::~FixedNow()
+{
+    tarv::SetNowFunction({});
+}
 
 }  // namespace tarv::test

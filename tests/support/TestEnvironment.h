@@ -4,9 +4,9 @@
 
 #include "DateTime.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace tarv::test {

@@ -1,9 +1,9 @@
 // Runs the tests inside a headless application, so that widgets, timers and
 // plug-ins work without a screen.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

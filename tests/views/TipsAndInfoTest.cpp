@@ -6,13 +6,13 @@
 #include "TipDayForm.h"
 #include "TipsAndInfo.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <gtest/gtest.h>
 
 using tarv::test::TempRoot;
 
@@ -28,14 +28,14 @@ TEST(Tips, ParserTakesOnlyWholeTagPairs)
         "<TIP>\n"
         "Zweiter\n"
         "</Tip>\n"
-        " <tip>\n"         // a leading blank: no start
+        " <tip>\n"  // a leading blank: no start
         "verloren\n"
         "</tip>\n"
         "<tip>\n"
         "\n"
-        "</tip>\n"         // an empty tip still counts
+        "</tip>\n"  // an empty tip still counts
         "<tip>\n"
-        "ohne Ende\n";     // no closing line: nothing
+        "ohne Ende\n";  // no closing line: nothing
     EXPECT_EQ(ParseTips(text), QStringList({"<p>ErsterTeil</p>", "Zweiter", ""}));
     EXPECT_TRUE(EinlesenTipliste("/nonexistent/Tipps.se").isEmpty());
 }

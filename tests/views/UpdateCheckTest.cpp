@@ -7,6 +7,7 @@
 #include "UpdateCheck.h"
 #include "UpdateForm.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <gtest/gtest.h>
 
 using tarv::test::FixedNow;
 using tarv::test::ScriptedDialogs;
@@ -38,17 +38,14 @@ TEST(UpdateVersion, ComparesTheFirstThreeDottedParts)
         bool newer;
     };
     const Case cases[] = {
-        {"2.4.4", "2.4.4", false},
-        {"2.5", "2.4.4", true},       // second part 5 > 4
-        {"2.4.10", "2.4.4", true},    // numeric, not text
-        {"2.4.4.1", "2.4.4", false},  // a fourth part is never compared
-        {"2.4b", "2.4.4", true},      // "4b" > "4" as text
-        {"---", "2.4.4", false},      // missing version in the file
-        {"2.4.4", "2.4.10", false},
-        {"3", "2.9.9", true},
-        {"2.4", "2.4.0", false},      // "" against "0": text, smaller
-        {"10.0.0", "9.9.9", true},
-        {"2.-1.0", "2.0.0", false},   // a negative part is no number: "-1" < "0"
+        {"2.4.4", "2.4.4", false},   {"2.5", "2.4.4", true},  // second part 5 > 4
+        {"2.4.10", "2.4.4", true},                            // numeric, not text
+        {"2.4.4.1", "2.4.4", false},                          // a fourth part is never compared
+        {"2.4b", "2.4.4", true},                              // "4b" > "4" as text
+        {"---", "2.4.4", false},                              // missing version in the file
+        {"2.4.4", "2.4.10", false},  {"3", "2.9.9", true},
+        {"2.4", "2.4.0", false},                                  // "" against "0": text, smaller
+        {"10.0.0", "9.9.9", true},   {"2.-1.0", "2.0.0", false},  // a negative part is no number: "-1" < "0"
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsNewerVersion(c.a, c.b), c.newer) << c.a << " vs " << c.b;
@@ -100,7 +97,11 @@ struct FakeWindow : IUpdateWindow {
     int updates = 0;
     bool throwOnUpdate = false;
     bool visible = false;
-    int CheckUpdateAvail() override { ++checks; return result; }
+    int CheckUpdateAvail() override
+    {
+        ++checks;
+        return result;
+    }
     QString NewVersion() const override { return "9.9.9"; }
     void ShowWindow() override { visible = true; }
     void HideWindow() override { visible = false; }
@@ -170,10 +171,11 @@ TEST(UpdateDateRule, WithoutServerNothingHappens)
     ScriptedDialogs dialogs;
     TDateTime next = 5.0;
     bool created = false;
-    EXPECT_EQ(CheckUpdate(0.0, "  ", next, [&]() -> std::unique_ptr<IUpdateWindow> {
-                  created = true;
-                  return std::make_unique<FakeWindow>();
-              }),
+    EXPECT_EQ(CheckUpdate(0.0, "  ", next,
+                          [&]() -> std::unique_ptr<IUpdateWindow> {
+                              created = true;
+                              return std::make_unique<FakeWindow>();
+                          }),
               -1);
     EXPECT_FALSE(created);
     EXPECT_DOUBLE_EQ(next, 5.0);
@@ -204,9 +206,9 @@ TestCertificate MakeCertificate(const QString& dir)
         return result;
     QProcess p;
     p.setWorkingDirectory(dir);
-    p.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                      "-keyout", "key.pem", "-out", "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
-                      "-addext", "subjectAltName=IP:127.0.0.1"});
+    p.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                      "key.pem", "-out", "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                      "subjectAltName=IP:127.0.0.1"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return result;
     QFile c(dir + "/cert.pem"), k(dir + "/key.pem");
@@ -251,8 +253,9 @@ protected:
             QString path = first.size() > 1 ? QString::fromLatin1(first[1]) : QString();
             requested.append(path);
             Reply reply = routes.value(path, Reply{404, "not found"});
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: " +
-                              QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                              " X\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                              "\r\nConnection: close\r\n\r\n";
             socket->write(head + reply.body);
             socket->disconnectFromHost();
         });
@@ -305,8 +308,8 @@ protected:
     void OfferVersion(const QByteArray& version, const QByteArray& progfile, const QByteArray& payload,
                       const QByteArray& sha)
     {
-        server.routes["/update/version2.cfg"] = {200, "[version]\nProgramm=" + version + "\n[files]\nProgfile=" +
-                                                          progfile + "\nSha256=" + sha +
+        server.routes["/update/version2.cfg"] = {200, "[version]\nProgramm=" + version +
+                                                          "\n[files]\nProgfile=" + progfile + "\nSha256=" + sha +
                                                           "\n[info]\n<p>Neue Version</p>\n"};
         server.routes["/update/" + QString::fromLatin1(progfile)] = {200, payload};
     }
@@ -320,7 +323,10 @@ protected:
     TestHttpsServer server;
 };
 
-QByteArray Sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+QByteArray Sha(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
 
 }  // namespace
 
@@ -342,7 +348,8 @@ TEST_F(UpdateServerTest, NewerVersionIsDownloadedCheckedAndKept)
     EXPECT_TRUE(dialogs.Messages[0].message.contains(kept)) << dialogs.Messages[0].message.toStdString();
     // The file is kept, never started: it is not made executable.
     EXPECT_FALSE(QFileInfo(kept).isExecutable());
-    EXPECT_EQ(server.requested, QStringList({"/update/version2.cfg", "/update/version2.cfg", "/update/tarvolin-99.tar.gz"}));
+    EXPECT_EQ(server.requested,
+              QStringList({"/update/version2.cfg", "/update/version2.cfg", "/update/tarvolin-99.tar.gz"}));
 }
 
 TEST_F(UpdateServerTest, OutcomeOfTheVersionFile)
@@ -430,8 +437,8 @@ TEST_F(UpdateServerTest, DownloadThatFailsLeavesNothingBehind)
         TDateTime next = 0;
         EXPECT_EQ(RunCheck(next), 1) << c.name;
         ASSERT_EQ(dialogs.Messages.size(), 1) << c.name;
-        EXPECT_TRUE(dialogs.Messages[0].message.contains(c.message)) << c.name << ": "
-                                                                      << dialogs.Messages[0].message.toStdString();
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(c.message))
+            << c.name << ": " << dialogs.Messages[0].message.toStdString();
         QStringList left = QDir(root.Path()).entryList(QDir::Files) + QDir(root.File("temp")).entryList(QDir::Files);
         EXPECT_TRUE(left.isEmpty()) << c.name << ": " << left.join(",").toStdString();
         EXPECT_FALSE(QFile::exists(root.Path() + "/../evil.sh"));

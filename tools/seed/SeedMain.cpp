@@ -121,11 +121,12 @@ void Build(const QString& dir, const QString& out)
     for (const auto& c : ReadCsv(dir + QStringLiteral("/countries.csv"))) {
         countries.insert(c[QStringLiteral("ISO")], c);
         const int numeric = c[QStringLiteral("CurrencyNumeric")].toInt();
-        InsertRow(db, QStringLiteral("countrywukcode"),
-                  {{QStringLiteral("country"), c[QStringLiteral("ISO")]},
-                   {QStringLiteral("Numcode"), numeric},
-                   // The rate sheets name the euro's country "Europa" (see the rate import).
-                   {QStringLiteral("landwuk"), numeric == 978 ? QStringLiteral("Europa") : c[QStringLiteral("NameDE")]}});
+        InsertRow(
+            db, QStringLiteral("countrywukcode"),
+            {{QStringLiteral("country"), c[QStringLiteral("ISO")]},
+             {QStringLiteral("Numcode"), numeric},
+             // The rate sheets name the euro's country "Europa" (see the rate import).
+             {QStringLiteral("landwuk"), numeric == 978 ? QStringLiteral("Europa") : c[QStringLiteral("NameDE")]}});
     }
 
     // Per-diem rates: the yearly tables and the current rates by country.

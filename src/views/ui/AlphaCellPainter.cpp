@@ -15,8 +15,8 @@ int ScalePercent = 100;
 TSkinColors SkinColors()
 {
     const QPalette p = QApplication::palette();
-    return {p.color(QPalette::Window),    p.color(QPalette::WindowText), p.color(QPalette::Base),
-            p.color(QPalette::Text),      p.color(QPalette::Highlight),  p.color(QPalette::HighlightedText)};
+    return {p.color(QPalette::Window), p.color(QPalette::WindowText), p.color(QPalette::Base),
+            p.color(QPalette::Text),   p.color(QPalette::Highlight),  p.color(QPalette::HighlightedText)};
 }
 
 int SkinScale(int aValue)

@@ -11,12 +11,12 @@ class QAbstractItemView;
 
 // The colours a grid asks of the skin.
 struct TSkinColors {
-    QColor Global;         // window colour (header, day lines)
-    QColor GlobalFont;     // window text colour
-    QColor ActiveEdit;     // edit background (normal cells)
-    QColor ActiveEditFont; // edit text
-    QColor Highlight;      // selected cell
-    QColor HighlightFont;  // selected cell text
+    QColor Global;          // window colour (header, day lines)
+    QColor GlobalFont;      // window text colour
+    QColor ActiveEdit;      // edit background (normal cells)
+    QColor ActiveEditFont;  // edit text
+    QColor Highlight;       // selected cell
+    QColor HighlightFont;   // selected cell text
 };
 // The colours of the running application's skin.
 TSkinColors SkinColors();

@@ -13,8 +13,8 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontInfo>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -29,12 +29,11 @@ namespace {
 constexpr int PanelEinstellHeight = 65;
 constexpr int PanelesHeight = 28;
 constexpr int EinstellPanelTop = -121;
-}
+}  // namespace
 
 // ---- cell painting -------------------------------------------------------------------
 
-void TFlugbuchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void TFlugbuchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     if (const int delta = index.data(TFlugbuchGridModel::FontDeltaRole).toInt())
@@ -54,8 +53,9 @@ void TFlugbuchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->restore();
     };
     if (marks & TFlugbuchGridModel::MarkCheckIn)
-        polygon(QColor(0x80, 0x80, 0x80), {{R - 2, T}, {R, T + 2}, {R - 2, T + 4}, {R - 2, T + 3}, {R - 4, T + 3},
-                                           {R - 4, T + 1}, {R - 2, T + 1}});
+        polygon(
+            QColor(0x80, 0x80, 0x80),
+            {{R - 2, T}, {R, T + 2}, {R - 2, T + 4}, {R - 2, T + 3}, {R - 4, T + 3}, {R - 4, T + 1}, {R - 2, T + 1}});
     if (marks & TFlugbuchGridModel::MarkBuchung)
         polygon(QColor(0xFF, 0x00, 0x00), {{R - 4, T}, {R, T + 4}, {R, T}});
     if (marks & TFlugbuchGridModel::MarkHotel)
@@ -206,7 +206,7 @@ void TFlugbuchframe::BuildPage()
 
 std::array<QCheckBox*, 13> TFlugbuchframe::Checks() const
 {
-    return {CheckNightstop, CheckDEPDelay, CheckARRDelay, CheckBZW, CheckBemerk, CheckCrew, CheckBZW68,
+    return {CheckNightstop, CheckDEPDelay, CheckARRDelay, CheckBZW,    CheckBemerk,  CheckCrew, CheckBZW68,
             CheckLSW,       CheckBZWOff,   CheckPIC,      CheckMuster, CheckBuchung, CheckHotel};
 }
 

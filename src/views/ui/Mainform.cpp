@@ -1,17 +1,17 @@
 #include "Mainform.h"
 
-#include "AirTypeUnit.h"
-#include "Aircraftunit.h"
+#include "AirTypeForm.h"
+#include "Aircraftform.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "CommonWindowShot.h"
 #include "DMComm.h"
 #include "DMPriv.h"
-#include "Detailunit.h"
+#include "Detailframe.h"
 #include "Flugbuchframe.h"
 #include "HistoryForm.h"
-#include "ListenUnit.h"
+#include "ListForm.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
 #include "ModelAktuell.h"
@@ -70,7 +70,8 @@ bool AskBackupFolder(QWidget* parent, QString& aFolder)
     diredit->setMinimumWidth(360);
     auto* browse = new QPushButton(QStringLiteral("..."), &dlg);
     QObject::connect(browse, &QPushButton::clicked, &dlg, [&] {
-        const QString dir = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("Flugbuch sichern"), diredit->text());
+        const QString dir =
+            QFileDialog::getExistingDirectory(&dlg, QStringLiteral("Flugbuch sichern"), diredit->text());
         if (!dir.isEmpty())
             diredit->setText(dir);
     });
@@ -119,15 +120,14 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
     FPagecontrol->setObjectName(QStringLiteral("Pagecontrol"));
     FPagecontrol->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 35px; min-width: 120px; }"));
     FPagecontrol->setMinimumHeight(90);
-    const QList<QPair<QString, QString>> pages = {
-        {QStringLiteral("TabProfil"), QStringLiteral("Profil")},
-        {QStringLiteral("TabFlugbuch"), QStringLiteral("Flugbuch")},
-        {QStringLiteral("TabErgebnis"), QStringLiteral("Ergebnis")},
-        {QStringLiteral("TabDetail"), QStringLiteral("Detail")},
-        {QStringLiteral("TabAirport"), QStringLiteral("Airport-Liste")},
-        {QStringLiteral("TabSpesen"), QStringLiteral("Spesen")},
-        {QStringLiteral("Tabhinweis"), QStringLiteral("Hinweis")},
-        {QStringLiteral("TabLeer"), QString()}};
+    const QList<QPair<QString, QString>> pages = {{QStringLiteral("TabProfil"), QStringLiteral("Profil")},
+                                                  {QStringLiteral("TabFlugbuch"), QStringLiteral("Flugbuch")},
+                                                  {QStringLiteral("TabErgebnis"), QStringLiteral("Ergebnis")},
+                                                  {QStringLiteral("TabDetail"), QStringLiteral("Detail")},
+                                                  {QStringLiteral("TabAirport"), QStringLiteral("Airport-Liste")},
+                                                  {QStringLiteral("TabSpesen"), QStringLiteral("Spesen")},
+                                                  {QStringLiteral("Tabhinweis"), QStringLiteral("Hinweis")},
+                                                  {QStringLiteral("TabLeer"), QString()}};
     for (const auto& p : pages) {
         auto* page = new QWidget(FPagecontrol);
         page->setObjectName(p.first);
@@ -270,7 +270,10 @@ TMainViewModel* TMainform::ViewModel()
     return FViewModel;
 }
 
-void TMainform::Info(const QString& aText) { MessageManager().SendMessage(this, new TInfoMessage(aText)); }
+void TMainform::Info(const QString& aText)
+{
+    MessageManager().SendMessage(this, new TInfoMessage(aText));
+}
 
 // ---- toolbar and menus ----------------------------------------------------
 
@@ -344,7 +347,8 @@ void TMainform::BuildToolbar(QWidget* parent)
     ml->addLayout(nav);
     bar->addWidget(monat);
 
-    QToolButton* sichern = button(QStringLiteral("ButtonSichern"), QStringLiteral("Sichern"), [this] { ActSichernExecute(); });
+    QToolButton* sichern =
+        button(QStringLiteral("ButtonSichern"), QStringLiteral("Sichern"), [this] { ActSichernExecute(); });
     sichern->setToolTip(QStringLiteral("Flugbuch sichern"));
     bar->addWidget(sichern);
     QToolButton* beenden = button(QStringLiteral("ButtonBeenden"), QStringLiteral("Beenden"), [this] { close(); });
@@ -459,8 +463,9 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
 
     m = menu(nullptr, QStringLiteral("Hilfe"));
-    AddAction(m, QStringLiteral("Neuigkeiten"),
-              [] { ShowInfoFile(QStringLiteral("history.rtf"), QStringLiteral("Aktuelle Veränderung in dieser Version")); });
+    AddAction(m, QStringLiteral("Neuigkeiten"), [] {
+        ShowInfoFile(QStringLiteral("history.rtf"), QStringLiteral("Aktuelle Veränderung in dieser Version"));
+    });
     AddAction(m, QStringLiteral("Inhalt"), later);
     AddAction(m, QStringLiteral("Tipps"), [this] { ShowFormTipDay(this); });
 }
@@ -547,9 +552,15 @@ void TMainform::SetExportTyp(int aTyp)
 
 // ---- pages ----------------------------------------------------------------
 
-QWidget* TMainform::Page(const QString& aName) const { return FPages.value(aName); }
+QWidget* TMainform::Page(const QString& aName) const
+{
+    return FPages.value(aName);
+}
 
-QWidget* TMainform::ActivePage() const { return FPagecontrol->currentWidget(); }
+QWidget* TMainform::ActivePage() const
+{
+    return FPagecontrol->currentWidget();
+}
 
 void TMainform::SetActivePage(QWidget* page)
 {
@@ -586,7 +597,10 @@ void TMainform::ActHinweisExecute()
         SetActivePage(Page(QStringLiteral("Tabhinweis")));
 }
 
-void TMainform::ActTermineExecute() { SetActivePage(Page(QStringLiteral("TabProfil"))); }
+void TMainform::ActTermineExecute()
+{
+    SetActivePage(Page(QStringLiteral("TabProfil")));
+}
 
 QWidget* TMainform::GetDetailFrame()
 {
@@ -621,17 +635,17 @@ void TMainform::ShowLayoverWindow(const QString&)
 void TMainform::ShowPageByMessage(int aShowTyp)
 {
     switch (aShowTyp) {
-    case sh_Termine:
-        ActTermineExecute();
-        break;
-    case sh_Hinweis:
-        SetActivePage(Page(QStringLiteral("Tabhinweis")));
-        break;
-    case sh_Flugbuch:
-        SetActivePage(Page(QStringLiteral("TabFlugbuch")));
-        break;
-    default:
-        break;
+        case sh_Termine:
+            ActTermineExecute();
+            break;
+        case sh_Hinweis:
+            SetActivePage(Page(QStringLiteral("Tabhinweis")));
+            break;
+        case sh_Flugbuch:
+            SetActivePage(Page(QStringLiteral("TabFlugbuch")));
+            break;
+        default:
+            break;
     }
 }
 
@@ -662,11 +676,20 @@ bool TMainform::MusterAnlegen(const QString& aMuster)
 
 // ---- month navigation -----------------------------------------------------
 
-void TMainform::DecMonth() { GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), -1)); }
+void TMainform::DecMonth()
+{
+    GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), -1));
+}
 
-void TMainform::IncMonth() { GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), 1)); }
+void TMainform::IncMonth()
+{
+    GAktuell().SetAktDay(::IncMonth(GAktuell().AktDay(), 1));
+}
 
-void TMainform::Now() { GAktuell().SetAktDay(tarv::Today()); }
+void TMainform::Now()
+{
+    GAktuell().SetAktDay(tarv::Today());
+}
 
 void TMainform::BuildCalendarPopup()
 {
@@ -707,7 +730,10 @@ void TMainform::BuildCalendarPopup()
         addDecade(first);
 }
 
-void TMainform::CalendarMonthClick(int aYear, int aMonth) { GAktuell().SetAktDay(EncodeDate(aYear, aMonth, 1)); }
+void TMainform::CalendarMonthClick(int aYear, int aMonth)
+{
+    GAktuell().SetAktDay(EncodeDate(aYear, aMonth, 1));
+}
 
 // ---- window placement -----------------------------------------------------
 
@@ -753,7 +779,10 @@ void TMainform::showEvent(QShowEvent* event)
     }
 }
 
-void TMainform::FormActivate() { SetExportTyp(Settings::Export::Typ); }
+void TMainform::FormActivate()
+{
+    SetExportTyp(Settings::Export::Typ);
+}
 
 void TMainform::GlobaltimerTimer()
 {

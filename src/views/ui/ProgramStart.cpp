@@ -6,6 +6,7 @@
 #include "CommonUtils.h"
 #include "DMComm.h"
 #include "DMPriv.h"
+#include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -17,7 +18,6 @@
 #include "Splashform.h"
 #include "StartInfoForm.h"
 #include "UmlaufStoreSql.h"
-#include "dmcrew.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,7 +26,10 @@
 
 namespace {
 
-void Info(const QString& text) { MessageManager().SendMessage(nullptr, new TInfoMessage(text)); }
+void Info(const QString& text)
+{
+    MessageManager().SendMessage(nullptr, new TInfoMessage(text));
+}
 
 // The rebuild, the logbook check, the per-diem entries and the next night stop
 // for the main window's view models.
@@ -99,7 +102,7 @@ bool StartProgram(int& exitCode)
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
     InstallFlugbuchLookup();
-    InstallBlz68Source();  // BLZ68 values are read from the common database
+    InstallBlz68Source();   // BLZ68 values are read from the common database
     InstallUmlaufStore();   // rotations and their entries from the personal database
     InstallSpesenSource();  // per-diem rates from the common database
     InstallLogbookServices();

@@ -7,10 +7,17 @@ void TQtUserDialogs::Inform(const QString& message, const QString& caption, tarv
 {
     QMessageBox::Icon i = QMessageBox::Information;
     switch (icon) {
-    case tarv::DialogIcon::Warning: i = QMessageBox::Warning; break;
-    case tarv::DialogIcon::Error: i = QMessageBox::Critical; break;
-    case tarv::DialogIcon::Question: i = QMessageBox::Question; break;
-    default: break;
+        case tarv::DialogIcon::Warning:
+            i = QMessageBox::Warning;
+            break;
+        case tarv::DialogIcon::Error:
+            i = QMessageBox::Critical;
+            break;
+        case tarv::DialogIcon::Question:
+            i = QMessageBox::Question;
+            break;
+        default:
+            break;
     }
     QMessageBox box(i, caption, message, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();

@@ -79,8 +79,8 @@ bool TSingleInstance::ActivateFirst(int timeoutMs)
         if (socket.waitForConnected(500)) {
             socket.write(RequestActivate);
             socket.flush();
-            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(
-                                                 std::max<qint64>(1, deadline.remainingTime()))))
+            while (!socket.canReadLine() &&
+                   socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
                 ;
             return socket.readLine() == ReplyDone;
         }

@@ -42,4 +42,7 @@ TStartInfoForm::~TStartInfoForm()
         StartInfoForm = nullptr;
 }
 
-QString TStartInfoForm::Info() const { return FInfo->text(); }
+QString TStartInfoForm::Info() const
+{
+    return FInfo->text();
+}

@@ -16,7 +16,9 @@
 TFormTipDay* FormTipDay = nullptr;
 
 TFormTipDay::TFormTipDay(bool& onStart, int& nextTipp, QWidget* parent, const QString& tipsFile)
-    : QDialog(parent), FOnStart(onStart), FNextTipp(nextTipp),
+    : QDialog(parent),
+      FOnStart(onStart),
+      FNextTipp(nextTipp),
       FTipsFile(tipsFile.isEmpty() ? ProgramFile(QStringLiteral("Tipps.se")) : tipsFile)
 {
     setWindowTitle(QStringLiteral("Tipps und Tricks"));
@@ -75,7 +77,10 @@ TFormTipDay::TFormTipDay(bool& onStart, int& nextTipp, QWidget* parent, const QS
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFormTipDay::EinlesenTipliste() { FTipList = ::EinlesenTipliste(FTipsFile); }
+void TFormTipDay::EinlesenTipliste()
+{
+    FTipList = ::EinlesenTipliste(FTipsFile);
+}
 
 void TFormTipDay::ResetPanel()
 {
@@ -83,7 +88,10 @@ void TFormTipDay::ResetPanel()
     FPanel->setToolTip(QString());
 }
 
-void TFormTipDay::ShowTip() { FPanel->setHtml(FTipList.at(FNextTipp)); }
+void TFormTipDay::ShowTip()
+{
+    FPanel->setHtml(FTipList.at(FNextTipp));
+}
 
 void TFormTipDay::NextTipp()
 {

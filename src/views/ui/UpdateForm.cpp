@@ -66,7 +66,10 @@ TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& progDir, const
 
 TUpdateForm::~TUpdateForm() = default;
 
-QString TUpdateForm::NewVersion() const { return FLabelNew->text(); }
+QString TUpdateForm::NewVersion() const
+{
+    return FLabelNew->text();
+}
 
 void TUpdateForm::ShowWindow()
 {
@@ -74,7 +77,10 @@ void TUpdateForm::ShowWindow()
         show();
 }
 
-void TUpdateForm::HideWindow() { hide(); }
+void TUpdateForm::HideWindow()
+{
+    hide();
+}
 
 int TUpdateForm::CheckUpdateAvail()
 {
@@ -171,4 +177,7 @@ int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckU
     return result;
 }
 
-int UpdateSuchen(QWidget* owner) { return UpdateSuchen(owner, Settings::Einstell::UpdateServer, Settings::Start::NextCheckUpdate); }
+int UpdateSuchen(QWidget* owner)
+{
+    return UpdateSuchen(owner, Settings::Einstell::UpdateServer, Settings::Start::NextCheckUpdate);
+}

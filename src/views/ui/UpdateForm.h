@@ -22,8 +22,7 @@ class TUpdateForm : public QDialog, public IUpdateWindow {
     Q_OBJECT
 public:
     // progDir keeps the downloaded version, tempDir receives the download.
-    TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir,
-                QWidget* parent = nullptr);
+    TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir, QWidget* parent = nullptr);
     ~TUpdateForm() override;
 
     int CheckUpdateAvail() override;

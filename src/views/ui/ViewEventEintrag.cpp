@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 const QStringList TEventEintragForm::TypCaptions = {
-    QStringLiteral("Urlaub"),     QStringLiteral("SIM"),        QStringLiteral("Emergency"),
-    QStringLiteral("Dienstlich"), QStringLiteral("OFF"),        QStringLiteral("Teilzeit"),
-    QStringLiteral("Medical"),    QStringLiteral("Sonst"),      QStringLiteral("Geburtstag"),
-    QStringLiteral("Krank"),      QStringLiteral("unbezahlt"),  QStringLiteral("Stby/Res"),
+    QStringLiteral("Urlaub"),     QStringLiteral("SIM"),          QStringLiteral("Emergency"),
+    QStringLiteral("Dienstlich"), QStringLiteral("OFF"),          QStringLiteral("Teilzeit"),
+    QStringLiteral("Medical"),    QStringLiteral("Sonst"),        QStringLiteral("Geburtstag"),
+    QStringLiteral("Krank"),      QStringLiteral("unbezahlt"),    QStringLiteral("Stby/Res"),
     QStringLiteral("Ausbildung"), QStringLiteral("sond. Urlaub"), QStringLiteral("Ortstag")};
 
 TEventEintragForm::TEventEintragForm(QWidget* parent) : QDialog(parent)
@@ -110,7 +110,10 @@ TEventEintragForm::TEventEintragForm(QWidget* parent) : QDialog(parent)
     connect(FButtonClose, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 }
 
-TEventEintragForm::~TEventEintragForm() { delete FViewModel; }
+TEventEintragForm::~TEventEintragForm()
+{
+    delete FViewModel;
+}
 
 TEventEintragViewModel* TEventEintragForm::ViewModel()
 {
@@ -119,7 +122,10 @@ TEventEintragViewModel* TEventEintragForm::ViewModel()
     return FViewModel;
 }
 
-int TEventEintragForm::TypIndex() const { return FButtons->checkedId(); }
+int TEventEintragForm::TypIndex() const
+{
+    return FButtons->checkedId();
+}
 
 void TEventEintragForm::SelectTyp(int aIndex)
 {
@@ -150,63 +156,63 @@ void TEventEintragForm::RadioGroup1Click(int aIndex)
 
 void TEventEintragForm::ShowControls(int aTyp)
 {
-    for (QWidget* w : {static_cast<QWidget*>(FBisDate), static_cast<QWidget*>(FBisLabel),
-                       static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
-                       static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
-                       static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(FBisDate), static_cast<QWidget*>(FBisLabel), static_cast<QWidget*>(FVonTime),
+          static_cast<QWidget*>(FBisTime), static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
+          static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
         w->hide();
     FVonDate->show();
     FLabelJahr->setFixedWidth(100);
     FLabelName->setFixedWidth(100);
     switch (aTyp) {
-    case 2:
-    case 6:
-    case 7:
-    case 11:
-    case 12:
-    case 15:
-    case 16:
-        FBisDate->show();
-        FBisLabel->show();
-        break;
-    case 3:
-    case 14:
-        for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
-                           static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
-                           static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
-            w->show();
-        FLabelJahr->setText(QStringLiteral("&Kürzel"));
-        FLabelName->setText(QStringLiteral("&Ort"));
-        break;
-    case 4:
-    case 8:
-        for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
-                           static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
-            w->show();
-        FLabelJahr->setText(QStringLiteral("&Kürzel"));
-        FLabelName->setText(QStringLiteral("&Ort"));
-        break;
-    case 5:
-    case 9:
-    case 13:
-        for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
-                           static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
-                           static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
-            w->show();
-        FLabelJahr->setText(QStringLiteral("&Kürzel"));
-        FLabelName->setText(QStringLiteral("&Notiz"));
-        break;
-    case 10:
-        for (QWidget* w : {static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
-                           static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
-            w->show();
-        FLabelJahr->setText(QStringLiteral("&Jahrgang"));
-        FLabelName->setText(QStringLiteral("&Name"));
-        break;
-    default:
-        FVonTime->show();
-        FBisTime->show();
-        break;
+        case 2:
+        case 6:
+        case 7:
+        case 11:
+        case 12:
+        case 15:
+        case 16:
+            FBisDate->show();
+            FBisLabel->show();
+            break;
+        case 3:
+        case 14:
+            for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
+                               static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
+                               static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
+                w->show();
+            FLabelJahr->setText(QStringLiteral("&Kürzel"));
+            FLabelName->setText(QStringLiteral("&Ort"));
+            break;
+        case 4:
+        case 8:
+            for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
+                               static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
+                w->show();
+            FLabelJahr->setText(QStringLiteral("&Kürzel"));
+            FLabelName->setText(QStringLiteral("&Ort"));
+            break;
+        case 5:
+        case 9:
+        case 13:
+            for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
+                               static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
+                               static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
+                w->show();
+            FLabelJahr->setText(QStringLiteral("&Kürzel"));
+            FLabelName->setText(QStringLiteral("&Notiz"));
+            break;
+        case 10:
+            for (QWidget* w : {static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
+                               static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
+                w->show();
+            FLabelJahr->setText(QStringLiteral("&Jahrgang"));
+            FLabelName->setText(QStringLiteral("&Name"));
+            break;
+        default:
+            FVonTime->show();
+            FBisTime->show();
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "PersonalDb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
 
 namespace tarv::test {
 

@@ -4,8 +4,8 @@
 // calls OpenPersonalDb, its TearDown ClosePersonalDb.
 
 #include "DMPriv.h"
+#include "DataCrew.h"
 #include "TestEnvironment.h"
-#include "dmcrew.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,0 +1,999 @@
+#include "Backup.h"
+
+#include "CommonUtils.h"
+#include "Seams.h"
+
+#include <unistd.h>
+#include <zlib.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int ChunkSize = TBackupFile::ChunkSize;
+// Room left in a volume for one more block (the chunk plus its length field and
+// some slack), as the volume limit is checked before each block.
+constexpr int VolumeReserve = 16484;
+// Generous upper bounds for texts in an archive; anything longer is damage.
+constexpr qint32 MaxTitleLength = 1 << 20;
+constexpr qint32 MaxNameLength = 1 << 15;
+
+const QByteArray BlockTag("EC2\0", 4);
+const QString FileListName = QStringLiteral("FILE:LIST");
+const QString NextDiskPrefix = QStringLiteral("NEXT:DISK");
+const QString StreamName = QStringLiteral(":STREAM");
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A fault while reading an archive: ends the run with the error code.
+struct ArchiveFault {
+    int Code;
+};
+
+bool WriteInt32(QIODevice& dev, qint32 value)
+{
+    char buf[4];
+    qToLittleEndian<qint32>(value, buf);
+    return dev.write(buf, 4) == 4;
+}
+
+// Bytes left in a device whose size is known; -1 for a sequential device.
+qint64 Remaining(const QIODevice& dev)
+{
+    if (dev.isSequential())
+        return -1;
+    return dev.size() - dev.pos();
+}
+
+QByteArray ReadExact(QIODevice& dev, qint64 count, int faultCode = beReadArchive)
+{
+    if (count < 0)
+        throw ArchiveFault{faultCode};
+    const qint64 left = Remaining(dev);
+    if (left >= 0 && count > left)
+        throw ArchiveFault{faultCode};
+    QByteArray data;
+    data.resize(count);
+    qint64 got = 0;
+    while (got < count) {
+        const qint64 n = dev.read(data.data() + got, count - got);
+        if (n <= 0) {
+            if (!dev.waitForReadyRead(30000))
+                throw ArchiveFault{faultCode};
+            continue;
+        }
+        got += n;
+    }
+    return data;
+}
+
+qint32 ReadInt32(QIODevice& dev)
+{
+    const QByteArray b = ReadExact(dev, 4);
+    return qFromLittleEndian<qint32>(b.constData());
+}
+
+// Clears the busy flag however a run ends.
+struct BusyGuard {
+    explicit BusyGuard(bool& busy) : Busy(busy) { Busy = true; }
+    ~BusyGuard() { Busy = false; }
+    bool& Busy;
+};
+
+// Names written by older Windows archives are Windows-1252.
+QString DecodeName(const QByteArray& bytes)
+{
+    return DecodeUtf8Or1252(bytes);
+}
+
+QByteArray EncodeName(const QString& name)
+{
+    return name.toUtf8();
+}
+
+// Windows wildcard match, case-insensitive: "*" any run, "?" one character; a
+// pattern ending in ".*" also matches a name without an extension.
+bool WildcardMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            star = p++;
+            mark = n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+bool MaskMatches(const QString& name, const QString& pattern)
+{
+    if (WildcardMatch(name, pattern))
+        return true;
+    return pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')) &&
+           WildcardMatch(name, QStringView(pattern).chopped(2));
+}
+
+// Writes the file's buffered bytes and has the system put them on the disk, so
+// that a file renamed over another afterwards is never found empty after a
+// power cut.
+bool SyncToDisk(QFileDevice& f)
+{
+    if (!f.flush())
+        return false;
+    const int h = f.handle();
+    // Pipes and devices cannot be synced, and need not be.
+    if (h < 0 || ::fsync(h) == 0)
+        return true;
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+bool RenameReplacing(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+int ZlibLevel(TCompressionLevel level)
+{
+    switch (level) {
+        case clFastest:
+            return 1;
+        case clNone:
+            return 0;
+        case clDefault:
+            return Z_DEFAULT_COMPRESSION;
+        case clMax:
+            return 9;
+    }
+    return 1;
+}
+
+int Percent(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return 100;
+    return static_cast<int>(qMin<qint64>(100, std::llround(100.0 * double(done) / double(total))));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// DOS file dates
+
+qint32 DateTimeToFileDate(const QDateTime& local)
+{
+    if (!local.isValid())
+        return -1;
+    const QDateTime t = local.toLocalTime();
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    if (d.year() < 1980 || d.year() > 2107)
+        return 0;
+    const quint32 date = (quint32(d.year() - 1980) << 9) | (quint32(d.month()) << 5) | quint32(d.day());
+    const quint32 time = (quint32(tm.hour()) << 11) | (quint32(tm.minute()) << 5) | quint32(tm.second() / 2);
+    return static_cast<qint32>((date << 16) | time);
+}
+
+QDateTime FileDateToDateTime(qint32 fileDate)
+{
+    if (fileDate == -1 || fileDate == 0)
+        return {};
+    const auto v = static_cast<quint32>(fileDate);
+    const quint32 date = v >> 16, time = v & 0xFFFF;
+    const QDate d(int(date >> 9) + 1980, int((date >> 5) & 0x0F), int(date & 0x1F));
+    const QTime t(int(time >> 11), int((time >> 5) & 0x3F), int(time & 0x1F) * 2);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t, Qt::LocalTime);
+}
+
+// ---------------------------------------------------------------------------
+// TFileReplaceJournal
+
+TFileReplaceJournal::TFileReplaceJournal(const QString& keepDir) : FKeepDir(keepDir) {}
+
+TFileReplaceJournal::~TFileReplaceJournal()
+{
+    if (!FDone)
+        Rollback();
+}
+
+bool TFileReplaceJournal::Replace(const QString& source, const QString& target)
+{
+    const QFileInfo src(source);
+    if (!src.isFile())
+        return false;
+    const QFileInfo dst(target);
+    QString kept;
+    if (dst.exists() || dst.isSymLink()) {
+        if (dst.isDir() && !dst.isSymLink())
+            return false;
+        if (!QDir().mkpath(FKeepDir))
+            return false;
+        kept = QDir(FKeepDir).filePath(QStringLiteral("%1-%2").arg(FSteps.size()).arg(dst.fileName()));
+        QFile::remove(kept);
+        if (!RenameReplacing(target, kept))
+            return false;
+    }
+    if (!RenameReplacing(source, target)) {
+        if (!kept.isEmpty())
+            RenameReplacing(kept, target);
+        return false;
+    }
+    FSteps.append({target, kept});
+    return true;
+}
+
+void TFileReplaceJournal::Commit()
+{
+    for (const Step& s : FSteps)
+        if (!s.Kept.isEmpty())
+            QFile::remove(s.Kept);
+    FSteps.clear();
+    FDone = true;
+}
+
+bool TFileReplaceJournal::Rollback()
+{
+    bool ok = true;
+    for (auto it = FSteps.crbegin(); it != FSteps.crend(); ++it) {
+        QFile::remove(it->Target);
+        if (!it->Kept.isEmpty() && !RenameReplacing(it->Kept, it->Target))
+            ok = false;
+    }
+    FSteps.clear();
+    FDone = true;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// TBackupFile
+
+TBackupFile::TBackupFile(QObject* owner) : QObject(owner) {}
+
+TBackupFile::~TBackupFile() = default;
+
+void TBackupFile::SetBackupMode(TBackupMode mode)
+{
+    FBackupMode = mode;
+    if (mode == bmIncremental)
+        SetArchiveFlag = true;
+}
+
+QString TBackupFile::ErrorMessage(int code)
+{
+    switch (code) {
+        case beReadFile:
+            return QStringLiteral("Cannot read file");
+        case beOverwrite:
+            return QStringLiteral("Overwriting file failed");
+        case beReadArchive:
+            return QStringLiteral("Cannot read archive");
+        case beWriteArchive:
+            return QStringLiteral("Cannot write to archive");
+        case beArchiveType:
+            return QStringLiteral("Invalid archive type");
+        case beCompression:
+            return QStringLiteral("Compression error");
+        case beFileIdList:
+            return QStringLiteral("Cannot create temporary file to save the file IDs");
+        default:
+            return QString();
+    }
+}
+
+void TBackupFile::ShowError(int code)
+{
+    const QString msg = ErrorMessage(code);
+    if (OnError)
+        OnError(this, code, msg);
+    else
+        tarv::UserDialogs().Inform(msg, QStringLiteral("Fehler"), tarv::DialogIcon::Error);
+}
+
+void TBackupFile::Fail(int code)
+{
+    if (FLastErr == 0)
+        FLastErr = code;
+    FContinue = false;
+}
+
+void TBackupFile::FinishRun()
+{
+    FContinue = true;
+    Progress(QString(), 100);
+    FIsBusy = false;
+    if (FLastErr != 0)
+        ShowError(FLastErr);
+}
+
+bool TBackupFile::Progress(const QString& filename, int percent)
+{
+    if (OnProgress) {
+        bool cont = FContinue;
+        OnProgress(this, filename, percent, cont);
+        if (!cont)
+            FContinue = false;
+    }
+    return FContinue;
+}
+
+// Collecting the file list ----------------------------------------------------
+
+void TBackupFile::CollectFiles(const QString& mask, QStringList& list, const QStringList& excluded) const
+{
+    // The switch for sub-folders is a separate word at the end of the mask; a
+    // "/s" inside a path is part of the path.
+    static const QRegularExpression recursiveSwitch(QStringLiteral("\\s+/[sS]\\s*$"));
+    QString m = mask.trimmed();
+    bool recursive = false;
+    const QRegularExpressionMatch match = recursiveSwitch.match(m);
+    if (match.hasMatch()) {
+        recursive = true;
+        m = m.left(match.capturedStart()).trimmed();
+    }
+    if (m.isEmpty())
+        return;
+    const QFileInfo maskInfo(m);
+    const QString pattern = maskInfo.fileName();
+    if (pattern.isEmpty())
+        return;
+    const QDir folder(maskInfo.absolutePath());
+
+    if (recursive) {
+        const QStringList subs = folder.entryList(
+            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+        for (const QString& sub : subs)
+            CollectFiles(folder.filePath(sub) + QLatin1Char('/') + pattern + QStringLiteral(" /s"), list, excluded);
+    }
+
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& fi : files) {
+        if (!MaskMatches(fi.fileName(), pattern))
+            continue;
+        const QString path = QDir::cleanPath(fi.absoluteFilePath());
+        if (list.contains(path) || excluded.contains(path))
+            continue;
+        // Linux keeps no archive attribute: in incremental mode every file counts
+        // as changed.
+        list.append(path);
+    }
+}
+
+QStringList TBackupFile::CollectFileList(const QStringList& fileList, const QString& archiveName) const
+{
+    QStringList excluded;
+    if (!archiveName.isEmpty() && archiveName != StreamName)
+        excluded.append(QDir::cleanPath(QFileInfo(archiveName).absoluteFilePath()));
+    QStringList list;
+    for (const QString& mask : fileList)
+        CollectFiles(mask, list, excluded);
+    return list;
+}
+
+// Writing -----------------------------------------------------------------------
+
+class TBackupFile::Writer {
+public:
+    Writer(const QString& target, QIODevice* stream) : FTarget(target), FStream(stream) {}
+
+    // Opens the first volume (or takes the caller's stream).
+    bool Open()
+    {
+        if (FTarget == StreamName) {
+            FOut = FStream;
+            return FOut && FOut->isWritable();
+        }
+        return NextVolume();
+    }
+
+    QIODevice& Out() { return *FOut; }
+    bool ToStream() const { return FTarget == StreamName; }
+    int VolumeNumber() const { return int(FVolumes.size()); }
+
+    // Starts the next volume file: the target itself first, then the target with
+    // the volume number as its extension.
+    bool NextVolume()
+    {
+        if (!FVolumes.empty())
+            FVolumes.back().File->close();
+        const QFileInfo info(FTarget);
+        const QString final =
+            FVolumes.empty()
+                ? info.absoluteFilePath()
+                : QDir(info.absolutePath())
+                      .filePath(info.completeBaseName() +
+                                QStringLiteral(".%1").arg(int(FVolumes.size()) + 1, 3, 10, QLatin1Char('0')));
+        auto tmp = std::make_unique<QTemporaryFile>(
+            QDir(info.absolutePath())
+                .filePath(QStringLiteral(".") + QFileInfo(final).fileName() + QStringLiteral(".XXXXXX")));
+        if (!tmp->open())
+            return false;
+        tmp->setPermissions(OwnerOnly);
+        FOut = tmp.get();
+        FBlocksInVolume = 0;
+        FVolumes.push_back({std::move(tmp), final});
+        return true;
+    }
+
+    QStringList TempNames() const
+    {
+        QStringList names;
+        for (const auto& v : FVolumes)
+            names.append(QDir::cleanPath(v.File->fileName()));
+        return names;
+    }
+
+    // Rewrites the total size and file count in the first volume's header.
+    bool PatchHeader(qint64 headerPos, qint32 totalSize, qint32 fileCount)
+    {
+        QIODevice* dev = ToStream() ? FOut : (FVolumes.empty() ? nullptr : FVolumes.front().File.get());
+        if (!dev || dev->isSequential())
+            return true;
+        if (!dev->isOpen() && !static_cast<QTemporaryFile*>(dev)->open())
+            return false;
+        const qint64 end = dev->pos();
+        const bool ok = dev->seek(headerPos) && WriteInt32(*dev, totalSize) && WriteInt32(*dev, fileCount);
+        dev->seek(end);
+        return ok;
+    }
+
+    // Puts every volume in place; false leaves none of them renamed.
+    bool Commit()
+    {
+        for (auto& v : FVolumes) {
+            if (!SyncToDisk(*v.File))
+                return false;
+            v.File->close();
+        }
+        for (auto& v : FVolumes) {
+            if (!RenameReplacing(v.File->fileName(), v.Final))
+                return false;
+            v.File->setAutoRemove(false);
+            QFile::setPermissions(v.Final, OwnerOnly);
+        }
+        return true;
+    }
+
+    int FBlocksInVolume = 0;
+
+private:
+    struct Volume {
+        std::unique_ptr<QTemporaryFile> File;
+        QString Final;
+    };
+    QString FTarget;
+    QIODevice* FStream;
+    QIODevice* FOut = nullptr;
+    std::vector<Volume> FVolumes;
+};
+
+bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
+{
+    FLastErr = 0;
+    BusyGuard busy(FIsBusy);
+    FFilesProcessed = 0;
+    FProgressSize = 0;
+    FCompressedTotal = 0;
+    FCurrentFile.clear();
+    bool result = false;
+
+    Writer out(target, FOutStream);
+    QStringList files = CollectFileList(fileList, target);
+    FContinue = true;
+    Progress(QString(), 0);
+
+    // Total size, and the identity list when wanted.
+    qint64 total = 0;
+    QByteArray idList;
+    for (const QString& f : files) {
+        const QFileInfo fi(f);
+        if (!fi.isFile())
+            continue;
+        total += fi.size();
+        if (SaveFileID)
+            idList += EncodeName(f) + '\t' + QByteArray::number(DateTimeToFileDate(fi.lastModified())) + '=' +
+                      QByteArray::number(fi.size()) + "\r\n";
+    }
+    std::unique_ptr<QTemporaryFile> idFile;
+    if (SaveFileID && FContinue) {
+        idFile = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("FIDXXXXXX")));
+        if (idFile->open() && idFile->write(idList) == idList.size() && idFile->flush()) {
+            idFile->close();
+            files.prepend(idFile->fileName());
+            total += idList.size();
+        } else {
+            Fail(beFileIdList);
+        }
+    }
+    FSizeTotal = total;
+    FFilesTotal = int(files.size()) - (SaveFileID ? 1 : 0);
+
+    qint64 headerPos = 0;
+    qint64 written = 0;
+    int fileCount = 0;
+    if (FContinue) {
+        if (!out.Open()) {
+            Fail(beWriteArchive);
+        } else {
+            QIODevice& o = out.Out();
+            headerPos = 4 + BackupTitle.size();
+            if (!(WriteInt32(o, qint32(BackupTitle.size())) && o.write(BackupTitle) == BackupTitle.size() &&
+                  WriteInt32(o, qint32(total)) && WriteInt32(o, qint32(FFilesTotal))))
+                Fail(beWriteArchive);
+        }
+    }
+
+    for (int i = 0; i < files.size() && FContinue; ++i) {
+        const bool isIdList = SaveFileID && i == 0;
+        const QString& path = files.at(i);
+        if (!QFileInfo(path).isFile())
+            continue;  // gone since the list was made
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Fail(beReadFile);
+            break;
+        }
+        const QString name = isIdList ? FileListName : path.trimmed();
+        const QByteArray nameBytes = EncodeName(name);
+        FCurrentFile = name;
+        QIODevice& o = out.Out();
+        if (!(WriteInt32(o, qint32(nameBytes.size())) && o.write(nameBytes) == nameBytes.size() &&
+              WriteInt32(o, DateTimeToFileDate(QFileInfo(in).lastModified())))) {
+            Fail(beWriteArchive);
+            break;
+        }
+
+        // The blocks, continued in further volumes while the file has bytes left.
+        for (;;) {
+            QIODevice& dst = out.Out();
+            if (dst.write(BlockTag) != BlockTag.size()) {
+                Fail(beWriteArchive);
+                break;
+            }
+            FCompressedTotal += 4;
+            const int level = ZlibLevel(CompressionLevel);
+            QByteArray chunk(ChunkSize, Qt::Uninitialized);
+            QByteArray packed(ChunkSize, Qt::Uninitialized);
+            while (FContinue && in.bytesAvailable() > 0) {
+                if (MaxSize > 0 && out.FBlocksInVolume > 0 && dst.pos() >= qint64(MaxSize) - VolumeReserve)
+                    break;
+                const qint64 got = in.read(chunk.data(), ChunkSize);
+                if (got <= 0) {
+                    Fail(beWriteArchive);
+                    break;
+                }
+                z_stream zs{};
+                if (deflateInit2(&zs, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+                    Fail(beCompression);
+                    break;
+                }
+                zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
+                zs.avail_in = uInt(got);
+                zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+                zs.avail_out = ChunkSize;
+                const int rc = deflate(&zs, Z_FINISH);
+                const qint64 packedSize = qint64(zs.total_out);
+                deflateEnd(&zs);
+                bool ok;
+                qint64 n;
+                if (rc == Z_STREAM_END && packedSize < got) {
+                    n = packedSize;
+                    ok = WriteInt32(dst, qint32(n)) && dst.write(packed.constData(), n) == n;
+                } else if (rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR) {
+                    // The chunk does not shrink: stored as it is.
+                    n = got;
+                    ok = WriteInt32(dst, qint32(-n)) && dst.write(chunk.constData(), n) == n;
+                } else {
+                    Fail(beCompression);
+                    break;
+                }
+                if (!ok) {
+                    Fail(beWriteArchive);
+                    break;
+                }
+                ++out.FBlocksInVolume;
+                written += got;
+                FCompressedTotal += n + 4;
+                FProgressSize += got;
+                QCoreApplication::processEvents();
+                Progress(FCurrentFile, Percent(FProgressSize, total));
+            }
+            if (!WriteInt32(dst, 0)) {
+                Fail(beWriteArchive);
+                break;
+            }
+            if (!(FContinue && in.bytesAvailable() > 0))
+                break;
+            if (out.ToStream()) {  // a stream has no volumes
+                Fail(beWriteArchive);
+                break;
+            }
+            // Volume full: name the next one, ask for it, go on with this file.
+            const int next = out.VolumeNumber() + 1;
+            const QByteArray record =
+                EncodeName(NextDiskPrefix + QStringLiteral("%1").arg(next, 3, 10, QLatin1Char('0')));
+            if (!(WriteInt32(dst, qint32(record.size())) && dst.write(record) == record.size())) {
+                Fail(beWriteArchive);
+                break;
+            }
+            bool cont = true;
+            if (OnNeedDisk)
+                OnNeedDisk(this, quint16(next), cont);
+            else
+                cont =
+                    tarv::UserDialogs().Ask(QStringLiteral("Please insert disk %1 and click OK to continue.").arg(next),
+                                            QStringLiteral("Information"));
+            if (!cont) {
+                FContinue = false;
+                break;
+            }
+            if (!out.NextVolume()) {
+                Fail(beWriteArchive);
+                break;
+            }
+        }
+        in.close();
+        if (!isIdList)
+            ++fileCount;
+        ++FFilesProcessed;
+    }
+
+    if (FContinue) {
+        if (WriteInt32(out.Out(), 0) && out.PatchHeader(headerPos, qint32(written), qint32(fileCount)))
+            result = true;
+        else
+            Fail(beWriteArchive);
+    }
+    if (result && !out.ToStream() && !out.Commit()) {
+        Fail(beWriteArchive);
+        result = false;
+    }
+    idFile.reset();
+    FinishRun();
+    return result;
+}
+
+// Reading -----------------------------------------------------------------------
+
+bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool write)
+{
+    try {
+        if (ReadExact(source, 4, beArchiveType) != BlockTag)
+            throw ArchiveFault{beArchiveType};
+        QByteArray data;
+        QByteArray plain(ChunkSize, Qt::Uninitialized);
+        for (;;) {
+            const qint32 n = ReadInt32(source);
+            if (n == 0)
+                break;
+            const qint64 len = n < 0 ? -qint64(n) : qint64(n);
+            if (len > ChunkSize)
+                throw ArchiveFault{beReadArchive};
+            data = ReadExact(source, len);
+            qint64 size = len;
+            const char* bytes = data.constData();
+            if (n > 0) {
+                z_stream zs{};
+                if (inflateInit(&zs) != Z_OK)
+                    throw ArchiveFault{beCompression};
+                zs.next_in = reinterpret_cast<Bytef*>(data.data());
+                zs.avail_in = uInt(len);
+                zs.next_out = reinterpret_cast<Bytef*>(plain.data());
+                zs.avail_out = ChunkSize;
+                const int rc = inflate(&zs, Z_NO_FLUSH);
+                const bool complete = rc == Z_STREAM_END && zs.avail_in == 0;
+                size = qint64(zs.total_out);
+                inflateEnd(&zs);
+                if (!complete)
+                    throw ArchiveFault{beCompression};
+                bytes = plain.constData();
+            }
+            if (write && target && target->write(bytes, size) != size)
+                throw ArchiveFault{beReadFile};
+            FBlockBytes += size;
+            QCoreApplication::processEvents();
+            if (write && target) {
+                FProgressSize += size;
+                Progress(FCurrentFile, Percent(FProgressSize, FSizeTotal));
+            }
+            if (!FContinue)
+                break;
+        }
+    } catch (const ArchiveFault& fault) {
+        Fail(fault.Code);
+        return false;
+    }
+    return true;
+}
+
+class TBackupFile::Reader {
+public:
+    explicit Reader(TBackupFile& owner) : B(owner) {}
+
+    // The target of an archived name inside folder; empty when the name leaves
+    // nothing usable.
+    QString TargetFor(const QString& name, const QString& folder) const
+    {
+        // A NUL would end the name early in the system calls, behind the back
+        // of every check made on the full name.
+        if (name.contains(QChar(0)))
+            return QString();
+        QString n = name;
+        n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (B.RestoreFullPath) {
+            if (n.size() >= 2 && n.at(1) == QLatin1Char(':'))
+                n = n.mid(2);
+            QStringList parts;
+            for (const QString& part : n.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+                if (part != QLatin1String(".") && part != QLatin1String(".."))
+                    parts.append(part);
+            if (parts.isEmpty())
+                return QString();
+            return folder + parts.join(QLatin1Char('/'));
+        }
+        const QString base = n.section(QLatin1Char('/'), -1);
+        if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+            return QString();
+        return folder + base;
+    }
+
+    bool Wanted(const QString& target, qint32 fa) const
+    {
+        const QFileInfo fi(target);
+        const bool exists = fi.exists();
+        const auto older = [&] { return quint32(DateTimeToFileDate(fi.lastModified())) < quint32(fa); };
+        switch (B.RestoreMode) {
+            case rmAll:
+                return true;
+            case rmNoOverwrite:
+                return !exists;
+            case rmNewer:
+                return !exists || older();
+            case rmExisting:
+                return exists;
+            case rmExistingNewer:
+                return exists && older();
+        }
+        return true;
+    }
+
+    TBackupFile& B;
+};
+
+bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
+{
+    const bool fromStream = source == StreamName;
+    if (!fromStream && !QFileInfo(source).isFile())
+        return false;
+    const QString folder = WithSlash(
+        QDir::cleanPath(QDir::current().absoluteFilePath(targetFolder.isEmpty() ? QStringLiteral(".") : targetFolder)));
+
+    FLastErr = 0;
+    BusyGuard busy(FIsBusy);
+    FContinue = true;
+    FFilesProcessed = 0;
+    FFilesTotal = 0;
+    FProgressSize = 0;
+    FCurrentFile.clear();
+    Reader reader(*this);
+
+    struct Pending {
+        QString Staged;
+        QString Target;
+        qint32 Date;
+    };
+    QList<Pending> pending;
+
+    std::unique_ptr<QFile> volume;
+    QIODevice* in = nullptr;
+    std::unique_ptr<QTemporaryDir> staging;
+    try {
+        if (!QDir().mkpath(folder))
+            throw ArchiveFault{beReadFile};
+        staging = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".restore-XXXXXX"));
+        if (!staging->isValid())
+            throw ArchiveFault{beReadFile};
+
+        if (fromStream) {
+            in = FInStream;
+            if (!in || !in->isReadable())
+                throw ArchiveFault{beReadArchive};
+        } else {
+            volume = std::make_unique<QFile>(source);
+            if (!volume->open(QIODevice::ReadOnly))
+                throw ArchiveFault{beReadArchive};
+            in = volume.get();
+        }
+
+        // Header.
+        const qint32 titleLength = ReadInt32(*in);
+        if (titleLength < 0 || titleLength > MaxTitleLength)
+            throw ArchiveFault{beReadArchive};
+        ReadExact(*in, titleLength);
+        const qint32 totalSize = ReadInt32(*in);
+        const qint32 fileCount = ReadInt32(*in);
+        if (fileCount < 0)
+            throw ArchiveFault{beReadArchive};
+        FSizeTotal = quint32(totalSize);
+        FFilesTotal = fileCount;
+
+        int entries = 0;
+        int volumeNumber = 1;
+        quint32 unpacked = 0;  // modulo 2^32, as the header holds it
+        bool inEntry = false;  // a volume record may only follow an entry's blocks
+        int lastIndex = -1;    // index in pending of the entry a volume continues
+        bool lastWrite = false;
+        bool finished = false;
+        while (FContinue) {
+            const qint32 length = ReadInt32(*in);
+            if (length == 0) {
+                finished = true;
+                break;
+            }
+            if (length < 0)
+                continue;
+            if (length > MaxNameLength)
+                throw ArchiveFault{beReadArchive};
+            const QString name = DecodeName(ReadExact(*in, length));
+
+            if (name.startsWith(NextDiskPrefix)) {
+                // The interrupted file goes on in the next volume.
+                const QString digits = name.mid(NextDiskPrefix.size());
+                bool ok = false;
+                const int number = digits.toInt(&ok);
+                if (!inEntry || fromStream || digits.size() != 3 || !ok || number != volumeNumber + 1)
+                    throw ArchiveFault{beReadArchive};
+                if (Remaining(*in) != 0)
+                    throw ArchiveFault{beReadArchive};
+                volume->close();
+                const QFileInfo info(source);
+                const QString nextName =
+                    QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') + digits);
+                while (!QFileInfo(nextName).isFile()) {
+                    bool cont = true;
+                    if (OnNeedDisk)
+                        OnNeedDisk(this, quint16(number), cont);
+                    else
+                        cont = tarv::UserDialogs().Ask(
+                            QStringLiteral("Please insert disk %1 and click OK to continue.").arg(number),
+                            QStringLiteral("Information"));
+                    if (!cont)
+                        break;
+                }
+                if (!QFileInfo(nextName).isFile()) {
+                    FContinue = false;
+                    break;
+                }
+                volumeNumber = number;
+                volume = std::make_unique<QFile>(nextName);
+                if (!volume->open(QIODevice::ReadOnly))
+                    throw ArchiveFault{beReadArchive};
+                in = volume.get();
+                std::unique_ptr<QFile> out;
+                if (lastWrite) {
+                    out = std::make_unique<QFile>(pending[lastIndex].Staged);
+                    if (!out->open(QIODevice::WriteOnly | QIODevice::Append))
+                        throw ArchiveFault{beReadFile};
+                }
+                FBlockBytes = 0;
+                if (!ReadFileBlocks(*in, out.get(), lastWrite))
+                    throw ArchiveFault{FLastErr};
+                unpacked += quint32(FBlockBytes);
+                if (out) {
+                    if (OnFileRestored)
+                        OnFileRestored(this, pending[lastIndex].Target, *out);
+                    if (!SyncToDisk(*out))
+                        throw ArchiveFault{beReadFile};
+                    out->setFileTime(FileDateToDateTime(pending[lastIndex].Date), QFileDevice::FileModificationTime);
+                }
+                continue;
+            }
+
+            const qint32 fa = ReadInt32(*in);
+            FCurrentFile = name;
+            const bool isIdList = name == FileListName;
+            QString target;
+            bool doRestore = false;
+            if (!isIdList) {
+                ++entries;
+                if (entries > fileCount)
+                    throw ArchiveFault{beReadArchive};
+                target = reader.TargetFor(name, folder);
+                if (target.isEmpty())
+                    throw ArchiveFault{beReadArchive};
+                doRestore = reader.Wanted(target, fa);
+                if (OnRestoreFile)
+                    OnRestoreFile(this, target, fa, doRestore);
+            }
+            std::unique_ptr<QFile> out;
+            if (doRestore) {
+                const QString staged = QDir(staging->path()).filePath(QString::number(pending.size()));
+                out = std::make_unique<QFile>(staged);
+                if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly))
+                    throw ArchiveFault{beReadFile};
+                // A later entry for the same target replaces an earlier one.
+                for (qsizetype k = 0; k < pending.size(); ++k)
+                    if (pending[k].Target == target) {
+                        QFile::remove(pending[k].Staged);
+                        pending[k].Staged.clear();
+                    }
+                pending.append({staged, target, fa});
+            }
+            FBlockBytes = 0;
+            if (!ReadFileBlocks(*in, out.get(), doRestore))
+                throw ArchiveFault{FLastErr};
+            unpacked += quint32(FBlockBytes);
+            if (out) {
+                if (OnFileRestored)
+                    OnFileRestored(this, pending.last().Target, *out);
+                if (!SyncToDisk(*out))
+                    throw ArchiveFault{beReadFile};
+                out->setFileTime(FileDateToDateTime(fa), QFileDevice::FileModificationTime);
+                out->close();
+                if (out->error() != QFileDevice::NoError)
+                    throw ArchiveFault{beReadFile};
+            }
+            inEntry = true;
+            lastIndex = doRestore ? int(pending.size()) - 1 : -1;
+            lastWrite = doRestore;
+        }
+
+        if (FContinue) {
+            // The whole archive must agree with its header and end where the
+            // file ends.
+            if (!finished || entries != fileCount || unpacked != quint32(totalSize))
+                throw ArchiveFault{beReadArchive};
+            if (!fromStream && Remaining(*in) != 0)
+                throw ArchiveFault{beReadArchive};
+
+            TFileReplaceJournal journal(QDir(staging->path()).filePath(QStringLiteral(".old")));
+            int placed = 0;
+            bool ok = true;
+            for (const Pending& p : pending) {
+                if (p.Staged.isEmpty())
+                    continue;
+                if (!QDir().mkpath(QFileInfo(p.Target).absolutePath()) || !journal.Replace(p.Staged, p.Target)) {
+                    ok = false;
+                    break;
+                }
+                ++placed;
+            }
+            if (!ok) {
+                journal.Rollback();
+                throw ArchiveFault{beOverwrite};
+            }
+            journal.Commit();
+            FFilesProcessed = placed;
+        }
+    } catch (const ArchiveFault& fault) {
+        Fail(fault.Code == 0 ? beReadArchive : fault.Code);
+    }
+    volume.reset();
+    staging.reset();
+
+    const bool result = FLastErr == 0 && FContinue;
+    FinishRun();
+    return result;
+}

@@ -1,0 +1,244 @@
+#include "DMComm.h"
+
+#include "CommonSchema.h"
+#include "CommonSettings.h"
+#include "CommonUtils.h"
+#include "DataRoot.h"
+#include "MessagesBase.h"
+#include "RepositoryLayover.h"
+#include "Seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tarv::db;
+
+TDatacom* Datacom = nullptr;
+
+namespace {
+
+void Info(const QString& text)
+{
+    MessageManager().SendMessage(nullptr, new TInfoMessage(text));
+}
+
+const TCommonTable& TableDef(const QString& name)
+{
+    for (const auto& t : CommonTables())
+        if (t.Name == name)
+            return t;
+    throw EDatabaseError(name);
+}
+
+}  // namespace
+
+bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile)
+{
+    const QString target = WithSlash(dataDir) + QStringLiteral("tarvcomm.s3db");
+    if (QFileInfo::exists(target))
+        return true;
+    if (seedFile.isEmpty() || !QFileInfo::exists(seedFile) || !QFileInfo(dataDir).isDir())
+        return false;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(seedFile, part))
+        return false;
+    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        return QFileInfo::exists(target);
+    }
+    return true;
+}
+
+TDatacom::TDatacom(const QString& dataDir, const QString& seedFile, QObject* parent)
+    : QObject(parent),
+      FDataDir(WithSlash(!dataDir.isEmpty()     ? dataDir
+                         : !::DataDir.isEmpty() ? ::DataDir
+                                                : tarv::DataRoot() + QStringLiteral("/Data"))),
+      FSeedFile(seedFile.isEmpty() ? tarv::SharedFile(QStringLiteral("tarvcomm.s3db")) : seedFile)
+{
+    FDConnCom = SqliteConnection(QString::fromLatin1(ConnectionName));
+    Info(QStringLiteral("Connect CommonDB..."));
+    ConnectDatabase();
+    Info(QStringLiteral("Connect CommonDB...Speedup"));
+    Info(QStringLiteral("Check Tables..."));
+    // Without a connection (already reported) there is nothing to check; the next
+    // access tries to connect again.
+    if (Connected())
+        CheckCreateTables();
+    Info(QStringLiteral("Check Tables..Done."));
+    delete RepositoryLayover;
+    RepositoryLayover = new TRepositoryLayover(std::make_unique<TQuery>(FDConnCom));
+}
+
+TDatacom::~TDatacom()
+{
+    delete RepositoryLayover;
+    RepositoryLayover = nullptr;
+    FCommQry.reset();
+    FDConnCom = QSqlDatabase();
+    CloseConnection(QString::fromLatin1(ConnectionName));
+    if (Datacom == this)
+        Datacom = nullptr;
+}
+
+QString TDatacom::DatabaseFile() const
+{
+    return FDataDir + QStringLiteral("tarvcomm.s3db");
+}
+
+bool TDatacom::ConnectDatabase()
+{
+    try {
+        // A missing file is laid out from the shipped one, never created empty.
+        if (!LayOutCommonDatabase(FDataDir, FSeedFile))
+            throw EDatabaseError(DatabaseFile());
+        FDConnCom = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
+        FDConnComAfterConnect();
+        return true;
+    } catch (const std::exception&) {
+        if (FDConnCom.isValid() && FDConnCom.isOpen())
+            FDConnCom.close();
+        ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile(), QStringLiteral("Common"));
+        return false;
+    }
+}
+
+void TDatacom::FDConnComAfterConnect()
+{
+    ExecSQL(FDConnCom, QStringLiteral("PRAGMA synchronous = 0"));
+}
+
+bool TDatacom::Connected() const
+{
+    return FDConnCom.isValid() && FDConnCom.isOpen();
+}
+
+QSqlDatabase TDatacom::Connection()
+{
+    if (!Connected())
+        ConnectDatabase();
+    return FDConnCom;
+}
+
+void TDatacom::SetConnected(bool value)
+{
+    if (value == Connected())
+        return;
+    if (!value) {
+        FDConnCom.close();
+        return;
+    }
+    FDConnCom = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
+    FDConnComAfterConnect();
+}
+
+std::unique_ptr<TQuery> TDatacom::GetNewQry()
+{
+    return std::make_unique<TQuery>(Connection());
+}
+
+TQuery& TDatacom::FDCommQry()
+{
+    if (!FCommQry)
+        FCommQry = std::make_unique<TQuery>(Connection());
+    if (!Connected())
+        Connection();
+    return *FCommQry;
+}
+
+bool TDatacom::isTableVorhanden(const QString& name)
+{
+    return TableExists(Connection(), name);
+}
+
+void TDatacom::CheckCreateTables()
+{
+    if (!Connected() && !ConnectDatabase())
+        throw EDatabaseError(DatabaseFile());
+    if (!isTableVorhanden(QStringLiteral("layinfo")))
+        CreateTableLayinfo();
+    if (!isTableVorhanden(QStringLiteral("flags")))
+        CreateTableFlags();
+    if (isTableVorhanden(QStringLiteral("layover")))
+        CheckLayoverPending();
+}
+
+void TDatacom::CreateTableLayinfo()
+{
+    ExecSQL(Connection(), CreateStatement(TableDef(QStringLiteral("layinfo"))));
+    ForgetColumns(FDConnCom);
+}
+
+void TDatacom::CreateTableFlags()
+{
+    ExecSQL(Connection(), CreateStatement(TableDef(QStringLiteral("flags"))));
+    ForgetColumns(FDConnCom);
+}
+
+void TDatacom::CheckLayoverPending()
+{
+    if (!FieldExists(Connection(), QStringLiteral("layover"), QStringLiteral("Pending"))) {
+        ExecSQL(FDConnCom, QStringLiteral("alter table layover add column Pending boolean"));
+        ForgetColumns(FDConnCom);
+    }
+}
+
+QString TDatacom::Finddelay(const QString& code)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from delaycodes"));
+    qry->Add(QStringLiteral("where (code = :pcode)"));
+    qry->ParamByName(QStringLiteral("pcode"), code.trimmed());
+    qry->Open();
+    return qry->IsEmpty() ? QString() : qry->AsString(QStringLiteral("Bezeichnung"));
+}
+
+QString TDatacom::FindMuster(const QString& tailsign, TDateTime date)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM aircraft"));
+    qry->Add(QStringLiteral("WHERE (Tailsign = :ptail) and (Von <= :pvon) and (Bis >= :pbis)"));
+    // The last row wins: the registration's latest assignment that covers the date.
+    qry->Add(QStringLiteral("ORDER BY Von, Bis, rowid"));
+    qry->ParamByName(QStringLiteral("ptail"), tailsign);
+    qry->ParamByName(QStringLiteral("pvon"), DateValue(DateOf(date)));
+    qry->ParamByName(QStringLiteral("pbis"), DateValue(DateOf(date)));
+    qry->Open();
+    if (qry->IsEmpty())
+        return QString();
+    qry->Last();
+    return qry->AsString(QStringLiteral("Type"));
+}
+
+bool TDatacom::IsMusterVorhanden(const QString& type)
+{
+    TQuery& qry = FDCommQry();
+    qry.Clear();
+    qry.Add(QStringLiteral("select * from aircrafttypes"));
+    qry.Add(QStringLiteral("where Type = :ptype"));
+    qry.ParamByName(QStringLiteral("ptype"), type.toUpper());
+    qry.Open();
+    const bool found = !qry.IsEmpty();
+    qry.Close();
+    return found;
+}
+
+QStringList TDatacom::GetLOAIATAList()
+{
+    QStringList list;
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select AIRPKurz from airports"));
+    qry->Add(QStringLiteral("where status = 1"));
+    qry->Add(QStringLiteral("order by AirpKurz"));
+    qry->Open();
+    for (; !qry->Eof(); qry->Next()) {
+        const QString code = qry->AsString(QStringLiteral("AIRPKurz"));
+        if (!code.isEmpty())
+            list << code;
+    }
+    return list;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The common-database look-ups of a logbook entry (aircraft type of a
+// registration, delay-code texts) answered by the common-database module.
+
+#include "Flugbuchitem.h"
+
+class TDatacom;
+
+class TDatacomFlugbuchLookup : public IFlugbuchCommonLookup {
+public:
+    // aModule: the module to ask; nullptr asks the program's module (Datacom) as
+    // it stands at the time of the call.
+    explicit TDatacomFlugbuchLookup(TDatacom* aModule = nullptr);
+
+    bool Available() override;
+    QString FindMuster(const QString& aTailsign, TDateTime aDate) override;
+    QString Finddelay(const QString& aCode) override;
+
+private:
+    TDatacom* Module() const;
+    TDatacom* FModule;
+};
+
+// Installs the look-up over the program's common-database module for the whole
+// run (called at start-up, once the module exists).
+void InstallFlugbuchLookup();

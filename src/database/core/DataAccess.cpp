@@ -1,0 +1,690 @@
+#include "DataAccess.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QTime>
+#include <cmath>
+
+namespace tarv::db {
+
+// ---- values ----------------------------------------------------------------------
+
+QVariant DateValue(TDateTime value)
+{
+    if (value == 0)
+        return QVariant(QMetaType(QMetaType::QString));
+    return DateToIso(value);
+}
+
+QString RangeDay(TDateTime value)
+{
+    return DateToIso(DateOf(value));
+}
+
+QVariant TimeValue(TDateTime value)
+{
+    return TimeToIso(value);
+}
+
+QVariant DateTimeValue(TDateTime value)
+{
+    if (value == 0)
+        return QVariant(QMetaType(QMetaType::QString));
+    return DateTimeToIso(value);
+}
+
+QVariant BoolValue(bool value)
+{
+    return value ? 1 : 0;
+}
+
+TDateTime ReadDateTime(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return FromQDate(value.toDate());
+        case QMetaType::QTime:
+            return FromQTime(value.toTime());
+        case QMetaType::QDateTime:
+            return FromQDateTime(value.toDateTime());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return value.toDouble();
+        default:
+            break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    TDateTime out = 0;
+    if (TryIsoToDateTime(text, out))
+        return out;
+    // German display forms of old rows: "dd.mm.yyyy" with an optional time.
+    static const QRegularExpression german(
+        QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
+    const auto m = german.match(text);
+    if (m.hasMatch()) {
+        TDateTime d = 0;
+        if (!TryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), d))
+            return 0;
+        if (!m.captured(4).isEmpty())
+            d += (m.captured(4).toInt() * 3600.0 + m.captured(5).toInt() * 60.0 + m.captured(6).toInt()) / SecsPerDay;
+        return d;
+    }
+    bool ok = false;
+    const double serial = text.toDouble(&ok);
+    return ok ? serial : 0;
+}
+
+TDateTime ReadDate(const QVariant& value)
+{
+    return std::floor(ReadDateTime(value));
+}
+
+TDateTime ReadTime(const QVariant& value)
+{
+    const TDateTime v = ReadDateTime(value);
+    return v - std::floor(v);
+}
+
+bool ReadBool(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return value.toDouble() != 0;
+        default:
+            break;
+    }
+    const QString text = value.toString().trimmed().toUpper();
+    if (text == QLatin1String("Y") || text == QLatin1String("J") || text == QLatin1String("T") ||
+        text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("JA"))
+        return true;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && number != 0;
+}
+
+int ReadInt(const QVariant& value, int fallback)
+{
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    if (value.typeId() == QMetaType::Double)
+        return static_cast<int>(value.toDouble());
+    bool ok = false;
+    const int i = value.toInt(&ok);
+    if (ok)
+        return i;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<int>(d) : fallback;
+}
+
+double ReadFloat(const QVariant& value, double fallback)
+{
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (ok)
+        return d;
+    // An old row may hold a German decimal comma.
+    const double g = value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? g : fallback;
+}
+
+QString ReadString(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+// ---- schema information --------------------------------------------------------
+
+namespace {
+
+QMutex& CacheMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, QList<TColumnInfo>>& ColumnCache()
+{
+    static QHash<QString, QList<TColumnInfo>> cache;
+    return cache;
+}
+
+QString CacheKey(const QSqlDatabase& db, const QString& table)
+{
+    return db.connectionName() + QLatin1Char('\x1f') + db.databaseName() + QLatin1Char('\x1f') + table.toLower();
+}
+
+EDatabaseError ErrorOf(const QString& what, const QSqlError& error)
+{
+    return EDatabaseError(what + QStringLiteral(": ") + error.text());
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+}  // namespace
+
+QStringList TableNames(const QSqlDatabase& db)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                               "AND name NOT LIKE 'sqlite_%'")))
+        throw ErrorOf(QStringLiteral("Tabellen lesen"), q.lastError());
+    while (q.next())
+        names << q.value(0).toString();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool TableExists(const QSqlDatabase& db, const QString& table)
+{
+    return TableNames(db).contains(table, Qt::CaseInsensitive);
+}
+
+QList<TColumnInfo> TableColumns(const QSqlDatabase& db, const QString& table)
+{
+    const QString key = CacheKey(db, table);
+    {
+        QMutexLocker lock(&CacheMutex());
+        auto it = ColumnCache().constFind(key);
+        if (it != ColumnCache().constEnd())
+            return *it;
+    }
+    QList<TColumnInfo> columns;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(table))))
+        throw ErrorOf(QStringLiteral("Spalten lesen"), q.lastError());
+    static const QRegularExpression lengthRe(QStringLiteral(R"(CHAR\s*\(\s*(\d+)\s*\))"));
+    while (q.next()) {
+        TColumnInfo c;
+        c.Name = q.value(1).toString();
+        c.Type = q.value(2).toString().trimmed().toUpper();
+        const auto m = lengthRe.match(c.Type);
+        if (m.hasMatch())
+            c.Length = m.captured(1).toInt();
+        columns << c;
+    }
+    if (!columns.isEmpty()) {
+        QMutexLocker lock(&CacheMutex());
+        ColumnCache().insert(key, columns);
+    }
+    return columns;
+}
+
+QStringList FieldNames(const QSqlDatabase& db, const QString& table)
+{
+    QStringList names;
+    for (const auto& c : TableColumns(db, table))
+        names << c.Name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool FieldExists(const QSqlDatabase& db, const QString& table, const QString& field)
+{
+    return FieldNames(db, table).contains(field, Qt::CaseInsensitive);
+}
+
+void ForgetColumns(const QSqlDatabase& db)
+{
+    const QString prefix = db.connectionName() + QLatin1Char('\x1f');
+    QMutexLocker lock(&CacheMutex());
+    for (auto it = ColumnCache().begin(); it != ColumnCache().end();) {
+        if (it.key().startsWith(prefix))
+            it = ColumnCache().erase(it);
+        else
+            ++it;
+    }
+}
+
+namespace {
+
+enum class TKind { Other, Date, Time, DateTime, Bool, Text };
+
+TKind KindOf(const QString& type)
+{
+    if (type.startsWith(QLatin1String("DATETIME")) || type.startsWith(QLatin1String("TIMESTAMP")))
+        return TKind::DateTime;
+    if (type.startsWith(QLatin1String("DATE")))
+        return TKind::Date;
+    if (type.startsWith(QLatin1String("TIME")))
+        return TKind::Time;
+    if (type.startsWith(QLatin1String("BOOL")))
+        return TKind::Bool;
+    if (type.contains(QLatin1String("CHAR")))
+        return TKind::Text;
+    return TKind::Other;
+}
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return value;
+    switch (KindOf(column.Type)) {
+        case TKind::Date:
+        case TKind::DateTime:
+        case TKind::Time: {
+            const bool text = value.typeId() == QMetaType::QString;
+            if (text && value.toString().trimmed().isEmpty())
+                return QVariant(QMetaType(QMetaType::QString));
+            TDateTime v = 0;
+            if (text) {
+                if (!TryIsoToDateTime(value.toString(), v)) {
+                    v = ReadDateTime(value);
+                    if (v == 0)
+                        return value;  // not a date: kept as given
+                }
+            } else if (IsNumber(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QTime ||
+                       value.typeId() == QMetaType::QDateTime) {
+                v = ReadDateTime(value);
+            } else {
+                return value;
+            }
+            const TKind kind = KindOf(column.Type);
+            if (kind == TKind::Date)
+                return DateToIso(v);
+            if (kind == TKind::Time)
+                return TimeToIso(v);
+            return DateTimeToIso(v);
+        }
+        case TKind::Bool:
+            return BoolValue(ReadBool(value));
+        case TKind::Text:
+            if (column.Length > 0 && value.typeId() == QMetaType::QString) {
+                const QString s = value.toString();
+                if (s.size() > column.Length)
+                    return s.left(column.Length);
+            }
+            return value;
+        case TKind::Other:
+            break;
+    }
+    return value;
+}
+
+// ---- connections ---------------------------------------------------------------
+
+QSqlDatabase SqliteConnection(const QString& connectionName)
+{
+    return QSqlDatabase::contains(connectionName)
+               ? QSqlDatabase::database(connectionName, false)
+               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+}
+
+QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName)
+{
+    QSqlDatabase db = SqliteConnection(connectionName);
+    if (db.isOpen())
+        db.close();
+    ForgetColumns(db);
+    db.setDatabaseName(fileName);
+    if (!db.open())
+        throw ErrorOf(fileName, db.lastError());
+    return db;
+}
+
+QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName)
+{
+    QSqlDatabase db = OpenSqlite(connectionName, fileName);
+    ExecSQL(db, QStringLiteral("PRAGMA query_only = 1"));
+    return db;
+}
+
+void CloseConnection(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        ForgetColumns(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+// ---- queries -------------------------------------------------------------------
+
+TQuery::TQuery(QSqlDatabase db) : FDb(std::move(db)) {}
+
+TQuery::~TQuery() = default;
+
+void TQuery::Clear()
+{
+    Close();
+    SQL.clear();
+    FParams.clear();
+}
+
+TQuery& TQuery::Add(const QString& line)
+{
+    SQL << line;
+    return *this;
+}
+
+void TQuery::ParamByName(const QString& name, const QVariant& value)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    for (auto& p : FParams) {
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    }
+    FParams.append({key, value});
+}
+
+void TQuery::Close()
+{
+    FActive = false;
+    FRows.clear();
+    FHeader = QSqlRecord();
+    FPos = 0;
+}
+
+void TQuery::Run(bool select)
+{
+    Close();
+    if (!FDb.isOpen())
+        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    QSqlQuery q(FDb);
+    q.setForwardOnly(true);
+    const QString text = Text();
+    if (!q.prepare(text))
+        throw ErrorOf(text, q.lastError());
+    // Bind only the names the statement uses; SQLite refuses unknown ones.
+    for (const auto& p : FParams) {
+        static const QRegularExpression nameEnd(QStringLiteral("[^A-Za-z0-9_]"));
+        qsizetype at = 0;
+        bool used = false;
+        while ((at = text.indexOf(p.first, at, Qt::CaseInsensitive)) >= 0) {
+            const qsizetype end = at + p.first.size();
+            if (end >= text.size() || nameEnd.match(text.mid(end, 1)).hasMatch()) {
+                used = true;
+                break;
+            }
+            at = end;
+        }
+        if (used)
+            q.bindValue(p.first, p.second);
+    }
+    if (!q.exec())
+        throw ErrorOf(text, q.lastError());
+    FRowsAffected = q.numRowsAffected();
+    FLastInsertId = q.lastInsertId();
+    if (select || q.isSelect()) {
+        FHeader = q.record();
+        const int n = FHeader.count();
+        while (q.next()) {
+            QList<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            FRows << row;
+        }
+        FActive = true;
+    }
+    FPos = 0;
+}
+
+void TQuery::Open()
+{
+    Run(true);
+}
+
+void TQuery::ExecSQL()
+{
+    Run(false);
+}
+
+QStringList TQuery::FieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FHeader.count(); ++i)
+        names << FHeader.fieldName(i);
+    return names;
+}
+
+bool TQuery::HasField(const QString& name) const
+{
+    for (int i = 0; i < FHeader.count(); ++i)
+        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QVariant TQuery::Field(const QString& name) const
+{
+    for (int i = 0; i < FHeader.count(); ++i)
+        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return Field(i);
+    throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+}
+
+QVariant TQuery::Field(int index) const
+{
+    if (FPos < 0 || FPos >= FRows.size() || index < 0 || index >= FRows[FPos].size())
+        return QVariant();
+    return FRows[FPos][index];
+}
+
+void ExecSQL(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw ErrorOf(sql, q.lastError());
+}
+
+// ---- writing rows --------------------------------------------------------------
+
+namespace {
+
+const TColumnInfo& ColumnOf(const QList<TColumnInfo>& columns, const QString& table, const QString& field)
+{
+    for (const auto& c : columns)
+        if (c.Name.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    throw EDatabaseError(QStringLiteral("Feld '%1' fehlt in Tabelle %2").arg(field, table));
+}
+
+QList<TColumnInfo> ColumnsOrThrow(const QSqlDatabase& db, const QString& table)
+{
+    const auto columns = TableColumns(db, table);
+    if (columns.isEmpty())
+        throw EDatabaseError(QStringLiteral("Tabelle %1 nicht gefunden").arg(table));
+    return columns;
+}
+
+QString KeyCondition(const QList<TColumnInfo>& columns, const QString& table, const TFieldValues& keys, int& n,
+                     QList<QVariant>& binds)
+{
+    QStringList parts;
+    for (const auto& k : keys) {
+        const auto& c = ColumnOf(columns, table, k.first);
+        const QVariant v = ToColumnValue(c, k.second);
+        if (v.isNull()) {
+            parts << QStringLiteral("%1 IS NULL").arg(QuoteIdent(c.Name));
+        } else {
+            parts << QStringLiteral("%1 = :k%2").arg(QuoteIdent(c.Name)).arg(n++);
+            binds << v;
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& values)
+{
+    const auto columns = ColumnsOrThrow(db, table);
+    QStringList names, marks;
+    QList<QVariant> binds;
+    for (int i = 0; i < values.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, values[i].first);
+        names << QuoteIdent(c.Name);
+        marks << QStringLiteral(":v%1").arg(i);
+        binds << ToColumnValue(c, values[i].second);
+    }
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (!q.prepare(sql))
+        throw ErrorOf(sql, q.lastError());
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(QStringLiteral(":v%1").arg(i), binds[i]);
+    if (!q.exec())
+        throw ErrorOf(sql, q.lastError());
+}
+
+int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys)
+{
+    if (values.isEmpty())
+        return 0;
+    const auto columns = ColumnsOrThrow(db, table);
+    QStringList sets;
+    QList<QPair<QString, QVariant>> binds;
+    for (int i = 0; i < values.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, values[i].first);
+        sets << QStringLiteral("%1 = :v%2").arg(QuoteIdent(c.Name)).arg(i);
+        binds.append({QStringLiteral(":v%1").arg(i), ToColumnValue(c, values[i].second)});
+    }
+    int n = 0;
+    QList<QVariant> keyBinds;
+    const QString where = KeyCondition(columns, table, keys, n, keyBinds);
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(QuoteIdent(table), sets.join(QLatin1Char(',')));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw ErrorOf(sql, q.lastError());
+    for (const auto& b : binds)
+        q.bindValue(b.first, b.second);
+    for (int i = 0; i < keyBinds.size(); ++i)
+        q.bindValue(QStringLiteral(":k%1").arg(i), keyBinds[i]);
+    if (!q.exec())
+        throw ErrorOf(sql, q.lastError());
+    return q.numRowsAffected();
+}
+
+bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& keys, const TFieldValues& values)
+{
+    const auto columns = ColumnsOrThrow(db, table);
+    int n = 0;
+    QList<QVariant> keyBinds;
+    const QString where = KeyCondition(columns, table, keys, n, keyBinds);
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdent(table), where);
+    if (!q.prepare(sql))
+        throw ErrorOf(sql, q.lastError());
+    for (int i = 0; i < keyBinds.size(); ++i)
+        q.bindValue(QStringLiteral(":k%1").arg(i), keyBinds[i]);
+    if (!q.exec() || !q.next())
+        throw ErrorOf(sql, q.lastError());
+    const bool exists = q.value(0).toInt() > 0;
+    q.finish();
+    if (exists) {
+        UpdateRows(db, table, values, keys);
+        return false;
+    }
+    TFieldValues all = keys;
+    for (const auto& v : values) {
+        bool isKey = false;
+        for (const auto& k : keys)
+            isKey = isKey || k.first.compare(v.first, Qt::CaseInsensitive) == 0;
+        if (!isKey)
+            all << v;
+    }
+    InsertRow(db, table, all);
+    return true;
+}
+
+// ---- transactions --------------------------------------------------------------
+
+TTransactionGuard::TTransactionGuard(QSqlDatabase db) : FDb(std::move(db))
+{
+    if (!FDb.transaction())
+        throw ErrorOf(QStringLiteral("Transaktion"), FDb.lastError());
+    FOpen = true;
+}
+
+TTransactionGuard::~TTransactionGuard()
+{
+    if (FOpen)
+        FDb.rollback();
+}
+
+void TTransactionGuard::Commit()
+{
+    if (!FOpen)
+        return;
+    if (!FDb.commit())
+        throw ErrorOf(QStringLiteral("Commit"), FDb.lastError());
+    FOpen = false;
+}
+
+// ---- progress ------------------------------------------------------------------
+
+namespace {
+IProgressSink* gSink = nullptr;
+}
+
+IProgressSink* ProgressSink()
+{
+    return gSink;
+}
+void SetProgressSink(IProgressSink* sink)
+{
+    gSink = sink;
+}
+
+}  // namespace tarv::db

@@ -1,0 +1,627 @@
+#include "CommonRebuild.h"
+
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DataCrew.h"
+#include "DbSavepoint.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelCrewlist.h"
+#include "ModelEinsatzplan.h"
+#include "ModelHinweis.h"
+#include "ModelProfil.h"
+#include "ModelSpesen.h"
+#include "ModelTyp.h"
+#include "MyMessages.h"
+#include "Seams.h"
+#include "UmlaufStoreSql.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace tarv::db;
+
+bool RebuildLaeuft = false;
+int UmlNrZaehler = 0;
+
+namespace {
+
+// The progress window of the rebuild's steps (nothing when silent or without window).
+class TSchritte {
+public:
+    explicit TSchritte(bool aSilent) : FSink(aSilent ? nullptr : ProgressSink()) {}
+    ~TSchritte()
+    {
+        if (FSink && FShown)
+            FSink->Finish();
+    }
+    void Schritt(const QString& detail, int pos)
+    {
+        if (!FSink)
+            return;
+        FSink->Start(QStringLiteral("Einsätze"), detail, 100);
+        FSink->Position(pos);
+        FShown = true;
+    }
+    void Position(int pos)
+    {
+        if (FSink)
+            FSink->Position(pos);
+    }
+    void Ende()
+    {
+        if (FSink && FShown)
+            FSink->Finish();
+        FShown = false;
+    }
+
+private:
+    IProgressSink* FSink;
+    bool FShown = false;
+};
+
+// The progress window of a repair pass over rowCount rows.
+class TPassProgress {
+public:
+    TPassProgress(bool aShow, const QString& titel, const QString& detail, int rowCount)
+        : FSink(aShow ? ProgressSink() : nullptr)
+    {
+        if (FSink)
+            FSink->Start(titel, detail, rowCount);
+        if (FSink)
+            FSink->Position(0);
+    }
+    ~TPassProgress()
+    {
+        if (FSink)
+            FSink->Finish();
+    }
+    void Row(int n)
+    {
+        if (FSink && n % 50 == 0)
+            FSink->Position(n);
+    }
+
+private:
+    IProgressSink* FSink;
+};
+
+// Sets the key row's fields; the key values are bound as read, so they match
+// the stored form whatever it is.
+void UpdateFlugdatRow(const TQuery& row, const QString& field, const QVariant& value)
+{
+    auto upd = RequireDataPriv().GetNewQry();
+    upd->Add(QStringLiteral("update flugdat set %1 = :pwert").arg(field));
+    upd->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
+    upd->ParamByName(QStringLiteral("pwert"), value);
+    upd->ParamByName(QStringLiteral("ptag"), row.Field(QStringLiteral("Tag")));
+    upd->ParamByName(QStringLiteral("pleg"), row.Field(QStringLiteral("Leg")));
+    upd->ExecSQL();
+}
+
+// A rotation stored before the start and ending on or after it is regrouped
+// from its own start, so that no stored rotation is cut in two.
+TDateTime FruehererStart(TDateTime aStart)
+{
+    TDateTime start = aStart;
+    for (;;) {
+        auto qry = RequireDataPriv().GetNewQry();
+        qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
+        qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
+        qry->Open();
+        const TDateTime s = qry->IsEmpty() ? 0 : qry->AsDate(QStringLiteral("S"));
+        if (s <= 0 || s >= start)
+            return start;
+        start = s;
+    }
+}
+
+void LoescheAb(TDateTime aStart)
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM flugbuch"));
+    qry->Add(QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aStart));
+    qry->ExecSQL();
+    qry->Clear();
+    qry->Add(QStringLiteral("DELETE FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Bez = 'LAY')"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aStart));
+    qry->ExecSQL();
+}
+
+// Deletes the old rotations and groups the entries from the start on into aList.
+// Returns the start used.
+TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
+                     std::vector<std::unique_ptr<TFlugbuchitem>>& aKontext)
+{
+    TDateTime s = RequireDataPriv().DeleteAlleUmlAndLayover(aDate);
+    if (s <= 0)
+        s = 1;
+    const TDateTime frueher = FruehererStart(s);
+    if (frueher < s) {
+        LoescheAb(frueher);
+        s = frueher;
+    }
+
+    std::unique_ptr<TFlugList> e = LoadFluegeAb(s);
+    schritte.Schritt(QStringLiteral("Erstellen"), 20);
+
+    std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
+    const TFlugbuchitem* vor = nullptr;
+    const QList<TFlugbuchitem*> eintraege = e->Items();
+    e.reset();  // the list does not own its entries; each is handed on below
+    for (TFlugbuchitem* raw : eintraege) {
+        std::unique_ptr<TFlugbuchitem> f(raw);
+        TFlugbuchitem* cur = f.get();
+        cur->ZeitenKorrigieren(vor);
+        SelectProfil(cur->Plan()->UTCStartdatum());
+        // The day before the start only gives the first entries their context:
+        // its entries belong to rotations that stay stored.
+        if (DateOf(cur->SchichtDatum()) >= s) {
+            if (!GehoertZumUmlauf(cur, vor, c.get())) {
+                FinishUmlauf(c.release(), &aList);
+                c = std::make_unique<TUmlObj>();
+            }
+            if (c->AddFlug(cur))
+                f.release();
+        }
+        if (f)
+            aKontext.push_back(std::move(f));  // alive while the next entry is normalised
+        vor = cur;
+    }
+    schritte.Schritt(QStringLiteral("Speichern"), 60);
+    FinishUmlauf(c.release(), &aList);
+    return s;
+}
+
+}  // namespace
+
+// ---- rebuild ---------------------------------------------------------------------------------
+
+void Rebuild(bool aSilent, TDateTime aDate)
+{
+    if (RebuildLaeuft)
+        return;
+    RebuildLaeuft = true;
+    struct TFlag {
+        ~TFlag() { RebuildLaeuft = false; }
+    } flag;
+
+    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(GAktuell().AktDay()));
+    if (!DataPriv || !DataPriv->Connected())
+        return;
+
+    std::exception_ptr spesenFehler;
+    {
+        TSchritte schritte(aSilent);
+        schritte.Schritt(QStringLiteral("Alte Löschen"), 0);
+        TDateTime start = 0;
+        QString fehler;
+        {
+            TUmlaufList liste;
+            std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
+            try {
+                // Deleting the old rotations and storing the new ones stand or fall together.
+                TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
+                start = Gruppieren(aDate, liste, schritte, kontext);
+                SaveUmlaeufe(&liste);
+                sp.Release();
+            } catch (const std::exception& e) {
+                fehler = QString::fromUtf8(e.what());
+                if (fehler.isEmpty())
+                    fehler = QStringLiteral("Unbekannter Fehler");
+            }
+        }
+        SelectProfil(tarv::Today());
+
+        if (fehler.isEmpty()) {
+            schritte.Schritt(QStringLiteral("Spesen Eintragen"), 80);
+            if (Settings::Spesen::Start > 0) {
+                try {
+                    SpesenEintragen(start);
+                } catch (...) {
+                    spesenFehler = std::current_exception();
+                }
+            }
+            GAktuell().SetLastModified(0);
+            schritte.Schritt(QStringLiteral("Refresh"), 90);
+            schritte.Position(100);
+        } else {
+            schritte.Ende();
+            ShowInfo(QStringLiteral("Die Einsätze konnten nicht neu gespeichert werden; die bisherigen bleiben "
+                                    "erhalten.\r%1")
+                         .arg(fehler),
+                     QStringLiteral("Datenbank"));
+        }
+    }
+
+    RebuildLaeuft = false;
+    MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
+    if (spesenFehler)
+        std::rethrow_exception(spesenFehler);
+}
+
+std::unique_ptr<TFlugList> LoadFluegeAb(TDateTime aStart)
+{
+    std::unique_ptr<TFlugList> list = TEinsatzplan::AlleFluegeVonBis(aStart, IncMonth(tarv::Today(), 12), false);
+    list->SetOwnsObject(false);
+    return list;
+}
+
+bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug, TUmlObj* aUml)
+{
+    if (!aFlug)
+        return false;
+    if (!aVorFlug)
+        return aFlug->Typ == 1;
+    if (aFlug->isSameSchicht(aVorFlug))
+        return true;
+    if (!IsSchichtKompatibel(aFlug->Typ, aVorFlug->Typ))
+        return false;
+    if (aFlug->Von() == AktHomebase)
+        return false;
+    if (aVorFlug->Nach() == AktHomebase)
+        return false;
+    if (StundenDiff(aVorFlug->Plan()->LTStart(), aFlug->Plan()->LTStart()) >= 216)
+        return false;
+    if (aUml && aUml->StartBase() == aFlug->Von())
+        return false;
+    return true;
+}
+
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
+{
+    std::unique_ptr<TUmlObj> uml(aUml);
+    if (!uml || uml->FlugList()->Count() == 0)
+        return;
+    const TFlugbuchitem* f = uml->FirstSchicht()->FirstFlug();
+    TBasetime* d = uml->Datum();
+    if (IsGanztagTyp(f->Typ)) {
+        d->SetLTStart(DateOf(f->SchichtDatum()));
+        d->SetLTEnde(d->LTStart() + GanzerTag);
+    } else {
+        d->SetUTCStartdatum(DateOf(f->SchichtDatum()));
+        d->SetUTCStartzeit(TimeOf(f->Plan()->UTCStart()));
+        d->SetUTCEnde(uml->LastSchicht()->LastFlug()->Aktuell()->UTCEnde());
+    }
+    uml->UmlNr = UniqueUmlNr(f->umlnr, aList);
+    uml->CalcBZW();
+    uml->CalcUmlRZ();
+    aList->Add(uml.release());
+}
+
+QString UniqueUmlNr(const QString& aNr, const TUmlaufList* aList)
+{
+    QString r = aNr;
+    char16_t letter = u'A';
+    if (!aList)
+        return r;
+    for (const TUmlObj* u : aList->Items()) {
+        if (u->UmlNr == r) {
+            r += QChar(letter);
+            ++letter;
+        }
+    }
+    return r;
+}
+
+namespace {
+
+// A number for a rotation that has none: milliseconds since midnight plus the counter.
+QString NeueUmlNr()
+{
+    const qint64 ms = std::llround(TimeOf(tarv::Now()) * MSecsPerDay);
+    return QString::number(ms + UmlNrZaehler++);
+}
+
+}  // namespace
+
+void SaveUmlaeufe(TUmlaufList* aList)
+{
+    if (!aList)
+        return;
+    TDataPriv& priv = RequireDataPriv();
+    TSqlUmlaufStore store(&priv);
+    TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
+    for (TUmlObj* r : aList->Items()) {
+        // Home base and night stops as they were at the rotation's date.
+        SelectProfil(r->Datum()->UTCStartdatum());
+        TUmlaufRow row = r->GetFlugbuchRow();
+        TUmlaufRow stored;
+        if (store.FindUmlauf(row.Startdatum, row.Startzeit, stored)) {
+            FillLayoverTage(r);
+            auto* h = new THinweis();
+            h->SetTitel(QStringLiteral("Doppelter Eintrag"));
+            h->SetCategorie(cat_Alarm);
+            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
+                         QString::number(stored.Typ) + QLatin1Char(' ') + QString::number(r->Typ));
+            h->AddToList();
+            continue;
+        }
+        TSavepoint zeile(priv.Connection(), QStringLiteral("umlauf"));
+        try {
+            // The number first, so the layover days carry the one the rotation is stored with.
+            if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
+                r->UmlNr = NeueUmlNr();
+            row.UmlNr = r->UmlNr;
+            FillLayoverTage(r);
+            store.InsertUmlauf(row);
+            SaveUmlNr(r);
+            zeile.Release();
+        } catch (const std::exception&) {
+            zeile.Rollback();  // this rotation is left out; the others go on
+        }
+    }
+    sp.Release();
+}
+
+void FillLayoverTage(TUmlObj* aUml)
+{
+    if (!aUml || aUml->Typ != 1)
+        return;
+    const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
+    for (qsizetype i = 1; i < schichten.size(); ++i) {
+        const TBaseSchicht* p = schichten.at(i - 1);
+        const TBaseSchicht* s = schichten.at(i);
+        const TFlugbuchitem* erster = s->FirstFlug();
+        if (!erster)
+            continue;
+        const TDateTime pEnde = p->Datum()->LTEnddatum();
+        const TDateTime sStart = s->Datum()->LTStartdatum();
+        const QString nightstop = p->Nightstop();
+        if (sStart > pEnde + 1 && !nightstop.isEmpty() && nightstop == erster->Von()) {
+            for (TDateTime t = pEnde + 1; t < sStart; t += 1)
+                InsertLayoverTag(nightstop, aUml, t);
+        }
+    }
+}
+
+void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
+{
+    TDataPriv& priv = RequireDataPriv();
+    const TDateTime tag = DateOf(aDay);
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("Where Tag = :pTag"));
+    qry->ParamByName(QStringLiteral("pTag"), DateValue(tag));
+    qry->Open();
+    if (!qry->IsEmpty())
+        return;
+    TBasetime zeit;
+    zeit.SetLTStart(tag);
+    zeit.SetLTEnde(tag + GanzerTag);
+    try {
+        InsertRow(priv.Connection(), QStringLiteral("flugdat"),
+                  {{QStringLiteral("UmlNr"), aUml ? aUml->UmlNr : QString()},
+                   {QStringLiteral("Tag"), DateValue(tag)},
+                   {QStringLiteral("Leg"), 0},
+                   {QStringLiteral("Typ"), 1},
+                   {QStringLiteral("Bez"), QStringLiteral("LAY")},
+                   {QStringLiteral("Flugnr"), QStringLiteral("LAY")},
+                   {QStringLiteral("Von"), aAirport},
+                   {QStringLiteral("Nach"), aAirport},
+                   {QStringLiteral("Ab"), TimeValue(zeit.UTCStartzeit())},
+                   {QStringLiteral("An"), TimeValue(zeit.UTCEndzeit())}});
+    } catch (const EDatabaseError&) {
+        // the day stays without a layover row
+    }
+}
+
+void SaveUmlNr(TBaseUmlObj* aUml)
+{
+    if (!aUml)
+        return;
+    TDataPriv& priv = RequireDataPriv();
+    auto upd = priv.GetNewQry();
+    upd->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
+    upd->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
+    for (const TFlugbuchitem* f : aUml->FlugList()->Items()) {
+        if (f->umlnr == aUml->UmlNr)
+            continue;
+        upd->ParamByName(QStringLiteral("pnr"), aUml->UmlNr);
+        upd->ParamByName(QStringLiteral("pTag"), DateValue(TDataPriv::KeyTag(*f)));
+        upd->ParamByName(QStringLiteral("pLeg"), f->Leg());
+        try {
+            upd->ExecSQL();
+        } catch (const EDatabaseError&) {
+            // this entry keeps its old number
+        }
+    }
+}
+
+bool Loeschen(TUmlObj* aUml, TQuery& aQry)
+{
+    if (!aUml)
+        return false;
+    const QList<TFlugbuchitem*> eintraege = aUml->FlugList()->Items();
+    const TBasetime* d = aUml->Datum();
+    const TDateTime start = RoundToSecond(d->UTCStart());
+    // The rotation and its entries go together, or nothing goes.
+    TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("loeschen"));
+    aQry.Close();
+    aQry.Clear();
+    aQry.Add(QStringLiteral("DELETE FROM flugbuch"));
+    aQry.Add(QStringLiteral("WHERE (Startdatum = :pDate) and (Startzeit = :pTime)"));
+    aQry.ParamByName(QStringLiteral("pDate"), DateValue(IsGanztagTyp(aUml->Typ) ? d->LTStartdatum() : DateOf(start)));
+    aQry.ParamByName(QStringLiteral("pTime"), TimeValue(TimeOf(start)));
+    aQry.ExecSQL();
+    for (const TFlugbuchitem* f : eintraege) {
+        if (!RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg()))
+            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
+                                     .arg(DateToStr(TDataPriv::KeyTag(*f))));
+    }
+    sp.Release();
+    if (Settings::Spesen::Start > 0)
+        SpesenEintragen(d->UTCStartdatum());
+    return true;
+}
+
+// ---- repair passes ---------------------------------------------------------------------------
+
+QString NormalizeAC(const QString& aAC)
+{
+    if (aAC.startsWith(QLatin1Char('3')))
+        return QStringLiteral("A") + aAC;
+    if (aAC.startsWith(QLatin1Char('7')))
+        return QStringLiteral("B") + aAC;
+    return QString();
+}
+
+namespace {
+
+std::unique_ptr<TQuery> AlleZeilen(const QString& table, bool sortiert)
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select * from ") + table);
+    if (sortiert)
+        qry->Add(QStringLiteral("order by Tag,Leg"));
+    qry->Open();
+    return qry;
+}
+
+bool IstFlugTyp(int typ)
+{
+    return typ == 1 || typ == 3 || typ == 14;
+}
+
+}  // namespace
+
+void MusterPruefen(bool aShowProgress)
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
+    TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"),
+                           qry->RecordCount());
+    const TDateTime heute = tarv::Today();
+    std::unique_ptr<TFlugbuchitem> vor;
+    int n = 0;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        progress.Row(++n);
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        f->ZeitenKorrigieren(vor.get());
+        if (IstFlugTyp(f->Typ) && !f->Layover && !f->StandbyAirport && f->Plan()->UTCStartdatum() <= heute) {
+            const QString alt = qry->AsString(QStringLiteral("Muster"));
+            f->Muster.clear();
+            const QString muster = f->FindMuster();
+            if (!muster.isEmpty()) {
+                if (muster != alt) {
+                    try {
+                        UpdateFlugdatRow(*qry, QStringLiteral("Muster"), muster);
+                    } catch (const EDatabaseError&) {
+                    }
+                }
+            } else {
+                // The aircraft code has no column: a normalised code stays in memory only.
+                const QString ac = NormalizeAC(f->AC);
+                if (!ac.isEmpty())
+                    f->AC = ac;
+            }
+        }
+        vor = std::move(f);
+    }
+    sp.Release();
+}
+
+void FktPruefen(bool aShowProgress)
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = AlleZeilen(QStringLiteral("flugcrew"), false);
+    TSavepoint sp(priv.Connection(), QStringLiteral("fktpruefen"));
+    TPassProgress progress(aShowProgress, QStringLiteral("Crew"), QStringLiteral("Fkt prüfen"), qry->RecordCount());
+    auto upd = priv.GetNewQry();
+    upd->Add(QStringLiteral("update flugcrew set Fkt = :pfkt"));
+    upd->Add(
+        QStringLiteral("where (FlugNr = :pflugnr) and (Start = :pstart) and (Datum = :pdatum) and (Position = :ppos)"));
+    int n = 0;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        progress.Row(++n);
+        std::unique_ptr<TCrew> crew = TDataCrew::GetCrew(*qry);
+        if (!crew || crew->Position <= 0 || !crew->Fkt.isEmpty() || !DataCrew)
+            continue;
+        DataCrew->FillUpCrewname(crew->PkNr, crew->Vorname, crew->Name, crew->Fkt);
+        if (crew->Fkt.isEmpty())
+            continue;
+        upd->ParamByName(QStringLiteral("pfkt"), crew->Fkt.left(6));
+        upd->ParamByName(QStringLiteral("pflugnr"), qry->Field(QStringLiteral("FlugNr")));
+        upd->ParamByName(QStringLiteral("pstart"), qry->Field(QStringLiteral("Start")));
+        upd->ParamByName(QStringLiteral("pdatum"), qry->Field(QStringLiteral("Datum")));
+        upd->ParamByName(QStringLiteral("ppos"), qry->Field(QStringLiteral("Position")));
+        try {
+            upd->ExecSQL();
+        } catch (const EDatabaseError&) {
+        }
+    }
+    sp.Release();
+}
+
+void PICPruefen()
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        SelectProfil(f->Plan()->UTCStartdatum());
+        if (!IstFlugTyp(f->Typ) || AktPosition != QLatin1String("CPT") || f->DH || f->Layover || f->StandbyAirport ||
+            f->PIC != 0)
+            continue;
+        // Whole seconds first, so that 1:59:30 is exactly 119.5 minutes (120).
+        const double sekunden = std::round(f->Flugzeit() * 86400.0);
+        const int pic = static_cast<int>(RoundHalfEven(sekunden / 60.0));
+        if (pic == 0)
+            continue;
+        try {
+            UpdateFlugdatRow(*qry, QStringLiteral("PIC"), pic);
+        } catch (const EDatabaseError&) {
+        }
+    }
+}
+
+void PICLoeschen(TDateTime aDate)
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    const TDateTime ab = DateOf(aDate);
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        SelectProfil(f->Plan()->UTCStartdatum());
+        if (!IstFlugTyp(f->Typ) || AktPosition == QLatin1String("CPT") || f->PIC == 0 ||
+            f->Plan()->UTCStartdatum() < ab)
+            continue;
+        try {
+            UpdateFlugdatRow(*qry, QStringLiteral("PIC"), 0);
+        } catch (const EDatabaseError&) {
+        }
+    }
+}
+
+void EintraegeKorrigieren(bool aShowProgress)
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));
+    TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Einträge korrigieren"),
+                           qry->RecordCount());
+    std::unique_ptr<TFlugbuchitem> vor;
+    int n = 0;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        progress.Row(++n);
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        f->ZeitenKorrigieren(vor.get());
+        if (f->Typ == 9) {
+            const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
+            if (t != 9) {
+                try {
+                    UpdateFlugdatRow(*qry, QStringLiteral("Typ"), t);
+                } catch (const EDatabaseError&) {
+                }
+            }
+        }
+        vor = std::move(f);
+    }
+    sp.Release();
+}

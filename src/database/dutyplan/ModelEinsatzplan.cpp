@@ -1,0 +1,288 @@
+#include "ModelEinsatzplan.h"
+
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DataCrew.h"
+#include "Flugbuchitem.h"
+#include "ModelProfil.h"
+#include "Seams.h"
+#include "UmlaufStoreSql.h"
+
+#include <cmath>
+
+using namespace tarv::db;
+
+namespace {
+
+TDateTime FirstDay(TDateTime d)
+{
+    return StartOfTheMonth(DateOf(d));
+}
+TDateTime LastDay(TDateTime d)
+{
+    return FirstDay(d) + DaysInMonth(d) - 1;
+}
+
+std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool nurFlug)
+{
+    const TDateTime ende = aEnde == 0 ? EncodeDate(2100, 12, 31) : aEnde;
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM flugbuch"));
+    qry->Add(QStringLiteral("WHERE"));
+    qry->Add(QStringLiteral("((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"));
+    qry->Add(QStringLiteral("  OR(Enddatum >= :Startdatum1 AND Enddatum <:Enddatum1))"));
+    if (nurFlug)
+        qry->Add(QStringLiteral(" and ((Typ=1) or (Typ=3) or (Typ=14))"));
+    qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(aStart));
+    qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(ende));
+    qry->Open();
+    auto list = std::make_unique<TUmlaufList>();
+    for (qry->First(); !qry->Eof(); qry->Next())
+        list->Add(new TUmlObj(ReadUmlaufRow(*qry), 2));
+    return list;
+}
+
+// A row whose data only the user can have entered: a custom duty, or a flight,
+// simulator, ground or training duty with actual times, landings or registration.
+bool IsManuellBearbeitetRow(const TQuery& ds)
+{
+    const int typ = ds.AsInteger(QStringLiteral("Typ"));
+    if (typ == 9)
+        return true;
+    if (typ != 1 && typ != 3 && typ != 5 && typ != 14)
+        return false;
+    return ds.AsTime(QStringLiteral("IstAb")) != 0 || ds.AsInteger(QStringLiteral("Gelandet")) > 0 ||
+           ds.AsTime(QStringLiteral("IstAn")) != 0 || !ds.AsString(QStringLiteral("KZ")).isEmpty();
+}
+
+}  // namespace
+
+// ---- logbook entries -------------------------------------------------------------------
+
+std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew)
+{
+    const TDateTime s = std::trunc(aStart);
+    const TDateTime e = std::trunc(aEnde);
+    auto list = std::make_unique<TFlugList>();
+    TDataPriv& priv = RequireDataPriv();
+    if (aWithCrew && DataCrew)
+        DataCrew->PreloadCrewlisten(s - 5, e + 5, false);
+
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE"));
+    qry->Add(QStringLiteral("(Typ <> -1)"));
+    qry->Add(QStringLiteral(" AND (Tag >= :Startdatum)"));
+    qry->Add(QStringLiteral(" AND (Tag <=:Enddatum)"));
+    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
+    qry->Open();
+
+    TFlugbuchitem* vor = nullptr;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        SelectProfil(f->Plan()->UTCStartdatum());
+        f->ZeitenKorrigieren(vor);
+        if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()))
+            f->SetCrewListe(DataCrew->GetMonthCrewlist(vor, f.get(), nullptr).release());
+        if (DateOf(f->SchichtDatum()) > e)
+            break;
+        if (f->Muster.isEmpty())
+            f->FindMuster();
+        vor = f.get();
+        list->Add(f.release());
+    }
+    return list;
+}
+
+std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeimMonat(TDateTime aDate)
+{
+    return AlleFluegeVonBis(FirstDay(aDate), LastDay(aDate), true);
+}
+
+std::unique_ptr<TFlugList> TEinsatzplan::FlightWithMissingLLEGs()
+{
+    const TDateTime m = IncMonth(tarv::Today(), -1);
+    const TDateTime n = tarv::Now();
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("SELECT *"));
+    qry->Add(QStringLiteral("FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE (Flugnr <> '')"));
+    qry->Add(QStringLiteral("   AND  (Typ = 1)"));
+    qry->Add(QStringLiteral("   AND  (Tag >= :Startdatum) AND (Tag <= :Enddatum)"));
+    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(m));
+    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(n));
+    qry->Open();
+
+    auto list = std::make_unique<TFlugList>();
+    std::unique_ptr<TFlugbuchitem> vorher;  // kept alive until the next row is normalised
+    TFlugbuchitem* vor = nullptr;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        f->ZeitenKorrigieren(vor);
+        const bool fehlt = f->KZ.isEmpty() || (f->Ist()->UTCStartzeit() == 0 && f->Plan()->UTCStartzeit() != 0) ||
+                           (f->Ist()->UTCEndzeit() == 0 && f->Plan()->UTCEndzeit() != 0);
+        const bool behalten =
+            !f->StandbyAirport && !f->Layover && f->Plan()->UTCStartdatum() > m && n > f->Plan()->LTEnde() && fehlt;
+        vor = f.get();
+        if (behalten) {
+            list->Add(f.release());
+            vorher.reset();
+        } else {
+            vorher = std::move(f);
+        }
+    }
+    return list;
+}
+
+// ---- rotations ---------------------------------------------------------------------------
+
+std::unique_ptr<TUmlaufList> TEinsatzplan::AlleEinsaetzeVonBis(TDateTime aStart, TDateTime aEnde)
+{
+    return Einsaetze(aStart, aEnde, false);
+}
+
+std::unique_ptr<TUmlaufList> TEinsatzplan::AlleEinsaetzeImMonat(TDateTime aDate)
+{
+    return AlleEinsaetzeVonBis(FirstDay(aDate), LastDay(aDate) + 1);
+}
+
+std::unique_ptr<TUmlaufList> TEinsatzplan::AlleFlugEinsaetzeVonBis(TDateTime aStart, TDateTime aEnde)
+{
+    return Einsaetze(aStart, aEnde, true);
+}
+
+std::unique_ptr<TUmlaufList> TEinsatzplan::AlleFlugEinsaetzeImMonat(TDateTime aDate)
+{
+    return AlleFlugEinsaetzeVonBis(FirstDay(aDate), LastDay(aDate) + 1);
+}
+
+std::unique_ptr<TUmlObj> TEinsatzplan::LastUmlauf()
+{
+    const TDateTime heute = tarv::Today();
+    auto list = AlleFlugEinsaetzeVonBis(heute - 31, heute);
+    TUmlObj* found = nullptr;
+    for (TUmlObj* u : list->Items())
+        if (u->Typ == 1)
+            found = u;
+    return std::unique_ptr<TUmlObj>(found ? list->Extract(found) : nullptr);
+}
+
+std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
+{
+    auto list = AlleFlugEinsaetzeVonBis(tarv::Today(), 0);
+    for (TUmlObj* u : list->Items())
+        if (u->Typ == 1)
+            return std::unique_ptr<TUmlObj>(list->Extract(u));
+    return nullptr;
+}
+
+// ---- deletions ---------------------------------------------------------------------------
+
+bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
+{
+    try {
+        TDataPriv& priv = RequireDataPriv();
+        auto qry = priv.GetNewQry();
+        qry->Add(QStringLiteral("select * from flugdat"));
+        qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
+        qry->Add(QStringLiteral("Order by Tag,leg"));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
+        qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
+        qry->Open();
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            if (IsManuellBearbeitetRow(*qry))
+                continue;
+            // A row that cannot be deleted stays; the next one is tried.
+            priv.DeleteFlug(qry->AsDate(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Leg")));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
+{
+    try {
+        auto qry = RequireDataPriv().GetNewQry();
+        qry->Add(QStringLiteral("DELETE FROM flugdat"));
+        qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(FirstDay(aDate)));
+        qry->ParamByName(QStringLiteral("pende"), RangeDay(LastDay(aDate)));
+        qry->ExecSQL();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- monthly figures -------------------------------------------------------------------
+
+int TEinsatzplan::GetUTK(TDateTime aDate)
+{
+    auto list = AlleEinsaetzeImMonat(aDate);
+    int n = 0;
+    for (const TUmlObj* u : list->Items()) {
+        switch (u->Typ) {
+            case 2:
+            case 7:
+            case 11:
+            case 12:
+            case 15:
+                ++n;
+                break;
+            default:
+                break;
+        }
+    }
+    return n;
+}
+
+int TEinsatzplan::GetAnspruch(TDateTime aDate)
+{
+    const int u = GetUTK(aDate);
+    const double d = DaysInMonth(aDate);
+    const double k = static_cast<double>(RoundHalfEven((d - u) / d * 10.0));
+    return static_cast<int>(RoundHalfEven(k / 10.0 * AktMonatsAnspruch));
+}
+
+int TEinsatzplan::GetFreieTage(TDateTime aDate)
+{
+    auto list = AlleEinsaetzeImMonat(aDate);
+    int tage = 0;
+    for (const TUmlObj* u : list->Items())
+        tage += u->GetEinsatztageMonat(aDate);
+    return DaysInMonth(aDate) - tage;
+}
+
+double TEinsatzplan::GetBZW(TDateTime aDate)
+{
+    const TDateTime a = FirstDay(aDate);
+    const TDateTime b = IncMonth(a, 1);
+    auto list = AlleFluegeimMonat(aDate);
+    double summe = 0;
+    for (TFlugbuchitem* f : list->Items()) {
+        SelectProfil(f->SchichtDatum());
+        const TDateTime ltStart = f->Plan()->LTStart();
+        const bool zaehlt = (f->Plan()->LTStartdatum() >= a && f->Plan()->LTStartdatum() < b) ||
+                            (ltStart < a && f->Plan()->LTEnde() > a);
+        if (!zaehlt)
+            continue;
+        f->Schaetzen = true;
+        double v = f->BZW68();
+        if (v == 0 && f->Typ == 1 && !f->Layover && !f->StandbyAirport)
+            v = f->BLZ() * 60;
+        try {
+            v = f->ZeitOfMonth(MonthOf(a), v);
+        } catch (const std::exception&) {
+        }
+        summe += v;
+    }
+    return summe;
+}

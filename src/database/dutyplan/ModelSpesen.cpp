@@ -1,0 +1,274 @@
+#include "ModelSpesen.h"
+
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DbSavepoint.h"
+#include "ModelExceptions.h"
+#include "ModelProfil.h"
+#include "ModelUmlauf.h"
+#include "Spesensatz.h"
+#include "UmlaufStoreSql.h"
+
+#include <cmath>
+
+using namespace tarv::db;
+
+namespace {
+
+// Older rows hold "Y" and "N" in the boolean columns.
+const QString AutoTrue = QStringLiteral("((Auto = 1) or (Auto = 'Y'))");
+
+}  // namespace
+
+// ---- item ----------------------------------------------------------------------------
+
+void TKontoItem::Assign(const TKontoItem* Source)
+{
+    if (!Source)
+        throw Exception(QStringLiteral("Zuweisung an TKontoItem nicht möglich"));
+    Datum = Source->Datum;
+    Lauf = Source->Lauf;
+    Numcode = Source->Numcode;
+    Text = Source->Text;
+    Detail = Source->Detail;
+    CoAlpha = Source->CoAlpha;
+    Waehrung = Source->Waehrung;
+    Land = Source->Land;
+    fBetrag = Source->fBetrag;
+    BetragEuro = Source->BetragEuro;
+    Abgleich = Source->Abgleich;
+    AbgleichEuro = Source->AbgleichEuro;
+    inEuro = Source->inEuro;
+    row = Source->row;
+}
+
+std::unique_ptr<TKontoItem> ReadKontoItem(const TQuery& ds)
+{
+    auto k = std::make_unique<TKontoItem>();
+    k->Datum = ds.AsDate(QStringLiteral("Datum"));
+    k->Lauf = ds.AsInteger(QStringLiteral("Lauf"));
+    k->Text = ds.AsString(QStringLiteral("Text"));
+    k->Detail = ds.AsString(QStringLiteral("Detail"));
+    k->Auto = ds.AsBoolean(QStringLiteral("Auto"));
+    k->Waehrung = ds.AsString(QStringLiteral("Waehrung"));
+    k->CoAlpha = ds.AsString(QStringLiteral("CoAlpha"));
+    k->fBetrag = ds.AsFloat(QStringLiteral("Betrag"));
+    k->BetragEuro = ds.AsFloat(QStringLiteral("BetragEuro"));
+    k->Abgleich = ds.AsBoolean(QStringLiteral("Abgleich"));
+    k->AbgleichEuro = ds.AsFloat(QStringLiteral("AbgleichEuro"));
+    if (k->BetragEuro >= 0)
+        k->haben = k->BetragEuro;
+    else
+        k->Soll = k->BetragEuro;
+    if (k->BetragEuro != 0)
+        k->inEuro = std::fabs(k->fBetrag / k->BetragEuro);
+    return k;
+}
+
+// ---- list ----------------------------------------------------------------------------
+
+void TKontoList::LoadKontoList()
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select * from kontoeuro"));
+    qry->Add(QStringLiteral("order by Datum"));
+    qry->Open();
+    Clear();
+    for (qry->First(); !qry->Eof(); qry->Next())
+        AddKontoItem(ReadKontoItem(*qry).release());
+    Calc();
+}
+
+void TKontoList::AddKontoItem(TKontoItem* aKontoItem)
+{
+    if (!aKontoItem)
+        throw ENilParamException(QStringLiteral("Spesen nicht zugewiesen"));
+    if (Contains(aKontoItem))
+        throw EDuplicateCrewException(QStringLiteral("Spesen in Liste schon vorhanden"));
+    if (aKontoItem->BetragEuro != 0)
+        aKontoItem->inEuro = std::fabs(aKontoItem->fBetrag / aKontoItem->BetragEuro);
+    Add(aKontoItem);
+}
+
+TKontoItem* TKontoList::AddNewKontoItem()
+{
+    auto* k = new TKontoItem();
+    AddKontoItem(k);
+    return k;
+}
+
+void TKontoList::Calc()
+{
+    double g = 0;
+    double a = 0;
+    for (TKontoItem* k : FItems) {
+        g = Round2Dec(Round2Dec(k->BetragEuro) + Round2Dec(g));
+        k->GesamtEuro = g;
+        a = Round2Dec(a + k->AbgleichEuro);
+        k->AbgleichGesamtEuro = a;
+    }
+}
+
+bool TKontoList::Delete(TKontoItem* aKontoItem)
+{
+    if (!aKontoItem)
+        return false;
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("Delete from KontoEuro"));
+    qry->Add(QStringLiteral("Where Lauf =:pLauf"));
+    qry->ParamByName(QStringLiteral("pLauf"), aKontoItem->Lauf);
+    qry->ExecSQL();
+    Remove(aKontoItem);
+    return true;
+}
+
+bool TKontoList::SpeicherKontoItem(TKontoItem* aKontoItem)
+{
+    if (!aKontoItem)
+        return false;
+    try {
+        TDataPriv& priv = RequireDataPriv();
+        auto qry = priv.GetNewQry();
+        // The running number alone is the row: an item moved to another day
+        // stays the same row instead of being booked a second time.
+        qry->Add(QStringLiteral("Select * from kontoeuro"));
+        qry->Add(QStringLiteral("where (Lauf = :pLauf)"));
+        qry->ParamByName(QStringLiteral("pLauf"), aKontoItem->Lauf);
+        qry->Open();
+        const TFieldValues values{{QStringLiteral("Auto"), BoolValue(aKontoItem->Auto)},
+                                  {QStringLiteral("Abgleich"), BoolValue(aKontoItem->Abgleich)},
+                                  {QStringLiteral("Datum"), DateValue(DateOf(aKontoItem->Datum))},
+                                  {QStringLiteral("Text"), aKontoItem->Text},
+                                  {QStringLiteral("Detail"), aKontoItem->Detail},
+                                  {QStringLiteral("BetragEuro"), aKontoItem->BetragEuro},
+                                  {QStringLiteral("Waehrung"), aKontoItem->Waehrung},
+                                  {QStringLiteral("CoAlpha"), aKontoItem->CoAlpha},
+                                  {QStringLiteral("Betrag"), aKontoItem->fBetrag},
+                                  {QStringLiteral("AbgleichEuro"),
+                                   aKontoItem->AbgleichEuro == 0 ? QVariant() : QVariant(aKontoItem->AbgleichEuro)}};
+        if (qry->IsEmpty()) {
+            InsertRow(priv.Connection(), QStringLiteral("kontoeuro"), values);
+            // The running number is the table's; the item learns it at once.
+            auto id = priv.GetNewQry();
+            id->Add(QStringLiteral("select last_insert_rowid() as Lauf"));
+            id->Open();
+            aKontoItem->Lauf = id->AsInteger(QStringLiteral("Lauf"));
+        } else {
+            UpdateRows(priv.Connection(), QStringLiteral("kontoeuro"), values,
+                       {{QStringLiteral("Lauf"), aKontoItem->Lauf}});
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Der Spesen-Eintrag \"%1\" konnte nicht gespeichert werden.\r%2")
+                     .arg(aKontoItem->Text, QString::fromUtf8(e.what())),
+                 QStringLiteral("Datenbank"));
+        return false;
+    }
+}
+
+QStringList TKontoList::GetAuswahlListe(bool aHaben) const
+{
+    QStringList result;
+    for (const TKontoItem* k : FItems) {
+        if (k->Auto)
+            continue;
+        if ((!aHaben && k->Soll < 0) || (aHaben && k->haben > 0))
+            result.append(k->Text);
+    }
+    result.sort();
+    result.removeDuplicates();
+    return result;
+}
+
+TKontoItem* TKontoList::GetKontoItemRow(int aRow) const
+{
+    for (TKontoItem* k : FItems)
+        if (k->row == aRow)
+            return k;
+    return nullptr;
+}
+
+// ---- automatic per diems ---------------------------------------------------------------
+
+void LoescheAutoSpesen(TDateTime aDate)
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM kontoeuro"));
+    qry->Add(QStringLiteral("where ") + AutoTrue +
+             QStringLiteral(" and ((Abgleich = 0) or (Abgleich = 'N') or (Abgleich is null))"));
+    qry->Add(QStringLiteral(" and (Datum >= :pDatum)"));
+    qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aDate));
+    qry->ExecSQL();
+}
+
+bool IsAutoSpesenAbgeglichen(TDateTime aDate)
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select * from kontoeuro"));
+    qry->Add(QStringLiteral("where (Datum = :pDatum) and ") + AutoTrue +
+             QStringLiteral(" and ((Abgleich = 1) or (Abgleich = 'Y'))"));
+    qry->Add(QStringLiteral("order by Lauf"));
+    qry->ParamByName(QStringLiteral("pDatum"), RangeDay(aDate));
+    qry->Open();
+    return !qry->IsEmpty();
+}
+
+void SpesenEintragen(TDateTime aDate)
+{
+    const TDateTime kontoStart = DateOf(Settings::Spesen::Start);
+    TDateTime s = StartOfTheMonth(DateOf(aDate));
+    if (kontoStart > s)
+        s = kontoStart;
+    TProfilRestorer profil;
+    try {
+        TDataPriv& priv = RequireDataPriv();
+        TSavepoint sp(priv.Connection(), QStringLiteral("spesen"));
+        LoescheAutoSpesen(s);
+
+        auto qry = priv.GetNewQry();
+        qry->Add(QStringLiteral("select * from flugbuch"));
+        qry->Add(QStringLiteral("where (Startdatum >=:psd)"));
+        qry->Add(QStringLiteral("Order by Startdatum,startzeit"));
+        qry->ParamByName(QStringLiteral("psd"), RangeDay(s));
+        qry->Open();
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            const TUmlaufRow row = ReadUmlaufRow(*qry);
+            if (row.Startdatum < s || !row.HasTyp || row.Typ != 1)
+                continue;
+            TUmlObj uml(row, 2);
+            const TDateTime von = uml.Datum()->LTStartdatum();
+            const TDateTime bis = uml.Datum()->LTEnddatum();
+            // The rates and rules of the airline flown for at the time.
+            SelectProfil(uml.Datum()->UTCStartdatum());
+            double p = 0;
+            for (TDateTime t = von; t <= bis; t += 1)
+                p += CalcSpesenTag(&uml, false, t);
+            if (p <= 0 || IsAutoSpesenAbgeglichen(von))
+                continue;
+            try {
+                InsertRow(priv.Connection(), QStringLiteral("kontoeuro"),
+                          {{QStringLiteral("Auto"), BoolValue(true)},
+                           {QStringLiteral("Abgleich"), BoolValue(false)},
+                           {QStringLiteral("Datum"), DateValue(von)},
+                           {QStringLiteral("Text"), QStringLiteral("Spesen ") + uml.Beschreibung()},
+                           {QStringLiteral("Detail"), DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis)},
+                           {QStringLiteral("BetragEuro"), p},
+                           {QStringLiteral("Numcode"), 978},
+                           {QStringLiteral("Waehrung"), QStringLiteral("EURO")},
+                           {QStringLiteral("CoAlpha"), QStringLiteral("€")}});
+            } catch (const EDatabaseError&) {
+                // This rotation's row is left out; the others go on.
+            }
+        }
+        sp.Release();
+    } catch (const std::exception&) {
+        throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden"));
+    }
+}
+
+void AlleSpesenEintragen()
+{
+    SpesenEintragen(0);
+}

@@ -1,0 +1,367 @@
+#include "DMPriv.h"
+
+#include "CommonSettings.h"
+#include "CommonUtils.h"
+#include "DataRoot.h"
+#include "Seams.h"
+
+#include <QDir>
+
+using namespace tarv::db;
+
+TDataPriv* DataPriv = nullptr;
+
+TDataPriv& RequireDataPriv()
+{
+    if (!DataPriv)
+        throw EDatabaseError(QStringLiteral("Die persönliche Datenbank ist nicht geöffnet."));
+    return *DataPriv;
+}
+
+namespace {
+
+TStammdatenEditor& Editor()
+{
+    static TStammdatenEditor editor;
+    return editor;
+}
+
+void Run(TQuery& qry, const QStringList& lines)
+{
+    qry.Clear();
+    for (const auto& l : lines)
+        qry.Add(l);
+    qry.ExecSQL();
+}
+
+}  // namespace
+
+void SetStammdatenEditor(TStammdatenEditor editor)
+{
+    Editor() = std::move(editor);
+}
+
+TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
+    : QObject(parent),
+      FDataDir(WithSlash(!dataDir.isEmpty()     ? dataDir
+                         : !::DataDir.isEmpty() ? ::DataDir
+                                                : tarv::DataRoot() + QStringLiteral("/Data")))
+{
+    FDConnPriv = SqliteConnection(QString::fromLatin1(ConnectionName));
+    connectdatabase();
+}
+
+TDataPriv::~TDataPriv()
+{
+    FDConnPriv = QSqlDatabase();
+    CloseConnection(QString::fromLatin1(ConnectionName));
+    if (DataPriv == this)
+        DataPriv = nullptr;
+}
+
+QString TDataPriv::Databasename()
+{
+    if (fdatabasename.isEmpty())
+        fdatabasename = QStringLiteral("tarvpers.s3db");
+    return fdatabasename;
+}
+
+QString TDataPriv::DatabaseFile()
+{
+    return FDataDir + Databasename();
+}
+
+bool TDataPriv::connectdatabase()
+{
+    try {
+        FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
+        FDConnPrivAfterConnect();
+        auto qry = GetNewQry();
+        qry->Add(QStringLiteral("PRAGMA synchronous = 0"));
+        qry->ExecSQL();
+        CheckBuildDB(FDConnPriv, *qry);
+        emit ConnectionChanged();
+        return true;
+    } catch (const std::exception&) {
+        if (FDConnPriv.isValid() && FDConnPriv.isOpen())
+            FDConnPriv.close();
+        emit ConnectionChanged();
+        ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename(), QStringLiteral("Privat"));
+        return false;
+    }
+}
+
+void TDataPriv::FDConnPrivAfterConnect()
+{
+    ExecSQL(FDConnPriv, QStringLiteral("PRAGMA synchronous = 0"));
+}
+
+QSqlDatabase TDataPriv::Connection()
+{
+    if (!Connected())
+        connectdatabase();
+    return FDConnPriv;
+}
+
+bool TDataPriv::Connected() const
+{
+    return FDConnPriv.isValid() && FDConnPriv.isOpen();
+}
+
+void TDataPriv::SetConnected(bool value)
+{
+    if (value == Connected())
+        return;
+    if (!value) {
+        FDConnPriv.close();
+        emit ConnectionChanged();
+        return;
+    }
+    FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
+    FDConnPrivAfterConnect();
+    emit ConnectionChanged();
+}
+
+std::unique_ptr<TQuery> TDataPriv::GetNewQry()
+{
+    return std::make_unique<TQuery>(Connection());
+}
+
+// ---- the key-value table user ----------------------------------------------------
+
+int TDataPriv::Version()
+{
+    int value = 0;
+    QString info;
+    GetUserValue(QStringLiteral("Version"), value, info);
+    return value;
+}
+
+void TDataPriv::SetVersion(int value)
+{
+    SetUserValue(QStringLiteral("Version"), value, QString());
+}
+
+void TDataPriv::GetUserValue(const QString& name, int& value, QString& info)
+{
+    value = 0;
+    info.clear();
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from user"));
+    qry->Add(QStringLiteral("where Name = :pname"));
+    qry->ParamByName(QStringLiteral("pname"), name);
+    qry->Open();
+    if (qry->IsEmpty())
+        return;
+    value = qry->AsInteger(QStringLiteral("Value"));
+    info = qry->AsString(QStringLiteral("Info"));
+}
+
+void TDataPriv::SetUserValue(const QString& name, int value, const QString& info)
+{
+    try {
+        TTransactionGuard guard(Connection());
+        UpsertRow(FDConnPriv, QStringLiteral("user"), {{QStringLiteral("Name"), name}},
+                  {{QStringLiteral("Value"), value}, {QStringLiteral("Info"), info}});
+        guard.Commit();
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\nBitte reparieren"), QStringLiteral("Datenbank"));
+    }
+}
+
+// ---- schema ----------------------------------------------------------------------
+
+void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
+{
+    const QStringList tables = TableNames(conn);
+    const bool isNew = tables.isEmpty();
+    auto has = [&](const char* name) { return tables.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
+
+    if (!has("user"))
+        BuildUserTable(qry, isNew);
+    if (!has("uparam"))
+        BuildUparamTable(qry);
+    if (!has("crew"))
+        BuildCrewTable(qry);
+    if (!has("flugbuch"))
+        BuildFlugbuchTable(qry);
+    // The crew migration reads the logbook legs: a file that has the old crew
+    // table but no logbook table gets the logbook table first.
+    bool flugdat = has("flugdat");
+    if (has("flugcrew") && !flugdat) {
+        BuildFlugdatTable(qry);
+        flugdat = true;
+    }
+    if (has("flugcrew"))
+        ConvertFlugcrew(conn, qry);
+    else
+        BuildFlugcrewTable(qry);
+    if (!flugdat)
+        BuildFlugdatTable(qry);
+    if (!has("geburtstag"))
+        BuildGeburtstagTable(qry);
+    if (!has("kontoeuro"))
+        BuildKontoeuroTable(qry);
+    ForgetColumns(conn);
+}
+
+void TDataPriv::BuildCrewTable(TQuery& qry)
+{
+    Run(qry,
+        {QStringLiteral("CREATE TABLE crew ("), QStringLiteral("'PkNr' VARCHAR(8)"),
+         QStringLiteral(",'Name' VARCHAR(30)"), QStringLiteral(",'Vorname' VARCHAR(30)"),
+         QStringLiteral(",'Fkt' VARCHAR(6)"), QStringLiteral(",'Flotte' VARCHAR(20)"),
+         QStringLiteral(",'Geburtstag' DATE"), QStringLiteral(",'SenDatum1' DATE"), QStringLiteral(",'SenDatum2' DATE"),
+         QStringLiteral(",'SenRang' INTEGER"), QStringLiteral(",'Firma' VARCHAR(7)"),
+         QStringLiteral(",'Kurs' VARCHAR(6)"), QStringLiteral(", PRIMARY KEY ('PkNr')"), QStringLiteral(");")});
+}
+
+void TDataPriv::BuildUserTable(TQuery& qry, bool isNew)
+{
+    Run(qry, {QStringLiteral("CREATE TABLE user ("), QStringLiteral("'Name' VARCHAR(50)"),
+              QStringLiteral(",'Value' VARCHAR(50)"), QStringLiteral(",'Info' BLOB"),
+              QStringLiteral(", PRIMARY KEY ('Name')"), QStringLiteral(");")});
+    // A new logbook: ask for its master data once; the schema goes on whatever the answer.
+    if (isNew && Editor())
+        Editor()();
+}
+
+void TDataPriv::BuildUparamTable(TQuery& qry)
+{
+    Run(qry, {QStringLiteral("CREATE TABLE uparam ("), QStringLiteral("cat VARCHAR(50)"),
+              QStringLiteral(",subcat VARCHAR(50)"), QStringLiteral(",value BLOB"),
+              QStringLiteral(", PRIMARY KEY (cat, subcat)"), QStringLiteral(");")});
+}
+
+void TDataPriv::BuildFlugbuchTable(TQuery& qry)
+{
+    Run(qry,
+        {QStringLiteral("CREATE TABLE flugbuch ("), QStringLiteral("'Startdatum' DATE"),
+         QStringLiteral(",'Startzeit' TIME"), QStringLiteral(",'UmlNr' VARCHAR(10)"),
+         QStringLiteral(",'Bez' VARCHAR(4)"), QStringLiteral(",'EndDatum' DATE"), QStringLiteral(",'EndZeit' TIME"),
+         QStringLiteral(",'Tage' FLOAT"), QStringLiteral(",'Legs' FLOAT"), QStringLiteral(",'BZWCOC' FLOAT"),
+         QStringLiteral(",'BZWCOC2' FLOAT"), QStringLiteral(",'RZ' FLOAT"), QStringLiteral(",'Typ' SMALLINT"),
+         QStringLiteral(", PRIMARY KEY ('Startdatum','Startzeit')"), QStringLiteral(");")});
+}
+
+void TDataPriv::BuildFlugcrewTable(TQuery& qry)
+{
+    Run(qry,
+        {QStringLiteral("CREATE TABLE flugcrew ("), QStringLiteral("'FlugNr' VARCHAR(7)"),
+         QStringLiteral(",'Start' VARCHAR(4)"), QStringLiteral(",'Datum' DATE"), QStringLiteral(",'Position' INTEGER"),
+         QStringLiteral(",'Fkt' VARCHAR(6)"), QStringLiteral(",'PkNr' VARCHAR(8)"), QStringLiteral(",'Von' VARCHAR(8)"),
+         QStringLiteral(",'Nach' VARCHAR(8)"), QStringLiteral(",'Platz' VARCHAR(5)"),
+         QStringLiteral(", PRIMARY KEY ('FlugNr','Start','Datum','Position')"), QStringLiteral(");")});
+    Run(qry, {QStringLiteral("CREATE INDEX idxpknr ON flugcrew ('PkNr');")});
+}
+
+void TDataPriv::BuildFlugdatTable(TQuery& qry)
+{
+    Run(qry, {QStringLiteral("CREATE TABLE flugdat ("),
+              QStringLiteral("'Tag' DATE"),
+              QStringLiteral(",'Leg' FLOAT"),
+              QStringLiteral(",'UmlNr' VARCHAR(10)"),
+              QStringLiteral(",'Bez' VARCHAR(5)"),
+              QStringLiteral(",'Flugnr' VARCHAR(7)"),
+              QStringLiteral(",'Von' VARCHAR(4)"),
+              QStringLiteral(",'Nach' VARCHAR(4)"),
+              QStringLiteral(",'Ab' TIME"),
+              QStringLiteral(",'An' TIME"),
+              QStringLiteral(",'IstAb' TIME"),
+              QStringLiteral(",'IstAn' TIME"),
+              QStringLiteral(",'DH' BOOLEAN"),
+              QStringLiteral(",'Muster' VARCHAR(4)"),
+              QStringLiteral(",'KZ' VARCHAR(6)"),
+              QStringLiteral(",'Gelandet' SMALLINT"),
+              QStringLiteral(",'LVO' BOOLEAN"),
+              QStringLiteral(",'Spesen' VARCHAR(1)"),
+              QStringLiteral(",'Typ' SMALLINT"),
+              QStringLiteral(",'Bemerkung' BLOB"),
+              QStringLiteral(",'PIC' SMALLINT"),
+              QStringLiteral(", PRIMARY KEY ('Tag','Leg')"),
+              QStringLiteral(");")});
+    Run(qry, {QStringLiteral("CREATE INDEX IdxVon ON flugdat ('Von');")});
+    Run(qry, {QStringLiteral("CREATE INDEX IdxNach ON flugdat ('Nach');")});
+    Run(qry, {QStringLiteral("CREATE INDEX Idxflugnr ON flugdat ('Flugnr');")});
+}
+
+void TDataPriv::BuildGeburtstagTable(TQuery& qry)
+{
+    Run(qry, {QStringLiteral("CREATE TABLE geburtstag ("), QStringLiteral("'Tag' VARCHAR(4)"),
+              QStringLiteral(",'Jahr' INTEGER"), QStringLiteral(",'Name' VARCHAR(40)"),
+              QStringLiteral(", PRIMARY KEY ('Tag','Jahr','Name')"), QStringLiteral(");")});
+}
+
+void TDataPriv::BuildKontoeuroTable(TQuery& qry)
+{
+    Run(qry,
+        {QStringLiteral("CREATE TABLE kontoeuro ("), QStringLiteral("'Lauf' INTEGER PRIMARY KEY AUTOINCREMENT"),
+         QStringLiteral(",'Datum' DATE"), QStringLiteral(",'Auto' BOOLEAN"), QStringLiteral(",'Text' VARCHAR(100)"),
+         QStringLiteral(",'Detail' VARCHAR (100)"), QStringLiteral(",'Waehrung' VARCHAR(20)"),
+         QStringLiteral(",'CoAlpha' VARCHAR(4)"), QStringLiteral(",'Numcode' INTEGER"),
+         QStringLiteral(",'Betrag' FLOAT"), QStringLiteral(",'BetragEuro' FLOAT"), QStringLiteral(",'BetragDM' FLOAT"),
+         QStringLiteral(",'Abgleich' BOOLEAN"), QStringLiteral(",'AbgleichEuro' FLOAT"),
+         QStringLiteral(",'AbgleichDM' FLOAT"), QStringLiteral(");")});
+    Run(qry, {QStringLiteral("CREATE INDEX IdxSpesenDatum ON kontoeuro ('Datum');")});
+}
+
+// The crew table of old installations has no departure airport. Each crew row
+// takes the departure of the logbook leg with its flight number and date; rows
+// without such a leg are dropped. All of it is one transaction, so a crash
+// half-way leaves the old table as it was.
+void TDataPriv::ConvertFlugcrew(QSqlDatabase conn, TQuery& qry)
+{
+    if (FieldExists(conn, QStringLiteral("flugcrew"), QStringLiteral("Start")))
+        return;
+
+    TTransactionGuard guard(conn);
+    Run(qry, {QStringLiteral("alter table flugcrew rename to fctmp")});
+    Run(qry, {QStringLiteral("drop index if exists idxpknr")});
+    BuildFlugcrewTable(qry);
+    ForgetColumns(conn);
+
+    qry.Clear();
+    qry.Add(QStringLiteral("SELECT"));
+    qry.Add(QStringLiteral("      fctmp.*,"));
+    qry.Add(QStringLiteral("      flugdat.Von as Start"));
+    qry.Add(QStringLiteral("FROM"));
+    qry.Add(QStringLiteral("      fctmp"));
+    qry.Add(QStringLiteral(
+        "      INNER JOIN flugdat ON ((fctmp.FlugNr = flugdat.Flugnr) and (fctmp.Datum = flugdat.Tag))"));
+    qry.Open();
+
+    const auto target = TableColumns(conn, QStringLiteral("flugcrew"));
+    const QStringList fields = qry.FieldNames();
+    IProgressSink* progress = ProgressSink();
+    if (progress)
+        progress->Start(QStringLiteral("Update Datenbank"), QStringLiteral("flugcrew"), qry.RecordCount());
+
+    int count = 0;
+    for (qry.First(); !qry.Eof(); qry.Next(), ++count) {
+        if (progress && count % 50 == 0)
+            progress->Position(count);
+        TFieldValues row;
+        for (const auto& column : target) {
+            // The joined row may name a field twice (an old Start column); the last wins.
+            int index = -1;
+            for (int i = 0; i < fields.size(); ++i)
+                if (fields[i].compare(column.Name, Qt::CaseInsensitive) == 0)
+                    index = i;
+            if (index < 0)
+                continue;
+            const QVariant v = qry.Field(index);
+            row.append({column.Name, v.isNull() ? v : QVariant(ReadString(v))});
+        }
+        try {
+            InsertRow(conn, QStringLiteral("flugcrew"), row);
+        } catch (const EDatabaseError&) {
+            // A duplicate or unreadable row is skipped.
+        }
+    }
+    if (progress)
+        progress->Finish();
+    qry.Close();
+    Run(qry, {QStringLiteral("drop table fctmp")});
+    guard.Commit();
+    ForgetColumns(conn);
+}

@@ -1,0 +1,385 @@
+// Logbook rows of the personal database: one row of flugdat per logbook entry,
+// keyed by its day (Tag) and its order within that day (Leg).
+//
+// Stored form: Tag is a flight's shift date or the local start date of any other
+// entry; Ab, An, IstAb and IstAn are UTC times of day whose dates follow from Tag.
+
+#include "DMPriv.h"
+
+#include "DbSavepoint.h"
+
+#include "DataCrew.h"
+#include "Flugbuchitem.h"
+#include "ModelAktuell.h"
+#include "ModelLLEG.h"
+#include "ModelProfil.h"
+
+#include <vector>
+
+using namespace tarv::db;
+
+namespace {
+
+// Compared as a logbook entry holds flight numbers (first 7 characters, upper case).
+QString EntryFlugNr(const QString& aFlugNr)
+{
+    TEinsatz e;
+    e.SetFlugNr(aFlugNr);
+    return e.FlugNr();
+}
+
+// Every stored rows' entries of a query, each normalised against the one before.
+std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, TQuery& qry)
+{
+    std::vector<std::unique_ptr<TFlugbuchitem>> items;
+    for (qry.First(); !qry.Eof(); qry.Next()) {
+        auto f = priv.ReadFlug(qry);
+        f->ZeitenKorrigieren(items.empty() ? nullptr : items.back().get());
+        items.push_back(std::move(f));
+    }
+    return items;
+}
+
+}  // namespace
+
+TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
+{
+    // A flight without shift date counts under its UTC start date, as placing it does.
+    if (aFlug.Typ == 1)
+        return aFlug.SchichtDatum() != 0 ? DateOf(aFlug.SchichtDatum()) : aFlug.Plan()->UTCStartdatum();
+    return aFlug.Plan()->LTStartdatum();
+}
+
+// ---- reading -------------------------------------------------------------------------
+
+std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
+{
+    auto f = std::make_unique<TFlugbuchitem>();
+    f->Typ = ds.AsInteger(QStringLiteral("Typ"));
+    const TDateTime tag = ds.AsDate(QStringLiteral("Tag"));
+    const TDateTime ab = ds.AsTime(QStringLiteral("Ab"));
+    const TDateTime an = ds.AsTime(QStringLiteral("An"));
+    f->SetSchichtDatum(tag);
+
+    // A flight's day is its shift date and its times follow it. Every other entry
+    // is stored under its local start date: a start between local midnight and
+    // the UTC offset lies on the UTC day before.
+    TDateTime startDatum = tag;
+    if (f->Typ != 1 && tag > 0 && DateOf(UTCToLT(tag + ab)) > tag)
+        startDatum = tag - 1;
+    f->Plan()->SetUTCStartdatum(startDatum);
+
+    f->SetLeg(ds.AsInteger(QStringLiteral("Leg")));
+    f->umlnr = ds.AsString(QStringLiteral("UmlNr"));
+    f->Bez = ds.AsString(QStringLiteral("Bez"));
+    f->SetFlugNr(ds.AsString(QStringLiteral("Flugnr")));
+    f->SetVon(ds.AsString(QStringLiteral("Von")));
+    f->SetNach(ds.AsString(QStringLiteral("Nach")));
+    f->Plan()->SetUTCStartzeit(ab);
+    f->Plan()->SetUTCEndzeit(an);
+    f->DH = ds.AsBoolean(QStringLiteral("DH"));
+
+    f->Layover = f->Bez.contains(QLatin1String("LAY"));
+    f->StandbyAirport = IsLHorLCAG() && f->FlugNr().contains(QLatin1String("SB"));
+
+    if (!f->isGanzerTag()) {
+        const TDateTime istAb = ds.AsTime(QStringLiteral("IstAb"));
+        const TDateTime istAn = ds.AsTime(QStringLiteral("IstAn"));
+        if (istAb > 0 || istAn > 0) {
+            const TDateTime d = f->Plan()->UTCStartdatum();
+            f->Ist()->SetUTCStartdatum(d);
+            f->Ist()->SetUTCEnddatum(d);
+            f->Ist()->SetUTCStartzeit(istAb);
+            f->Ist()->SetUTCEndzeit(istAn);
+        }
+    }
+
+    f->Muster = ds.AsString(QStringLiteral("Muster"));
+    f->KZ = ds.AsString(QStringLiteral("KZ"));
+    f->Gelandet = ds.AsInteger(QStringLiteral("Gelandet"));
+    f->LVO = ds.AsBoolean(QStringLiteral("LVO"));
+    f->Spesen = ds.AsString(QStringLiteral("Spesen"));
+    // Comments of older installations may be Windows-1252 bytes.
+    const QVariant bemerkung = ds.Field(QStringLiteral("Bemerkung"));
+    f->Bemerkung = bemerkung.typeId() == QMetaType::QByteArray ? BemerkungFromBytes(bemerkung.toByteArray())
+                                                               : ReadString(bemerkung);
+    f->PIC = f->DH ? 0 : ds.AsInteger(QStringLiteral("PIC"));
+
+    if (f->Muster.isEmpty()) {
+        f->FindMuster();
+        if (f->Muster.isEmpty() && ::DataCrew)
+            ::DataCrew->CheckCrewVorhanden(f.get());
+    }
+
+    // A flight stored with its actual times only.
+    if (f->Plan()->UTCStartzeit() == 0 && f->Plan()->UTCEndzeit() == 0 && f->Typ == 1 && f->Ist()->UTCStart() > 0)
+        f->Plan()->Assign(f->Ist());
+
+    if (f->Typ == 3 || f->Typ == 14)
+        f->StandbyAirport = false;
+    return f;
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
+{
+    if (!aFlug || aFlug->Leg() < 0)
+        return false;
+    const TDateTime tag = KeyTag(*aFlug);
+    try {
+        UpsertRow(Connection(), QStringLiteral("flugdat"),
+                  {{QStringLiteral("Tag"), DateValue(tag)}, {QStringLiteral("Leg"), aFlug->Leg()}},
+                  {{QStringLiteral("UmlNr"), aFlug->umlnr},
+                   {QStringLiteral("Bez"), aFlug->Bez},
+                   {QStringLiteral("Flugnr"), aFlug->FlugNr()},
+                   {QStringLiteral("Von"), aFlug->Von()},
+                   {QStringLiteral("Nach"), aFlug->Nach()},
+                   {QStringLiteral("Ab"), TimeValue(aFlug->Plan()->UTCStartzeit())},
+                   {QStringLiteral("An"), TimeValue(aFlug->Plan()->UTCEndzeit())},
+                   {QStringLiteral("IstAb"), TimeValue(aFlug->Ist()->UTCStartzeit())},
+                   {QStringLiteral("IstAn"), TimeValue(aFlug->Ist()->UTCEndzeit())},
+                   {QStringLiteral("DH"), BoolValue(aFlug->DH)},
+                   {QStringLiteral("Muster"), aFlug->Muster},
+                   {QStringLiteral("KZ"), aFlug->KZ},
+                   {QStringLiteral("Gelandet"), aFlug->Gelandet},
+                   {QStringLiteral("LVO"), BoolValue(aFlug->LVO)},
+                   {QStringLiteral("Spesen"), aFlug->Spesen},
+                   {QStringLiteral("Typ"), aFlug->Typ},
+                   {QStringLiteral("Bemerkung"), aFlug->Bemerkung},
+                   {QStringLiteral("PIC"), aFlug->PIC}});
+    } catch (const std::exception&) {
+        return false;
+    }
+    GAktuell().MarkModified(tag);
+    return true;
+}
+
+bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
+{
+    if (!aFlug || aFlug->Leg() < 0)
+        return false;
+    const TDateTime tag = KeyTag(*aFlug);
+    QSqlDatabase db = Connection();
+    TSavepoint sp(db, "abgleichflug");
+
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
+    qry->ParamByName(QStringLiteral("ptag"), DateValue(tag));
+    qry->ParamByName(QStringLiteral("pleg"), aFlug->Leg());
+    qry->Open();
+    const bool neu = qry->IsEmpty();
+    std::unique_ptr<TFlugbuchitem> stored = neu ? std::make_unique<TFlugbuchitem>() : ReadFlug(*qry);
+    qry->Close();
+
+    // What the user entered by hand stays; the row keeps all its values.
+    if (!stored->isManuellBearbeitet()) {
+        TFieldValues values{{QStringLiteral("UmlNr"), aFlug->umlnr},
+                            {QStringLiteral("Bez"), aFlug->Bez},
+                            {QStringLiteral("Flugnr"), aFlug->FlugNr()},
+                            {QStringLiteral("Von"), aFlug->Von()},
+                            {QStringLiteral("Nach"), aFlug->Nach()},
+                            {QStringLiteral("Ab"), TimeValue(aFlug->Plan()->UTCStartzeit())},
+                            {QStringLiteral("An"), TimeValue(aFlug->Plan()->UTCEndzeit())},
+                            {QStringLiteral("DH"), BoolValue(aFlug->DH)},
+                            {QStringLiteral("Muster"), aFlug->Muster},
+                            {QStringLiteral("Typ"), aFlug->Typ}};
+        if (aFlug->PIC > 0)
+            values.append({QStringLiteral("PIC"), aFlug->PIC});
+        // The imported tagged parts replace the stored ones; the user's own text stays.
+        const QString freiText = stored->OnlyBemerkung();
+        stored->Bemerkung = aFlug->Bemerkung;
+        if (!freiText.isEmpty())
+            stored->SetOnlyBemerkung(freiText);
+        if (!stored->Bemerkung.isEmpty())
+            values.append({QStringLiteral("Bemerkung"), stored->Bemerkung});
+        UpsertRow(db, QStringLiteral("flugdat"),
+                  {{QStringLiteral("Tag"), DateValue(tag)}, {QStringLiteral("Leg"), aFlug->Leg()}}, values);
+    }
+    sp.Release();
+    GAktuell().MarkModified(aFlug->SchichtDatum());
+    GAktuell().MarkModified(tag);
+    return true;
+}
+
+// ---- placing a new entry ---------------------------------------------------------------
+
+int TDataPriv::GetSetTagLeg(TFlugbuchitem* aFlug)
+{
+    if (!aFlug)
+        return -1;
+    if (aFlug->isGanzerTag()) {
+        aFlug->SetLeg(0);
+        return 0;
+    }
+    aFlug->SetLeg(-1);
+    if (aFlug->SchichtDatum() == 0)
+        aFlug->SetSchichtDatum(aFlug->Plan()->UTCStartdatum());
+    // The day the entry will be saved under, so that its leg is counted among the
+    // rows it will stand beside.
+    const TDateTime tag = KeyTag(*aFlug);
+    const TDateTime t = aFlug->Plan()->UTCStart();
+
+    QSqlDatabase db = Connection();
+    TSavepoint sp(db, "gettagleg");
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where Tag = :pTag"));
+    qry->Add(QStringLiteral("order by Tag, Leg"));
+    qry->ParamByName(QStringLiteral("pTag"), DateValue(tag));
+    qry->Open();
+
+    // The stored legs; the entries normalised in their order, so that a leg after
+    // UTC midnight compares with its real start.
+    std::vector<int> legs;
+    for (qry->First(); !qry->Eof(); qry->Next())
+        legs.push_back(qry->AsInteger(QStringLiteral("Leg")));
+    const auto items = ReadChained(*this, *qry);
+    qry->Close();
+
+    int neuLeg = -1;
+    int n = 1;
+    int hoechstes = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        hoechstes = std::max(hoechstes, legs[i]);
+        const TDateTime start = items[i]->Plan()->UTCStart();
+        if (GleicheZeit(start, t)) {
+            // The entry replaces that row; nothing moves.
+            sp.Release();
+            aFlug->SetLeg(legs[i]);
+            return legs[i];
+        }
+        if (start < t) {
+            ++n;
+            continue;
+        }
+        neuLeg = legs[i];
+        break;
+    }
+
+    if (neuLeg < 0) {
+        // After every row of the day. Deleted rows leave gaps in the legs: the
+        // new leg also lies above the highest stored one, so no row is replaced.
+        neuLeg = std::max(n, hoechstes + 1);
+    } else {
+        // Make room from the last row back, so that the key stays unique at every step.
+        auto upd = GetNewQry();
+        upd->Add(QStringLiteral("update flugdat set Leg = :pneu"));
+        upd->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
+        for (size_t i = legs.size(); i-- > 0;) {
+            if (legs[i] < neuLeg)
+                break;
+            upd->ParamByName(QStringLiteral("ptag"), DateValue(tag));
+            upd->ParamByName(QStringLiteral("pleg"), legs[i]);
+            upd->ParamByName(QStringLiteral("pneu"), legs[i] + 1);
+            upd->ExecSQL();
+        }
+        GAktuell().MarkModified(tag);
+    }
+    sp.Release();
+    aFlug->SetLeg(neuLeg);
+    return neuLeg;
+}
+
+bool TDataPriv::SaveNewFlug(TFlugbuchitem* aFlug)
+{
+    if (!aFlug)
+        return false;
+    try {
+        TSavepoint sp(Connection(), "savenewflug");
+        GetSetTagLeg(aFlug);
+        if (!SaveFlug(aFlug))
+            return false;
+        sp.Release();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- finding a stored flight -----------------------------------------------------------
+
+std::unique_ptr<TFlugbuchitem> TDataPriv::LoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon)
+{
+    const TDateTime d = DateOf(aDatum);
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where (Tag >= :pTag1) and (Tag <= :pTag2)"));
+    qry->Add(QStringLiteral("order by Tag, Leg"));
+    qry->ParamByName(QStringLiteral("pTag1"), RangeDay(d - 1));
+    qry->ParamByName(QStringLiteral("pTag2"), RangeDay(d));
+    qry->Open();
+    auto items = ReadChained(*this, *qry);
+
+    const QString flugnr = EntryFlugNr(aFlugnr);
+    const QString von = aVon.trimmed();
+    for (auto& f : items) {
+        if (DateOf(f->SchichtDatum()) == d && f->FlugNr() == flugnr &&
+            (von.isEmpty() || f->Von().compare(von, Qt::CaseInsensitive) == 0))
+            return std::move(f);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TFlugbuchitem> TDataPriv::TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon)
+{
+    const TDateTime d = DateOf(aDatum);
+    for (const TDateTime versuch : {d, d - 1, d + 1, IncMonth(d, -1)}) {
+        if (auto f = LoadFlug(versuch, aFlugnr, aVon))
+            return f;
+    }
+    return nullptr;
+}
+
+// ---- deleting --------------------------------------------------------------------------
+
+bool TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
+{
+    try {
+        auto qry = GetNewQry();
+        qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
+        qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
+        qry->ParamByName(QStringLiteral("pLeg"), aLeg);
+        qry->ExecSQL();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
+{
+    const TDateTime start = aDatum > 0 ? StartOfTheMonth(IncMonth(StartOfTheMonth(aDatum), -1)) : aDatum;
+    const bool alles = start <= 0;
+
+    QSqlDatabase db = Connection();
+    TSavepoint sp(db, "deleteumllayover");
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM flugbuch"));
+    qry->Add(alles ? QStringLiteral("WHERE (typ <> -1)")
+                   : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
+    if (!alles)
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
+    qry->ExecSQL();
+
+    qry->Clear();
+    qry->Add(QStringLiteral("DELETE FROM flugdat"));
+    qry->Add(alles ? QStringLiteral("WHERE (Bez = 'LAY')")
+                   : QStringLiteral("WHERE (Tag >= :pstart) and (Bez = 'LAY')"));
+    if (!alles)
+        qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
+    qry->ExecSQL();
+    sp.Release();
+    return start == 0 ? 1 : start;
+}
+
+// ---- landing reports -------------------------------------------------------------------
+
+bool TDataPriv::LLEGInsFlugbuch(TLLEG& aLLEG)
+{
+    const bool found = aLLEG.PrepareFlug([this](const QString& aFlugNr, const QString& aVon, TDateTime aDatum) {
+        return TryLoadFlug(aDatum, aFlugNr, aVon).release();
+    });
+    return found && aLLEG.Flug() && SaveFlug(aLLEG.Flug());
+}

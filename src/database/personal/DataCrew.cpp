@@ -1,0 +1,475 @@
+#include "DataCrew.h"
+
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "Flugbuchitem.h"
+#include "ModelAktuell.h"
+#include "ModelCrewlist.h"
+#include "Seams.h"
+
+#include <QMutexLocker>
+
+using namespace tarv::db;
+
+TDataCrew* DataCrew = nullptr;
+
+namespace {
+
+// Dates of range conditions as stored text; 0 stays a comparable date.
+QString RangeDate(TDateTime d)
+{
+    return DateToIso(d);
+}
+
+// A flight number as a logbook entry holds it (first 7 characters, upper case).
+QString EntryFlugNr(const QString& aFlugNr)
+{
+    TEinsatz e;
+    e.SetFlugNr(aFlugNr);
+    return e.FlugNr();
+}
+
+}  // namespace
+
+TDataCrew::TDataCrew(TDataPriv* priv, QObject* parent) : QObject(parent), FPriv(priv ? priv : ::DataPriv)
+{
+    if (FPriv)
+        connect(FPriv, &TDataPriv::ConnectionChanged, this, &TDataCrew::DropPreload);
+}
+
+TDataCrew::~TDataCrew()
+{
+    if (DataCrew == this)
+        DataCrew = nullptr;
+}
+
+TDataPriv* TDataCrew::Priv() const
+{
+    if (!FPriv)
+        throw EDatabaseError(QStringLiteral("Keine persönliche Datenbank"));
+    return FPriv;
+}
+
+QString TDataCrew::FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart)
+{
+    return DateToIso(DateOf(aDatum)) + QLatin1Char('|') + aFlugNr.trimmed().toUpper() + QLatin1Char('|') +
+           aStart.trimmed().toUpper();
+}
+
+// ---- preloaded rows ----------------------------------------------------------------
+
+void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
+{
+    {
+        QMutexLocker lock(&FLock);
+        if (FLoaded && !doit && aSD == FVonDatum && aED == FBisDatum)
+            return;
+    }
+
+    QHash<QString, QString> header;
+    QHash<QString, QList<TCrewRow>> month;
+
+    auto check = Priv()->GetNewQry();
+    check->Add(QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz"));
+    check->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
+    check->Add(QStringLiteral("WHERE   (position=0)"));
+    check->Add(QStringLiteral("   AND  (Datum >= :Vondatum)"));
+    check->Add(QStringLiteral("   AND  (Datum < :BisDatum)"));
+    check->ParamByName(QStringLiteral("Vondatum"), RangeDate(aSD));
+    check->ParamByName(QStringLiteral("BisDatum"), RangeDate(aED));
+    check->Open();
+    for (check->First(); !check->Eof(); check->Next()) {
+        const QString key = FlightKey(check->AsDate(QStringLiteral("Datum")), check->AsString(QStringLiteral("FlugNr")),
+                                      check->AsString(QStringLiteral("Start")));
+        if (!header.contains(key))  // the first header of a flight, as a search finds it
+            header.insert(key, check->AsString(QStringLiteral("Nach")));
+    }
+
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,"));
+    qry->Add(QStringLiteral("       Flugcrew.\"Position\", Flugcrew.PkNr,"));
+    qry->Add(QStringLiteral("       Crew.Name, Crew.Vorname, Crew.Geburtstag,"));
+    qry->Add(QStringLiteral("       Crew.sendatum1, Crew.sendatum2, Crew.kurs,"));
+    qry->Add(QStringLiteral("       Flugcrew.Fkt, FlugCrew.Von, Flugcrew.Nach, Flugcrew.Platz"));
+    qry->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
+    qry->Add(QStringLiteral("LEFT OUTER JOIN \"crew\" Crew"));
+    qry->Add(QStringLiteral("  ON  (Flugcrew.PkNr = Crew.PkNr)"));
+    qry->Add(QStringLiteral("WHERE   (Flugcrew.Datum >= :vondatum)"));
+    qry->Add(QStringLiteral("   AND  (Flugcrew.Datum < :bisdatum)"));
+    qry->Add(QStringLiteral("ORDER BY Flugcrew.Datum, Flugcrew.FlugNr, Flugcrew.Start,"));
+    qry->Add(QStringLiteral("         Flugcrew.\"Position\", Flugcrew.PkNr"));
+    qry->ParamByName(QStringLiteral("vondatum"), RangeDate(aSD));
+    qry->ParamByName(QStringLiteral("bisdatum"), RangeDate(aED));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        TCrewRow row = RowOf(*qry);
+        month[FlightKey(row.Datum, row.FlugNr, row.Start)].append(row);
+    }
+
+    QMutexLocker lock(&FLock);
+    FHeader = std::move(header);
+    FMonth = std::move(month);
+    FVonDatum = aSD;
+    FBisDatum = aED;
+    FLoaded = true;
+}
+
+void TDataCrew::GetPreloadRange(TDateTime& aSD, TDateTime& aED) const
+{
+    QMutexLocker lock(&FLock);
+    aSD = FVonDatum;
+    aED = FBisDatum;
+}
+
+bool TDataCrew::IsPreloaded() const
+{
+    QMutexLocker lock(&FLock);
+    return FLoaded;
+}
+
+void TDataCrew::DropPreload()
+{
+    QMutexLocker lock(&FLock);
+    FLoaded = false;
+    FHeader.clear();
+    FMonth.clear();
+}
+
+// ---- crew lists ---------------------------------------------------------------------
+
+TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
+{
+    // Rows of other queries may lack fields: those stay empty.
+    auto text = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return qry.HasField(n) ? qry.AsString(n) : QString();
+    };
+    auto date = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return qry.HasField(n) ? qry.AsDate(n) : TDateTime(0);
+    };
+    TCrewRow r;
+    r.FlugNr = text("FlugNr");
+    r.Start = text("Start");
+    r.Datum = date("Datum");
+    r.Position = qry.HasField(QStringLiteral("Position")) ? qry.AsInteger(QStringLiteral("Position")) : 0;
+    r.PkNr = text("PkNr");
+    r.Fkt = text("Fkt");
+    if (r.Fkt.isEmpty())
+        r.Fkt = text("SFkt");
+    r.Von = text("Von");
+    r.Nach = text("Nach");
+    r.Platz = text("Platz");
+    r.HasPerson = qry.HasField(QStringLiteral("Name"));
+    if (r.HasPerson) {
+        r.Name = text("Name");
+        r.Vorname = text("Vorname");
+        r.Geburtstag = date("Geburtstag");
+        r.Sendatum1 = date("Sendatum1");
+        r.Sendatum2 = date("Sendatum2");
+        r.Kurs = text("Kurs");
+    }
+    return r;
+}
+
+TCrew* TDataCrew::CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
+{
+    auto* c = new TCrew();
+    c->PkNr = row.PkNr;
+    c->Fkt = row.Fkt;
+    c->Von = row.Von;
+    c->Nach = row.Nach;
+    c->Position = row.Position;
+    c->Platz = row.Platz;
+    c->FlugNr = row.FlugNr;
+    c->Datum = row.Datum;
+    if (row.HasPerson) {
+        c->Vorname = row.Vorname;
+        c->Name = row.Name;
+        c->Geburtstag = row.Geburtstag;
+        c->Kurs = row.Kurs;
+        // Cabin crew count from their second seniority date only.
+        if (row.Sendatum2 > 0 || c->Fkt.startsWith(QLatin1Char('C')))
+            c->Einstellung = row.Sendatum2;
+        else
+            c->Einstellung = row.Sendatum1;
+        if (c->Einstellung == 0)
+            c->Einstellung = tarv::Now();
+    }
+    c->Kommt = !VorFlug || c->Von != VorFlug->FlugNr();
+    c->geht = !NachFlug || c->Nach != NachFlug->FlugNr();
+    return c;
+}
+
+std::unique_ptr<TCrew> TDataCrew::GetCrew(const TQuery& ds, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
+{
+    return std::unique_ptr<TCrew>(CrewOf(RowOf(ds), VorFlug, NachFlug));
+}
+
+int TDataCrew::CrewRang(const TCrew* aCrew)
+{
+    if (aCrew->isCPT())
+        return 0;
+    if (aCrew->isSFO())
+        return 1;
+    if (aCrew->isFO())
+        return 2;
+    if (aCrew->isFE())
+        return 3;
+    if (aCrew->isAC())
+        return 4;
+    if (aCrew->isPurser())
+        return 5;
+    return 6;
+}
+
+bool TDataCrew::CompareCrew(const TCrew* a, const TCrew* b)
+{
+    const int ra = CrewRang(a);
+    const int rb = CrewRang(b);
+    if (ra != rb)
+        return ra < rb;
+    return a->Position < b->Position;
+}
+
+std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
+                                                       const TFlugbuchitem* NachFlug)
+{
+    auto list = std::make_unique<TCrewList>();
+    if (!Flug)
+        return list;
+    QList<TCrewRow> rows;
+    {
+        QMutexLocker lock(&FLock);
+        if (!FLoaded)
+            return list;
+        rows = FMonth.value(FlightKey(Flug->Plan()->UTCStartdatum(), Flug->FlugNr(), Flug->Von()));
+    }
+    for (const auto& row : rows) {
+        if (row.Position == 0 || row.PkNr.isEmpty())
+            continue;
+        list->AddCrew(CrewOf(row, VorFlug, NachFlug));
+    }
+    list->Sort(&TDataCrew::CompareCrew);
+    return list;
+}
+
+std::unique_ptr<TCrewList> TDataCrew::GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
+                                                  const TFlugbuchitem* NachFlug)
+{
+    auto list = std::make_unique<TCrewList>();
+    if (!Flug)
+        return list;
+    const TDateTime tag = Flug->Plan()->UTCStartdatum();
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT Flugcrew.FlugNr,Flugcrew.Von, Flugcrew.Datum,"));
+    qry->Add(QStringLiteral("Flugcrew.\"Position\",Flugcrew.PkNr, Crew.Name, Crew.Vorname,"));
+    qry->Add(QStringLiteral("Crew.Geburtstag, crew.sendatum1,crew.sendatum2,crew.kurs,"));
+    qry->Add(QStringLiteral("FlugCrew.Fkt,FlugCrew.Von,FlugCrew.Nach,Flugcrew.Platz"));
+    qry->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
+    qry->Add(QStringLiteral(" INNER JOIN \"crew\" Crew"));
+    qry->Add(QStringLiteral("  ON  (Flugcrew.PkNr = Crew.PkNr)"));
+    qry->Add(QStringLiteral("WHERE (Flugcrew.FlugNr = :ParamFlugNr)"));
+    qry->Add(QStringLiteral("  AND (Flugcrew.Start = :ParamVon)"));
+    qry->Add(QStringLiteral("  AND (Flugcrew.Datum = :ParamTag)"));
+    qry->Add(QStringLiteral("  AND (Crew.PkNr <> '')"));
+    qry->Add(QStringLiteral("ORDER BY Flugcrew.\"Position\", Flugcrew.PkNr"));
+    qry->ParamByName(QStringLiteral("ParamFlugNr"), Flug->FlugNr());
+    qry->ParamByName(QStringLiteral("ParamVon"), Flug->Von());
+    qry->ParamByName(QStringLiteral("ParamTag"), DateValue(tag));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        TCrewRow row = RowOf(*qry);
+        if (row.PkNr.isEmpty() && row.Position != 0)
+            continue;
+        TCrew* c = CrewOf(row, VorFlug, NachFlug);
+        c->LetztGeflogenam = LetztGeflogenAm(c->PkNr, tag);
+        list->AddCrew(c);
+    }
+    list->Sort(&TDataCrew::CompareCrew);
+    return list;
+}
+
+TDateTime TDataCrew::LetztGeflogenAm(const QString& aPkNr, TDateTime aDatum)
+{
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT DISTINCT Datum, PkNr, Start, flugcrew.FlugNr, flug.von, flug.nach, flug.tag"));
+    qry->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
+    qry->Add(QStringLiteral("INNER JOIN \"flugdat\" flug"));
+    qry->Add(QStringLiteral("WHERE (flug.flugnr = flugcrew.flugnr)"));
+    qry->Add(QStringLiteral("     AND (flug.tag = Datum)"));
+    qry->Add(QStringLiteral("     AND (flug.von = Start)"));
+    qry->Add(QStringLiteral("     AND (PkNr = :pPknr)"));
+    qry->Add(QStringLiteral("     AND (Datum < :pDatum)"));
+    qry->Add(QStringLiteral("ORDER BY PkNr, Datum"));
+    qry->ParamByName(QStringLiteral("pPknr"), aPkNr);
+    qry->ParamByName(QStringLiteral("pDatum"), RangeDate(aDatum));
+    qry->Open();
+    if (qry->IsEmpty())
+        return 0;
+    qry->Last();
+    return qry->AsDate(QStringLiteral("Datum"));
+}
+
+// ---- aircraft type from the crew list ------------------------------------------------
+
+QString TDataCrew::EquipmentToMuster(const QString& aCode)
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("AB6"), QStringLiteral("A300")}, {QStringLiteral("319"), QStringLiteral("A319")},
+        {QStringLiteral("31J"), QStringLiteral("A319")}, {QStringLiteral("31K"), QStringLiteral("A319")},
+        {QStringLiteral("320"), QStringLiteral("A320")}, {QStringLiteral("32J"), QStringLiteral("A320")},
+        {QStringLiteral("321"), QStringLiteral("A321")}, {QStringLiteral("330"), QStringLiteral("A330")},
+        {QStringLiteral("33Z"), QStringLiteral("A330")}, {QStringLiteral("332"), QStringLiteral("A330")},
+        {QStringLiteral("333"), QStringLiteral("A330")}, {QStringLiteral("340"), QStringLiteral("A343")},
+        {QStringLiteral("342"), QStringLiteral("A342")}, {QStringLiteral("343"), QStringLiteral("A343")},
+        {QStringLiteral("34V"), QStringLiteral("A343")}, {QStringLiteral("34P"), QStringLiteral("A343")},
+        {QStringLiteral("34Z"), QStringLiteral("A343")}, {QStringLiteral("34D"), QStringLiteral("A346")},
+        {QStringLiteral("346"), QStringLiteral("A346")}, {QStringLiteral("733"), QStringLiteral("B733")},
+        {QStringLiteral("767"), QStringLiteral("B767")}, {QStringLiteral("777"), QStringLiteral("B777")},
+        {QStringLiteral("737"), QStringLiteral("B735")}, {QStringLiteral("735"), QStringLiteral("B735")},
+        {QStringLiteral("744"), QStringLiteral("B744")}, {QStringLiteral("747"), QStringLiteral("B742")},
+        {QStringLiteral("748"), QStringLiteral("B748")}, {QStringLiteral("74H"), QStringLiteral("B748")},
+        {QStringLiteral("757"), QStringLiteral("B753")}, {QStringLiteral("752"), QStringLiteral("B752")},
+        {QStringLiteral("753"), QStringLiteral("B753")}, {QStringLiteral("380"), QStringLiteral("A380")},
+        {QStringLiteral("388"), QStringLiteral("A380")},
+    };
+    return table.value(aCode, aCode);
+}
+
+bool TDataCrew::CheckCrewVorhanden(TFlugbuchitem* Flug)
+{
+    if (!Flug)
+        return false;
+    QString code;
+    {
+        QMutexLocker lock(&FLock);
+        if (!FLoaded)
+            return false;
+        const auto it = FHeader.constFind(FlightKey(Flug->Plan()->UTCStartdatum(), Flug->FlugNr(), Flug->Von()));
+        if (it == FHeader.constEnd())
+            return false;
+        code = it.value();
+    }
+    Flug->AC = EquipmentToMuster(code);
+    if (Flug->AC != Flug->Muster && Flug->KZ.isEmpty() && Flug->Typ != 3 &&
+        (Flug->AC.startsWith(QLatin1Char('A')) || Flug->AC.startsWith(QLatin1Char('B'))))
+        Flug->Muster = Flug->AC;
+    return true;
+}
+
+// ---- writes ---------------------------------------------------------------------------
+
+void TDataCrew::InsertCrew(const QString& aPkNr, const QString& aVorname, const QString& aNachname, const QString& aFkt,
+                           const QString& aFlotte, TDateTime aGeburtstag, TDateTime aSendat1, TDateTime aSendat2,
+                           int aSenRang)
+{
+    const QString pknr = UpperAscii(aPkNr.trimmed());
+    if (pknr.isEmpty())
+        return;
+    TFieldValues values{{QStringLiteral("Vorname"), aVorname.toUpper()}, {QStringLiteral("Name"), aNachname.toUpper()}};
+    if (!aFkt.isEmpty())
+        values.append({QStringLiteral("Fkt"), aFkt});
+    if (!aFlotte.isEmpty())
+        values.append({QStringLiteral("Flotte"), aFlotte});
+    if (aGeburtstag != 0)
+        values.append({QStringLiteral("Geburtstag"), DateValue(aGeburtstag)});
+    if (aSendat1 != 0)
+        values.append({QStringLiteral("SenDatum1"), DateValue(aSendat1)});
+    if (aSendat2 != 0)
+        values.append({QStringLiteral("SenDatum2"), DateValue(aSendat2)});
+    if (aSenRang != 0)
+        values.append({QStringLiteral("SenRang"), aSenRang});
+    try {
+        UpsertRow(Priv()->Connection(), QStringLiteral("crew"), {{QStringLiteral("PkNr"), pknr}}, values);
+    } catch (const std::exception&) {
+        // A person that cannot be written is left out; the import goes on.
+    }
+}
+
+void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
+                               const QString& aPkNr, const QString& aVon, const QString& aNach, int aPosi,
+                               const QString& aPlatz)
+{
+    const QString pknr = UpperAscii(aPkNr.trimmed());
+    if (pknr.isEmpty() && aPosi >= 1)
+        return;
+    try {
+        UpsertRow(Priv()->Connection(), QStringLiteral("flugcrew"),
+                  {{QStringLiteral("FlugNr"), aFlugNr},
+                   {QStringLiteral("Start"), aStart},
+                   {QStringLiteral("Datum"), DateValue(aDatum)},
+                   {QStringLiteral("Position"), aPosi}},
+                  {{QStringLiteral("PkNr"), pknr},
+                   {QStringLiteral("Fkt"), aFkt.left(6)},
+                   {QStringLiteral("Von"), aVon},
+                   {QStringLiteral("Nach"), aNach},
+                   {QStringLiteral("Platz"), aPlatz}});
+    } catch (const std::exception&) {
+        return;  // the row is left out without a message
+    }
+    GAktuell().MarkModified(DateOf(aDatum));
+}
+
+void TDataCrew::DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum)
+{
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM flugcrew"));
+    qry->Add(QStringLiteral("WHERE  (FlugNr = :pFlugnr) and (Start = :pStart) and (Datum = :pDatum)"));
+    qry->ParamByName(QStringLiteral("pFlugnr"), aFlugNr);
+    qry->ParamByName(QStringLiteral("pStart"), aStart);
+    qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
+    qry->ExecSQL();
+    GAktuell().MarkModified(DateOf(aDatum));
+}
+
+void TDataCrew::FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt)
+{
+    const QString pknr = UpperAscii(aPkNr.trimmed());
+    if (pknr.isEmpty())
+        return;
+    aVorname = aVorname.toUpper();
+    aNachname = aNachname.toUpper();
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("select * from crew"));
+    qry->Add(QStringLiteral("where PkNr = :pPkNr"));
+    qry->ParamByName(QStringLiteral("pPkNr"), pknr);
+    qry->Open();
+    if (qry->IsEmpty())
+        return;
+    aVorname = qry->AsString(QStringLiteral("Vorname"));
+    aNachname = qry->AsString(QStringLiteral("Name"));
+    if (aFkt.isEmpty())
+        aFkt = qry->AsString(QStringLiteral("Fkt"));
+}
+
+bool TDataCrew::RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach)
+{
+    const TDateTime gesucht = DateOf(SD);
+    const QString flugnr = EntryFlugNr(aFlugNr);
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE"));
+    qry->Add(QStringLiteral("(Tag >= :Startdatum AND Tag <=:Enddatum)"));
+    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    qry->ParamByName(QStringLiteral("Startdatum"), RangeDate(gesucht - 1));
+    qry->ParamByName(QStringLiteral("Enddatum"), RangeDate(gesucht + 1));
+    qry->Open();
+
+    bool result = false;
+    std::unique_ptr<TFlugbuchitem> prev;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        std::unique_ptr<TFlugbuchitem> f = Priv()->ReadFlug(*qry);
+        f->ZeitenKorrigieren(prev.get());
+        if (f->FlugNr() == flugnr && f->Von().compare(aVon.trimmed(), Qt::CaseInsensitive) == 0 &&
+            f->Nach().compare(aNach.trimmed(), Qt::CaseInsensitive) == 0) {
+            SD = f->Plan()->UTCStartdatum();
+            result = true;
+            if (SD == gesucht)
+                break;
+        }
+        prev = std::move(f);
+    }
+    return result;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The crews of the flights in the personal database: table flugcrew (one header
+// row per flight with the equipment code, one row per member) and the people in
+// table crew. Crew lists come sorted by role and position.
+//
+// The month views ask for the crew of every flight of a month, so the rows of a
+// date range are loaded once (PreloadCrewlisten) and answered from memory. Rows
+// written after a preload show up after the next preload of another range or a
+// forced one. A reconnect of the personal database drops the loaded rows, so
+// that preloading the same range afterwards really reads the file again.
+
+#include "DateTime.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class TCrew;
+class TCrewList;
+class TDataPriv;
+class TFlugbuchitem;
+
+namespace tarv::db {
+class TQuery;
+}
+
+class TDataCrew : public QObject {
+    Q_OBJECT
+public:
+    // priv: the personal-database module the crews live in (nullptr: the
+    // program's DataPriv, which must exist by then).
+    explicit TDataCrew(TDataPriv* priv = nullptr, QObject* parent = nullptr);
+    ~TDataCrew() override;
+
+    // Loads the crew rows of the days [aSD, aED); nothing when that range is
+    // loaded already and doit is not set.
+    void PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit);
+    // The range of the last preload (kept also when a reconnect dropped its rows).
+    void GetPreloadRange(TDateTime& aSD, TDateTime& aED) const;
+    // Rows of the range are in memory.
+    bool IsPreloaded() const;
+
+    // The crew of a flight from the preloaded rows: members with a staff number,
+    // in role order. Empty when the flight is not in the preloaded rows. The
+    // previous and next flight (nullptr allowed) set each member's Kommt and geht.
+    std::unique_ptr<TCrewList> GetMonthCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
+                                                const TFlugbuchitem* NachFlug);
+    // The same read from the database, only members with master data, each with
+    // the date the user last flew with them.
+    std::unique_ptr<TCrewList> GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
+                                           const TFlugbuchitem* NachFlug);
+
+    // The preloaded header row of the flight gives its aircraft (AC); an entry
+    // without registration that is no simulator takes it as Muster when it is an
+    // Airbus or Boeing type. False when nothing is preloaded or no header matches.
+    bool CheckCrewVorhanden(TFlugbuchitem* Flug);
+    // Date of the latest earlier flight with that person that is in the logbook; 0 when none.
+    TDateTime LetztGeflogenAm(const QString& aPkNr, TDateTime aDatum);
+
+    // Inserts or updates a person; staff number and names upper case. Function and
+    // fleet only when given, dates and seniority rank only when not 0. Nothing
+    // without a staff number; a failing write is dropped silently.
+    void InsertCrew(const QString& aPkNr, const QString& aVorname, const QString& aNachname, const QString& aFkt,
+                    const QString& aFlotte, TDateTime aGeburtstag, TDateTime aSendat1, TDateTime aSendat2,
+                    int aSenRang);
+    // Inserts or updates the crew row (flight, departure, UTC date, position).
+    // Position 0 is the flight's header row (aNach: equipment code); a member row
+    // without staff number is not written. The function is cut to 6 characters.
+    void InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
+                        const QString& aPkNr, const QString& aVon, const QString& aNach, int aPosi,
+                        const QString& aPlatz);
+    // Deletes every crew row of the flight. Failures reach the caller.
+    void DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum);
+    // Names upper case; a known person's names replace them, and the stored
+    // function fills an empty one.
+    void FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt);
+    // The logbook flight with that number, departure and destination from the day
+    // before SD to the day after: SD becomes its UTC start date. A match on SD
+    // itself wins, else the last match. False (SD unchanged) when none matches.
+    bool RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach);
+
+    // Aircraft type of an equipment code of the crew lists ("320" -> "A320");
+    // other codes come back unchanged.
+    static QString EquipmentToMuster(const QString& aCode);
+    // Role rank: captain 0, senior first officer 1, first officer 2, flight
+    // engineer 3, cabin attendant 4, purser 5, others 6.
+    static int CrewRang(const TCrew* aCrew);
+    // Crew order: by role rank, then by position.
+    static bool CompareCrew(const TCrew* a, const TCrew* b);
+
+    // A crew member from a query's current flugcrew row (joined with crew when the
+    // row has its "Name"); the caller owns it. Without a function the field
+    // "SFkt" is taken when the row has one. Kommt and geht from the neighbouring
+    // flights (nullptr allowed).
+    static std::unique_ptr<TCrew> GetCrew(const tarv::db::TQuery& ds, const TFlugbuchitem* VorFlug = nullptr,
+                                          const TFlugbuchitem* NachFlug = nullptr);
+
+    // Drops the preloaded rows (the personal database was reconnected).
+    void DropPreload();
+
+private:
+    // One row of flugcrew, joined with its person where the query does so.
+    struct TCrewRow {
+        QString FlugNr;
+        QString Start;
+        TDateTime Datum = 0;
+        int Position = 0;
+        QString PkNr;
+        QString Fkt;
+        QString Von;
+        QString Nach;
+        QString Platz;
+        bool HasPerson = false;  // the row carries the crew table's fields
+        QString Name;
+        QString Vorname;
+        TDateTime Geburtstag = 0;
+        TDateTime Sendatum1 = 0;
+        TDateTime Sendatum2 = 0;
+        QString Kurs;
+    };
+
+    TDataPriv* Priv() const;
+    static QString FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart);
+    static TCrewRow RowOf(const tarv::db::TQuery& qry);
+    static TCrew* CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug);
+
+    TDataPriv* FPriv;
+    mutable QMutex FLock;  // the logbook reader may ask from the statistics thread
+    bool FLoaded = false;
+    TDateTime FVonDatum = 0;
+    TDateTime FBisDatum = 0;
+    QHash<QString, QString> FHeader;         // flight key -> equipment code
+    QHash<QString, QList<TCrewRow>> FMonth;  // flight key -> its rows in list order
+};
+
+// The one crew module of the running program (null before start-up).
+extern TDataCrew* DataCrew;

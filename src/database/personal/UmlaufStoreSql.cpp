@@ -1,0 +1,120 @@
+#include "UmlaufStoreSql.h"
+
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DataCrew.h"
+#include "ModelCrewlist.h"
+
+#include <cmath>
+
+using namespace tarv::db;
+
+namespace {
+
+// The key of a row as stored: whole seconds, date and time of day apart.
+QVariant KeyDate(TDateTime d)
+{
+    return DateValue(std::floor(d));
+}
+QVariant KeyTime(TDateTime t)
+{
+    return TimeValue(t - std::floor(t));
+}
+
+}  // namespace
+
+TUmlaufRow ReadUmlaufRow(const TQuery& ds)
+{
+    TUmlaufRow r;
+    r.UmlNr = ds.AsString(QStringLiteral("UmlNr"));
+    r.HasTyp = ds.HasField(QStringLiteral("Typ"));
+    r.Typ = r.HasTyp ? ds.AsInteger(QStringLiteral("Typ")) : 1;
+    r.Startdatum = ds.AsDate(QStringLiteral("Startdatum"));
+    r.Startzeit = ds.AsTime(QStringLiteral("Startzeit"));
+    r.EndDatum = ds.AsDate(QStringLiteral("EndDatum"));
+    r.EndZeit = ds.AsTime(QStringLiteral("EndZeit"));
+    r.RZ = static_cast<int>(ds.AsFloat(QStringLiteral("RZ")));
+    r.BZWCOC = ds.AsFloat(QStringLiteral("BZWCOC"));
+    r.BZWCOC2 = ds.AsFloat(QStringLiteral("BZWCOC2"));
+    r.Legs = static_cast<int>(ds.AsFloat(QStringLiteral("Legs")));
+    r.Tage = static_cast<int>(ds.AsFloat(QStringLiteral("Tage")));
+    return r;
+}
+
+TSqlUmlaufStore::TSqlUmlaufStore(TDataPriv* aPriv, TDataCrew* aCrew) : FPriv(aPriv), FCrew(aCrew) {}
+
+TDataPriv* TSqlUmlaufStore::Priv() const
+{
+    return FPriv ? FPriv : &RequireDataPriv();
+}
+
+bool TSqlUmlaufStore::FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow)
+{
+    auto q = Priv()->GetNewQry();
+    q->Add(QStringLiteral("SELECT * FROM flugbuch"));
+    q->Add(QStringLiteral("WHERE"));
+    q->Add(QStringLiteral("(Startdatum = :Startdatum1) AND (Startzeit =:Startzeit1)"));
+    q->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    q->ParamByName(QStringLiteral("Startdatum1"), KeyDate(aStartdatum));
+    q->ParamByName(QStringLiteral("Startzeit1"), KeyTime(aStartzeit));
+    q->Open();
+    if (q->IsEmpty())
+        return false;
+    aRow = ReadUmlaufRow(*q);
+    return true;
+}
+
+std::vector<TFlugdatEintrag> TSqlUmlaufStore::LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp)
+{
+    TDataPriv* priv = Priv();
+    auto q = priv->GetNewQry();
+    q->Add(QStringLiteral("SELECT * FROM flugdat"));
+    q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
+    q->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    q->ParamByName(QStringLiteral("StartD"), DateValue(std::floor(aVon)));
+    q->ParamByName(QStringLiteral("EndeD"), DateValue(std::floor(aBis)));
+    q->Open();
+    aHasTyp = q->HasField(QStringLiteral("Typ"));
+    std::vector<TFlugdatEintrag> rows;
+    for (q->First(); !q->Eof(); q->Next()) {
+        TFlugdatEintrag e;
+        e.Tag = q->AsDate(QStringLiteral("Tag"));
+        e.Flug = priv->ReadFlug(*q);
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+bool TSqlUmlaufStore::InsertUmlauf(const TUmlaufRow& aRow)
+{
+    TUmlaufRow existing;
+    if (FindUmlauf(aRow.Startdatum, aRow.Startzeit, existing))
+        return false;
+    InsertRow(Priv()->Connection(), QStringLiteral("flugbuch"),
+              {{QStringLiteral("Startdatum"), KeyDate(aRow.Startdatum)},
+               {QStringLiteral("Startzeit"), KeyTime(aRow.Startzeit)},
+               {QStringLiteral("UmlNr"), aRow.UmlNr},
+               {QStringLiteral("EndDatum"), KeyDate(aRow.EndDatum)},
+               {QStringLiteral("EndZeit"), KeyTime(aRow.EndZeit)},
+               {QStringLiteral("Typ"), aRow.Typ},
+               {QStringLiteral("Legs"), aRow.Legs},
+               {QStringLiteral("Tage"), aRow.Tage},
+               {QStringLiteral("BZWCOC"), aRow.BZWCOC},
+               {QStringLiteral("BZWCOC2"), aRow.BZWCOC2}});
+    return true;
+}
+
+std::unique_ptr<TCrewList> TSqlUmlaufStore::MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,
+                                                          const TFlugbuchitem* aNachFlug)
+{
+    TDataCrew* crew = FCrew ? FCrew : DataCrew;
+    if (!crew)
+        return std::make_unique<TCrewList>();
+    return crew->GetMonthCrewlist(aVorFlug, aFlug, aNachFlug);
+}
+
+void InstallUmlaufStore()
+{
+    static TSqlUmlaufStore store;
+    SetUmlaufStore(&store);
+}

@@ -1,0 +1,170 @@
+#include "SunPosition.h"
+
+#include "AstroTables.h"
+#include "Vsop.h"
+
+#include <cmath>
+
+namespace {
+
+// Julian centuries from J2000.0.
+Extended Centuries(TDateTime date)
+{
+    return (JulianDay(date) - 2451545.0L) / 36525.0L;
+}
+
+Extended Polynomial(Extended t, Extended c0, Extended c1, Extended c2, Extended c3)
+{
+    return ((c3 * t + c2) * t + c1) * t + c0;
+}
+
+enum class TRiseSet { Rise, Set };
+
+// Differences of right ascension across 0/360 brought back into the range.
+Extended Unwrapped(Extended difference)
+{
+    if (difference > 100.0L)
+        difference -= 360.0L;
+    else if (difference < -100.0L)
+        difference += 360.0L;
+    return difference;
+}
+
+Extended Interpolate(Extended y1, Extended y2, Extended y3, Extended n)
+{
+    const Extended a = Unwrapped(y2 - y1);
+    const Extended b = Unwrapped(y3 - y2);
+    const Extended c = b - a;
+    return y2 + n / 2.0L * (a + b + n * c);
+}
+
+Extended ReducedToDayFraction(Extended m)
+{
+    m -= std::floor(m);
+    return m >= 1.0L ? 0.0L : m;
+}
+
+TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double fl, TRiseSet which)
+{
+    const TDateTime d0 = DateOf(date);
+    Extended h0 = -0.8333L;
+    if (fl > 0)
+        h0 -= ArcCosD(212206.0L / (212206.0L + fl));  // dip of the horizon
+
+    const Extended theta0 = StarTime(d0);
+    const TSunCoordinate pos1 = SunCoordinate(d0 - 1);
+    const TSunCoordinate pos2 = SunCoordinate(d0);
+    const TSunCoordinate pos3 = SunCoordinate(d0 + 1);
+
+    const Extended phi = latitude;
+    const Extended L = longitude;
+    const Extended cosH0 = (SinD(h0) - SinD(phi) * SinD(pos2.Declination)) / (CosD(phi) * CosD(pos2.Declination));
+    if (!(cosH0 >= -1.0L && cosH0 <= 1.0L))
+        throw E_NoRiseSet();
+    const Extended H0 = ArcCosD(cosH0);
+
+    const Extended m0 = (pos2.RightAscension + L - theta0) / 360.0L;
+    Extended m = which == TRiseSet::Rise ? m0 - H0 / 360.0L : m0 + H0 / 360.0L;
+    m = ReducedToDayFraction(m);
+
+    // one correction step
+    const Extended theta = theta0 + 360.985647L * m;
+    const Extended ra = Interpolate(pos1.RightAscension, pos2.RightAscension, pos3.RightAscension, m);
+    const Extended dec = Interpolate(pos1.Declination, pos2.Declination, pos3.Declination, m);
+    Extended H = PutIn360(theta - L - ra);
+    if (H > 180.0L)
+        H -= 360.0L;
+    const Extended h = ArcSinD(SinD(phi) * SinD(dec) + CosD(phi) * CosD(dec) * CosD(H));
+    const Extended dm = (h - h0) / (360.0L * CosD(dec) * CosD(phi) * SinD(H));
+    // at the very edge of polar day or night the step may divide by zero
+    if (!std::isfinite(dm))
+        throw E_NoRiseSet();
+
+    return static_cast<TDateTime>(d0 + m + dm);
+}
+
+}  // namespace
+
+Extended JulianDay(TDateTime date)
+{
+    return static_cast<Extended>(date) + (2451544.5L - EncodeDate(2000, 1, 1));
+}
+
+TNutation CalcNutation(TDateTime date)
+{
+    const Extended t = Centuries(date);
+    // fundamental arguments (degrees)
+    const Extended D = Polynomial(t, 297.85036L, 445267.111480L, -0.0019142L, 1.0L / 189474.0L);
+    const Extended M = Polynomial(t, 357.52772L, 35999.050340L, -0.0001603L, -1.0L / 300000.0L);
+    const Extended Mm = Polynomial(t, 134.96298L, 477198.867398L, 0.0086972L, 1.0L / 56250.0L);
+    const Extended F = Polynomial(t, 93.27191L, 483202.017538L, -0.0036825L, 1.0L / 327270.0L);
+    const Extended Omega = Polynomial(t, 125.04452L, -1934.136261L, 0.0020708L, 1.0L / 450000.0L);
+
+    Extended psi = 0;
+    Extended eps = 0;
+    for (int i = NutationTermCount - 1; i >= 0; --i) {
+        const TNutationTerm& term = NutationTerms[i];
+        const Extended arg = term.D * D + term.M * M + term.Mm * Mm + term.F * F + term.Omega * Omega;
+        psi += (term.PsiSin + term.PsiSinT * t) * SinD(arg);
+        eps += (term.EpsCos + term.EpsCosT * t) * CosD(arg);
+    }
+    TNutation result;
+    result.Longitude = psi * 0.0001L / 3600.0L;
+    result.Obliquity = eps * 0.0001L / 3600.0L;
+    return result;
+}
+
+Extended MeanObliquity(TDateTime date)
+{
+    const Extended t = Centuries(date);
+    return Polynomial(t, 84381.448L, -46.815L, -0.00059L, 0.001813L) / 3600.0L;
+}
+
+Extended TrueObliquity(TDateTime date)
+{
+    return MeanObliquity(date) + CalcNutation(date).Obliquity;
+}
+
+Extended StarTime(TDateTime date)
+{
+    const Extended jd = JulianDay(date);
+    const Extended t = (jd - 2451545.0L) / 36525.0L;
+    const TNutation nut = CalcNutation(date);
+    const Extended eps = MeanObliquity(date) + nut.Obliquity;
+    return PutIn360(280.46061837L + 360.98564736629L * (jd - 2451545.0L) + 0.000387933L * t * t -
+                    t * t * t / 38710000.0L + nut.Longitude * CosD(eps));
+}
+
+TSunCoordinate SunCoordinate(TDateTime date)
+{
+    TVSOPEarth earth;
+    earth.SetDate(date);
+    TSunCoordinate result;
+    result.Radius = earth.Radius();
+    result.DistanceKm = result.Radius * 149597869.0L;
+
+    // geocentric; the FK5 correction is already part of the VSOP coordinates
+    Extended lambda = earth.Longitude() + 180.0L;
+    const Extended beta = -earth.Latitude();
+
+    lambda -= 20.4898L / 3600.0L / result.Radius;  // aberration
+    const TNutation nut = CalcNutation(date);
+    lambda += nut.Longitude;
+    const Extended eps = MeanObliquity(date) + nut.Obliquity;
+
+    result.Longitude = PutIn360(lambda);
+    result.Latitude = beta;
+    result.RightAscension = ArcTan2D(SinD(lambda) * CosD(eps) - TanD(beta) * SinD(eps), CosD(lambda));
+    result.Declination = ArcSinD(SinD(beta) * CosD(eps) + CosD(beta) * SinD(eps) * SinD(lambda));
+    return result;
+}
+
+TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)
+{
+    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Rise);
+}
+
+TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Set);
+}

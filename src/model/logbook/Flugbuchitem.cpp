@@ -1,0 +1,532 @@
+#include "Flugbuchitem.h"
+
+#include "ModelAirport.h"
+#include "ModelProfil.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<IFlugbuchCommonLookup*> gCommonLookup{nullptr};
+
+// Simulator duties of 3:55 to 4:05 count as exactly 4 hours.
+constexpr TDateTime VierStunden = 4.0 / 24.0;
+constexpr TDateTime SimFangbereich = 0.0034722;
+
+TDateTime SimRunden(TDateTime d)
+{
+    return std::fabs(d - VierStunden) < SimFangbereich ? VierStunden : d;
+}
+
+double Clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+
+// First day of month aMonat in the year of aBezug; month 1 after a December
+// reference means January of the following year.
+TDateTime MonatsAnfang(TDateTime aBezug, int aMonat)
+{
+    int y = YearOf(aBezug);
+    if (MonthOf(aBezug) == 12 && aMonat == 1)
+        ++y;
+    return EncodeDate(y, aMonat, 1);
+}
+
+}  // namespace
+
+void TFlug::Assign(const TEinsatz* Source)
+{
+    TEinsatz::Assign(Source);
+    const auto* f = dynamic_cast<const TFlug*>(Source);
+    if (!f || f == this)
+        return;
+    Bez = f->Bez;
+    DH = f->DH;
+    ACChange = f->ACChange;
+    Nightstop = f->Nightstop;
+    Layover = f->Layover;
+    StandbyAirport = f->StandbyAirport;
+}
+
+// ---- Look-up ----
+
+void SetFlugbuchCommonLookup(IFlugbuchCommonLookup* aLookup)
+{
+    gCommonLookup.store(aLookup);
+}
+
+IFlugbuchCommonLookup* FlugbuchCommonLookup()
+{
+    return gCommonLookup.load();
+}
+
+// ---- Duty types ----
+
+bool IsGanztagTyp(int aTyp)
+{
+    switch (aTyp) {
+        case 2:
+        case 6:
+        case 7:
+        case 10:
+        case 11:
+        case 12:
+        case 15:
+        case 16:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsGanztag(int aTyp, TDateTime aDauer)
+{
+    if (IsGanztagTyp(aTyp))
+        return true;
+    switch (aTyp) {
+        case 1:
+        case 5:
+        case 9:
+        case 13:
+            return std::fabs(aDauer - GanzerTag) < 0.001;
+        default:
+            return false;
+    }
+}
+
+bool IsSchichtKompatibel(int aTyp1, int aTyp2)
+{
+    if (IsGanztagTyp(aTyp1) || IsGanztagTyp(aTyp2))
+        return false;
+    const auto inSchicht = [](int t) { return t == 1 || t == 3 || t == 4 || t == 5 || t == 8 || t == 14; };
+    return inSchicht(aTyp1) && inSchicht(aTyp2);
+}
+
+// ---- TFlugbuchitem ----
+
+TFlugbuchitem::TFlugbuchitem() : FBuchung(std::make_unique<TBuchung>()), FCrewliste(std::make_unique<TCrewList>()) {}
+
+TFlugbuchitem::~TFlugbuchitem() = default;
+
+void TFlugbuchitem::Assign(const TEinsatz* Source)
+{
+    TFlug::Assign(Source);
+    const auto* f = dynamic_cast<const TFlugbuchitem*>(Source);
+    if (!f || f == this)
+        return;
+    umlnr = f->umlnr;
+    Muster = f->Muster;
+    KZ = f->KZ;
+    Gelandet = f->Gelandet;
+    LVO = f->LVO;
+    Typ = f->Typ;
+    PIC = f->PIC;
+    AC = f->AC;
+    Spesen = f->Spesen;
+    Bemerkung = f->Bemerkung;
+    Schaetzen = f->Schaetzen;
+    FCrewliste->Assign(f->FCrewliste.get());
+    FBuchung->Assign(f->FBuchung.get());
+}
+
+void TFlugbuchitem::SetCrewListe(TCrewList* Value)
+{
+    if (Value != FCrewliste.get())
+        FCrewliste.reset(Value ? Value : new TCrewList());
+}
+
+bool TFlugbuchitem::isGanzerTag() const
+{
+    return IsGanztag(Typ, fPlan->Diff());
+}
+
+// ---- Times ----
+
+TDateTime TFlugbuchitem::Flugzeit() const
+{
+    if (KeinFlugZeit())
+        return 0;
+    switch (Typ) {
+        case 1:
+        case 14:
+            return fIst->Diff();
+        case 3:
+            return SimRunden(fIst->Diff());
+        default:
+            return 0;
+    }
+}
+
+TDateTime TFlugbuchitem::FlugzeitGeschaetzt() const
+{
+    if (KeinFlugZeit())
+        return 0;
+    const TDateTime d = fIst->Diff() == 0 ? fPlan->Diff() : fIst->Diff();
+    switch (Typ) {
+        case 1:
+        case 14:
+            return DH ? 0 : d;
+        case 3:
+            return SimRunden(d);
+        default:
+            return 0;
+    }
+}
+
+TDateTime TFlugbuchitem::FlugzeitPlanned() const
+{
+    return fPlan->Diff();
+}
+
+TDateTime TFlugbuchitem::MTVStart() const
+{
+    return fPlan->UTCStart();
+}
+
+TDateTime TFlugbuchitem::MTVEnde() const
+{
+    return std::max(fPlan->UTCEnde(), fIst->UTCEnde());
+}
+
+TDateTime TFlugbuchitem::LBAStart() const
+{
+    return fPlan->UTCStart();
+}
+
+TDateTime TFlugbuchitem::LBAEnde() const
+{
+    return std::max(fPlan->UTCEnde(), fIst->UTCEnde());
+}
+
+double TFlugbuchitem::BLZ() const
+{
+    if (KeinFlugZeit() || (Typ != 1 && Typ != 3 && Typ != 14))
+        return 0;
+    return MinutenDesTages(Schaetzen ? FlugzeitGeschaetzt() : Flugzeit()) / 60.0;
+}
+
+double TFlugbuchitem::GetDistanz(double& NM) const
+{
+    NM = 0;
+    const TAirport* von = TAirport::GetAirport(fVon);
+    const TAirport* nach = TAirport::GetAirport(fNach);
+    // The shared empty airport has no position: no distance to or from it.
+    if (von == TAirport::EmptyAirport() || nach == TAirport::EmptyAirport())
+        return 0;
+    return von->Distanz(*nach, NM);
+}
+
+// ---- Display and classification ----
+
+QString TFlugbuchitem::FormatCaption() const
+{
+    const auto flugNrOder = [this](const char* text) { return FFlugNr.isEmpty() ? QString::fromUtf8(text) : FFlugNr; };
+    switch (Typ) {
+        case 1:
+            return Layover ? QStringLiteral("Layover") : FFlugNr;
+        case 2:
+            return QStringLiteral("Urlaub");
+        case 6:
+            return QStringLiteral("OFF");
+        case 7:
+            return flugNrOder("Teilzeit");
+        case 8:
+            return QStringLiteral("MED");
+        case 11:
+            return QStringLiteral("Krank");
+        case 12:
+            return flugNrOder("Unbez. Urlaub");
+        case 15:
+            return flugNrOder("sond.Urlaub");
+        case 16:
+            return QStringLiteral("frei");
+        default:
+            return FFlugNr;
+    }
+}
+
+bool TFlugbuchitem::isManuellBearbeitet() const
+{
+    switch (Typ) {
+        case 1:
+        case 3:
+        case 5:
+        case 14:
+            return fIst->UTCStartzeit() != 0 || fIst->UTCEndzeit() != 0 || Gelandet > 0 || !KZ.isEmpty();
+        case 9:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Aircraft type ----
+
+QString TFlugbuchitem::FindMuster()
+{
+    const bool flugartig = Typ == 1 || Typ == 3 || Typ == 14 || Layover || StandbyAirport;
+    if (!flugartig)
+        return QString();
+    SelectProfil(fPlan->UTCStartdatum());
+    QString result;
+    if (!KZ.isEmpty()) {
+        CompleteKennzeichen(KZ);
+        IFlugbuchCommonLookup* lookup = FlugbuchCommonLookup();
+        if (lookup && lookup->Available())
+            result = lookup->FindMuster(KZ, Aktuell()->LTStartdatum());
+    }
+    Muster = result;
+    return result;
+}
+
+void TFlugbuchitem::CompleteKennzeichen(QString& aKZ)
+{
+    if (aKZ.size() < 5)
+        aKZ = FlottenPrefix(aKZ).left(6 - aKZ.size()) + aKZ;
+    // "DAIPA" gets its dash; a short prefix that already brought one ("D-C" + "AB")
+    // must not get a second.
+    if (aKZ.size() == 5 && !aKZ.contains(QLatin1Char('-')))
+        aKZ.insert(1, QLatin1Char('-'));
+}
+
+QString TFlugbuchitem::FlottenPrefix(const QString& aKZ)
+{
+    QString r;
+    if (AktMuster.startsWith(QLatin1String("B7")))
+        r = QStringLiteral("D-AB");
+    if (AktMuster.startsWith(QLatin1String("A3")))
+        r = aKZ.startsWith(QLatin1Char('E')) ? QStringLiteral("D-AN") : QStringLiteral("D-AI");
+    if (AktMuster.startsWith(QLatin1String("MD")))
+        r = QStringLiteral("D-AL");
+    if (IsGW()) {
+        if (aKZ.startsWith(QLatin1Char('W')))
+            r = QStringLiteral("D-AG");
+        else if (aKZ.startsWith(QLatin1Char('N')))
+            r = QStringLiteral("D-AK");
+    }
+    if (IsCLH()) {
+        if (AktMuster.startsWith(QLatin1Char('E')))
+            r = QStringLiteral("D-AE");
+        else if (AktMuster.startsWith(QLatin1String("AR")))
+            r = QStringLiteral("D-AV");
+        else if (AktMuster.startsWith(QLatin1String("CR")))
+            r = QStringLiteral("D-AC");
+    }
+    if (IsDCS())
+        r = QStringLiteral("D-C");
+    return r;
+}
+
+// ---- Month shares ----
+
+double TFlugbuchitem::AnteilImMonat(int aMonat) const
+{
+    const TBasetime* a = Aktuell();
+    const TDateTime S = a->UTCStart();
+    const TDateTime E = a->UTCEnde();
+    const TDateTime D = E - S;
+    const TDateTime M0 = MonatsAnfang(S, aMonat);
+    const TDateTime M1 = IncMonth(M0);
+
+    if (IsGanztag(Typ, D)) {
+        // A whole day belongs to the month of its local start, and to that month
+        // only: a day that starts at local midnight of the 1st begins the evening
+        // before in UTC and would otherwise count in both months.
+        const TDateTime lt = a->LTStart();
+        return (M0 <= lt && lt < M1) ? 1 : 0;
+    }
+
+    double r = 1;
+    if (S < M0 && M0 <= E)
+        r = D == 0 ? 0 : Clamp01((E - M0) / D);
+    if (E > M1 && M1 >= S)
+        r = D == 0 ? 0 : Clamp01((M1 - S) / D);
+    if (M0 > E || M1 < S)
+        return 0;
+    return r;
+}
+
+double TFlugbuchitem::ZeitOfMonth(int aMonat, double aZeit) const
+{
+    return aZeit * AnteilImMonat(aMonat);
+}
+
+int TFlugbuchitem::LandungofMonth(int aMonat) const
+{
+    const TDateTime M0 = MonatsAnfang(fPlan->UTCStartdatum(), aMonat);
+    const TDateTime M1 = IncMonth(M0);
+    const TDateTime ende = fIst->UTCStartdatum() != 0 ? fIst->UTCEnde() : fPlan->UTCEnde();
+    return (M0 <= ende && ende < M1) ? Gelandet : 0;
+}
+
+// ---- Chaining ----
+
+int TFlugbuchitem::StundenAbstand(const TFlugbuchitem* aPrev, const TFlugbuchitem* aItem)
+{
+    if (!aPrev || !aItem)
+        return 0;
+    return StundenDiff(aItem->Aktuell()->UTCStart(), aPrev->Aktuell()->UTCEnde());
+}
+
+bool TFlugbuchitem::isSameSchicht(const TFlugbuchitem* aPrev) const
+{
+    if (!aPrev || aPrev->Layover || Layover || !IsSchichtKompatibel(aPrev->Typ, Typ))
+        return false;
+    return std::abs(StundenAbstand(aPrev, this)) < 9;
+}
+
+void TFlugbuchitem::ZeitenKorrigieren(const TFlugbuchitem* aPrev)
+{
+    // 1. Whole days and layovers: the local day of the shift date.
+    if (IsGanztagTyp(Typ) || Layover) {
+        if (FSchichtDatum == 0)
+            FSchichtDatum = fPlan->UTCStartdatum();
+        fPlan->SetLTStart(DateOf(FSchichtDatum));
+        fPlan->SetLTEnde(fPlan->LTStart() + GanzerTag);
+        fIst->SetUTCStartdatum(fPlan->UTCStartdatum());
+        fIst->SetUTCEnddatum(fPlan->UTCEnddatum());
+        Nightstop.clear();
+        return;
+    }
+
+    // 2. Actual times that slipped a day against the plan.
+    if (fIst->UTCStartdatum() > 0) {
+        const int c = StundenDiff(fIst->UTCStart(), fPlan->UTCStart());
+        if (c > 12) {
+            fIst->SetUTCStart(fIst->UTCStart() + 1);
+            const int d = StundenDiff(fIst->UTCEnde(), fPlan->UTCEnde());
+            if (d > 12)
+                fIst->SetUTCEnde(fIst->UTCEnde() + 1);
+            else if (fIst->UTCEnde() < fIst->UTCStart())
+                fIst->SetUTCEnde(fIst->UTCEnde() + 1);
+        } else if (c < -12) {
+            fIst->SetUTCStart(fIst->UTCStart() - 1);
+            const int d = StundenDiff(fIst->UTCEnde(), fPlan->UTCEnde());
+            if (d < 12)
+                fIst->SetUTCEnde(fIst->UTCEnde() - 1);
+            else if (fIst->UTCEnde() < fIst->UTCStart())
+                fIst->SetUTCEnde(fIst->UTCEnde() - 1);
+        }
+    }
+
+    // 3.
+    if (!aPrev || Layover)
+        return;
+
+    // 4. An entry that lies before the one read before it belongs to the next day.
+    if (aPrev->Aktuell()->UTCStart() > Aktuell()->UTCStart()) {
+        fPlan->SetUTCStart(fPlan->UTCStart() + 1);
+        fPlan->SetUTCEnde(fPlan->UTCEnde() + 1);
+        if (fIst->UTCStartdatum() > 0) {
+            fIst->SetUTCStart(fIst->UTCStart() + 1);
+            fIst->SetUTCEnde(fIst->UTCEnde() + 1);
+        }
+    }
+
+    // 5. The next leg of the same local day.
+    if (fPlan->LTStartdatum() == aPrev->fPlan->LTStartdatum())
+        fLeg = aPrev->fLeg + 1;
+
+    // 6. Shift date and leg number within the shift.
+    if (isSameSchicht(aPrev)) {
+        FSchichtDatum = aPrev->FSchichtDatum;
+        fLeg = aPrev->fLeg + 1;
+    } else if (FSchichtDatum == aPrev->FSchichtDatum) {
+        FSchichtDatum = fPlan->LTStartdatum();
+    }
+}
+
+// ---- Comment parts ----
+
+QString TFlugbuchitem::Delay() const
+{
+    return GetBemerkungPart(Bemerkung, TagDelay);
+}
+
+void TFlugbuchitem::SetDelay(const QString& v)
+{
+    Bemerkung = SetBemerkungPart(Bemerkung, TagDelay, v);
+}
+
+QString TFlugbuchitem::Hotel() const
+{
+    return BemerkungHotel(Bemerkung);
+}
+
+void TFlugbuchitem::SetHotel(const QString& v)
+{
+    Bemerkung = SetBemerkungHotel(Bemerkung, v);
+}
+
+QString TFlugbuchitem::CheckIn() const
+{
+    return GetBemerkungPart(Bemerkung, TagCheckIn);
+}
+
+void TFlugbuchitem::SetCheckIn(const QString& v)
+{
+    Bemerkung = SetBemerkungPart(Bemerkung, TagCheckIn, v);
+}
+
+QString TFlugbuchitem::CheckOut() const
+{
+    return GetBemerkungPart(Bemerkung, TagCheckOut);
+}
+
+void TFlugbuchitem::SetCheckOut(const QString& v)
+{
+    Bemerkung = SetBemerkungPart(Bemerkung, TagCheckOut, v);
+}
+
+QString TFlugbuchitem::Crewlink() const
+{
+    return GetBemerkungPart(Bemerkung, TagCrewlink);
+}
+
+void TFlugbuchitem::SetCrewlink(const QString& v)
+{
+    Bemerkung = SetBemerkungPart(Bemerkung, TagCrewlink, v);
+}
+
+TBuchung* TFlugbuchitem::Buchung()
+{
+    FBuchung->SetRawData(GetBemerkungPart(Bemerkung, TagBuchung));
+    return FBuchung.get();
+}
+
+void TFlugbuchitem::SetBuchung(const QString& aRaw)
+{
+    Bemerkung = SetBemerkungBuchung(Bemerkung, aRaw, FBuchung.get());
+}
+
+QString TFlugbuchitem::FormatBuchung() const
+{
+    TBuchung b;
+    b.SetRawData(GetBemerkungPart(Bemerkung, TagBuchung));
+    return b.Format();
+}
+
+QString TFlugbuchitem::FormatDelay() const
+{
+    IFlugbuchCommonLookup* lookup = FlugbuchCommonLookup();
+    const auto text = [lookup](const QString& aCode, QString& aText) {
+        if (!lookup || !lookup->Available())
+            return false;
+        aText = lookup->Finddelay(aCode);
+        return true;
+    };
+    return ::FormatDelay(Delay(), text);
+}
+
+QString TFlugbuchitem::OnlyBemerkung() const
+{
+    return ::OnlyBemerkung(Bemerkung);
+}
+
+void TFlugbuchitem::SetOnlyBemerkung(const QString& v)
+{
+    Bemerkung = ::SetOnlyBemerkung(Bemerkung, v);
+}

@@ -1,0 +1,229 @@
+#include "ModelBaseTime.h"
+
+#include <cmath>
+
+namespace {
+
+// Whole-day part (towards zero) and fraction of a value.
+double WholeDay(TDateTime v)
+{
+    return std::trunc(v);
+}
+double DayFraction(TDateTime v)
+{
+    return v - std::trunc(v);
+}
+
+// Adding and taking away hours leaves noise in the last bits; the result is put
+// back on the millisecond so that a local midnight reads exactly as midnight.
+TDateTime OnMillisecond(TDateTime v)
+{
+    return std::round(v * MSecsPerDay) / MSecsPerDay;
+}
+
+TDateTime LastSundayBefore(int year, int month, int day)
+{
+    TDateTime d = EncodeDate(year, month, day);
+    while (DayOfWeek(d) != 1)
+        d -= 1;
+    return d;
+}
+
+}  // namespace
+
+TDateTime SommerzeitBeginn(int year)
+{
+    return LastSundayBefore(year, 3, 31) + 2 * OneHour;
+}
+
+TDateTime SommerzeitEnde(int year)
+{
+    return LastSundayBefore(year, 10, 31) + 3 * OneHour;
+}
+
+bool IsSommerzeit(TDateTime t)
+{
+    const int y = YearOf(t);
+    const TDateTime local = t + 2 * OneHour;
+    return SommerzeitBeginn(y) < local && local < SommerzeitEnde(y);
+}
+
+TDateTime UTCToLT(TDateTime t)
+{
+    return OnMillisecond(t + (IsSommerzeit(t) ? 2 : 1) * OneHour);
+}
+
+TDateTime LTToUTC(TDateTime t)
+{
+    return OnMillisecond(t - (IsSommerzeit(t) ? 2 : 1) * OneHour);
+}
+
+int StundenDiff(TDateTime a, TDateTime b)
+{
+    // Counted on whole milliseconds, so that nine hours are never 8.999... hours.
+    const qint64 ms = std::llround((b - a) * MSecsPerDay);
+    return static_cast<int>(ms / 3600000);
+}
+
+int MinutenDesTages(TDateTime t)
+{
+    int h, m, s, ms;
+    DecodeTime(t, h, m, s, ms);
+    return h * 60 + m;
+}
+
+bool GleicheZeit(TDateTime a, TDateTime b)
+{
+    return std::fabs(a - b) < 0.001;
+}
+
+bool IsLTTagesende(TDateTime a, TDateTime b)
+{
+    const TDateTime la = UTCToLT(a);
+    if (TimeOf(RoundToSecond(la)) != 0)
+        return false;
+    return GleicheZeit(UTCToLT(b), la + GanzerTag);
+}
+
+void TBasetime::Assign(const TBasetime* Source)
+{
+    if (!Source)
+        return;
+    FUTCStart = Source->FUTCStart;
+    FUTCEnde = Source->FUTCEnde;
+}
+
+void TBasetime::SetUTCStart(TDateTime v)
+{
+    FUTCStart = v;
+    if (FUTCEnde == 0)
+        FUTCEnde = v;
+}
+
+void TBasetime::SetUTCEnde(TDateTime x)
+{
+    FUTCEnde = x;
+    if (x == 0)
+        return;
+
+    // An end before the start belongs to the next day, unless the span is a whole
+    // local day whose start was set to the day after.
+    if (FUTCEnde < FUTCStart) {
+        if (IsLTTagesende(FUTCStart - 1, FUTCEnde))
+            FUTCStart -= 1;
+        else
+            FUTCEnde += 1;
+    }
+
+    // Over the autumn change.
+    if (LTEnde() > SommerzeitEnde(YearOf(FUTCEnde)) && SommerzeitEnde(YearOf(FUTCStart)) > LTStart() - 1)
+        return;
+
+    // Over the spring change.
+    const TDateTime b = SommerzeitBeginn(YearOf(FUTCEnde));
+    if (FUTCStart - 1 < b && FUTCEnde > b) {
+        if (FUTCEnde >= FUTCStart - OneHour)
+            return;
+        FUTCEnde += 1;
+        if (LTStartzeit() != 0) {
+            FUTCStart += 1;
+            FUTCEnde += 1;
+        }
+        return;
+    }
+
+    if (FUTCStart > FUTCEnde)
+        FUTCEnde += 1;
+}
+
+TDateTime TBasetime::UTCStartdatum() const
+{
+    return WholeDay(FUTCStart);
+}
+void TBasetime::SetUTCStartdatum(TDateTime v)
+{
+    SetUTCStart(DayFraction(FUTCStart) + v);
+}
+TDateTime TBasetime::UTCStartzeit() const
+{
+    return DayFraction(FUTCStart);
+}
+void TBasetime::SetUTCStartzeit(TDateTime v)
+{
+    SetUTCStart(WholeDay(FUTCStart) + DayFraction(v));
+}
+TDateTime TBasetime::UTCEnddatum() const
+{
+    return WholeDay(FUTCEnde);
+}
+void TBasetime::SetUTCEnddatum(TDateTime v)
+{
+    FUTCEnde = DayFraction(FUTCEnde) + v;
+}
+TDateTime TBasetime::UTCEndzeit() const
+{
+    return DayFraction(FUTCEnde);
+}
+void TBasetime::SetUTCEndzeit(TDateTime v)
+{
+    SetUTCEnde(WholeDay(FUTCEnde) + DayFraction(v));
+}
+
+TDateTime TBasetime::LTStart() const
+{
+    return UTCToLT(FUTCStart);
+}
+void TBasetime::SetLTStart(TDateTime v)
+{
+    SetUTCStart(LTToUTC(v));
+}
+TDateTime TBasetime::LTStartdatum() const
+{
+    return WholeDay(LTStart());
+}
+void TBasetime::SetLTStartdatum(TDateTime v)
+{
+    SetUTCStart(LTToUTC(WholeDay(v) + LTStartzeit()));
+}
+TDateTime TBasetime::LTStartzeit() const
+{
+    return DayFraction(LTStart());
+}
+void TBasetime::SetLTStartzeit(TDateTime v)
+{
+    SetUTCStart(LTToUTC(LTStartdatum() + DayFraction(v)));
+}
+
+TDateTime TBasetime::LTEnde() const
+{
+    TDateTime e = UTCToLT(FUTCEnde);
+    if (e < LTStart())
+        e += 1;
+    return e;
+}
+void TBasetime::SetLTEnde(TDateTime v)
+{
+    SetUTCEnde(LTToUTC(v));
+}
+TDateTime TBasetime::LTEnddatum() const
+{
+    return WholeDay(LTEnde());
+}
+void TBasetime::SetLTEnddatum(TDateTime v)
+{
+    FUTCEnde = LTToUTC(WholeDay(v) + LTEndzeit());
+}
+TDateTime TBasetime::LTEndzeit() const
+{
+    return DayFraction(LTEnde());
+}
+void TBasetime::SetLTEndzeit(TDateTime v)
+{
+    SetUTCEnde(LTToUTC(LTEnddatum() + DayFraction(v)));
+}
+
+void TBasetime::Clear()
+{
+    SetLTStart(0);
+    SetLTEnde(0);
+}

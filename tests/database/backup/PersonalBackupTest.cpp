@@ -1,0 +1,321 @@
+// Backup and restore of the personal data, and placing restored files.
+
+#include "Backup.h"
+#include "CommonSettings.h"
+#include "DMPriv.h"
+#include "PersonalBackup.h"
+#include "RestoreFiles.h"
+
+#include "FolderFiles.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+using tarv::test::ReadAll;
+using tarv::test::ScriptedDialogs;
+using tarv::test::Snapshot;
+using tarv::test::TempRoot;
+using tarv::test::WriteAll;
+
+// Records what happened to the connection; "open" tells whether files may be in use.
+class FakeDatabase : public IBackupDatabase {
+public:
+    void CloseConnection() override
+    {
+        Events.append("close");
+        Open = false;
+    }
+    bool Reconnect() override
+    {
+        Events.append("reconnect");
+        Open = true;
+        return true;
+    }
+    QStringList Events;
+    bool Open = true;
+};
+
+class PersonalBackupTest : public ::testing::Test {
+protected:
+    PersonalBackupTest()
+    {
+        Folders.ProgDir = Root.Path() + "/";
+        Folders.DataDir = Root.File("Data") + "/";
+        Folders.TempDir = Root.File("temp") + "/";
+        QDir().mkpath(Folders.DataDir);
+        QDir().mkpath(Folders.TempDir);
+    }
+
+    void WriteLiveFiles(const QByteArray& version)
+    {
+        WriteAll(Folders.DataDir + "tarvpers.s3db", "database " + version);
+        WriteAll(Folders.DataDir + "tarvpers.s3db-journal", "journal " + version);
+        WriteAll(Folders.ProgDir + "Umlauf.ini", "[Speichern]\nPfad=" + version + "\n");
+    }
+
+    TempRoot Root;
+    ScriptedDialogs Dialogs;
+    TBackupFolders Folders;
+    FakeDatabase Db;
+};
+
+TEST_F(PersonalBackupTest, BackupNameCarriesTheDay)
+{
+    EXPECT_EQ(GetBackupName(EncodeDate(2020, 3, 5)), "/backuptarv200305.se");
+    EXPECT_EQ(GetBackupName(EncodeDate(2009, 12, 31)), "/backuptarv091231.se");
+}
+
+TEST_F(PersonalBackupTest, BackupAndRestorePutTheDataBack)
+{
+    WriteLiveFiles("A");
+    WriteAll(Folders.DataDir + "tarvcomm.s3db", "common stays out");
+    const QString backupFolder = Root.File("Sicherung/neu");  // created on demand
+    TBackupFile archive;
+    bool closedWhileReading = true;
+    archive.OnProgress = [&](TBackupFile*, const QString& file, int, bool&) {
+        if (!file.isEmpty())
+            closedWhileReading = closedWhileReading && !Db.Open;
+    };
+    ASSERT_TRUE(BackupPersonalData(backupFolder, EncodeDate(2020, 3, 5), Folders, Db, &archive));
+    EXPECT_TRUE(closedWhileReading);
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    const QString name = backupFolder + "/backuptarv200305.se";
+    ASSERT_TRUE(QFileInfo(name).isFile());
+    EXPECT_EQ(archive.FilesTotal(), 3);
+
+    // Later changes, and a stray file in the temp folder.
+    WriteLiveFiles("B");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-wal", "newer wal");
+    WriteAll(Folders.TempDir + "download.pdf", "stray");
+    Db.Events.clear();
+    archive.OnProgress = nullptr;
+    ASSERT_TRUE(RestorePersonalData(name, Folders, Db, &archive));
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), "database A");
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db-journal"), "journal A");
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[Speichern]\nPfad=A\n");
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvcomm.s3db"), "common stays out");
+    EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "download.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "Umlauf.ini"));
+    // The temp folder holds what it held before: no staging, no x.bak.
+    EXPECT_EQ(QDir(Folders.TempDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"download.pdf"});
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+TEST_F(PersonalBackupTest, FailedBackupKeepsTheDaysArchiveAndReopens)
+{
+    WriteLiveFiles("A");
+    const QString folder = Root.File("Backup");
+    ASSERT_TRUE(BackupPersonalData(folder, EncodeDate(2020, 3, 5), Folders, Db));
+    const QByteArray good = ReadAll(folder + "/backuptarv200305.se");
+
+    WriteLiveFiles("B");
+    TBackupFile archive;
+    archive.OnProgress = [](TBackupFile*, const QString& file, int, bool& cont) {
+        if (!file.isEmpty())
+            cont = false;
+    };
+    Db.Events.clear();
+    EXPECT_FALSE(BackupPersonalData(folder, EncodeDate(2020, 3, 5), Folders, Db, &archive));
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    EXPECT_EQ(ReadAll(folder + "/backuptarv200305.se"), good);
+
+    // An exception on the way still reopens the database.
+    archive.OnProgress = [](TBackupFile*, const QString& file, int, bool&) {
+        if (!file.isEmpty())
+            throw std::runtime_error("disk gone");
+    };
+    Db.Events.clear();
+    EXPECT_THROW(BackupPersonalData(folder, EncodeDate(2020, 3, 6), Folders, Db, &archive), std::runtime_error);
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/backuptarv200306.se"));
+}
+
+TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
+{
+    WriteLiveFiles("A");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-wal", "wal A");
+    const QString folder = Root.File("Backup");
+    ASSERT_TRUE(BackupPersonalData(folder, EncodeDate(2020, 3, 5), Folders, Db));
+    const QString name = folder + "/backuptarv200305.se";
+
+    // The settings file and the database are replaced before the wal file, whose
+    // place is taken by a folder: the move fails there.
+    WriteLiveFiles("B");
+    QFile::remove(Folders.DataDir + "tarvpers.s3db-wal");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-wal/inside", "blocks the name");
+    const auto dataBefore = Snapshot(Folders.DataDir);
+    const QByteArray iniBefore = ReadAll(Folders.ProgDir + "Umlauf.ini");
+    Db.Events.clear();
+    EXPECT_FALSE(RestorePersonalData(name, Folders, Db));
+    EXPECT_EQ(Snapshot(Folders.DataDir), dataBefore);
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), iniBefore);
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_EQ(Dialogs.Messages[0].message, "Datei tarvpers.s3db-wal konnte nicht wiederhergestellt werden.");
+    EXPECT_EQ(Dialogs.Messages[0].caption, "Fehler");
+    EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A damaged archive: nothing changes either.
+    QByteArray raw = ReadAll(name);
+    raw.chop(10);
+    WriteAll(name, raw);
+    Dialogs.Messages.clear();
+    Db.Events.clear();
+    EXPECT_FALSE(RestorePersonalData(name, Folders, Db));
+    EXPECT_EQ(Snapshot(Folders.DataDir), dataBefore);
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), iniBefore);
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_EQ(Dialogs.Messages[0].message, "Cannot read archive");
+
+    // A missing archive file.
+    Db.Events.clear();
+    EXPECT_FALSE(RestorePersonalData(Root.File("none.se"), Folders, Db));
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+
+    // An exception from an event handler passes on after the database is reopened.
+    WriteAll(Folders.ProgDir + "Umlauf.ini", "x");
+    ASSERT_TRUE(BackupPersonalData(Root.File("B2"), EncodeDate(2020, 3, 5), Folders, Db));
+    TBackupFile archive;
+    archive.OnRestoreFile = [](TBackupFile*, QString&, qint32, bool&) { throw std::runtime_error("handler"); };
+    Db.Events.clear();
+    EXPECT_THROW(RestorePersonalData(Root.File("B2/backuptarv200305.se"), Folders, Db, &archive), std::runtime_error);
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    EXPECT_FALSE(archive.IsBusy());
+}
+
+TEST_F(PersonalBackupTest, SettingsFileOfOlderArchivesGoesToItsPlace)
+{
+    // An archive of the old program: lower-case Windows paths.
+    TBackupFile writer;
+    WriteAll(Root.File("old/c/tarv/umlauf.ini"), "old settings");
+    WriteAll(Root.File("old/c/tarv/data/tarvpers.s3db"), "old database");
+    ASSERT_TRUE(writer.Backup({Root.File("old/c/tarv/data/tarvpers*.*"), Root.File("old/c/tarv/umlauf.ini")},
+                              Root.File("old.se")));
+    WriteLiveFiles("B");
+    ASSERT_TRUE(RestorePersonalData(Root.File("old.se"), Folders, Db));
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "old settings");
+    EXPECT_FALSE(QFileInfo::exists(Folders.ProgDir + "umlauf.ini"));
+    EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "umlauf.ini"));
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), "old database");
+}
+
+TEST_F(PersonalBackupTest, ReplaceFileWithBackup)
+{
+    const QString temp = Folders.TempDir;
+    const QString bak = temp + "x.bak";
+    struct Case {
+        const char* what;
+        bool targetExists;
+        bool targetIsFolder;
+        bool staleBak;
+        bool ok;
+    };
+    const QList<Case> cases = {
+        {"no target", false, false, false, true},
+        {"target replaced", true, false, false, true},
+        {"stale x.bak removed first", true, false, true, true},
+        {"folder in the way", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString src = Root.File("stage/new.db");
+        const QString dst = Folders.DataDir + "t.db";
+        QDir(Root.File("stage")).removeRecursively();
+        QFile::remove(dst);
+        QDir(dst).removeRecursively();
+        WriteAll(src, "new");
+        if (c.targetExists)
+            WriteAll(dst, "old");
+        if (c.targetIsFolder)
+            WriteAll(dst + "/x", "in folder");
+        if (c.staleBak)
+            WriteAll(bak, "stale");
+        EXPECT_EQ(ReplaceFileWithBackup(src, dst, temp), c.ok);
+        EXPECT_FALSE(QFileInfo::exists(bak));
+        if (c.ok) {
+            EXPECT_EQ(ReadAll(dst), "new");
+            EXPECT_FALSE(QFileInfo::exists(src));
+        } else {
+            EXPECT_EQ(ReadAll(src), "new");
+            EXPECT_EQ(ReadAll(dst + "/x"), "in folder");
+        }
+    }
+}
+
+TEST_F(PersonalBackupTest, RestoreIniWithoutSettingsFileChangesNothing)
+{
+    WriteAll(Folders.ProgDir + "Umlauf.ini", "live");
+    QDir().mkpath(Root.File("stage"));
+    EXPECT_TRUE(RestoreIniFromTemp(Root.File("stage"), Folders.ProgDir, Folders.TempDir));
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "live");
+    EXPECT_TRUE(RestoreDataFromTemp(Root.File("stage"), Folders.DataDir, Folders.TempDir));
+}
+
+TEST(PersonalBackupDatabase, RestoreBringsBackTheStoredValuesThroughTheRealConnection)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    TDataPriv db(DataDir);
+    ASSERT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 1, "vor der Sicherung");
+    WriteAll(ProgDir + GetIniFileName(), "[Speichern]\nPfad=\n");
+    TDataPrivBackupDatabase connection(db);
+
+    ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+    EXPECT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 2, "danach");
+    WriteAll(ProgDir + GetIniFileName(), "changed");
+
+    ASSERT_TRUE(RestorePersonalData(BackupDir + "backuptarv200305.se", ProgramBackupFolders(), connection));
+    EXPECT_TRUE(db.Connected());
+    int value = 0;
+    QString info;
+    db.GetUserValue("Probe", value, info);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(info, "vor der Sicherung");
+    EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), "[Speichern]\nPfad=\n");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST(PersonalBackupDatabase, ArchiveWhoseDatabaseDoesNotOpenRestoresNothing)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    TDataPriv db(DataDir);
+    ASSERT_TRUE(db.Connected());
+    db.SetUserValue("Probe", 7, "live");
+    WriteAll(ProgDir + GetIniFileName(), "live settings");
+
+    // An archive that reads back without a fault, but whose database file is no
+    // database.
+    WriteAll(root.File("old/tarvpers.s3db"), QByteArray(4096, 'x'));
+    WriteAll(root.File("old/Umlauf.ini"), "archived settings");
+    TBackupFile writer;
+    ASSERT_TRUE(writer.Backup({root.File("old/tarvpers*.*"), root.File("old/Umlauf.ini")}, root.File("bad.se")));
+
+    TDataPrivBackupDatabase connection(db);
+    EXPECT_FALSE(RestorePersonalData(root.File("bad.se"), ProgramBackupFolders(), connection));
+    // The live logbook and settings are still there and open.
+    EXPECT_TRUE(db.Connected());
+    int value = 0;
+    QString info;
+    db.GetUserValue("Probe", value, info);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(info, "live");
+    EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), "live settings");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The data-access layer: stored forms, tolerant readers, truncation, transactions.
+
+#include "DataAccess.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QSqlQuery>
+
+using namespace tarv::db;
+
+namespace {
+
+class DataAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = OpenSqlite(QStringLiteral("test_access"), root.File(QStringLiteral("a.s3db")));
+        ExecSQL(db, QStringLiteral("CREATE TABLE t ('Id' INTEGER, 'Name' VARCHAR(5), 'Tag' DATE, 'Ab' TIME, "
+                                   "'Zeit' DATETIME, 'DH' BOOLEAN, 'Betrag' FLOAT, PRIMARY KEY ('Id'))"));
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        CloseConnection(QStringLiteral("test_access"));
+    }
+    QVariant Raw(const QString& sql)
+    {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql));
+        return q.next() ? q.value(0) : QVariant();
+    }
+    tarv::test::TempRoot root;
+    QSqlDatabase db;
+};
+
+}  // namespace
+
+TEST(DataAccessReaders, BooleansOfEveryStoredForm)
+{
+    const struct {
+        QVariant value;
+        bool expected;
+    } cases[] = {
+        {1, true},
+        {0, false},
+        {-1, true},
+        {QStringLiteral("1"), true},
+        {QStringLiteral("0"), false},
+        {QStringLiteral("Y"), true},
+        {QStringLiteral("N"), false},
+        {QStringLiteral("y"), true},
+        {QStringLiteral("True"), true},
+        {QStringLiteral("False"), false},
+        {QStringLiteral("J"), true},
+        {QStringLiteral(""), false},
+        {QVariant(), false},
+        {true, true},
+        {false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadBool(c.value), c.expected) << c.value.toString().toStdString();
+}
+
+TEST(DataAccessReaders, DatesAndTimesOfOldAndNewForms)
+{
+    const TDateTime d = EncodeDateTime(2019, 3, 31, 13, 45, 10);
+    EXPECT_DOUBLE_EQ(RoundToSecond(ReadDateTime(QStringLiteral("2019-03-31 13:45:10"))), RoundToSecond(d));
+    EXPECT_DOUBLE_EQ(RoundToSecond(ReadDateTime(QStringLiteral("2019-03-31 13:45:10.000"))), RoundToSecond(d));
+    EXPECT_DOUBLE_EQ(RoundToSecond(ReadDateTime(QStringLiteral("2019-03-31T13:45:10.4"))), RoundToSecond(d));
+    EXPECT_DOUBLE_EQ(ReadDate(QStringLiteral("2019-03-31 13:45:10")), EncodeDate(2019, 3, 31));
+    EXPECT_DOUBLE_EQ(ReadDate(QStringLiteral("31.03.2019")), EncodeDate(2019, 3, 31));
+    EXPECT_NEAR(ReadTime(QStringLiteral("13:45:10")), EncodeTime(13, 45, 10), 1e-9);
+    EXPECT_NEAR(ReadTime(QStringLiteral("1899-12-30 13:45:10.000")), EncodeTime(13, 45, 10), 1e-9);
+    EXPECT_DOUBLE_EQ(ReadDateTime(43555.5), 43555.5);  // a day serial as number
+    EXPECT_EQ(ReadDateTime(QVariant()), 0);
+    EXPECT_EQ(ReadDateTime(QStringLiteral("kein Datum")), 0);
+}
+
+TEST_F(DataAccessTest, WritesCanonicalFormsAndCutsTexts)
+{
+    InsertRow(db, QStringLiteral("t"),
+              {{QStringLiteral("Id"), 1},
+               {QStringLiteral("Name"), QStringLiteral("Müller-Lüdenscheidt")},
+               {QStringLiteral("Tag"), EncodeDateTime(2020, 2, 29, 23, 59, 59)},
+               {QStringLiteral("Ab"), EncodeTime(6, 5, 0) + EncodeDate(2020, 2, 29)},
+               {QStringLiteral("Zeit"), QStringLiteral("2020-02-29 06:05:00.123")},
+               {QStringLiteral("DH"), QStringLiteral("Y")},
+               {QStringLiteral("Betrag"), 12.5}});
+    EXPECT_EQ(Raw(QStringLiteral("select Name from t")).toString(), QStringLiteral("Mülle"));
+    EXPECT_EQ(Raw(QStringLiteral("select Tag from t")).toString(), QStringLiteral("2020-02-29"));
+    EXPECT_EQ(Raw(QStringLiteral("select Ab from t")).toString(), QStringLiteral("06:05:00"));
+    EXPECT_EQ(Raw(QStringLiteral("select Zeit from t")).toString(), QStringLiteral("2020-02-29 06:05:00"));
+    EXPECT_EQ(Raw(QStringLiteral("select DH from t")).toInt(), 1);
+
+    // Stored dates compare in date order, so range conditions work on them.
+    InsertRow(db, QStringLiteral("t"),
+              {{QStringLiteral("Id"), 2}, {QStringLiteral("Tag"), FromQDate(QDate(2020, 10, 2))}});
+    TQuery q(db);
+    q.Add(QStringLiteral("select Id from t where Tag >= :pstart order by Tag"));
+    q.ParamByName(QStringLiteral("pstart"), DateValue(EncodeDate(2020, 3, 1)));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("id")), 2);
+}
+
+TEST_F(DataAccessTest, UpsertUpdatesTheKeyedRowAndGuardRollsBack)
+{
+    EXPECT_TRUE(UpsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 7}},
+                          {{QStringLiteral("Name"), QStringLiteral("a")}}));
+    EXPECT_FALSE(UpsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 7}},
+                           {{QStringLiteral("Name"), QStringLiteral("b")}}));
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 1);
+    EXPECT_EQ(Raw(QStringLiteral("select Name from t")).toString(), QStringLiteral("b"));
+
+    {
+        TTransactionGuard guard(db);
+        InsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 8}});
+    }  // not committed
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 1);
+    {
+        TTransactionGuard guard(db);
+        InsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 9}});
+        guard.Commit();
+    }
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 2);
+
+    EXPECT_THROW(InsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 9}}), EDatabaseError);
+    EXPECT_THROW(InsertRow(db, QStringLiteral("t"), {{QStringLiteral("Gibtsnicht"), 1}}), EDatabaseError);
+}
+
+TEST_F(DataAccessTest, QueryBindsParametersAsValuesNeverAsText)
+{
+    const QString evil = QStringLiteral("x'); drop table t; --");
+    InsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), 1}, {QStringLiteral("Name"), evil}});
+    TQuery q(db);
+    q.Add(QStringLiteral("select * from t"));
+    q.Add(QStringLiteral("where Name = :pname or Name = :pname2"));
+    q.ParamByName(QStringLiteral("pname"), evil.left(5));
+    q.ParamByName(QStringLiteral(":pname2"), QStringLiteral("nix"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(TableExists(db, QStringLiteral("T")));
+}

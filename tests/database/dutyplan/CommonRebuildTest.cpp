@@ -1,0 +1,419 @@
+// The rebuild of rotations on a temporary personal database: grouping, layover
+// days, numbers, the month it starts from, re-entrance and a failing store.
+
+#include "CommonRebuild.h"
+#include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "Flugbuchitem.h"
+#include "LogbookEntries.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelEinsatzplan.h"
+#include "ModelHinweis.h"
+#include "ModelProfil.h"
+#include "ModelSpesen.h"
+#include "MyMessages.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
+#include "ScriptedDialogs.h"
+#include "Spesensatz.h"
+#include "TestEnvironment.h"
+#include "UmlaufStoreSql.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QSqlQuery>
+#include <optional>
+
+using namespace tarv::db;
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+// Every airport abroad with the same rates.
+class TFesteSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) override
+    {
+        aRow.Land = aIATA == QLatin1String("FRA") ? QStringLiteral("Deutschland") : QStringLiteral("USA");
+        aRow.Country = aRow.Land;
+        aRow.Landcode = aIATA == QLatin1String("FRA") ? QStringLiteral("DE") : QStringLiteral("US");
+        aRow.Europa = aIATA == QLatin1String("FRA");
+        aRow.Rates = {40, 40, 60, 0};
+        return true;
+    }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+class RebuildTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+public:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::Global);
+        store = std::make_unique<TSqlUmlaufStore>(priv.get());
+        SetUmlaufStore(store.get());
+        SetSpesenSource(&saetze);
+        profile.emplace("CLH");
+        Settings::Spesen::Start = 0;
+        HinweisListe.Clear();
+        GAktuell().SetLastModified(0);
+        checkId = MessageManager().SubscribeToMessage<TCheckUpdatesPending>(
+            std::function<void(QObject*, const TCheckUpdatesPending&)>([this](QObject*, const TCheckUpdatesPending&) {
+                ++checks;
+                if (onCheck)
+                    onCheck();
+            }));
+        reloadId =
+            MessageManager().SubscribeToMessage<TReloadMessage>(std::function<void(QObject*, const TReloadMessage&)>(
+                [this](QObject*, const TReloadMessage&) { ++reloads; }));
+    }
+    void TearDown() override
+    {
+        MessageManager().Unsubscribe<TCheckUpdatesPending>(checkId);
+        MessageManager().Unsubscribe<TReloadMessage>(reloadId);
+        Settings::Spesen::Start = 0;
+        HinweisListe.Clear();
+        SetSpesenSource(nullptr);
+        SetUmlaufStore(nullptr);
+        profile.reset();
+        store.reset();
+        ClosePersonalDb();
+    }
+
+    void Flug(TDateTime ab, TDateTime an, const char* von, const char* nach, const char* umlnr = "", int typ = 1)
+    {
+        const auto f = tarv::test::PlannedEntry(typ, typ == 1 ? QStringLiteral("LH400") : QStringLiteral("U"),
+                                                QString::fromLatin1(von), QString::fromLatin1(nach), ab, an);
+        f->umlnr = QString::fromLatin1(umlnr);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    }
+
+    struct TUml {
+        TDateTime start;
+        QString nr;
+        QString route;
+        int typ;
+    };
+    std::vector<TUml> Umlaeufe()
+    {
+        std::vector<TUml> v;
+        auto list = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+        for (TUmlObj* u : list->Items()) {
+            // The airports flown, layover days left out: "FRA-JFK-FRA".
+            QString route;
+            for (const TFlugbuchitem* f : u->FlugList()->Items()) {
+                if (f->Layover)
+                    continue;
+                if (route.isEmpty())
+                    route = f->Von();
+                route += QLatin1Char('-') + f->Nach();
+            }
+            v.push_back({u->Datum()->UTCStartdatum(), u->UmlNr, route, u->Typ});
+        }
+        return v;
+    }
+    // Tag and UmlNr of the layover rows.
+    std::vector<std::pair<TDateTime, QString>> LayRows()
+    {
+        std::vector<std::pair<TDateTime, QString>> v;
+        auto q = priv->GetNewQry();
+        q->Add(QStringLiteral("select * from flugdat where Bez = 'LAY' order by Tag"));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            v.emplace_back(q->AsDate(QStringLiteral("Tag")), q->AsString(QStringLiteral("UmlNr")));
+        return v;
+    }
+    int Count(const QString& sql)
+    {
+        auto q = priv->GetNewQry();
+        q->Add(sql);
+        q->Open();
+        return q->AsInteger(QStringLiteral("n"));
+    }
+
+    tarv::test::FixedNow now{DT(2024, 6, 1, 10, 0)};
+    tarv::test::ScriptedDialogs dialogs;
+    TFesteSaetze saetze;
+    std::optional<tarv::test::ProfileScope> profile;
+    std::unique_ptr<TSqlUmlaufStore> store;
+    int checkId = 0, reloadId = 0, checks = 0, reloads = 0;
+    std::function<void()> onCheck;
+};
+
+}  // namespace
+
+TEST_F(RebuildTest, LayoverDayBetweenTwoShiftsAway)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Rebuild(true, 0);
+
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].route, QStringLiteral("FRA-JFK-FRA"));
+    EXPECT_EQ(u[0].nr, QStringLiteral("4711"));
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].first, EncodeDate(2024, 3, 2));
+    EXPECT_EQ(lay[0].second, QStringLiteral("4711"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where Bez='LAY' and Von='JFK' and Leg=0")), 1);
+
+    // Rebuilt again, the layover day is replaced, not doubled, and still reads as part of the rotation.
+    Rebuild(true, 0);
+    EXPECT_EQ(LayRows().size(), 1u);
+    auto list = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items().first()->SchichtList()->Count(), 3);
+}
+
+TEST_F(RebuildTest, DayWithARowGetsNoLayover)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 2, 15), DT(2024, 3, 2, 16), "JFK", "BOS");  // day 2 has a row
+    Flug(DT(2024, 3, 4, 22), DT(2024, 3, 5, 6), "BOS", "FRA");
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 1u);
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].first, EncodeDate(2024, 3, 3));
+}
+
+TEST_F(RebuildTest, WhereRotationsEnd)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RebuildTest&)> legs;
+        std::vector<QString> routes;
+    };
+    const std::vector<Case> cases = {
+        {"departure from the home base starts a new rotation",
+         [](RebuildTest& t) {
+             t.Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+             t.Flug(DT(2024, 3, 3, 14), DT(2024, 3, 3, 16), "JFK", "BOS");
+             t.Flug(DT(2024, 3, 4, 22), DT(2024, 3, 5, 6), "BOS", "FRA");
+             t.Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC");
+         },
+         {QStringLiteral("FRA-JFK-BOS-FRA"), QStringLiteral("FRA-MUC")}},
+        {"216 hours between two legs away",
+         [](RebuildTest& t) {
+             t.Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+             t.Flug(DT(2024, 3, 10, 10), DT(2024, 3, 10, 12), "JFK", "BOS");
+         },
+         {QStringLiteral("FRA-JFK"), QStringLiteral("JFK-BOS")}},
+        {"215:59 hours between two legs away",
+         [](RebuildTest& t) {
+             t.Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+             t.Flug(DT(2024, 3, 10, 9, 59), DT(2024, 3, 10, 12), "JFK", "BOS");
+         },
+         {QStringLiteral("FRA-JFK-BOS")}},
+        {"departure from the rotation's own start airport",
+         [](RebuildTest& t) {
+             t.Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 12), "MUC", "JFK");
+             t.Flug(DT(2024, 3, 3, 10), DT(2024, 3, 3, 18), "JFK", "MUC");
+             t.Flug(DT(2024, 3, 5, 10), DT(2024, 3, 5, 12), "MUC", "BOS");
+         },
+         {QStringLiteral("MUC-JFK-MUC"), QStringLiteral("MUC-BOS")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugdat"));
+        c.legs(*this);
+        Rebuild(true, 0);
+        std::vector<QString> routes;
+        for (const TUml& u : Umlaeufe())
+            routes.push_back(u.route);
+        EXPECT_EQ(routes, c.routes);
+    }
+}
+
+TEST_F(RebuildTest, NumbersOfRotations)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 12), "FRA", "MUC", "4711");
+    Flug(DT(2024, 3, 1, 14), DT(2024, 3, 1, 16), "MUC", "FRA", "4711");
+    Flug(DT(2024, 3, 5, 10), DT(2024, 3, 5, 12), "FRA", "HAM", "4711");
+    Flug(DT(2024, 3, 5, 14), DT(2024, 3, 5, 16), "HAM", "FRA", "4711");
+    Flug(DT(2024, 3, 8, 10), DT(2024, 3, 8, 12), "FRA", "CDG", "4711");
+    Flug(DT(2024, 3, 12, 10), DT(2024, 3, 12, 12), "FRA", "JFK", "");
+    Flug(DT(2024, 3, 14, 10), DT(2024, 3, 14, 18), "JFK", "FRA", "");
+    UmlNrZaehler = 5;
+    Rebuild(true, 0);
+
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 4u);
+    EXPECT_EQ(u[0].nr, QStringLiteral("4711"));
+    EXPECT_EQ(u[1].nr, QStringLiteral("4711A"));
+    EXPECT_EQ(u[2].nr, QStringLiteral("4711AB"));
+    // No number: milliseconds of the time of day (10:00) plus the counter.
+    EXPECT_EQ(u[3].nr, QStringLiteral("36000005"));
+    EXPECT_EQ(UmlNrZaehler, 6);
+    // The entries and the layover days carry the number the rotation is stored with.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '4711A'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '36000005'")), 3);
+}
+
+TEST_F(RebuildTest, WholeDayDutyStoredUnderItsLocalDay)
+{
+    TFlugbuchitem f;
+    f.Typ = 2;
+    f.SetFlugNr(QStringLiteral("U"));
+    f.Plan()->SetLTStart(EncodeDate(2024, 5, 14));
+    f.Plan()->SetLTEnde(EncodeDate(2024, 5, 14) + GanzerTag);
+    f.SetSchichtDatum(EncodeDate(2024, 5, 14));
+    ASSERT_TRUE(priv->SaveNewFlug(&f));
+    Rebuild(true, 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where Startdatum = '2024-05-14' and Typ = 2")),
+              1);
+}
+
+TEST_F(RebuildTest, ChangeInMarchRegroupsFromFebruaryOnly)
+{
+    Flug(DT(2024, 1, 10, 10), DT(2024, 1, 10, 12), "FRA", "MUC", "100");
+    Flug(DT(2024, 1, 10, 14), DT(2024, 1, 10, 16), "MUC", "FRA", "100");
+    Flug(DT(2024, 2, 10, 10), DT(2024, 2, 10, 12), "FRA", "MUC", "200");
+    Flug(DT(2024, 2, 10, 14), DT(2024, 2, 10, 16), "MUC", "FRA", "200");
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 2u);
+    // Marks in the stored rows tell which were written again.
+    ExecSQL(priv->Connection(), QStringLiteral("update flugbuch set Legs = 99"));
+
+    GAktuell().MarkModified(EncodeDate(2024, 3, 15));
+    Rebuild(true, EncodeDate(2024, 3, 15));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where Startdatum < '2024-02-01' and Legs = 99")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where Startdatum >= '2024-02-01' and Legs = 2")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 2);
+    EXPECT_EQ(GAktuell().LastModified(), 0);
+}
+
+TEST_F(RebuildTest, RotationOverTheStartIsRedoneWhole)
+{
+    // A rotation from 30 January to 2 February with a rebuild from 1 February on:
+    // it stays one rotation, not a stored January part and a new February part.
+    Flug(DT(2024, 1, 30, 10), DT(2024, 1, 30, 18), "FRA", "JFK");
+    Flug(DT(2024, 2, 1, 22), DT(2024, 2, 2, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 1u);
+    Rebuild(true, EncodeDate(2024, 3, 15));
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].start, EncodeDate(2024, 1, 30));
+    EXPECT_EQ(u[0].route, QStringLiteral("FRA-JFK-FRA"));
+    EXPECT_EQ(LayRows().size(), 1u);
+}
+
+TEST_F(RebuildTest, SecondRebuildWhileOneRunsSendsNothing)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 12), "FRA", "MUC");
+    int inner = -1;
+    onCheck = [&] {
+        const int before = checks + reloads;
+        Rebuild(true, 0);  // e.g. from a view reloading on the first message
+        inner = checks + reloads - before;
+    };
+    Rebuild(true, 0);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(RebuildLaeuft);
+    EXPECT_EQ(Umlaeufe().size(), 1u);
+}
+
+TEST_F(RebuildTest, FailureKeepsTheOldRotationsAndSaysSo)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 1u);
+    // Removing the layover days fails after the rotations were deleted.
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nolay BEFORE DELETE ON flugdat WHEN old.Bez = 'LAY' "
+                                               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    checks = reloads = 0;
+    GAktuell().MarkModified(EncodeDate(2024, 3, 1));
+    Rebuild(true, 0);
+
+    EXPECT_EQ(Umlaeufe().size(), 1u);
+    EXPECT_EQ(LayRows().size(), 1u);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Datenbank"));
+    EXPECT_FALSE(RebuildLaeuft);
+    EXPECT_EQ(reloads, 1);
+    // Nothing was rebuilt, so the change is still pending.
+    EXPECT_EQ(GAktuell().LastModified(), EncodeDate(2024, 3, 1));
+    // The connection is usable afterwards.
+    ExecSQL(priv->Connection(), QStringLiteral("DROP TRIGGER nolay"));
+    Rebuild(true, 0);
+    EXPECT_EQ(Umlaeufe().size(), 1u);
+}
+
+TEST_F(RebuildTest, NotConnectedClearsTheFlag)
+{
+    priv->SetConnected(false);
+    Rebuild(true, 0);
+    EXPECT_FALSE(RebuildLaeuft);
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(RebuildTest, PerDiemsFromTheRealStart)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 1, 1);
+    Flug(DT(2024, 2, 27, 10), DT(2024, 2, 27, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 1, 22), DT(2024, 3, 2, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    ASSERT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro where Auto = 1 and Datum = '2024-02-27'")), 1);
+
+    // The rotation is removed; a rebuild for a change in March takes its row away too.
+    ExecSQL(priv->Connection(), QStringLiteral("delete from flugdat"));
+    Rebuild(true, EncodeDate(2024, 3, 15));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro")), 0);
+}
+
+TEST_F(RebuildTest, NoPerDiemsWithoutAccountStart)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro")), 0);
+}
+
+TEST_F(RebuildTest, DeletingARotation)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 1, 1);
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Flug(DT(2024, 3, 10, 10), DT(2024, 3, 10, 12), "FRA", "MUC");
+    Rebuild(true, 0);
+    auto list = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    ASSERT_EQ(list->Count(), 2);
+    ASSERT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro where Datum = '2024-03-01'")), 1);
+    auto qry = priv->GetNewQry();
+    EXPECT_TRUE(Loeschen(list->Items().first(), *qry));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where Tag < '2024-03-05'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro where Datum = '2024-03-01'")), 0);
+}
+
+TEST_F(RebuildTest, DeletingARotationWhoseEntryCannotBeDeletedChangesNothing)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    auto list = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    ASSERT_EQ(list->Count(), 1);
+    const int zeilen = Count(QStringLiteral("select count(*) as n from flugdat"));
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(
+        q.exec("create trigger keep before delete on flugdat when old.Von = 'JFK' and coalesce(old.Bez, '') <> 'LAY' "
+               "begin select raise(abort, 'locked'); end"));
+
+    auto qry = priv->GetNewQry();
+    EXPECT_THROW(Loeschen(list->Items().first(), *qry), EDatabaseError);
+    // Neither the rotation nor its other entries are gone.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat")), zeilen);
+}

@@ -1,0 +1,383 @@
+// Crews of flights: lists in role order from the preloaded rows and from the
+// database, the preload range and its cache, the aircraft type from the crew
+// list's equipment code, the writes of people and crew rows, and the search for
+// the logbook flight of a crew list.
+
+#include "DMPriv.h"
+#include "DataCrew.h"
+#include "Flugbuchitem.h"
+#include "LogbookEntries.h"
+#include "ModelAktuell.h"
+#include "ModelProfil.h"
+#include "PersonalDb.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QSqlQuery>
+
+using namespace tarv::db;
+
+namespace {
+
+const TDateTime D = EncodeDate(2024, 3, 12);
+
+class DataCrewTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+protected:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::GlobalWithCrew);
+        GAktuell().SetLastModified(0);
+        savedPosition = AktPosition;
+    }
+    void TearDown() override
+    {
+        AktPosition = savedPosition;
+        GAktuell().SetLastModified(0);
+        ClosePersonalDb();
+    }
+
+    static std::unique_ptr<TFlugbuchitem> Flight(const QString& flugnr, const QString& von, const QString& nach,
+                                                 TDateTime start, TDateTime ende, int typ = 1)
+    {
+        return tarv::test::PlannedEntry(typ, flugnr, von, nach, start, ende);
+    }
+
+    static QStringList Names(const TCrewList& list)
+    {
+        QStringList out;
+        for (const TCrew* c : list)
+            out << c->Fkt + QLatin1Char(' ') + c->PkNr;
+        return out;
+    }
+
+    // A flight LH400 FRA on D: header (equipment "320"), four members in list
+    // positions that differ from the role order, and a member without staff number.
+    void WriteFlight400()
+    {
+        crew->InsertFlugCrew("LH400", "FRA", D, "", "", "", "320", 0, "");
+        crew->InsertFlugCrew("LH400", "FRA", D, "FO", "fo1", "", "", 1, "1R");
+        crew->InsertFlugCrew("LH400", "FRA", D, "PU", "pu1", "", "", 2, "");
+        crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "cp1", "", "", 3, "1L");
+        crew->InsertFlugCrew("LH400", "FRA", D, "AC", "ac1", "", "", 4, "");
+        // Written straight, as an old import left it: a member row without staff number.
+        ExecSQL(priv->Connection(),
+                "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values ('LH400', 'FRA', "
+                "'2024-03-12', 5, 'AC', '')");
+        for (const char* pk : {"FO1", "PU1", "CP1", "AC1"})
+            crew->InsertCrew(pk, "vor", QStringLiteral("name ") + pk, "", "", 0, 0, 0, 0);
+    }
+
+    tarv::test::ScriptedDialogs dialogs;
+    QString savedPosition;
+};
+
+}  // namespace
+
+TEST_F(DataCrewTest, ListsComeInRoleOrderFromCacheAndDatabaseWithoutMembersLackingAStaffNumber)
+{
+    AktPosition = QStringLiteral("AC");  // the user's own position marks cabin attendants
+    WriteFlight400();
+    const auto flug = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+    const QStringList expected{"CPT CP1", "FO FO1", "AC AC1", "PU PU1"};
+
+    crew->PreloadCrewlisten(D - 5, D + 5, false);
+    const auto month = crew->GetMonthCrewlist(nullptr, flug.get(), nullptr);
+    EXPECT_EQ(Names(*month), expected);
+
+    const auto direct = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    EXPECT_EQ(Names(*direct), expected);
+    ASSERT_EQ(direct->Count(), 4);
+    EXPECT_EQ((*direct)[0]->Name, QStringLiteral("NAME CP1"));
+    EXPECT_EQ((*direct)[0]->Platz, QStringLiteral("1L"));
+
+    // Another flight, or the same flight number on another day, has no crew.
+    const auto other = Flight("LH400", "FRA", "JFK", D + 1 + 10 * OneHour, D + 1 + 18 * OneHour);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, other.get(), nullptr)->Count(), 0);
+    EXPECT_EQ(crew->GetCrewlist(nullptr, other.get(), nullptr)->Count(), 0);
+}
+
+TEST_F(DataCrewTest, CompareCrewRanksRolesBeforePositions)
+{
+    AktPosition = QStringLiteral("FO");
+    struct Case {
+        const char* fkt;
+        int rang;
+    } cases[] = {
+        {"CPT", 0}, {"KAP", 0}, {"SF", 1}, {"FO", 2}, {"SFO", 2},  // "SFO" holds "FO": a first officer
+        {"FE", 3},  {"PU", 5},  {"CK", 5}, {"FB", 6}, {"", 6},
+    };
+    for (const auto& c : cases) {
+        TCrew m;
+        m.Fkt = QString::fromLatin1(c.fkt);
+        EXPECT_EQ(TDataCrew::CrewRang(&m), c.rang) << c.fkt;
+    }
+    TCrew a, b;
+    a.Fkt = b.Fkt = QStringLiteral("PU");
+    a.Position = 7;
+    b.Position = 2;
+    EXPECT_TRUE(TDataCrew::CompareCrew(&b, &a));
+    EXPECT_FALSE(TDataCrew::CompareCrew(&a, &b));
+    b.Position = 7;
+    EXPECT_FALSE(TDataCrew::CompareCrew(&a, &b));
+    EXPECT_FALSE(TDataCrew::CompareCrew(&b, &a));
+}
+
+TEST_F(DataCrewTest, CrewRecordFromARowTakesItsHiringDateBySeniorityDates)
+{
+    const TDateTime jetzt = EncodeDateTime(2024, 3, 20, 9, 30);
+    tarv::test::FixedNow now(jetzt);
+    const TDateTime s1 = EncodeDate(1995, 4, 1);
+    const TDateTime s2 = EncodeDate(2001, 7, 1);
+    struct Case {
+        const char* fkt;
+        TDateTime sen1, sen2, einstellung;
+    } cases[] = {
+        {"FO", s1, s2, s2},  // the second date wins when there is one
+        {"FO", s1, 0, s1},
+        {"CA", s1, 0, jetzt},  // cabin crew count from the second date only
+        {"FO", 0, 0, jetzt},   // none known: now
+    };
+    for (const auto& c : cases) {
+        ExecSQL(priv->Connection(), "delete from crew");
+        crew->InsertCrew("A1", "Anna", "Alt", "", "", 0, c.sen1, c.sen2, 0);
+        auto qry = priv->GetNewQry();
+        qry->Add("select f.*, c.Name, c.Vorname, c.Geburtstag, c.SenDatum1, c.SenDatum2, c.Kurs, 'SF' as SFkt");
+        qry->Add("from (select 'LH400' as FlugNr, '2024-03-12' as Datum, 'A1' as PkNr, :fkt as Fkt, 2 as Position) f");
+        qry->Add("left join crew c on c.PkNr = f.PkNr");
+        qry->ParamByName("fkt", QString::fromLatin1(c.fkt));
+        qry->Open();
+        const auto m = TDataCrew::GetCrew(*qry);
+        EXPECT_EQ(m->Einstellung, c.einstellung) << c.fkt << " " << c.sen1 << " " << c.sen2;
+        EXPECT_EQ(m->Name, "ALT");
+        EXPECT_EQ(m->Datum, D);
+        EXPECT_EQ(m->Position, 2);
+        EXPECT_TRUE(m->Kommt);
+    }
+
+    // A row without function takes "SFkt"; a row without crew fields has no names.
+    auto qry = priv->GetNewQry();
+    qry->Add("select 'LH400' as FlugNr, 'A1' as PkNr, '' as Fkt, 'SFO' as SFkt, 1 as Position");
+    qry->Open();
+    const auto m = TDataCrew::GetCrew(*qry);
+    EXPECT_EQ(m->Fkt, "SFO");
+    EXPECT_EQ(m->Name, "");
+    EXPECT_EQ(m->Einstellung, 0);
+}
+
+TEST_F(DataCrewTest, JoiningAndLeavingFlagsFollowTheNeighbouringFlights)
+{
+    crew->InsertFlugCrew("LH401", "JFK", D, "CPT", "A1", "LH400", "LH402", 1, "");
+    crew->InsertFlugCrew("LH401", "JFK", D, "FO", "B2", "", "", 2, "");
+    crew->PreloadCrewlisten(D, D + 1, false);
+    const auto vor = Flight("LH400", "FRA", "JFK", D - 1 + 10 * OneHour, D - 1 + 18 * OneHour);
+    const auto flug = Flight("LH401", "JFK", "FRA", D + 10 * OneHour, D + 18 * OneHour);
+    const auto nach = Flight("LH402", "FRA", "MUC", D + 1 + 10 * OneHour, D + 1 + 11 * OneHour);
+
+    auto list = crew->GetMonthCrewlist(vor.get(), flug.get(), nach.get());
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_FALSE((*list)[0]->Kommt);  // came with the flight before
+    EXPECT_FALSE((*list)[0]->geht);   // goes on with the next one
+    EXPECT_TRUE((*list)[1]->Kommt);
+    EXPECT_TRUE((*list)[1]->geht);
+
+    list = crew->GetMonthCrewlist(nullptr, flug.get(), nullptr);
+    EXPECT_TRUE((*list)[0]->Kommt);
+    EXPECT_TRUE((*list)[0]->geht);
+}
+
+TEST_F(DataCrewTest, PreloadKeepsItsRangeUntilForcedChangedOrReconnected)
+{
+    const auto flug = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+    auto count = [&] { return crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(); };
+
+    EXPECT_FALSE(crew->IsPreloaded());
+    EXPECT_EQ(count(), 0);
+    crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "A1", "", "", 1, "");
+    crew->PreloadCrewlisten(D - 5, D + 5, false);
+    EXPECT_EQ(count(), 1);
+
+    crew->InsertFlugCrew("LH400", "FRA", D, "FO", "B2", "", "", 2, "");
+    crew->PreloadCrewlisten(D - 5, D + 5, false);
+    EXPECT_EQ(count(), 1) << "same range, not forced: the rows stay";
+    crew->PreloadCrewlisten(D - 5, D + 5, true);
+    EXPECT_EQ(count(), 2) << "forced";
+
+    // A printout saves the range, loads its own and restores the saved one.
+    TDateTime von = 0, bis = 0;
+    crew->GetPreloadRange(von, bis);
+    EXPECT_EQ(von, D - 5);
+    EXPECT_EQ(bis, D + 5);
+    crew->PreloadCrewlisten(D + 20, D + 30, false);
+    EXPECT_EQ(count(), 0);
+    crew->PreloadCrewlisten(von, bis, false);
+    EXPECT_EQ(count(), 2);
+
+    // The range's end is not part of it.
+    crew->PreloadCrewlisten(D - 5, D, false);
+    EXPECT_EQ(count(), 0);
+    crew->PreloadCrewlisten(D - 5, D + 5, false);
+
+    // A reconnect (compaction, restore, transfer) drops the rows: the same range loads again.
+    crew->InsertFlugCrew("LH400", "FRA", D, "PU", "C3", "", "", 3, "");
+    priv->SetConnected(false);
+    EXPECT_FALSE(crew->IsPreloaded());
+    EXPECT_EQ(count(), 0);
+    priv->SetConnected(true);
+    crew->PreloadCrewlisten(D - 5, D + 5, false);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(DataCrewTest, EquipmentCodeGivesAircraftAndCompletesTheType)
+{
+    struct Case {
+        const char* code;
+        int typ;
+        const char* kz;
+        const char* muster;
+        const char* ac;
+        const char* musterAfter;
+    } cases[] = {
+        {"74H", 1, "", "", "B748", "B748"},
+        {"74H", 1, "D-ABYA", "", "B748", ""},  // a registration decides the type
+        {"AB6", 3, "", "", "A300", ""},        // simulator keeps its type
+        {"320", 1, "", "A321", "A320", "A320"},
+        {"747", 1, "", "", "B742", "B742"},
+        {"DH4", 1, "", "", "DH4", ""},  // unknown codes stay; no Airbus or Boeing
+        {"737", 14, "", "", "B735", "B735"},
+    };
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    auto f = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+    EXPECT_FALSE(crew->CheckCrewVorhanden(f.get())) << "no header row";
+
+    for (const auto& c : cases) {
+        crew->InsertFlugCrew("LH400", "FRA", D, "", "", "", c.code, 0, "");
+        crew->PreloadCrewlisten(D - 1, D + 1, true);
+        f->Typ = c.typ;
+        f->KZ = QString::fromLatin1(c.kz);
+        f->Muster = QString::fromLatin1(c.muster);
+        f->AC.clear();
+        EXPECT_TRUE(crew->CheckCrewVorhanden(f.get())) << c.code;
+        EXPECT_EQ(f->AC, QString::fromLatin1(c.ac)) << c.code;
+        const QString musterAfter = *c.musterAfter ? QString::fromLatin1(c.musterAfter) : QString::fromLatin1(c.muster);
+        EXPECT_EQ(f->Muster, musterAfter) << c.code;
+    }
+
+    // The flight number in the crew data in another case still matches.
+    ExecSQL(priv->Connection(), "update flugcrew set FlugNr = 'lh400', Start = 'fra'");
+    crew->PreloadCrewlisten(D - 1, D + 1, true);
+    EXPECT_TRUE(crew->CheckCrewVorhanden(f.get()));
+
+    // Not preloaded after a reconnect: no answer.
+    priv->SetConnected(false);
+    priv->SetConnected(true);
+    EXPECT_FALSE(crew->CheckCrewVorhanden(f.get()));
+}
+
+TEST_F(DataCrewTest, FlightCrewRowsAreUpsertedByFlightAndPosition)
+{
+    crew->InsertFlugCrew("LH400", "FRA", D, "CPTVERYLONG", "ab12", "LH399", "LH401", 1, "1L");
+    crew->InsertFlugCrew("LH400", "FRA", D, "FO", "", "", "", 2, "");   // member without staff number
+    crew->InsertFlugCrew("LH400", "FRA", D, "", "", "", "320", 0, "");  // header row
+    EXPECT_EQ(GAktuell().LastModified(), D);
+    EXPECT_EQ(Rows("select Position, Fkt, PkNr, Von, Nach, Platz, Datum from flugcrew order by Position"),
+              (QStringList{"0||||320||2024-03-12", "1|CPTVER|AB12|LH399|LH401|1L|2024-03-12"}));
+
+    // Same flight and position: the row is replaced, not added.
+    crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "XY99", "", "", 1, "");
+    EXPECT_EQ(Rows("select PkNr from flugcrew where Position = 1"), QStringList{"XY99"});
+
+    // An earlier date moves the pending rebuild back.
+    crew->InsertFlugCrew("LH300", "MUC", D - 3, "CPT", "XY99", "", "", 1, "");
+    EXPECT_EQ(GAktuell().LastModified(), D - 3);
+
+    GAktuell().SetLastModified(0);
+    crew->DeleteFlugcrew("LH400", "FRA", D);
+    EXPECT_EQ(Rows("select FlugNr from flugcrew"), QStringList{"LH300"});
+    EXPECT_EQ(GAktuell().LastModified(), D);
+}
+
+TEST_F(DataCrewTest, PeopleAreUpsertedWithOnlyTheGivenValues)
+{
+    const TDateTime geb = EncodeDate(1970, 5, 1);
+    const TDateTime sen = EncodeDate(1999, 1, 1);
+    crew->InsertCrew("", "X", "Y", "CPT", "", 0, 0, 0, 0);  // no staff number: nothing
+    crew->InsertCrew("ab12", "Jörg", "Müller", "CPT", "A320", geb, sen, 0, 17);
+    crew->InsertCrew("AB12", "jörg", "müller", "", "", 0, 0, 0, 0);
+    EXPECT_EQ(Rows("select PkNr, Vorname, Name, Fkt, Flotte, Geburtstag, SenDatum1, SenDatum2, SenRang from crew"),
+              QStringList{"AB12|JÖRG|MÜLLER|CPT|A320|1970-05-01|1999-01-01||17"});
+
+    QString vor = "x", nach = "y", fkt;
+    crew->FillUpCrewname("ab12", vor, nach, fkt);
+    EXPECT_EQ(vor, QStringLiteral("JÖRG"));
+    EXPECT_EQ(nach, QStringLiteral("MÜLLER"));
+    EXPECT_EQ(fkt, QStringLiteral("CPT"));
+    fkt = "FO";
+    crew->FillUpCrewname("AB12", vor, nach, fkt);
+    EXPECT_EQ(fkt, QStringLiteral("FO")) << "a given function stays";
+
+    vor = "anna";
+    nach = "neu";
+    fkt.clear();
+    crew->FillUpCrewname("ZZ1", vor, nach, fkt);
+    EXPECT_EQ(vor + "|" + nach + "|" + fkt, QStringLiteral("ANNA|NEU|"));
+}
+
+TEST_F(DataCrewTest, LastFlownWithCountsOnlyEarlierFlightsThatAreInTheLogbook)
+{
+    // Logbook legs LH400 FRA on D-10 and D-4; a crew row on D-7 has no leg.
+    for (TDateTime tag : {D - 10, D - 4}) {
+        auto f = Flight("LH400", "FRA", "JFK", tag + 10 * OneHour, tag + 18 * OneHour);
+        ASSERT_TRUE(priv->SaveFlug(f.get()));
+        crew->InsertFlugCrew("LH400", "FRA", tag, "CPT", "A1", "", "", 1, "");
+    }
+    crew->InsertFlugCrew("LH500", "FRA", D - 7, "CPT", "A1", "", "", 1, "");
+    crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "A1", "", "", 1, "");
+    crew->InsertCrew("A1", "Anna", "Alt", "CPT", "", 0, 0, 0, 0);
+
+    EXPECT_EQ(crew->LetztGeflogenAm("A1", D), D - 4);
+    EXPECT_EQ(crew->LetztGeflogenAm("A1", D - 4), D - 10);
+    EXPECT_EQ(crew->LetztGeflogenAm("A1", D - 10), 0);
+    EXPECT_EQ(crew->LetztGeflogenAm("B2", D), 0);
+
+    const auto flug = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+    const auto list = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ((*list)[0]->LetztGeflogenam, D - 4);
+}
+
+TEST_F(DataCrewTest, RichtigerFlugPrefersTheGivenDayElseTheLastMatch)
+{
+    // Legs of one day 4 hours apart, each under its own leg number.
+    auto save = [&](const char* nr, TDateTime tag, int leg) {
+        auto f = Flight(nr, "FRA", "JFK", tag + (2 + 4 * leg) * OneHour, tag + (3 + 4 * leg) * OneHour);
+        f->SetLeg(leg);
+        ASSERT_TRUE(priv->SaveFlug(f.get()));
+    };
+    save("LH400", D + 1, 1);
+    save("LH402", D - 1, 2);
+    save("LH402", D, 2);
+    save("LH402", D + 1, 2);
+    save("LH404", D - 1, 3);
+    save("LH404", D + 1, 3);
+
+    struct Case {
+        const char* nr;
+        const char* von;
+        const char* nach;
+        bool found;
+        TDateTime day;
+    } cases[] = {
+        {"LH400", "FRA", "JFK", true, D + 1},  // flown the day after only
+        {"LH402", "FRA", "JFK", true, D},      // the given day wins
+        {"LH404", "FRA", "JFK", true, D + 1},  // the last of the three days
+        {"LH402", "FRA", "EWR", false, D},     // another destination
+        {"LH406", "FRA", "JFK", false, D},
+    };
+    for (const auto& c : cases) {
+        TDateTime sd = D + 12 * OneHour;
+        EXPECT_EQ(crew->RichtigerFlug(sd, c.nr, c.von, c.nach), c.found) << c.nr;
+        EXPECT_EQ(sd, c.found ? c.day : D + 12 * OneHour) << c.nr;
+    }
+}

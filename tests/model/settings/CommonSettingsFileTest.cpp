@@ -1,0 +1,217 @@
+#include "CommonIniFile.h"
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "ModelProfil.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitDirectories());
+        ProfilListe.Clear();
+        RestoreAktProfil(TAktProfilState{});
+    }
+    void TearDown() override
+    {
+        ProfilListe.Clear();
+        RestoreAktProfil(TAktProfilState{});
+    }
+    void WriteIni(const QByteArray& text) { root.Write("Umlauf.ini", text); }
+    QString IniText() const
+    {
+        QString text;
+        ReadTextFileUtf8Or1252(root.File("Umlauf.ini"), text);
+        return text;
+    }
+
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now{EncodeDateTime(2024, 5, 17, 9, 0)};
+    tarv::test::ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(SettingsFileTest, MissingFileGivesDefaults)
+{
+    Settings::Online::Via = 0;
+    Settings::Anzeige::Crew = true;
+    LoadSettings();
+    EXPECT_EQ(Settings::Online::Via, 4);
+    EXPECT_FALSE(Settings::Anzeige::Crew);
+    EXPECT_TRUE(Settings::Anzeige::BZW68);
+    EXPECT_EQ(Settings::Farben::SB, 39423);
+    EXPECT_EQ(Settings::Druck::Umlaufbreite, 8500);
+    EXPECT_EQ(Settings::Steuern::Steuerklasse, 1);
+    EXPECT_EQ(Settings::Start::NextCheckUpdate, EncodeDate(2024, 5, 17));
+    EXPECT_EQ(Settings::Speichern::Datum, EncodeDate(2024, 5, 17));
+    EXPECT_EQ(Settings::Spesen::Start, 0);
+    EXPECT_EQ(AktMuster, QStringLiteral("A320"));
+    EXPECT_DOUBLE_EQ(AktKabinenFaktor, 1.1);
+    EXPECT_EQ(Settings::Path::ICAL, root.Path() + "/export/");
+    EXPECT_EQ(ProfilListe.Count(), 0);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(SettingsFileTest, ValueFormsAndRules)
+{
+    struct Case {
+        const char* via;
+        int expected;
+    };
+    for (const Case& c : {Case{"0", 4}, {"1", 4}, {"2", 4}, {"3", 3}, {"5", 5}, {"x", 4}}) {
+        WriteIni(QByteArray("[Online]\nVia=") + c.via + "\nLangCrew=1\n");
+        LoadSettings();
+        EXPECT_EQ(Settings::Online::Via, c.expected) << c.via;
+        EXPECT_FALSE(Settings::Online::LangCrew);
+    }
+
+    WriteIni(
+        "[Anzeige]\nBZW68=true\nCrew=true\nBemerkung=0\nPIC=2\n"
+        "[pufb]\nkurzfaktor=1,25\n"
+        "[User]\nPKNr=ab123\n"
+        "[Termine]\nMedical=01.02.2025\nLIC=30.12.1899\nSIM=kaputt\n"
+        "[Start]\nFlugstd=1234,5\nLandungen=17\n"
+        "[Path]\nExcel=.\\xls\\\nText=.\\txt\n"
+        "[Flubu]\ncol0=120\ncol18=55\n");
+    LoadSettings();
+    EXPECT_TRUE(Settings::Anzeige::BZW68);  // "true" is no integer: default
+    EXPECT_FALSE(Settings::Anzeige::Crew);  // likewise
+    EXPECT_FALSE(Settings::Anzeige::Bemerkung);
+    EXPECT_TRUE(Settings::Anzeige::PIC);
+    EXPECT_DOUBLE_EQ(AktKabinenFaktor, 1.25);
+    EXPECT_EQ(Settings::User::PKNr, QStringLiteral("AB123"));
+    EXPECT_EQ(Settings::Termine::Medical, EncodeDate(2025, 2, 1));
+    EXPECT_EQ(Settings::Termine::LIC, 0);
+    EXPECT_EQ(Settings::Termine::SIM, 0);
+    EXPECT_DOUBLE_EQ(Settings::Start::Flugstd, 1234.5);
+    EXPECT_EQ(Settings::Start::Landungen, 17);
+    EXPECT_EQ(Settings::Path::Excel, root.Path() + "/xls/");
+    EXPECT_EQ(Settings::Path::Text, QStringLiteral("./txt"));
+    EXPECT_EQ(Settings::Flubu::col[0], 0);
+    EXPECT_EQ(Settings::Flubu::col[18], 0);
+}
+
+TEST_F(SettingsFileTest, HistoryLoadStopsAtTheFirstGap)
+{
+    WriteIni(
+        "[Pilot]\nMuster=A340\nPosition=CPT\nHomebase=MUC\nFirma=LH\n"
+        "[History0]\nDatum=01.01.2003\nMuster=B733\nPosition=FO\nHomebase=FRA\nFirma=CFG\n"
+        "[History1]\nDatum=01.01.2006\nMuster=A310\nPosition=FO\nHomebase=FRA\nFirma=CFG\n"
+        "[History3]\nDatum=01.01.2012\nMuster=A340\nPosition=CPT\nHomebase=MUC\nFirma=LH\n");
+    LoadSettings();
+    EXPECT_EQ(AktMuster, QStringLiteral("A340"));
+    EXPECT_EQ(AktHomebase, QStringLiteral("MUC"));
+    ASSERT_EQ(ProfilListe.Count(), 2);
+    EXPECT_EQ(ProfilListe.Items(0)->Muster, QStringLiteral("B737"));
+    EXPECT_EQ(ProfilListe.Items(1)->Muster, QStringLiteral("A300"));
+    EXPECT_TRUE(ProfilListe.Items(1)->condorAlt);  // flags recomputed after loading
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
+{
+    WriteIni(
+        "[Tokens]\nGoogle=abc\n"
+        "[History0]\nDatum=01.01.2010\nMuster=A320\nPosition=FO\nHomebase=FRA\nFirma=LH\n"
+        "[History1]\nDatum=01.01.2011\nMuster=A320\nPosition=FO\nHomebase=FRA\nFirma=LH\n"
+        "[History2]\nDatum=01.01.2012\nMuster=A320\nPosition=FO\nHomebase=FRA\nFirma=LH\n");
+    LoadSettings();
+    ASSERT_EQ(ProfilListe.Count(), 3);
+    ProfilListe.Remove(ProfilListe.Keys(2));
+    ProfilListe.Remove(ProfilListe.Keys(1));
+
+    Settings::User::PKNr = QStringLiteral("u12345");
+    Settings::Speichern::Pfad = BackupDir;
+    Settings::Flubu::col[3] = 120;
+    Settings::Start::Sim = 12.75;
+    Settings::Termine::REF = EncodeDate(2024, 12, 24);
+    Settings::Einstell::Skin = QStringLiteral("Dunkel");
+    Settings::Online::LangCrew = true;
+    AktKabinenFaktor = 1.15;
+    SaveSettings();
+
+    const QString text = IniText();
+    EXPECT_TRUE(text.contains("Google=abc"));  // sections of others survive
+    EXPECT_TRUE(text.contains("PKNr=U12345"));
+    EXPECT_TRUE(text.contains("Pfad=\n"));
+    EXPECT_TRUE(text.contains("col3=120"));
+    EXPECT_TRUE(text.contains("Kurzfaktor=1,15"));
+    EXPECT_TRUE(text.contains("Sim=12,75"));
+    EXPECT_TRUE(text.contains("LangCrew=1"));
+    EXPECT_TRUE(text.contains("gestartet=0"));
+    EXPECT_TRUE(text.contains("EM2=30.12.1899"));
+    EXPECT_FALSE(text.contains("[History1]"));  // a shorter history leaves no stale section
+    EXPECT_FALSE(text.contains("[History2]"));
+
+    Settings::Speichern::Pfad = QStringLiteral("x");
+    Settings::Start::Sim = 0;
+    Settings::Termine::REF = 0;
+    Settings::Einstell::Skin.clear();
+    LoadSettings();
+    EXPECT_TRUE(Settings::Speichern::Pfad.isEmpty());
+    EXPECT_DOUBLE_EQ(Settings::Start::Sim, 12.75);
+    EXPECT_EQ(Settings::Termine::REF, EncodeDate(2024, 12, 24));
+    EXPECT_EQ(Settings::Einstell::Skin, QStringLiteral("Dunkel"));
+    EXPECT_EQ(Settings::Flubu::col[3], 0);
+    EXPECT_EQ(ProfilListe.Count(), 1);
+}
+
+TEST_F(SettingsFileTest, ProfileSectionsCopiedIntoAnotherFile)
+{
+    const QString source = root.Write("temp/Umlauf.trs",
+                                      "[History0]\nDatum=01.01.2010\nFirma=GW\n[User]\nName=Sender\n"
+                                      "[Einstell]\nSkin=Fremd\n[Termine]\nLIC=01.01.2030\n");
+    WriteIni("[User]\nName=Empfaenger\nVorname=Eva\n[Einstell]\nSkin=Eigen\n");
+    EXPECT_TRUE(CopyProfilSections(source, root.File("Umlauf.ini")));
+    TIniFile target(root.File("Umlauf.ini"));
+    EXPECT_EQ(target.ReadString("User", "Name", ""), QStringLiteral("Sender"));
+    EXPECT_EQ(target.ReadString("User", "Vorname", ""), QStringLiteral("Eva"));
+    EXPECT_EQ(target.ReadString("Einstell", "Skin", ""), QStringLiteral("Eigen"));
+    EXPECT_EQ(target.ReadString("History0", "Firma", ""), QStringLiteral("GW"));
+    EXPECT_EQ(target.ReadString("Termine", "LIC", ""), QStringLiteral("01.01.2030"));
+}
+
+TEST_F(SettingsFileTest, UnwritableFileReachesTheCaller)
+{
+    // A folder in the file's place cannot be replaced by the settings.
+    QDir(root.Path()).mkpath("Umlauf.ini");
+    EXPECT_THROW(SaveSettings(), EInOutError);
+    EXPECT_TRUE(QFileInfo(root.File("Umlauf.ini")).isDir());
+}
+
+TEST_F(SettingsFileTest, SavedSettingsAreReadableByTheOwnerOnly)
+{
+    WriteIni("[Tokens]\nGoogle=abc\n");
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    LoadSettings();
+    SaveSettings();
+    const auto perms = QFile::permissions(root.File("Umlauf.ini"));
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(IniText().contains("Google=abc"));
+}
+
+TEST_F(SettingsFileTest, AnUnreadableSettingsFileIsNeverOverwritten)
+{
+    WriteIni("[Tokens]\nGoogle=abc\n");
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::WriteOwner);
+    QFile probe(root.File("Umlauf.ini"));
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user can read any file";
+    TIniFile ini(root.File("Umlauf.ini"));
+    EXPECT_TRUE(ini.Unreadable());
+    ini.WriteString("User", "Name", "Muster");
+    EXPECT_THROW(ini.UpdateFile(), EInOutError);
+    QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(IniText().contains("Google=abc"));
+}

@@ -1,0 +1,150 @@
+#include "ModelBaseTime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+void ExpectTime(TDateTime expected, TDateTime actual)
+{
+    EXPECT_EQ(DateTimeToIso(expected), DateTimeToIso(actual));
+}
+
+}  // namespace
+
+TEST(BaseTime, SummerTimeBoundsAndConversions)
+{
+    ExpectTime(DT(2019, 3, 31, 2), SommerzeitBeginn(2019));
+    ExpectTime(DT(2019, 10, 27, 3), SommerzeitEnde(2019));
+    ExpectTime(DT(2020, 3, 29, 2), SommerzeitBeginn(2020));
+
+    struct Case {
+        TDateTime utc;
+        TDateTime local;
+    };
+    const Case cases[] = {
+        {DT(2019, 7, 15, 10), DT(2019, 7, 15, 12)},
+        {DT(2019, 1, 15, 10), DT(2019, 1, 15, 11)},
+        // The nights of the changes: the fixed rule switches at 00:00 UTC in
+        // spring and at 01:00 UTC in autumn.
+        {DT(2019, 3, 31, 0, 0), DT(2019, 3, 31, 1, 0)},
+        {DT(2019, 3, 31, 0, 1), DT(2019, 3, 31, 2, 1)},
+        {DT(2019, 10, 27, 0, 59), DT(2019, 10, 27, 2, 59)},
+        {DT(2019, 10, 27, 1, 0), DT(2019, 10, 27, 2, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DateTimeToIso(c.utc).toStdString());
+        ExpectTime(c.local, UTCToLT(c.utc));
+    }
+    ExpectTime(DT(2019, 7, 15, 10), LTToUTC(DT(2019, 7, 15, 12)));
+    ExpectTime(DT(2019, 1, 15, 10), LTToUTC(DT(2019, 1, 15, 11)));
+}
+
+TEST(BaseTime, SummerTimeTestIsStrict)
+{
+    // t + 2 h equal to the beginning is not yet summer time; a minute later it is.
+    EXPECT_FALSE(IsSommerzeit(DT(2019, 3, 31, 0, 0)));
+    EXPECT_TRUE(IsSommerzeit(DT(2019, 3, 31, 0, 1)));
+    EXPECT_FALSE(IsSommerzeit(DT(2019, 10, 27, 1, 0)));
+    EXPECT_TRUE(IsSommerzeit(DT(2019, 10, 27, 0, 59)));
+}
+
+TEST(BaseTime, HoursMinutesAndEqualTimes)
+{
+    // Nine hours built from day fractions are nine hours, not 8.999...
+    EXPECT_EQ(9, StundenDiff(DT(2019, 5, 10, 13, 20), DT(2019, 5, 10, 22, 20)));
+    EXPECT_EQ(8, StundenDiff(DT(2019, 5, 10, 13, 21), DT(2019, 5, 10, 22, 20)));
+    EXPECT_EQ(-9, StundenDiff(DT(2019, 5, 10, 22, 20), DT(2019, 5, 10, 13, 20)));
+    EXPECT_EQ(-8, StundenDiff(DT(2019, 5, 10, 22, 20), DT(2019, 5, 10, 13, 21)));
+
+    EXPECT_EQ(13 * 60 + 59, MinutenDesTages(DT(2019, 5, 10, 13, 59) + 30 * OneSecond));
+    EXPECT_TRUE(GleicheZeit(DT(2019, 5, 10, 10), DT(2019, 5, 10, 10) + 86 * OneSecond));
+    EXPECT_FALSE(GleicheZeit(DT(2019, 5, 10, 10), DT(2019, 5, 10, 10) + 87 * OneSecond));
+}
+
+TEST(BaseTime, EndRules)
+{
+    {
+        TBasetime t;
+        t.SetUTCStart(DT(2019, 5, 10, 22));
+        EXPECT_EQ(t.UTCStart(), t.UTCEnde());  // an unset end follows the start
+        t.SetUTCEnde(DT(2019, 5, 10, 2));
+        ExpectTime(DT(2019, 5, 11, 2), t.UTCEnde());
+        t.SetUTCStart(DT(2019, 5, 10, 23));  // a set end stays
+        ExpectTime(DT(2019, 5, 11, 2), t.UTCEnde());
+        t.SetUTCEnde(0);
+        EXPECT_EQ(0, t.UTCEnde());
+        ExpectTime(DT(2019, 5, 10, 23), t.UTCStart());
+    }
+    {
+        // Start at local midnight of 11.05., end at 23:59 local of 10.05.: the span
+        // is the whole local day 10.05.
+        TBasetime t;
+        t.SetLTStart(DT(2019, 5, 11));
+        t.SetLTEnde(DT(2019, 5, 10, 23, 59));
+        ExpectTime(DT(2019, 5, 10), t.LTStart());
+        ExpectTime(DT(2019, 5, 10, 23, 59), t.LTEnde());
+    }
+    {
+        // As an import fills a whole-day duty: UTC date, then 22:00 and 21:59 UTC.
+        TBasetime t;
+        t.SetUTCStartdatum(DT(2019, 5, 10));
+        t.SetUTCStartzeit(EncodeTime(22, 0, 0));
+        t.SetUTCEndzeit(EncodeTime(21, 59, 0));
+        ExpectTime(DT(2019, 5, 9, 22), t.UTCStart());
+        ExpectTime(DT(2019, 5, 10, 21, 59), t.UTCEnde());
+        ExpectTime(DT(2019, 5, 10), t.LTStart());
+        ExpectTime(DT(2019, 5, 10, 23, 59), t.LTEnde());
+        EXPECT_TRUE(IsLTTagesende(t.UTCStart(), t.UTCEnde()));
+    }
+    {
+        // Night flights over the two changes keep their true length.
+        TBasetime spring;
+        spring.SetLTStart(DT(2019, 3, 30, 23));
+        spring.SetLTEnde(DT(2019, 3, 31, 5));
+        EXPECT_EQ(5 * 60, qRound(spring.Diff() * MinsPerDay));
+        TBasetime autumn;
+        autumn.SetLTStart(DT(2019, 10, 26, 23));
+        autumn.SetLTEnde(DT(2019, 10, 27, 5));
+        EXPECT_EQ(7 * 60, qRound(autumn.Diff() * MinsPerDay));
+    }
+}
+
+TEST(BaseTime, LocalPartsAndClear)
+{
+    TBasetime t;
+    t.SetUTCStart(DT(2019, 7, 1, 20));
+    t.SetUTCEnde(DT(2019, 7, 1, 23, 30));  // local 22:00 to 01:30 of the next day
+    ExpectTime(DT(2019, 7, 2, 1, 30), t.LTEnde());
+    ExpectTime(DT(2019, 7, 2), t.LTEnddatum());
+
+    t.SetLTEndzeit(EncodeTime(1, 10, 0));  // keeps the local end date
+    ExpectTime(DT(2019, 7, 2, 1, 10), t.LTEnde());
+    ExpectTime(DT(2019, 7, 1, 23, 10), t.UTCEnde());
+
+    t.SetLTStartdatum(DT(2019, 7, 1));  // unchanged date, time kept
+    ExpectTime(DT(2019, 7, 1, 22), t.LTStart());
+    t.SetUTCStartzeit(EncodeTime(21, 0, 0));
+    ExpectTime(DT(2019, 7, 1, 21), t.UTCStart());
+
+    // A UTC end that converts to a local time before the local start reads a day later.
+    TBasetime raw;
+    raw.SetUTCStart(DT(2019, 7, 1, 20));
+    raw.SetUTCEnddatum(DT(2019, 6, 30));  // stored without the end rules
+    ExpectTime(DT(2019, 6, 30, 20), raw.UTCEnde());
+    ExpectTime(DT(2019, 7, 1, 22), raw.LTEnde());
+
+    TBasetime copy;
+    copy.Assign(&t);
+    EXPECT_EQ(t.UTCStart(), copy.UTCStart());
+    EXPECT_EQ(t.UTCEnde(), copy.UTCEnde());
+    copy.Assign(nullptr);
+    EXPECT_EQ(t.UTCEnde(), copy.UTCEnde());
+
+    t.Clear();
+    EXPECT_EQ(0, t.Diff());
+}

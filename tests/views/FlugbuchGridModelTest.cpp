@@ -1,0 +1,601 @@
+// The logbook page: the cells of a month, the totals with the share of a
+// flight begun in the month before, colours of delays and night stops, the
+// unsaved-changes guard, the month saved in one transaction, the sliding
+// settings panel and the rotation detail.
+//
+// May 2024: home-base local time is UTC + 2.
+
+#include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "DataCrew.h"
+#include "Detailframe.h"
+#include "FlugbuchGridModel.h"
+#include "Flugbuchframe.h"
+#include "Flugbuchitem.h"
+#include "LogbookEntries.h"
+#include "LogbookServices.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelProfil.h"
+#include "ModelSchicht.h"
+#include "ModelUmlauf.h"
+#include "MyMessages.h"
+#include "PersonalDb.h"
+#include "ScriptedDialogs.h"
+#include "ShowinTimer.h"
+#include "TestEnvironment.h"
+#include "UmlaufDetail.h"
+#include "ViewModelFlugbuch.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace tarv::db;
+using tarv::test::ScriptedDialogs;
+
+namespace {
+
+constexpr TDateTime H = OneHour;
+const TDateTime May1 = EncodeDate(2024, 5, 1);
+
+TFlugbuchitem* Flight(const QString& nr, const QString& von, const QString& nach, TDateTime start, TDateTime ende,
+                      int leg, TDateTime schicht = 0, int typ = 1)
+{
+    TFlugbuchitem* f = tarv::test::PlannedEntry(typ, nr, von, nach, start, ende, leg, schicht).release();
+    f->Muster = QStringLiteral("A320");
+    return f;
+}
+
+// Settings and profile every test starts from: the thread's profile is a first
+// officer at MUC, the logbook's history says captain at FRA from 2024 on.
+class LogbookFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using namespace Settings;
+        Flugbuch::Nightstop = Flugbuch::DEPDelay = Flugbuch::ARRDelay = Flugbuch::BZW = true;
+        Anzeige::Bemerkung = Anzeige::BZW68 = Anzeige::BZW = Anzeige::Muster = true;
+        Anzeige::Crew = Anzeige::PIC = Anzeige::LSW = false;
+        for (int& c : Flubu::col)
+            c = 0;
+        ProfilListe.Clear();
+        TProfil p;
+        p.Datum = EncodeDate(2024, 1, 1);
+        p.Firma = QStringLiteral("LH");
+        p.Position = QStringLiteral("CPT");
+        p.Homebase = QStringLiteral("FRA");
+        p.Muster = QStringLiteral("A320");
+        ProfilListe.Add(p);
+        AktPosition = QStringLiteral("FO");
+        AktHomebase = QStringLiteral("MUC");
+    }
+    void TearDown() override { ProfilListe.Clear(); }
+
+    // The fixture month: a flight of 30 April landing in May, two legs on the
+    // 3rd (the second one hour late), a flight to New York on the 10th, the
+    // layover day there on the 11th and a vacation day on the 20th.
+    std::unique_ptr<TFlugList> Month()
+    {
+        auto l = std::make_unique<TFlugList>();
+        TFlugbuchitem* vor =
+            Flight("LH900", "FRA", "LIS", EncodeDateTime(2024, 4, 30, 21, 30), EncodeDateTime(2024, 5, 1, 1, 30), 1);
+        vor->Ist()->SetUTCStart(vor->Plan()->UTCStart());
+        vor->Ist()->SetUTCEnde(vor->Plan()->UTCEnde());
+        vor->Gelandet = 1;
+        l->Add(vor);
+        l->Add(Flight("LH400", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0), EncodeDateTime(2024, 5, 3, 7, 0), 1));
+        TFlugbuchitem* spaet =
+            Flight("LH401", "MUC", "FRA", EncodeDateTime(2024, 5, 3, 8, 0), EncodeDateTime(2024, 5, 3, 9, 0), 2);
+        spaet->Ist()->SetUTCStart(EncodeDateTime(2024, 5, 3, 9, 0));
+        spaet->Ist()->SetUTCEnde(EncodeDateTime(2024, 5, 3, 10, 0));
+        spaet->Gelandet = 1;
+        l->Add(spaet);
+        l->Add(
+            Flight("LH400", "FRA", "JFK", EncodeDateTime(2024, 5, 10, 10, 0), EncodeDateTime(2024, 5, 10, 18, 30), 1));
+        TFlugbuchitem* lay = Flight("", "JFK", "JFK", EncodeDateTime(2024, 5, 10, 22, 0),
+                                    EncodeDateTime(2024, 5, 11, 21, 59), 0, EncodeDate(2024, 5, 11));
+        lay->Layover = true;
+        lay->Bez = QStringLiteral("LAY");
+        l->Add(lay);
+        TFlugbuchitem* urlaub = Flight("", "", "", EncodeDateTime(2024, 5, 19, 22, 0),
+                                       EncodeDateTime(2024, 5, 20, 21, 59), 0, EncodeDate(2024, 5, 20), 2);
+        l->Add(urlaub);
+        // A shift of June ends the month, even before later May entries.
+        l->Add(Flight("LH402", "FRA", "MUC", EncodeDateTime(2024, 6, 1, 6, 0), EncodeDateTime(2024, 6, 1, 7, 0), 1));
+        l->Add(Flight("LH403", "FRA", "MUC", EncodeDateTime(2024, 5, 30, 6, 0), EncodeDateTime(2024, 5, 30, 7, 0), 1));
+        return l;
+    }
+
+    // The first row holding an entry with that flight number and route.
+    static int RowOf(const TFlugbuchGridModel& m, const QString& nr, const QString& nach)
+    {
+        for (int r = 1; r < m.RowCount(); ++r)
+            if (auto* e = m.GetFlugRow(r); e && e->FlugNr() == nr && e->Nach() == nach)
+                return r;
+        return -1;
+    }
+
+    TFlugbuchColors colors;
+};
+
+TEST_F(LogbookFixture, MonthCellsTotalsAndColours)
+{
+    auto list = Month();
+    TFlugbuchGridModel m;
+    m.SetColors(colors);
+    m.Flugbucheinlesen(list.get(), May1, May1, EncodeDate(2024, 7, 1));
+
+    // 31 day lines and three flight rows; the June shift and what follows it get none.
+    EXPECT_EQ(m.RowCount(), 1 + 31 + 3);
+    EXPECT_EQ(RowOf(m, "LH402", "MUC"), -1);
+    EXPECT_EQ(RowOf(m, "LH403", "MUC"), -1);
+    EXPECT_EQ(RowOf(m, "LH900", "LIS"), -1);  // begun in April: totals only
+
+    // Day lines: the date, the rest of the row spanned, in the window colours.
+    EXPECT_EQ(m.Cell(0, 1).Text, "01.05.24 Mi");
+    EXPECT_EQ(m.Cell(1, 1).Span, 19);
+    EXPECT_EQ(m.Cell(0, 1).Background, colors.daycolor);
+
+    // The legs of the 3rd below their day line, in leg order.
+    const int r1 = RowOf(m, "LH400", "MUC");
+    const int r2 = RowOf(m, "LH401", "FRA");
+    ASSERT_GT(r1, 0);
+    EXPECT_EQ(m.Cell(0, r1 - 1).Text, "03.05.24 Fr");
+    EXPECT_EQ(r2, r1 + 1);
+    struct Case {
+        int row;
+        int col;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{r1, 1, "LH400"}, Case{r1, 2, "FRA"}, Case{r1, 3, "06:00"}, Case{r1, 4, "07:00"}, Case{r1, 5, "MUC"},
+          Case{r1, 6, "A320"}, Case{r1, 8, ""}, Case{r1, 9, ""}, Case{r1, 11, ""}, Case{r2, 8, "09:00"},
+          Case{r2, 9, "10:00"}, Case{r2, 10, "1"}, Case{r2, 11, "01:00"}, Case{r2, 16, "01:00"}})
+        EXPECT_EQ(m.Cell(c.col, c.row).Text, c.text) << "row " << c.row << " col " << c.col;
+
+    // An hour late off-block: the strongest red; on time or without actual times: pale yellow.
+    const QColor gelb = BlendColors(colors.flugcolor, ColorFromBGR(0xE6FFFF), 180);
+    EXPECT_EQ(m.Cell(8, r2).Background, BlendColors(colors.flugcolor, QColor(255, 25, 0), 50));
+    EXPECT_EQ(m.Cell(8, r1).Background, gelb);
+    EXPECT_EQ(m.Cell(10, r1).Background, gelb);
+
+    // The second leg ends at home: no night stop; New York is one.
+    const QColor gruen = BlendColors(colors.flugcolor, ColorFromBGR(0xCDFFCD), 50);
+    EXPECT_NE(m.Cell(5, r1).Background, gruen);
+    EXPECT_NE(m.Cell(5, r2).Background, gruen);
+    const int rj = RowOf(m, "LH400", "JFK");
+    EXPECT_EQ(m.Cell(5, rj).Background, gruen);
+    EXPECT_EQ(m.GetFlugRow(rj)->Nightstop, "JFK");
+
+    // Layover and vacation sit on their day lines.
+    const int rl = rj + 1;
+    EXPECT_EQ(m.Cell(0, rl).Text, "11.05.24 Sa");
+    EXPECT_TRUE(m.GetFlugRow(rl)->Layover);
+    EXPECT_EQ(m.Cell(1, rl).Text, "Layover");
+    int ru = -1;
+    for (int r = 1; r < m.RowCount(); ++r)
+        if (m.Cell(0, r).Text == "20.05.24 Mo")
+            ru = r;
+    ASSERT_GT(ru, 0);
+    EXPECT_EQ(m.Cell(1, ru).Text, "Urlaub");
+    EXPECT_EQ(m.GetFlugRow(ru)->Typ, 2);
+    EXPECT_EQ(m.GetRefDatum(ru + 1), EncodeDate(2024, 5, 21));
+
+    // Totals of the flown block times: the April flight's 1:30 after midnight
+    // UTC and LH401's hour; landings of the April flight (it ends in May) and
+    // of LH401. The captain's PIC time is his block time (the April flight
+    // brings its stored PIC time, none).
+    EXPECT_EQ(m.gesFlugZText(), "02:30");
+    EXPECT_EQ(m.GesLandText(), "2");
+    EXPECT_EQ(m.gesPICText(), "01:00");
+
+    // The thread's own profile is back.
+    EXPECT_EQ(AktPosition, "FO");
+    EXPECT_EQ(AktHomebase, "MUC");
+}
+
+TEST_F(LogbookFixture, EmptyMonthAndSwitches)
+{
+    TFlugList leer;
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(&leer, EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 15));
+    EXPECT_EQ(m.RowCount(), 31);  // June: 30 day lines
+    EXPECT_EQ(m.gesFlugZText(), "");
+    EXPECT_EQ(m.gesPICText(), "");
+    EXPECT_EQ(m.gesIstBZWText(), "0,00");
+    EXPECT_EQ(m.GesLandText(), "0");
+    // Today's day line is found and shown red.
+    EXPECT_EQ(m.TodayRow(), 15);
+    EXPECT_EQ(m.Cell(0, 15).Font, QColor(255, 0, 0));
+
+    // Columns follow the display settings.
+    Settings::Anzeige::Crew = false;
+    Settings::Anzeige::BZW68 = false;
+    Settings::Anzeige::PIC = true;
+    m.BesetzeCols();
+    EXPECT_EQ(m.ColWidth(18), 0);
+    EXPECT_EQ(m.ColWidth(15), 0);
+    EXPECT_EQ(m.ColWidth(12), 0);
+    EXPECT_EQ(m.ColWidth(16), 55);
+    EXPECT_EQ(m.ColWidth(17), 0);
+}
+
+TEST_F(LogbookFixture, DelayAndNightstopSwitchedOff)
+{
+    Settings::Flugbuch::DEPDelay = false;
+    Settings::Flugbuch::Nightstop = false;
+    auto list = Month();
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(list.get(), May1, May1, EncodeDate(2024, 7, 1));
+    const int r2 = RowOf(m, "LH401", "FRA");
+    const int rj = RowOf(m, "LH400", "JFK");
+    EXPECT_EQ(m.Cell(8, r2).Background, BlendColors(colors.flugcolor, ColorFromBGR(0xE6FFFF), 180));
+    EXPECT_EQ(m.Cell(5, rj).Background, colors.flugcolor);
+    EXPECT_TRUE(m.GetFlugRow(rj)->Nightstop.isEmpty());
+}
+
+// ---- the view model on a real personal database ----
+
+class LogbookDbTest : public LogbookFixture, protected tarv::test::PersonalDbFixture {
+protected:
+    void SetUp() override
+    {
+        LogbookFixture::SetUp();
+        OpenPersonalDb(Use::GlobalWithCrew);
+        GAktuell().SetAktDay(EncodeDate(2024, 5, 15));
+        LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
+            rebuilds.append(d);
+            EXPECT_TRUE(silent);
+        };
+        const auto month = Month();
+        for (TFlugbuchitem* f : *month) {
+            if (f->Plan()->UTCStartdatum() >= May1 && f->Plan()->UTCStartdatum() < EncodeDate(2024, 6, 1))
+                ASSERT_TRUE(priv->SaveFlug(f));
+        }
+    }
+    void TearDown() override
+    {
+        LogbookServices().Rebuild = nullptr;
+        TFlugbuchViewModel::SetMonthLoader(nullptr);
+        ClosePersonalDb();
+        LogbookFixture::TearDown();
+    }
+    QStringList Stored()
+    {
+        QStringList rows;
+        QSqlQuery q(priv->Connection());
+        q.exec("select Tag, Leg, Flugnr, IstAb from flugdat order by Tag, Leg");
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString());
+        return rows;
+    }
+
+    ScriptedDialogs dialogs;
+    QList<TDateTime> rebuilds;
+};
+
+TEST_F(LogbookDbTest, SaveWritesTheMonthInOneTransactionThenRebuilds)
+{
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    ASSERT_EQ(l->Count(), 6);  // 3, 3, 10, 11, 20 May and 30 May
+    const QStringList vorher = Stored();
+
+    // An edit and an inserted flight, then Save.
+    l->GetFlug(0)->Ist()->SetUTCStart(EncodeDateTime(2024, 5, 3, 6, 5));
+    l->GetFlug(0)->Ist()->SetUTCEnde(EncodeDateTime(2024, 5, 3, 7, 5));
+    TFlugbuchitem* neu =
+        Flight("LH404", "FRA", "HAM", EncodeDateTime(2024, 5, 3, 12, 0), EncodeDateTime(2024, 5, 3, 13, 0), -1);
+    l->Add(neu);
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+    EXPECT_FALSE(vm.Modified());
+    ASSERT_EQ(rebuilds.size(), 1);
+    EXPECT_EQ(rebuilds[0], May1);
+    const QStringList nachher = Stored();
+    EXPECT_EQ(nachher.size(), vorher.size() + 1);
+    EXPECT_TRUE(nachher.contains("2024-05-03 1 LH400 06:05:00"));
+    EXPECT_TRUE(nachher.contains("2024-05-03 3 LH404 00:00:00"));
+    EXPECT_EQ(neu->Leg(), 3);
+
+    // A second save writes the same rows; the new flight keeps its leg.
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(Stored(), nachher);
+}
+
+TEST_F(LogbookDbTest, AnEntryInsertedBetweenTwoLegsOfItsDayPushesTheLaterOneBack)
+{
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    // A flight at 07:15 between LH400 (06:00, leg 1) and LH401 (08:00, leg 2) of
+    // 3 May, standing in the list where it belongs in time.
+    TFlugbuchitem* neu =
+        Flight("LH410", "MUC", "FRA", EncodeDateTime(2024, 5, 3, 7, 15), EncodeDateTime(2024, 5, 3, 7, 45), -1);
+    l->Add(neu);
+    l->Sort(
+        [](const TFlugbuchitem* a, const TFlugbuchitem* b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); });
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+
+    auto tag3 = [this] {
+        QStringList rows;
+        for (const QString& r : Stored())
+            if (r.startsWith("2024-05-03"))
+                rows << r.section(' ', 1, 2);
+        return rows;
+    };
+    EXPECT_EQ(tag3(), (QStringList{"1 LH400", "2 LH410", "3 LH401"}));
+
+    // Saved again without a reload in between: the same rows.
+    vm.SetModified(true);
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(tag3(), (QStringList{"1 LH400", "2 LH410", "3 LH401"}));
+}
+
+TEST_F(LogbookDbTest, FailedSaveRollsBackAndKeepsTheEdits)
+{
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(
+        q.exec("create trigger boom before insert on flugdat when new.Flugnr = 'BOOM' "
+               "begin select raise(abort, 'boom'); end"));
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    const QStringList vorher = Stored();
+    TFlugbuchitem* neu =
+        Flight("BOOM", "FRA", "HAM", EncodeDateTime(2024, 5, 21, 12, 0), EncodeDateTime(2024, 5, 21, 13, 0), -1);
+    l->Add(neu);
+    vm.SetModified(true);
+
+    EXPECT_FALSE(vm.Save());
+    EXPECT_EQ(Stored(), vorher);  // the deletion of the month is rolled back too
+    EXPECT_TRUE(vm.Modified());
+    EXPECT_EQ(neu->Leg(), -1);
+    EXPECT_TRUE(rebuilds.isEmpty());
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, "Datenbank");
+    EXPECT_EQ(l->Count(), 7);  // the edits are still there
+}
+
+TEST_F(LogbookDbTest, EditsThatCannotBeSavedSurviveAMonthChange)
+{
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(
+        q.exec("create trigger boom before insert on flugdat when new.Flugnr = 'BOOM' "
+               "begin select raise(abort, 'boom'); end"));
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    l->Add(Flight("BOOM", "FRA", "HAM", EncodeDateTime(2024, 5, 21, 12, 0), EncodeDateTime(2024, 5, 21, 13, 0), -1));
+    vm.SetModified(true);
+
+    // Yes, save: it fails, is reported, and the month's edits stay where they are.
+    dialogs.Answer(true);
+    GAktuell().SetAktDay(EncodeDate(2024, 6, 10));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_TRUE(vm.Modified());
+    // The program goes back to the month of the edits, without asking again.
+    QApplication::processEvents();
+    EXPECT_EQ(MonthOf(GAktuell().AktDay()), 5);
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_EQ(l->Count(), 7);
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+
+    // The same after a rebuild: the reload keeps what could not be saved.
+    dialogs.Answer(true);
+    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(EncodeDate(2024, 5, 1)));
+    MessageManager().SendMessage(nullptr, new TReloadMessage(EncodeDate(2024, 5, 1)));
+    EXPECT_EQ(vm.FlugList(), l);
+    EXPECT_TRUE(vm.Modified());
+}
+
+TEST_F(LogbookDbTest, UnsavedChangesGuard)
+{
+    QList<TDateTime> geladen;
+    TFlugbuchViewModel::SetMonthLoader([&geladen](TDateTime d) {
+        geladen.append(d);
+        return std::make_unique<TFlugList>();
+    });
+    TFlugbuchViewModel vm;
+    vm.FlugList();
+    vm.SetModified(true);
+
+    // Changing the month asks once (R); No drops the edits and loads the new month.
+    dialogs.Answer(false);
+    GAktuell().SetAktDay(EncodeDate(2024, 6, 10));
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions[0].message.startsWith("Flugbuch speichern (R)"));
+    EXPECT_FALSE(vm.Modified());
+    ASSERT_EQ(geladen.size(), 2);
+    EXPECT_EQ(MonthOf(geladen.last()), 6);
+
+    // A rebuild asks before it starts (U); the reload after it asks nothing more.
+    vm.SetModified(true);
+    dialogs.Answer(false);
+    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(EncodeDate(2024, 6, 1)));
+    MessageManager().SendMessage(nullptr, new TReloadMessage(EncodeDate(2024, 6, 1)));
+    ASSERT_EQ(dialogs.Questions.size(), 2);
+    EXPECT_TRUE(dialogs.Questions[1].message.startsWith("Flugbuch speichern (U)"));
+    EXPECT_FALSE(vm.Modified());
+    EXPECT_EQ(geladen.size(), 3);
+}
+
+TEST_F(LogbookDbTest, CompleteFlugTakesTheLatestStoredFlight)
+{
+    TFlugbuchViewModel vm;
+    QString von, nach;
+    TDateTime ab = 0, an = 0;
+    EXPECT_FALSE(vm.CompleteFlug("LH999", von, nach, ab, an));
+    EXPECT_TRUE(von.isEmpty());
+    ASSERT_TRUE(vm.CompleteFlug("LH400", von, nach, ab, an));  // 3 and 10 May: the 10th wins
+    EXPECT_EQ(nach, "JFK");
+    EXPECT_EQ(FormatDateTime("hh:nn", ab), "10:00");
+    von = "MUC";
+    EXPECT_FALSE(vm.CompleteFlug("LH400", von, nach, ab, an));
+}
+
+// The page itself, with a screenshot of the fixture month.
+TEST_F(LogbookDbTest, PageShowsTheMonth)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 3, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    page.show();
+    QApplication::processEvents();
+    EXPECT_EQ(page.FlugbuchGrid->model()->rowCount(), 31 + 4);
+    EXPECT_EQ(page.gesFlugZLabel->text(), "01:00");
+    EXPECT_FALSE(page.SpeicherButton->isEnabled());
+    page.ViewModel()->SetModified(true);
+    EXPECT_TRUE(page.SpeicherButton->isEnabled());
+    page.ViewModel()->SetModified(false);
+    const QString shots = qEnvironmentVariable("TARV_SHOTS");
+    if (!shots.isEmpty()) {
+        page.grab().save(shots + "/logbook.png");
+        page.EinstellbuttonClick();
+        QTest::qWait(600);
+        page.grab().save(shots + "/logbook_settings.png");
+    }
+}
+
+// ---- the slide-in timer ----
+
+TEST(ShowinTimerTest, StepsSlowDownTowardsTheStop)
+{
+    const std::vector<int> s = TShowinTimer::Steps(-121, 0);
+    ASSERT_EQ(s.size(), 34u);
+    EXPECT_EQ((std::vector<int>(s.begin(), s.begin() + 5)), (std::vector<int>{-109, -98, -88, -79, -71}));
+    EXPECT_EQ((std::vector<int>(s.end() - 9, s.end())), (std::vector<int>{-8, -7, -6, -5, -4, -3, -2, -1, 0}));
+    const std::vector<int> back = TShowinTimer::Steps(0, -121);
+    EXPECT_EQ(back.front(), -12);
+    EXPECT_EQ(back.back(), -121);
+}
+
+TEST(ShowinTimerTest, RunsToggleBetweenTheStops)
+{
+    QWidget parent;
+    QWidget panel(&parent);
+    panel.setGeometry(0, -121, 300, 121);
+    TShowinTimer t;
+    t.SetWindow(&panel);
+    t.SetStopDown(0);
+    t.SetFirstInterval(10);
+    int ticks = 0;
+    t.OnTimer = [&ticks](QObject*) { ++ticks; };
+
+    t.SetEnabled(true);
+    ASSERT_TRUE(t.Animation());
+    t.Animation()->setCurrentTime(10);
+    EXPECT_EQ(panel.y(), -109);
+    t.Animation()->setCurrentTime(20);
+    EXPECT_EQ(panel.y(), -98);
+    t.Animation()->setCurrentTime(t.Animation()->duration());
+    EXPECT_EQ(panel.y(), 0);
+    EXPECT_FALSE(t.Enabled());
+    EXPECT_EQ(ticks, 4);  // two steps seen, the last one and the end of the run
+    EXPECT_EQ(panel.width(), 300);
+
+    // Again: back up. A panel between the stops goes to the first stop.
+    t.SetEnabled(true);
+    t.Animation()->setCurrentTime(t.Animation()->duration());
+    EXPECT_EQ(panel.y(), -121);
+    panel.move(0, -50);
+    t.SetEnabled(true);
+    t.Animation()->setCurrentTime(t.Animation()->duration());
+    EXPECT_EQ(panel.y(), -121);
+    t.ResetStopValues();
+    EXPECT_EQ(panel.y(), -121);
+}
+
+// ---- the rotation detail ----
+
+class DetailTest : public LogbookFixture {};
+
+TEST_F(DetailTest, LongHaulRotationDayByDay)
+{
+    TUmlObj u;
+    u.art = 2;
+    u.UmlNr = QStringLiteral("4711");
+    TFlugbuchitem* hin =
+        Flight("LH400", "FRA", "JFK", EncodeDateTime(2024, 5, 10, 10, 0), EncodeDateTime(2024, 5, 10, 18, 30), 1);
+    hin->Ist()->SetUTCStart(EncodeDateTime(2024, 5, 10, 10, 15));
+    hin->Ist()->SetUTCEnde(EncodeDateTime(2024, 5, 10, 18, 40));
+    hin->Nightstop = QStringLiteral("JFK");
+    TFlugbuchitem* lay = Flight("", "JFK", "JFK", EncodeDateTime(2024, 5, 10, 22, 0),
+                                EncodeDateTime(2024, 5, 11, 21, 59), 0, EncodeDate(2024, 5, 11));
+    lay->Layover = true;
+    TFlugbuchitem* zurueck =
+        Flight("LH401", "JFK", "FRA", EncodeDateTime(2024, 5, 12, 20, 0), EncodeDateTime(2024, 5, 13, 4, 0), 1);
+    TFlugbuchitem* dh = Flight("LH100", "FRA", "MUC", EncodeDateTime(2024, 5, 13, 6, 0),
+                               EncodeDateTime(2024, 5, 13, 7, 0), 2, EncodeDate(2024, 5, 12));
+    dh->DH = true;
+    for (TFlugbuchitem* f : {hin, lay, zurueck, dh})
+        u.AddFlug(f);
+    u.Typ = 1;
+    u.Datum()->SetUTCStart(hin->Plan()->UTCStart() - H);
+    u.Datum()->SetUTCEnde(dh->Plan()->UTCEnde());
+
+    const QColor g(200, 200, 200), e(255, 255, 255);
+    const TUmlaufDetail d = BuildUmlaufDetail(&u, g, e);
+    EXPECT_EQ(d.UmlNr, "4711");
+    EXPECT_TRUE(d.IstSichtbar);
+    EXPECT_EQ(d.Kopf, "10.Mai.24 - 09:00\n13.Mai.24 - 07:00");
+    // Four local days (10 to 13 May), each followed by the shifts beginning on it.
+    QStringList zeilen;
+    for (const TDetailLine& l : d.Lines)
+        zeilen << (l.DayLine ? l.Cells[0].Text : QStringLiteral("  ") + l.Cells[0].Text + "|" + l.Cells[1].Text);
+    EXPECT_EQ(zeilen, (QStringList{"Fr 10.Mai", "  |LH400", "Sa 11.Mai", "  Layover|", "So 12.Mai", "  |LH401",
+                                   "  DH|LH100", "Mo 13.Mai"}));
+    const TDetailLine& l1 = d.Lines[1];
+    EXPECT_EQ(l1.Cells[3].Text, "10:00");
+    EXPECT_EQ(l1.Cells[6].Text, "10:15");
+    EXPECT_EQ(l1.Cells[8].Text, "08:25");
+    // The test knows no time zones: no difference to the home base, no bracket.
+    EXPECT_EQ(l1.Cells[10].Text, "JFK");
+    EXPECT_EQ(l1.Cells[4].Background, BlendColors(g, e, 125));
+    const TDetailLine& l3 = d.Lines[3];
+    EXPECT_EQ(l3.Cells[0].Span, 11);
+    EXPECT_EQ(l3.Cells[0].Background, BlendColors(g, e, 205));
+    EXPECT_TRUE(l3.Cells[8].Text.isEmpty());
+    EXPECT_TRUE(d.Lines[6].Cells[0].RightAlign);
+    // Day lines: duty, rest and per diem joined by tabs.
+    EXPECT_EQ(d.Lines[0].Cells[10].Text.count('\t'), 2);
+    EXPECT_TRUE(d.Lines[0].Cells[10].Text.endsWith(QStringLiteral(" €")));
+    EXPECT_TRUE(d.Brief.endsWith(" LT"));
+    EXPECT_EQ(AktPosition, "FO");
+
+    // A sick leave shows its kind and no pay value.
+    u.Typ = 11;
+    const TUmlaufDetail krank = BuildUmlaufDetail(&u, g, e);
+    EXPECT_EQ(krank.UmlNr, "Krank");
+    EXPECT_EQ(krank.BZW, "0,00 (0,00 std/tag)");
+    u.art = 1;
+    EXPECT_FALSE(BuildUmlaufDetail(&u, g, e).IstSichtbar);
+
+    TDetailframe frame;
+    frame.resize(996, 400);
+    frame.setUmlObj(&u);
+    u.Typ = 1;
+    u.art = 2;
+    frame.setUmlObj(&u);
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.Detailgrid->rowCount(), 8);
+    EXPECT_EQ(frame.UmlNrLabel->text(), "4711");
+    EXPECT_FALSE(frame.Detailgrid->isColumnHidden(6));
+    const QString shots = qEnvironmentVariable("TARV_SHOTS");
+    if (!shots.isEmpty())
+        frame.grab().save(shots + "/detail.png");
+}
+
+}  // namespace
