@@ -21,6 +21,23 @@ TDateTime OnMillisecond(TDateTime v)
     return std::round(v * MSecsPerDay) / MSecsPerDay;
 }
 
+// A value on whole milliseconds, so that the instants of the switches compare exactly.
+qint64 Ms(TDateTime v)
+{
+    return std::llround(v * MSecsPerDay);
+}
+constexpr qint64 HourMs = 3600000;
+
+// Summer time for a local value: from local 03:00 of the March Sunday (the hour
+// before does not exist) to local 03:00 of the October Sunday (the hour before it
+// occurs twice and counts as summer time, its first occurrence).
+bool IsLocalSommerzeit(TDateTime local)
+{
+    const int y = YearOf(local);
+    const qint64 ms = Ms(local);
+    return Ms(SommerzeitBeginn(y)) + HourMs <= ms && ms < Ms(SommerzeitEnde(y));
+}
+
 TDateTime LastSundayBefore(int year, int month, int day)
 {
     TDateTime d = EncodeDate(year, month, day);
@@ -43,9 +60,10 @@ TDateTime SommerzeitEnde(int year)
 
 bool IsSommerzeit(TDateTime t)
 {
+    // Local 02:00 of winter time and local 03:00 of summer time are both 01:00 UTC.
     const int y = YearOf(t);
-    const TDateTime local = t + 2 * OneHour;
-    return SommerzeitBeginn(y) < local && local < SommerzeitEnde(y);
+    const qint64 ms = Ms(t);
+    return Ms(SommerzeitBeginn(y)) - HourMs <= ms && ms < Ms(SommerzeitEnde(y)) - 2 * HourMs;
 }
 
 TDateTime UTCToLT(TDateTime t)
@@ -55,7 +73,7 @@ TDateTime UTCToLT(TDateTime t)
 
 TDateTime LTToUTC(TDateTime t)
 {
-    return OnMillisecond(t - (IsSommerzeit(t) ? 2 : 1) * OneHour);
+    return OnMillisecond(t - (IsLocalSommerzeit(t) ? 2 : 1) * OneHour);
 }
 
 int StundenDiff(TDateTime a, TDateTime b)

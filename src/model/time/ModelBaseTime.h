@@ -1,9 +1,10 @@
 #pragma once
 // A time span held in UTC and read or written in UTC or in home-base local time.
-// Home-base local time follows one fixed rule (German summer time: +2 hours from
-// 02:00 of the last Sunday of March to 03:00 of the last Sunday of October,
-// otherwise +1 hour), not the time-zone database, so that every stored time
-// converts the same way on every machine.
+// Home-base local time follows one fixed rule (the European summer time: +2 hours
+// from 01:00 UTC of the last Sunday of March, local 02:00 becoming 03:00, to 01:00
+// UTC of the last Sunday of October, local 03:00 becoming 02:00; otherwise +1 hour),
+// not the time-zone database, so that every stored time converts the same way on
+// every machine.
 
 #include "DateTime.h"
 
@@ -11,9 +12,12 @@
 TDateTime SommerzeitBeginn(int year);
 // Last Sunday of October of the year at 03:00 (local).
 TDateTime SommerzeitEnde(int year);
-// True when the beginning < t + 2 h < the end of summer time of t's own year.
+// True when the UTC time t lies in summer time of its own year: from 01:00 UTC of
+// the switch in March (included) to 01:00 UTC of the switch in October (excluded).
 bool IsSommerzeit(TDateTime t);
-// UTC to home-base local time and back.
+// UTC to home-base local time and back. A local time in the hour skipped in March
+// is read with winter time (02:30 is 01:30 UTC, shown again as 03:30); a local
+// time in the hour that occurs twice in October is its first, summer-time occurrence.
 TDateTime UTCToLT(TDateTime t);
 TDateTime LTToUTC(TDateTime t);
 // Whole hours from a to b, truncated towards zero.

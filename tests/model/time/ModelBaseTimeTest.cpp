@@ -22,35 +22,87 @@ TEST(BaseTime, SummerTimeBoundsAndConversions)
     ExpectTime(DT(2019, 10, 27, 3), SommerzeitEnde(2019));
     ExpectTime(DT(2020, 3, 29, 2), SommerzeitBeginn(2020));
 
+    // UTC to local: both switches happen at 01:00 UTC.
     struct Case {
         TDateTime utc;
         TDateTime local;
     };
-    const Case cases[] = {
-        {DT(2019, 7, 15, 10), DT(2019, 7, 15, 12)},
-        {DT(2019, 1, 15, 10), DT(2019, 1, 15, 11)},
-        // The nights of the changes: the fixed rule switches at 00:00 UTC in
-        // spring and at 01:00 UTC in autumn.
-        {DT(2019, 3, 31, 0, 0), DT(2019, 3, 31, 1, 0)},
-        {DT(2019, 3, 31, 0, 1), DT(2019, 3, 31, 2, 1)},
-        {DT(2019, 10, 27, 0, 59), DT(2019, 10, 27, 2, 59)},
-        {DT(2019, 10, 27, 1, 0), DT(2019, 10, 27, 2, 0)},
+    const Case toLocal[] = {
+        {DT(2019, 7, 15, 10), DT(2019, 7, 15, 12)},       {DT(2019, 1, 15, 10), DT(2019, 1, 15, 11)},
+        {DT(2019, 3, 31, 0, 0), DT(2019, 3, 31, 1, 0)},   {DT(2019, 3, 31, 0, 1), DT(2019, 3, 31, 1, 1)},
+        {DT(2019, 3, 31, 0, 59), DT(2019, 3, 31, 1, 59)}, {DT(2019, 3, 31, 1, 0), DT(2019, 3, 31, 3, 0)},
+        {DT(2019, 10, 27, 0, 0), DT(2019, 10, 27, 2, 0)}, {DT(2019, 10, 27, 0, 59), DT(2019, 10, 27, 2, 59)},
+        {DT(2019, 10, 27, 1, 0), DT(2019, 10, 27, 2, 0)}, {DT(2020, 3, 29, 0, 59), DT(2020, 3, 29, 1, 59)},
+        {DT(2020, 3, 29, 1, 0), DT(2020, 3, 29, 3, 0)},   {DT(2020, 10, 25, 0, 59), DT(2020, 10, 25, 2, 59)},
+        {DT(2020, 10, 25, 1, 0), DT(2020, 10, 25, 2, 0)},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : toLocal) {
         SCOPED_TRACE(DateTimeToIso(c.utc).toStdString());
         ExpectTime(c.local, UTCToLT(c.utc));
     }
-    ExpectTime(DT(2019, 7, 15, 10), LTToUTC(DT(2019, 7, 15, 12)));
-    ExpectTime(DT(2019, 1, 15, 10), LTToUTC(DT(2019, 1, 15, 11)));
+
+    // Local to UTC: the hour skipped in March reads as winter time, the hour that
+    // occurs twice in October as its first (summer-time) occurrence.
+    const Case toUtc[] = {
+        {DT(2019, 7, 15, 10), DT(2019, 7, 15, 12)},
+        {DT(2019, 1, 15, 10), DT(2019, 1, 15, 11)},
+        {DT(2019, 3, 30, 23, 0), DT(2019, 3, 31, 0, 0)},
+        {DT(2019, 3, 30, 23, 30), DT(2019, 3, 31, 0, 30)},
+        {DT(2019, 3, 31, 0, 59), DT(2019, 3, 31, 1, 59)},
+        {DT(2019, 3, 31, 1, 30), DT(2019, 3, 31, 2, 30)},  // does not exist
+        {DT(2019, 3, 31, 1, 0), DT(2019, 3, 31, 3, 0)},
+        {DT(2019, 3, 31, 2, 30), DT(2019, 3, 31, 4, 30)},
+        {DT(2019, 10, 26, 22, 0), DT(2019, 10, 27, 0, 0)},
+        {DT(2019, 10, 26, 23, 30), DT(2019, 10, 27, 1, 30)},
+        {DT(2019, 10, 27, 0, 0), DT(2019, 10, 27, 2, 0)},
+        {DT(2019, 10, 27, 0, 59), DT(2019, 10, 27, 2, 59)},
+        {DT(2019, 10, 27, 2, 0), DT(2019, 10, 27, 3, 0)},
+        {DT(2020, 3, 29, 0, 30), DT(2020, 3, 29, 1, 30)},
+        {DT(2020, 3, 29, 1, 30), DT(2020, 3, 29, 3, 30)},
+        {DT(2020, 10, 24, 23, 30), DT(2020, 10, 25, 1, 30)},
+        {DT(2020, 10, 25, 2, 30), DT(2020, 10, 25, 3, 30)},
+    };
+    for (const Case& c : toUtc) {
+        SCOPED_TRACE(DateTimeToIso(c.local).toStdString());
+        ExpectTime(c.utc, LTToUTC(c.local));
+    }
 }
 
 TEST(BaseTime, SummerTimeTestIsStrict)
 {
-    // t + 2 h equal to the beginning is not yet summer time; a minute later it is.
+    // Summer time holds from 01:00 UTC of the March switch up to, not including,
+    // 01:00 UTC of the October switch.
     EXPECT_FALSE(IsSommerzeit(DT(2019, 3, 31, 0, 0)));
-    EXPECT_TRUE(IsSommerzeit(DT(2019, 3, 31, 0, 1)));
+    EXPECT_FALSE(IsSommerzeit(DT(2019, 3, 31, 0, 59)));
+    EXPECT_TRUE(IsSommerzeit(DT(2019, 3, 31, 1, 0)));
     EXPECT_FALSE(IsSommerzeit(DT(2019, 10, 27, 1, 0)));
     EXPECT_TRUE(IsSommerzeit(DT(2019, 10, 27, 0, 59)));
+}
+
+TEST(BaseTime, LegLengthsOverTheSwitchNights)
+{
+    // Legs entered in local time on the nights of the switches keep their true length.
+    struct Case {
+        TDateTime localStart;
+        TDateTime localEnd;
+        int minutes;
+    };
+    const Case cases[] = {
+        {DT(2019, 3, 31, 0, 30), DT(2019, 3, 31, 4, 30), 3 * 60},
+        {DT(2019, 3, 31, 1, 30), DT(2019, 3, 31, 3, 30), 60},
+        {DT(2019, 3, 30, 23), DT(2019, 3, 31, 5), 5 * 60},
+        {DT(2019, 10, 27, 0, 30), DT(2019, 10, 27, 4, 30), 5 * 60},
+        {DT(2019, 10, 27, 1, 30), DT(2019, 10, 27, 3, 30), 3 * 60},
+        {DT(2019, 10, 26, 23), DT(2019, 10, 27, 5), 7 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DateTimeToIso(c.localStart).toStdString());
+        TBasetime t;
+        t.SetLTStart(c.localStart);
+        t.SetLTEnde(c.localEnd);
+        EXPECT_EQ(c.minutes, qRound(t.Diff() * MinsPerDay));
+        ExpectTime(c.localStart, t.LTStart());
+    }
 }
 
 TEST(BaseTime, HoursMinutesAndEqualTimes)
