@@ -42,15 +42,17 @@ ISpesenSource* SpesenSource()
 
 QString SpesenTabelle(int aYear)
 {
+    // A table serves the years whose statutory rates it holds; from 2020 the
+    // current rates of table spesen apply (14 / 14 / 28 EUR for Germany).
     int y = 0;
-    if (aYear == 2000 || aYear == 2001 || aYear == 2005 || aYear == 2009 || (aYear >= 2012 && aYear <= 2018))
+    if (aYear == 2000 || aYear == 2001 || aYear == 2009 || (aYear >= 2012 && aYear <= 2019))
         y = aYear;
     else if (aYear >= 2002 && aYear <= 2004)
         y = 2002;
+    else if (aYear >= 2005 && aYear <= 2008)
+        y = 2005;
     else if (aYear == 2010 || aYear == 2011)
         y = 2010;
-    else if (aYear >= 2019 && aYear <= 2022)
-        y = 2019;
     return y ? QStringLiteral("spesen%1").arg(y) : QString();
 }
 

@@ -148,9 +148,11 @@ TEST(Spesen, RateByAbsenceAndYear)
         {"JFK", EncodeDate(2024, 5, 1), 13 * H + 59 * M, false, 45, "US"},
         {"JFK", EncodeDate(2024, 5, 1), 14 * H, false, 45, "US"},
         {"JFK", EncodeDate(2024, 5, 1), 24 * H, false, 66, "US"},
-        {"JFK", EncodeDate(2007, 5, 1), 24 * H, false, 66, "US"},  // no yearly table
+        {"JFK", EncodeDate(1999, 5, 1), 24 * H, false, 66, "US"},  // no yearly table
+        {"JFK", EncodeDate(2007, 5, 1), 24 * H, false, 66, "US"},  // spesen2005 has no US row
         {"JFK", EncodeDate(2011, 5, 1), 24 * H, false, 60, "US"},  // spesen2010
-        {"JFK", EncodeDate(2021, 5, 1), 24 * H, false, 63, "US"},  // spesen2019
+        {"JFK", EncodeDate(2019, 5, 1), 24 * H, false, 63, "US"},  // spesen2019
+        {"JFK", EncodeDate(2021, 5, 1), 24 * H, false, 66, "US"},  // from 2020 no yearly table
         {"", EncodeDate(2024, 5, 1), 24 * H, false, 28, "DE"},     // empty: FRA
         {"XYZ", EncodeDate(2024, 5, 1), 24 * H, false, 47, "LU"},  // unknown: LUX
         {"NUL", EncodeDate(2024, 5, 1), 24 * H, false, 47, "LU"},  // no 8-hour rate: LUX
