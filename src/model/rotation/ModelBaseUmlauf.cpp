@@ -54,6 +54,7 @@ void TBaseUmlObj::Assign(TBaseUmlObj* Source)
     Typ = Source->Typ;
     UmlNr = Source->UmlNr;
     fUmlRZ = Source->fUmlRZ;
+    fUmlRZOffen = Source->fUmlRZOffen;
     UmlBZW = Source->UmlBZW;
     UmlBZW2 = Source->UmlBZW2;
     fDatum->Assign(Source->fDatum.get());
@@ -196,7 +197,8 @@ QString TBaseUmlObj::Beschreibung()
             continue;
         if (i == 0)
             s += sch->FirstFlug()->Von() + QLatin1Char('-');
-        const QString ns = sch->Nightstop();
+        // A layover day stays where the shift before it ended.
+        const QString ns = sch->Layover() ? QString() : sch->Nightstop();
         if (!ns.isEmpty())
             s += ns + QLatin1Char('-');
         if (i == items.size() - 1)
@@ -282,8 +284,19 @@ double TBaseUmlObj::GetMaxTimezoneDiffWinter()
     return result;
 }
 
+int TBaseUmlObj::UmlRZ()
+{
+    if (fUmlRZOffen) {
+        FlugList();  // loading computes the rest time
+        if (fUmlRZOffen)
+            CalcUmlRZ();
+    }
+    return fUmlRZ;
+}
+
 void TBaseUmlObj::CalcUmlRZ()
 {
+    fUmlRZOffen = false;
     switch (Typ) {
         case 2:
         case 4:

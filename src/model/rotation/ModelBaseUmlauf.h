@@ -83,8 +83,15 @@ public:
     virtual TBaseSchicht* NextAktivSchicht(const TBaseSchicht* MSchicht);
     virtual TBaseSchicht* CreateSchicht();
 
-    int UmlRZ() const { return fUmlRZ; }
-    void SetUmlRZ(int v) { fUmlRZ = v; }
+    // The rest time after the rotation (seconds). A rotation read back without a
+    // stored rest time gets it from the rules once its entries are there: they
+    // are loaded first when they are not yet.
+    int UmlRZ();
+    void SetUmlRZ(int v)
+    {
+        fUmlRZ = v;
+        fUmlRZOffen = false;
+    }
     TBasetime* Datum() const { return fDatum.get(); }
 
     // Empties the shift list (freeing shifts and entries) and the entry list.
@@ -103,7 +110,7 @@ public:
 
     // Departure of the first entry; empty without entries (nothing is loaded).
     QString StartBase() const;
-    // Route text: "FRA-JFK-FRA".
+    // Route text: "FRA-JFK-FRA"; layover days add nothing.
     QString Beschreibung();
     // Local start as "yymmdd-hhmm".
     QString Key() const;
@@ -132,6 +139,8 @@ public:
 
 protected:
     int fUmlRZ = 0;
+    // The rest time still waits for the entries (read back without a stored value).
+    bool fUmlRZOffen = false;
     std::unique_ptr<TBasetime> fDatum;
     std::unique_ptr<TFlugList> FFlugList;
     std::unique_ptr<TSchichtList> FSchichtlist;

@@ -54,7 +54,12 @@ void TUmlObj::ReadFromDataSet(const TUmlaufRow& DS)
     fUmlRZ = DS.RZ;
     UmlBZW = DS.BZWCOC;
     UmlBZW2 = DS.BZWCOC2;
-    CalcUmlRZ();
+    // Without a stored value the rules need the time zones of the destinations:
+    // the rest time is computed when the entries are loaded.
+    if (fUmlRZ != 0)
+        CalcUmlRZ();
+    else
+        fUmlRZOffen = true;
 }
 
 void TUmlObj::LoadFlugList()

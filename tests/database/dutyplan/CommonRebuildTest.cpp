@@ -375,10 +375,32 @@ TEST_F(RebuildTest, PerDiemsFromTheRealStart)
 
 TEST_F(RebuildTest, NoPerDiemsWithoutAccountStart)
 {
-    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
-    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
     Rebuild(true, 0);
+    // The rotation is built and stored with its layover day ...
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].route, QStringLiteral("FRA-JFK-FRA"));
+    EXPECT_EQ(u[0].nr, QStringLiteral("4711"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
+    EXPECT_EQ(LayRows().size(), 1u);
+    // ... only its per diem is missing.
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from kontoeuro")), 0);
+}
+
+TEST_F(RebuildTest, PerDiemRowNamesTheRouteWithoutLayoverDays)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 1, 1);
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Rebuild(true, 0);
+    ASSERT_EQ(LayRows().size(), 1u);
+    auto q = priv->GetNewQry();
+    q->Add(QStringLiteral("select Text from kontoeuro where Auto = 1"));
+    q->Open();
+    ASSERT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->AsString(QStringLiteral("Text")), QStringLiteral("Spesen FRA-JFK-FRA"));
 }
 
 TEST_F(RebuildTest, DeletingARotation)

@@ -1,11 +1,15 @@
 // Rotations stored as flugbuch rows and loaded back with their logbook rows, and
 // the per-diem rates read from the common database's tables (own small rows).
 
+#include "AirportLookupSql.h"
 #include "CommonSchema.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DataRoot.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
+#include "ModelAirport.h"
+#include "ModelAktuell.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
 #include "PersonalDb.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <optional>
 
@@ -151,6 +156,55 @@ TEST_F(RotationStoreTest, RotationsComeBackByTheirStart)
     EXPECT_EQ(none.Typ, -1);
 }
 
+TEST_F(RotationStoreTest, RestTimeOfAReadBackRotationFollowsTheTimeZonesOfTheShippedAirports)
+{
+    // The real airport look-up over the shipped common database.
+    const QString file = tarv::SharedFile(QStringLiteral("tarvcomm.s3db"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString conn = QStringLiteral("shippedairports");
+    OpenSqlite(conn, file);
+    TAirport::ClearCache();
+    {
+        TSqlAirportLookup lookup(conn);
+        SetAirportLookup(&lookup);
+        GAktuell().SetAktDay(EncodeDate(2024, 1, 15));
+
+        // FRA-JFK, a layover day at JFK, JFK-FRA: four local days in January.
+        struct Case {
+            const char* dest;
+            TDateTime start;
+            int want;
+        } cases[] = {
+            {"JFK", DT(2024, 1, 8, 10), 172800},  // 6 hours x 8 hours
+            {"BOS", DT(2024, 1, 15, 10), 172800},
+            {"DXB", DT(2024, 1, 22, 8), 43200},  // 3 hours: 12 hours
+            {"LHR", DT(2024, 2, 5, 8), 43200},
+        };
+        for (const Case& c : cases) {
+            const QString dest = QLatin1String(c.dest);
+            std::vector<std::unique_ptr<TFlugbuchitem>> legs;
+            legs.push_back(Leg(c.start, c.start + 8 * H, "FRA", c.dest));
+            auto lay = tarv::test::PlannedEntry(1, QString(), dest, dest, 0, 0);
+            lay->Layover = true;
+            lay->Bez = QStringLiteral("LAY");
+            lay->SetSchichtDatum(DateOf(c.start) + 1);
+            lay->Plan()->SetLTStart(DateOf(c.start) + 1);
+            lay->Plan()->SetLTEnde(DateOf(c.start) + 1 + GanzerTag);
+            legs.push_back(std::move(lay));
+            legs.push_back(Leg(DateOf(c.start) + 2 + 22 * H, DateOf(c.start) + 3 + 6 * H, c.dest, "FRA"));
+            const TUmlaufRow row = Store(std::move(legs), "4712");
+
+            TUmlObj back(row.Startdatum, row.Startzeit, 2);
+            EXPECT_EQ(back.Einsatztage(), 4) << c.dest;
+            EXPECT_EQ(back.UmlRZ(), c.want) << c.dest;
+            EXPECT_EQ(back.Beschreibung(), QStringLiteral("FRA-") + dest + QStringLiteral("-FRA")) << c.dest;
+        }
+        SetAirportLookup(nullptr);
+        TAirport::ClearCache();
+    }
+    CloseConnection(conn);
+}
+
 TEST(SpesenSql, RatesFromTheCommonTables)
 {
     tarv::test::TempRoot root;
@@ -191,7 +245,7 @@ TEST(SpesenSql, RatesFromTheCommonTables)
 
     SetSpesenSource(&source);
     QString code;
-    EXPECT_DOUBLE_EQ(GetSpesenByDauer(QStringLiteral("JFK"), EncodeDate(2021, 6, 1), 24 * H, false, code), 63);
+    EXPECT_DOUBLE_EQ(GetSpesenByDauer(QStringLiteral("JFK"), EncodeDate(2019, 6, 1), 24 * H, false, code), 63);
     EXPECT_DOUBLE_EQ(GetSpesenByDauer(QStringLiteral("JFK"), EncodeDate(2024, 6, 1), 24 * H, false, code), 66);
     EXPECT_EQ(code, QStringLiteral("US"));
     SetSpesenSource(nullptr);

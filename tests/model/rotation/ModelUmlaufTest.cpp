@@ -222,8 +222,7 @@ TEST(Umlauf, LongHaulAcrossMonthEnd)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(u.GetSchicht(i)->nr, i);
     EXPECT_EQ(u.GetSchicht(3), nullptr);
-    // Every shift ending abroad names its night stop, the layover day too.
-    EXPECT_EQ(u.Beschreibung(), QStringLiteral("FRA-JFK-JFK-FRA"));
+    EXPECT_EQ(u.Beschreibung(), QStringLiteral("FRA-JFK-FRA"));
     EXPECT_EQ(u.Legs(), 2);
     EXPECT_EQ(u.Einsatztage(), 4);
     EXPECT_EQ(u.GetEinsatztageMonat(EncodeDate(2024, 1, 10)), 2);
@@ -242,6 +241,52 @@ TEST(Umlauf, LongHaulAcrossMonthEnd)
     EXPECT_EQ(c.Beschreibung(), u.Beschreibung());
     EXPECT_EQ(c.FlugList()->Count(), 3);
     EXPECT_NE(c.FlugList()->FirstFlug(), u.FlugList()->FirstFlug());
+}
+
+TEST(Umlauf, RouteTextNamesEveryNightStopOnceAndNoLayoverDay)
+{
+    ProfileScope p("LH");
+    const TDateTime d = EncodeDate(2024, 1, 8);
+    struct Case {
+        const char* what;
+        std::vector<TFlugbuchitem*> (*legs)(TDateTime d);
+        const char* route;
+    };
+    const Case cases[] = {
+        {"no layover day",
+         [](TDateTime t) {
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"),
+                                                Leg(t + 1 + 22 * H, d + 2 + 6 * H, "JFK", "FRA")};
+         },
+         "FRA-JFK-FRA"},
+        {"one layover day",
+         [](TDateTime t) {
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+                                                Leg(t + 2 + 22 * H, d + 3 + 6 * H, "JFK", "FRA")};
+         },
+         "FRA-JFK-FRA"},
+        {"two layover days",
+         [](TDateTime t) {
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+                                                LayoverDay(t + 2, "JFK"),
+                                                Leg(t + 3 + 22 * H, d + 4 + 6 * H, "JFK", "FRA")};
+         },
+         "FRA-JFK-FRA"},
+        {"two night stops, a layover day at the first",
+         [](TDateTime t) {
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+                                                Leg(t + 2 + 14 * H, d + 2 + 16 * H, "JFK", "BOS"),
+                                                Leg(t + 3 + 22 * H, d + 4 + 6 * H, "BOS", "FRA")};
+         },
+         "FRA-JFK-BOS-FRA"},
+    };
+    for (const Case& c : cases) {
+        TUmlObj u;
+        for (TFlugbuchitem* f : c.legs(d))
+            ASSERT_TRUE(u.AddFlug(f)) << c.what;
+        Finish(u);
+        EXPECT_EQ(u.Beschreibung(), QLatin1String(c.route)) << c.what;
+    }
 }
 
 TEST(Umlauf, RestTimeAfterRotation)
@@ -451,6 +496,45 @@ TEST(Umlauf, LoadsOnlyItsOwnEntries)
     EXPECT_EQ(store.Crews[0][0], nullptr);
     EXPECT_EQ(store.Crews[1][0], u.FlugList()->FirstFlug());
     EXPECT_EQ(store.Crews[0][2], nullptr);
+}
+
+TEST(Umlauf, RestTimeOfARotationReadBack)
+{
+    // LH rotation FRA-JFK, a layover day, JFK-FRA over four local days in January,
+    // read back from its stored row: the rest time follows from the time-zone
+    // difference of its destinations (6 hours x 8 hours) unless a value is stored.
+    Airports a;
+    GAktuell().SetAktDay(EncodeDate(2024, 1, 15));
+    struct Case {
+        const char* dest;
+        int stored;
+        bool loadFirst;
+        int want;
+    } cases[] = {
+        {"JFK", 0, false, 172800}, {"JFK", 0, true, 172800},    {"LHR", 0, false, 43200},
+        {"JFK", 2, false, 172800}, {"JFK", 36000, true, 36000},
+    };
+    for (const Case& c : cases) {
+        ProfileScope p("LH");
+        FakeStore store;
+        const TDateTime d = EncodeDate(2024, 1, 8);
+        store.Row(Leg(d + 10 * H, d + 18 * H, "FRA", c.dest));
+        store.Row(LayoverDay(d + 1, c.dest));
+        store.Row(Leg(d + 2 + 22 * H, d + 3 + 6 * H, c.dest, "FRA"));
+        TUmlaufRow row;
+        row.Startdatum = d;
+        row.Startzeit = 10 * H;
+        row.EndDatum = d + 3;
+        row.EndZeit = 6 * H;
+        row.Typ = 1;
+        row.RZ = c.stored;
+        TUmlObj u(row, 2);
+        if (c.loadFirst)
+            EXPECT_EQ(u.FlugList()->Count(), 3);
+        EXPECT_EQ(u.UmlRZ(), c.want) << c.dest << " " << c.stored << " " << c.loadFirst;
+        EXPECT_EQ(u.Einsatztage(), 4);
+        EXPECT_EQ(u.Beschreibung(), QStringLiteral("FRA-") + QLatin1String(c.dest) + QStringLiteral("-FRA"));
+    }
 }
 
 // ---- Duty and rest times ----
