@@ -3,6 +3,7 @@
 
 #include "CommonSchema.h"
 #include "DMComm.h"
+#include "DataCrew.h"
 #include "DataRoot.h"
 #include "MessagesBase.h"
 #include "RepositoryLayover.h"
@@ -190,4 +191,26 @@ TEST(ShippedCommonDatabase, HasEveryTableAndColumnTheProgramReads)
             << empty;
     db = QSqlDatabase();
     CloseConnection(QStringLiteral("shipped"));
+}
+
+// Every aircraft type the crew lists' equipment codes turn into is a shipped type.
+TEST(ShippedCommonDatabase, KnowsEveryTypeOfTheCrewListEquipmentCodes)
+{
+    const QString file = tarv::SharedFile(QStringLiteral("tarvcomm.s3db"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    {
+        QSqlDatabase db = OpenSqlite(QStringLiteral("shippedtypes"), file);
+        const char* codes[] = {"AB6", "319", "31J", "31K", "320", "32J", "321", "330", "33Z", "332", "333",
+                               "340", "342", "343", "34V", "34P", "34Z", "34D", "346", "733", "767", "777",
+                               "737", "735", "744", "747", "748", "74H", "757", "752", "753", "380", "388"};
+        for (const char* code : codes) {
+            const QString type = TDataCrew::EquipmentToMuster(QLatin1String(code));
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select Hersteller, Engines from aircrafttypes where Type = ?"));
+            q.addBindValue(type);
+            ASSERT_TRUE(q.exec());
+            EXPECT_TRUE(q.next()) << code << " -> " << type.toStdString();
+        }
+    }
+    CloseConnection(QStringLiteral("shippedtypes"));
 }
