@@ -4,7 +4,7 @@
 
 namespace tarv::test {
 
-ProfileScope::ProfileScope(const char* firma, const char* position)
+ProfileScope::ProfileScope(const char* firma, const char* position, const char* muster)
 {
     ProfilListe.Clear();
     TProfil e;
@@ -12,7 +12,7 @@ ProfileScope::ProfileScope(const char* firma, const char* position)
     e.Firma = QString::fromLatin1(firma);
     e.Position = QString::fromLatin1(position);
     e.Homebase = QStringLiteral("FRA");
-    e.Muster = QStringLiteral("A320");
+    e.Muster = QString::fromLatin1(muster);
     ProfilListe.Add(e);
     SelectProfil(EncodeDate(2024, 1, 1));
 }

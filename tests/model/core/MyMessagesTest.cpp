@@ -108,13 +108,42 @@ TEST(MessageBus, ListenerMayUnsubscribeItselfDuringDispatch)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(MessageBus, GlobalBusKnowsTheStandardClasses)
+namespace {
+
+// Subscribes to M on the process-wide bus, sends m and counts what arrives there.
+template <class M>
+void ExpectDelivered(M* m, const char* name)
 {
-    TMyMessageManager& bus = MessageManager();
-    EXPECT_EQ(&bus, &MessageManager());
-    // registered classes have a (possibly empty) listener table: sending is safe
-    bus.SendMessage(nullptr, new TDetailMessage(nullptr));
-    bus.SendMessage(nullptr, new TDruckMessage(nullptr));
+    QObject sender;
+    int calls = 0;
+    QObject* seen = nullptr;
+    const int id = MessageManager().SubscribeToMessage<M>(
+        std::function<void(QObject*, const M&)>([&](QObject* s, const M& received) {
+            ++calls;
+            seen = s;
+            EXPECT_EQ(&received, m) << name;
+        }));
+    MessageManager().SendMessage(&sender, m);
+    MessageManager().Unsubscribe<M>(id);
+    EXPECT_EQ(calls, 1) << name;
+    EXPECT_EQ(seen, &sender) << name;
+}
+
+}  // namespace
+
+TEST(MessageBus, GlobalBusDeliversEveryStandardClass)
+{
+    ExpectDelivered(new TReloadMessage(1), "TReloadMessage");
+    ExpectDelivered(new TLayoverMessage(ly_Check, QString()), "TLayoverMessage");
+    ExpectDelivered(new THintMessage(nullptr, QString()), "THintMessage");
+    ExpectDelivered(new TProgressMessage(QString(), 0, 0), "TProgressMessage");
+    ExpectDelivered(new TCheckUpdatesPending(1), "TCheckUpdatesPending");
+    ExpectDelivered(new TMainShowMessage(sh_Termine), "TMainShowMessage");
+    ExpectDelivered(new TInfoMessage(QString()), "TInfoMessage");
+    ExpectDelivered(new TDirSelectMessage(QStringList(), QString()), "TDirSelectMessage");
+    ExpectDelivered(new TScaleMessage(TScaleData()), "TScaleMessage");
+    ExpectDelivered(new TDetailMessage(nullptr), "TDetailMessage");
+    ExpectDelivered(new TDruckMessage(nullptr), "TDruckMessage");
 }
 
 TEST(Messages, ConstructorsKeepTheirRules)

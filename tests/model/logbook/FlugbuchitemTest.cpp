@@ -4,6 +4,7 @@
 #include "Flugbuchitem.h"
 #include "ModelAirport.h"
 #include "ModelProfil.h"
+#include "ProfileScope.h"
 
 #include <gtest/gtest.h>
 #include <QMap>
@@ -19,29 +20,7 @@ TDateTime HM(int h, int m)
     return (h * 60 + m) / 1440.0;
 }
 
-// One profile valid from 1990 on, selected; the history is emptied afterwards.
-class ProfileScope {
-public:
-    explicit ProfileScope(const QString& firma, const QString& muster = QStringLiteral("A320"),
-                          const QString& position = QStringLiteral("FO"),
-                          const QString& homebase = QStringLiteral("FRA"))
-    {
-        ProfilListe.Clear();
-        TProfil p;
-        p.Datum = EncodeDate(1990, 1, 1);
-        p.Firma = firma;
-        p.Muster = muster;
-        p.Position = position;
-        p.Homebase = homebase;
-        ProfilListe.Add(p);
-        SelectProfil(EncodeDate(2019, 3, 1));
-    }
-    ~ProfileScope()
-    {
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
-    }
-};
+using tarv::test::ProfileScope;
 
 class FakeCommon : public IFlugbuchCommonLookup {
 public:
@@ -298,7 +277,7 @@ TEST(Flugbuchitem, CompleteKennzeichenByFleet)
         {"CLH", "AR85", "RA", "D-AVRA"},    {"DCS", "A320", "AB", "D-CAB"},       {"LH", "F100", "XY", "XY"},
     };
     for (const Case& c : cases) {
-        ProfileScope p(QString::fromUtf8(c.firma), QString::fromUtf8(c.muster));
+        ProfileScope p(c.firma, "FO", c.muster);
         QString kz = QString::fromUtf8(c.kz);
         TFlugbuchitem::CompleteKennzeichen(kz);
         EXPECT_EQ(kz, QString::fromUtf8(c.want)) << c.firma << " " << c.muster << " " << c.kz;
@@ -307,7 +286,7 @@ TEST(Flugbuchitem, CompleteKennzeichenByFleet)
 
 TEST(Flugbuchitem, FindMusterCompletesTheRegistrationAndStoresTheType)
 {
-    ProfileScope p(QStringLiteral("LH"));
+    ProfileScope p("LH");
     FakeCommon common;
     common.types.insert(QStringLiteral("D-AIPA"), QStringLiteral("A320"));
     LookupScope scope(&common);

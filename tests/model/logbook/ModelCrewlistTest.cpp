@@ -109,11 +109,15 @@ TEST(Crewlist, RoleTextsLeaveOutTheUser)
 
 TEST(Crewlist, LookUpCompareAddAndCopy)
 {
-    TUser user(QString(), QString(), QString());
+    // A user left behind by whatever ran before is replaced by nobody here.
+    TUser before(QStringLiteral("A1"), QString(), QStringLiteral("MUELLER"));
+    TUser user{QString(), QString(), QString()};
     TCrewList a;
     Member(a, "CP", "MUELLER", "A1");
     TCrew* noNumber = Member(a, "FO", "KLEIN", "");
     Member(a, "PU", "ERSTE", "A4");
+    EXPECT_FALSE(TCrewList::IsItMe(a[0]));
+    EXPECT_EQ(QStringLiteral("CP MUELLER"), a.Cpt());
     EXPECT_EQ(QStringLiteral("ERSTE"), a.GetCrewPkNr(QStringLiteral("A4"))->Name);
     EXPECT_EQ(nullptr, a.GetCrewPkNr(QString()));  // even though a member has none
     EXPECT_EQ(nullptr, a.GetCrewPkNr(QStringLiteral("A9")));

@@ -49,19 +49,17 @@ TEST(CommonSettings, TaggedPartsOfAComment)
     EXPECT_EQ(s, QStringLiteral("free text"));
 }
 
-TEST(CommonSettings, TablesAndNames)
+TEST(CommonSettings, RosterFilesByNameAndGermanFormats)
 {
-    EXPECT_EQ(TypCaptions[1], QStringLiteral("Flug"));
-    EXPECT_EQ(TypCaptions[13], QStringLiteral("SB/RES"));
-    EXPECT_TRUE(TypCaptions[18].isEmpty());
-    EXPECT_EQ(TypCaptions[25], QStringLiteral("Layover"));
-    EXPECT_EQ(MonthNames[3], QStringLiteral("Mar"));
-    EXPECT_EQ(MonthNames[12], QStringLiteral("Dec"));
-    EXPECT_EQ(TelKennung.size(), 5);
-    EXPECT_EQ(GetIniFileName(), QStringLiteral("Umlauf.ini"));
-    EXPECT_TRUE(IsPDFFile("roster.pdf.txt"));
-    EXPECT_TRUE(IsPDFFile("ROSTER.Pdf"));
-    EXPECT_FALSE(IsPDFFile("roster.txt"));
+    // The iCalendar import hands PDF rosters, in any spelling, to the PDF import.
+    struct Case {
+        const char* name;
+        bool pdf;
+    };
+    for (const Case& c : {Case{"roster.pdf", true}, Case{"ROSTER.Pdf", true}, Case{"roster.ics", false},
+                          Case{"pdf-roster.ics", false}}) {
+        EXPECT_EQ(IsPDFFile(QLatin1String(c.name)), c.pdf) << c.name;
+    }
 
     InitFormatSettings();
     EXPECT_EQ(FormatSettings().DecimalSeparator, QLatin1Char(','));

@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -267,25 +265,4 @@ TEST_F(MainformTest, TheStartTimerDoesNothingOnceClosingBegan)
     form->GlobaltimerTimer();
     EXPECT_EQ(layoverChecks, 1);
     MessageManager().Unsubscribe<TLayoverMessage>(id);
-}
-
-TEST_F(MainformTest, Screenshot)
-{
-    const QByteArray target = qgetenv("TARV_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set TARV_SCREENSHOT to a PNG file name";
-    // The program's own font, as the start sets it.
-    const QFont before = QApplication::font();
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(12);
-    QApplication::setFont(font);
-    form.reset();
-    form = std::make_unique<TMainform>();
-    form->setWindowState(Qt::WindowNoState);
-    form->resize(1280, 800);
-    form->show();
-    QApplication::processEvents();
-    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(target)));
-    QApplication::setFont(before);
 }
