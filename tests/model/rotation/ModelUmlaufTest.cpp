@@ -249,34 +249,34 @@ TEST(Umlauf, RouteTextNamesEveryNightStopOnceAndNoLayoverDay)
     const TDateTime d = EncodeDate(2024, 1, 8);
     struct Case {
         const char* what;
-        std::vector<TFlugbuchitem*> (*legs)(TDateTime d);
+        std::vector<TFlugbuchitem*> (*legs)(TDateTime t);
         const char* route;
     };
     const Case cases[] = {
         {"no layover day",
          [](TDateTime t) {
-             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"),
-                                                Leg(t + 1 + 22 * H, d + 2 + 6 * H, "JFK", "FRA")};
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, t + 18 * H, "FRA", "JFK"),
+                                                Leg(t + 1 + 22 * H, t + 2 + 6 * H, "JFK", "FRA")};
          },
          "FRA-JFK-FRA"},
         {"one layover day",
          [](TDateTime t) {
-             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
-                                                Leg(t + 2 + 22 * H, d + 3 + 6 * H, "JFK", "FRA")};
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, t + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+                                                Leg(t + 2 + 22 * H, t + 3 + 6 * H, "JFK", "FRA")};
          },
          "FRA-JFK-FRA"},
         {"two layover days",
          [](TDateTime t) {
-             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, t + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
                                                 LayoverDay(t + 2, "JFK"),
-                                                Leg(t + 3 + 22 * H, d + 4 + 6 * H, "JFK", "FRA")};
+                                                Leg(t + 3 + 22 * H, t + 4 + 6 * H, "JFK", "FRA")};
          },
          "FRA-JFK-FRA"},
         {"two night stops, a layover day at the first",
          [](TDateTime t) {
-             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, d + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
-                                                Leg(t + 2 + 14 * H, d + 2 + 16 * H, "JFK", "BOS"),
-                                                Leg(t + 3 + 22 * H, d + 4 + 6 * H, "BOS", "FRA")};
+             return std::vector<TFlugbuchitem*>{Leg(t + 10 * H, t + 18 * H, "FRA", "JFK"), LayoverDay(t + 1, "JFK"),
+                                                Leg(t + 2 + 14 * H, t + 2 + 16 * H, "JFK", "BOS"),
+                                                Leg(t + 3 + 22 * H, t + 4 + 6 * H, "BOS", "FRA")};
          },
          "FRA-JFK-BOS-FRA"},
     };
@@ -529,8 +529,9 @@ TEST(Umlauf, RestTimeOfARotationReadBack)
         row.Typ = 1;
         row.RZ = c.stored;
         TUmlObj u(row, 2);
-        if (c.loadFirst)
+        if (c.loadFirst) {
             EXPECT_EQ(u.FlugList()->Count(), 3);
+        }
         EXPECT_EQ(u.UmlRZ(), c.want) << c.dest << " " << c.stored << " " << c.loadFirst;
         EXPECT_EQ(u.Einsatztage(), 4);
         EXPECT_EQ(u.Beschreibung(), QStringLiteral("FRA-") + QLatin1String(c.dest) + QStringLiteral("-FRA"));
