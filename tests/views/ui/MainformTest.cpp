@@ -13,6 +13,7 @@
 #include "ModelUmlauf.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "TipsAndInfo.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -188,6 +190,35 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
     EXPECT_FALSE(form->Action("gesamt Flugstunden")->isEnabled());
     EXPECT_TRUE(form->Action("Eintrag zufügen...")->isEnabled());
     EXPECT_TRUE(form->Action("Flugbuch sichern")->isEnabled());
+}
+
+TEST_F(MainformTest, TheShippedTipsNameOnlyMenuEntriesThatWork)
+{
+    // Every "<i>menu</i> &ndash; <i>entry</i>" of a tip is an entry of that menu,
+    // shown and enabled.
+    const QStringList tips = EinlesenTipliste(QStringLiteral(TARV_SHIPPED_DIR "/Tipps.se"));
+    ASSERT_FALSE(tips.isEmpty());
+    const QRegularExpression path(QStringLiteral("<i>([^<]+)</i>\\s*&ndash;\\s*<i>([^<]+)</i>"));
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    int paths = 0;
+    for (const QString& tip : tips) {
+        for (auto it = path.globalMatch(tip); it.hasNext();) {
+            const auto m = it.next();
+            ++paths;
+            SCOPED_TRACE((m.captured(1) + " - " + m.captured(2)).toStdString());
+            QMenu* menu = form->Menu(m.captured(1));
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->menuAction()->isVisible());
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (plain(a->text()) == m.captured(2))
+                    entry = a;
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->isEnabled());
+            EXPECT_TRUE(entry->isVisible());
+        }
+    }
+    EXPECT_GE(paths, 8);
 }
 
 TEST_F(MainformTest, ClosingOffersTheBackupOnlyAfterMoreThanSevenDays)
