@@ -255,8 +255,13 @@ void TFlugbuchframe::Flugbucheinlesen()
     FGridModel->Flugbucheinlesen(vm->FlugList(), GAktuell().firstday(), FAktday, tarv::Today());
     ApplyColumns();
     FlugbuchGrid->setCurrentIndex(FGridModel->index(1, 8));
+    // The current month opens at today, every other one at its first day (the
+    // scroll position of the month before does not carry over).
+    FlugbuchGrid->doItemsLayout();
     if (GAktuell().IsSameMonth(tarv::Today()))
         FocusDate(tarv::Today());
+    else
+        FlugbuchGrid->scrollToTop();
     QApplication::processEvents();
 }
 
