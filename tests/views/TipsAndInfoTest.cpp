@@ -13,8 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 using tarv::test::TempRoot;
 

@@ -286,7 +286,8 @@ bool TAircraftform::Speichern()
     const QString tail = row >= 0 ? CurrentValue(QStringLiteral("Tailsign")).toString() : QString();
     // A refused row stays as entered so that it can be corrected or dropped with "Abbruch".
     const auto refuse = [this](const QString& reason) {
-        ShowInfo(QStringLiteral("Das Flugzeug konnte nicht gespeichert werden:\n") + reason, QStringLiteral("Aircraft"));
+        ShowInfo(QStringLiteral("Das Flugzeug konnte nicht gespeichert werden:\n") + reason,
+                 QStringLiteral("Aircraft"));
         return false;
     };
     // Each changed row is checked first (a German reason naming the field) and

@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>

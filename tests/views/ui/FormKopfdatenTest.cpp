@@ -109,6 +109,7 @@ TEST(FormKopfdaten, StaffNumberHintSaysWhatTheCheckDemands)
         dialogs.Messages.clear();
         const bool accepted = form.CheckInput();
         // An empty staff number is refused exactly where the hint does not offer "oder leer".
-        EXPECT_EQ(form.PkNrEdit()->placeholderText(), accepted ? QStringLiteral("PKNr oder leer") : QStringLiteral("PKNr"));
+        EXPECT_EQ(form.PkNrEdit()->placeholderText(),
+                  accepted ? QStringLiteral("PKNr oder leer") : QStringLiteral("PKNr"));
     }
 }

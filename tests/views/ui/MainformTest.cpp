@@ -18,26 +18,26 @@
 #include "TipsAndInfo.h"
 
 #include <gtest/gtest.h>
-#include <QAction>
-#include <QTest>
-#include <QSet>
-#include <QScreen>
-#include <QMenuBar>
-#include <QComboBox>
-#include <QCheckBox>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
-#include <QTableView>
+#include <QSet>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
