@@ -19,8 +19,8 @@ TEST(QtTranslations, GermanStandardTextsFromTheInstalledFileAndNothingWithoutIt)
         ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance(), translator));
         // The texts of the standard buttons and of the file chooser.
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Yes"), QStringLiteral("Ja"));
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "No"), QStringLiteral("Nein"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Öffnen"));
     }  // the translator removes itself when it goes
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));

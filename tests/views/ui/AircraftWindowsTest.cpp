@@ -261,8 +261,9 @@ TEST_F(CommonDbTest, ANewAircraftIsRefusedInGermanNamingTheFieldAndKeepsTheInput
         // The window keeps what was typed, also after it is activated again.
         form.FormActivate();
         EXPECT_EQ(form.State(), TAircraftform::TState::Insert);
-        if (c.tail)
+        if (c.tail) {
             EXPECT_EQ(form.CurrentValue("Tailsign").toString(), c.tail);
+        }
         form.Abbruch();
     }
 }
