@@ -307,14 +307,16 @@ TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
     form->resize(form->minimumSizeHint().width(), 700);
     QApplication::processEvents();
     EXPECT_EQ(form->width(), form->minimumSizeHint().width());
-    EXPECT_EQ(Overlaps(form.get()), QStringList());
+    const QStringList closed = Overlaps(form.get());
+    EXPECT_TRUE(closed.isEmpty()) << closed.join("; ").toStdString();
 
     // The settings panel slides in over the page's buttons; its own boxes stay free.
     TFlugbuchframe* frame = form->FlugbuchFrame;
     frame->EinstellbuttonClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->EinstellPanel->y() == 0; }, 5000));
     QApplication::processEvents();
-    EXPECT_EQ(Overlaps(form.get(), {frame->PanelEinstell}), QStringList());
+    const QStringList open = Overlaps(form.get(), {frame->PanelEinstell});
+    EXPECT_TRUE(open.isEmpty()) << open.join("; ").toStdString();
     for (QCheckBox* c : frame->EinstellPanel->findChildren<QCheckBox*>())
         EXPECT_GE(c->visibleRegion().boundingRect().height(), c->sizeHint().height()) << c->text().toStdString();
     form.reset();
