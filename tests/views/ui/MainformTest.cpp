@@ -297,7 +297,10 @@ TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
     QFont font(QStringLiteral("Segoe UI"));
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(12);
-    const QFont before = QApplication::font();
+    struct FontScope {
+        QFont before = QApplication::font();
+        ~FontScope() { QApplication::setFont(before); }
+    } fontScope;
     QApplication::setFont(font);  // the program's own font, as the start sets it
     form.reset();
     form = std::make_unique<TMainform>();
@@ -320,7 +323,6 @@ TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
     for (QCheckBox* c : frame->EinstellPanel->findChildren<QCheckBox*>())
         EXPECT_GE(c->visibleRegion().boundingRect().height(), c->sizeHint().height()) << c->text().toStdString();
     form.reset();
-    QApplication::setFont(before);
 }
 
 TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
