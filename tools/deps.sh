@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
-  qt6-charts-dev qt6-webengine-dev qt6-l10n-tools
+  qt6-charts-dev qt6-webengine-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev
   libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev

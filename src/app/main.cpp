@@ -11,11 +11,13 @@
 #include "ModelProfil.h"
 #include "ProgramStart.h"
 #include "ProgressformSink.h"
+#include "QtTranslations.h"
 #include "QtUserDialogs.h"
 #include "Seams.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +33,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationVersion(QStringLiteral(TARV_VERSION));
+    // Qt's standard buttons, file chooser and text-field menus in German.
+    QTranslator qtTexts;
+    InstallQtTranslations(app, qtTexts);
     tarv::SetDataRoot(tarv::ResolveDataRoot(QApplication::arguments()));
 
     // A second start on the same data root brings the running one to the front.
@@ -64,8 +69,8 @@ int main(int argc, char* argv[])
         Settings::User::PKNr = v.PKNr;
         Settings::User::Vorname = v.Vorname;
         Settings::User::Name = v.Name;
-        // Written at once: the database now exists and will not ask again, so a
-        // program that ends abnormally must not lose what was just entered.
+        // Written at once: a program that ends abnormally must not lose what
+        // was just entered.
         try {
             SaveSettings();
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "AircraftData.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -79,4 +80,51 @@ const QList<TCodeChoice>& AircraftStatusChoices()
         {"0", "Aktiv"}, {"1", "Inaktiv"}, {"2", "Demontiert"}, {"3", "Rente"}, {"4", "Eingelagert"}, {"5", "Zerstört"},
     };
     return c;
+}
+
+const QStringList& AircraftDateColumns()
+{
+    static const QStringList c{QStringLiteral("Erstflug"), QStringLiteral("Von"), QStringLiteral("Bis")};
+    return c;
+}
+
+QVariant AircraftDateValue(const QVariant& value, bool* ok)
+{
+    *ok = true;
+    const QString text = value.toString().trimmed();
+    if (value.isNull() || text.isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));
+    for (const char* format : {"yyyy-MM-dd", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(text, QString::fromLatin1(format));
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+    }
+    *ok = false;
+    return QVariant();
+}
+
+QString PrepareAircraftRow(QSqlRecord& record)
+{
+    if (record.value(QStringLiteral("Tailsign")).toString().trimmed().isEmpty())
+        return QStringLiteral("Geben Sie bitte das Kennzeichen (Tailsign) an.");
+    for (const QString& column : AircraftDateColumns()) {
+        const int i = record.indexOf(column);
+        if (i < 0)
+            continue;
+        bool ok = false;
+        const QVariant stored = AircraftDateValue(record.value(i), &ok);
+        if (!ok)
+            return QStringLiteral("\"%1\" ist kein Datum: %2").arg(column, record.value(i).toString());
+        record.setValue(i, stored);
+    }
+    if (record.value(QStringLiteral("Von")).toString().isEmpty())
+        return QStringLiteral("Geben Sie bitte das Datum \"Von\" an (ab wann das Kennzeichen das Muster trägt).");
+    return QString();
+}
+
+QString AircraftSaveError(const QString& databaseText)
+{
+    if (databaseText.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        return QStringLiteral("Dieses Kennzeichen gibt es mit demselben Datum \"Von\" schon.");
+    return databaseText;
 }

@@ -3,6 +3,7 @@
 // of the tables aircraft and aircrafttypes of the common database.
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -28,3 +29,16 @@ const QList<TCodeChoice>& AircrafttypeChoices();    // column Aircrafttype
 const QList<TCodeChoice>& EnginetypChoices();       // column Enginetyp
 const QList<TCodeChoice>& WeightclassChoices();     // column Weightclass
 const QList<TCodeChoice>& AircraftStatusChoices();  // column Status of aircraft
+
+// The date columns of table aircraft, stored as ISO text ("yyyy-MM-dd") as the
+// look-ups compare them.
+const QStringList& AircraftDateColumns();
+// A date as typed or stored ("yyyy-MM-dd", "d.M.yyyy") in the stored form; an
+// empty value stays empty; a null result when it is no date.
+QVariant AircraftDateValue(const QVariant& value, bool* ok);
+// Checks a row of table aircraft before it is saved and brings its dates into
+// the stored form; the German reason naming the field when it cannot be saved,
+// else empty.
+QString PrepareAircraftRow(QSqlRecord& record);
+// A refused save in German: the key taken or another database error.
+QString AircraftSaveError(const QString& databaseText);

@@ -33,6 +33,9 @@ void TEventEintragViewModel::EinlesenTyp(int aTyp)
         Abspeichern();
     FEvent->SetVonDate(tarv::Today());
     FEvent->SetBisDate(tarv::Today());
+    // Code, place, note or name belong to the kind they were typed for.
+    FEvent->SetJahr(QString());
+    FEvent->SetName(QString());
     EventListe()->Clear();
     fTyp = aTyp;
     EventListe()->EinlesenTyp(aTyp);
@@ -106,7 +109,8 @@ void TEventEintragViewModel::AddEintraege()
     } else {
         templ.Plan()->SetUTCStart(start);
         templ.Plan()->SetUTCEnde(DateOf(start) + TimeOf(ende));
-        bound = templ.Plan()->UTCEnde();
+        // One duty with times is one entry, also when it ends after midnight.
+        bound = templ.Plan()->LTStartdatum();
     }
     if (fTyp == 5 || fTyp == 9 || fTyp == 13) {
         templ.Bemerkung = FEvent->Name();

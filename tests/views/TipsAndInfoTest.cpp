@@ -7,11 +7,13 @@
 #include "TipsAndInfo.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 using tarv::test::TempRoot;
@@ -86,6 +88,27 @@ TEST(Tips, WindowShowsTheTipAfterTheLastOneAndKeepsTheSettings)
     TFormTipDay shipped(on2, n2);
     EXPECT_GE(shipped.TipList().size(), 3);
     EXPECT_TRUE(shipped.NoTips()->isChecked());
+}
+
+TEST(Tips, EnterClosesTheWindowWhereverTheFocusIs)
+{
+    TempRoot root;
+    const QString file = root.Write("Tipps.se", "<tip>\nA\n</tip>\n<tip>\nB\n</tip>\n");
+    bool onStart = true;
+    int nextTipp = 0;
+    TFormTipDay form(onStart, nextTipp, nullptr, file);
+    for (QWidget* focus : {static_cast<QWidget*>(form.NextButton()), static_cast<QWidget*>(form.PriorButton()),
+                           static_cast<QWidget*>(form.Panel()), static_cast<QWidget*>(form.NoTips())}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        focus->setFocus();
+        const int before = nextTipp;
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(nextTipp, before);  // no step on the way out
+        EXPECT_EQ(onStart, true);
+    }
 }
 
 TEST(Tips, WindowWithoutFileHoldsNoTipAndKeepsTheIndex)

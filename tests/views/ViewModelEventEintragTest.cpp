@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -137,6 +138,69 @@ TEST_F(EventEintragTest, DutiesWithTimesCarryTheirCodesAndPlaces)
     vm.Abspeichern();
     vm.EinlesenTyp(8);
     EXPECT_EQ(vm.EventListe()->Count(), 2);
+}
+
+TEST_F(EventEintragTest, ADutyPastMidnightIsOneEntry)
+{
+    struct Case {
+        TDateTime day, von, bis;
+    };
+    // Times are UTC: 20:00 in May and 22:00 in January are late evening at home.
+    const QList<Case> cases = {{May(1), 20 * OneHour, 2 * OneHour},
+                               {EncodeDate(2020, 1, 10), 22 * OneHour, 2 * OneHour},
+                               {May(3), 8 * OneHour, 12 * OneHour}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugdat"));
+        TEventEintragViewModel vm;
+        vm.EinlesenTyp(3);  // SIM
+        Enter(vm, c.day, c.day, c.von, c.bis, "sim1", "FRA");
+        EXPECT_EQ(vm.EventListe()->Count(), 1);
+        vm.Abspeichern();
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat")), QStringList{"1"});
+    }
+}
+
+TEST_F(EventEintragTest, AnotherKindStartsWithEmptyFields)
+{
+    TEventEintragViewModel vm;
+    vm.EinlesenTyp(3);
+    Enter(vm, May(1), May(1), 8 * OneHour, 12 * OneHour, "sim1", "FRA");
+    vm.EinlesenTyp(10);
+    EXPECT_EQ(vm.Event()->Jahr(), QString());
+    EXPECT_EQ(vm.Event()->Name(), QString());
+
+    // The dialog shows the emptied fields.
+    TEventEintragForm form;
+    form.SelectTyp(1);  // SIM
+    form.EditJahr()->setText("sim1");
+    form.EditName()->setText("FRA");
+    form.Eintragen();
+    form.SelectTyp(8);  // Geburtstag
+    EXPECT_EQ(form.EditJahr()->text(), QString());
+    EXPECT_EQ(form.EditName()->text(), QString());
+    form.SelectTyp(4);  // OFF: nothing of it was entered
+    form.close();
+}
+
+TEST_F(EventEintragTest, EveryTimeAndTextFieldShownHasItsLabel)
+{
+    TEventEintragForm form;
+    form.show();
+    for (int i = 0; i < TEventEintragForm::TypCaptions.size(); ++i) {
+        SCOPED_TRACE(TEventEintragForm::TypCaptions.at(i).toStdString());
+        form.SelectTyp(i);
+        QList<QWidget*> fields{form.VonDate(), form.BisDate(), form.BisTime(), form.EditJahr(), form.EditName()};
+        for (QWidget* field : fields) {
+            if (!field->isVisible())
+                continue;
+            bool labelled = false;
+            for (QLabel* l : form.findChildren<QLabel*>())
+                labelled = labelled || (l->buddy() == field && l->isVisible() && !l->text().isEmpty());
+            EXPECT_TRUE(labelled) << field->metaObject()->className();
+        }
+    }
+    form.close();
 }
 
 TEST_F(EventEintragTest, ItemsDeletedBeforeSavingLeaveStoredRowsAlone)

@@ -6,6 +6,7 @@
 #include "Seams.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tarv::db;
 
@@ -41,6 +42,11 @@ void SetStammdatenEditor(TStammdatenEditor editor)
     Editor() = std::move(editor);
 }
 
+bool AskStammdaten()
+{
+    return Editor() && Editor()();
+}
+
 TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
     : QObject(parent),
       FDataDir(WithSlash(!dataDir.isEmpty()     ? dataDir
@@ -48,6 +54,7 @@ TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
                                                 : tarv::DataRoot() + QStringLiteral("/Data")))
 {
     FDConnPriv = SqliteConnection(QString::fromLatin1(ConnectionName));
+    FCreatedNew = QFileInfo(DatabaseFile()).size() == 0;
     connectdatabase();
 }
 
@@ -222,8 +229,8 @@ void TDataPriv::BuildUserTable(TQuery& qry, bool isNew)
               QStringLiteral(",'Value' VARCHAR(50)"), QStringLiteral(",'Info' BLOB"),
               QStringLiteral(", PRIMARY KEY ('Name')"), QStringLiteral(");")});
     // A new logbook: ask for its master data once; the schema goes on whatever the answer.
-    if (isNew && Editor())
-        Editor()();
+    if (isNew)
+        AskStammdaten();
 }
 
 void TDataPriv::BuildUparamTable(TQuery& qry)

@@ -15,6 +15,8 @@
 // dialog; without one a new database is created without asking.
 using TStammdatenEditor = std::function<bool()>;
 void SetStammdatenEditor(TStammdatenEditor editor);
+// Runs the installed editor; false without one or when the user cancelled.
+bool AskStammdaten();
 
 class TFlugbuchitem;
 class TLLEG;
@@ -33,6 +35,9 @@ public:
     QString Databasename();
     QString DataDir() const { return FDataDir; }
     QString DatabaseFile();
+    // The file did not exist (or was empty) when this module was created, so
+    // the master data were asked for while it was laid out.
+    bool CreatedNew() const { return FCreatedNew; }
 
     bool connectdatabase();
     // The connection, after connectdatabase when it is closed.
@@ -141,6 +146,7 @@ private:
 
     QString FDataDir;
     QString fdatabasename;
+    bool FCreatedNew = false;
     QSqlDatabase FDConnPriv;
 };
 

@@ -6,8 +6,10 @@
 #include "DMComm.h"
 #include "MessagesBase.h"
 #include "MyMessages.h"
+#include "Seams.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,6 +59,35 @@ public:
     }
 };
 
+// The date columns: shown as "dd.MM.yyyy", edited with a date editor, stored as
+// ISO text.
+class TDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QDate d = QDate::fromString(value.toString(), Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStyledItemDelegate::displayText(value, locale);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QDateEdit(parent);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setCalendarPopup(true);
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QDate d = QDate::fromString(index.data(Qt::EditRole).toString(), Qt::ISODate);
+        static_cast<QDateEdit*>(editor)->setDate(d.isValid() ? d : ToQDate(tarv::Today()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QDateEdit*>(editor)->date().toString(Qt::ISODate));
+    }
+};
+
 }  // namespace
 
 TAircraftform::TAircraftform(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), FDb(db)
@@ -85,6 +116,11 @@ TAircraftform::TAircraftform(const QSqlDatabase& db, QWidget* parent) : QDialog(
     const int status = FModel->fieldIndex(QStringLiteral("Status"));
     if (status >= 0)
         FGrid->setItemDelegateForColumn(status, new TStatusDelegate(FGrid));
+    for (const QString& column : AircraftDateColumns()) {
+        const int c = FModel->fieldIndex(column);
+        if (c >= 0)
+            FGrid->setItemDelegateForColumn(c, new TDateDelegate(FGrid));
+    }
 
     FOhneMuster = new QListWidget;
     auto* side = new QVBoxLayout;
@@ -248,15 +284,37 @@ bool TAircraftform::Speichern()
     FGrid->setFocus();
     const int row = CurrentRow();
     const QString tail = row >= 0 ? CurrentValue(QStringLiteral("Tailsign")).toString() : QString();
+    // A refused row stays as entered so that it can be corrected or dropped with "Abbruch".
+    const auto refuse = [this](const QString& reason) {
+        ShowInfo(QStringLiteral("Das Flugzeug konnte nicht gespeichert werden:\n") + reason,
+                 QStringLiteral("Aircraft"));
+        return false;
+    };
+    // Each changed row is checked first (a German reason naming the field) and
+    // its dates are brought into the stored form.
+    for (int r = 0; r < FModel->rowCount(); ++r) {
+        if (!FModel->isDirty(FModel->index(r, 0)) ||
+            FModel->headerData(r, Qt::Vertical).toString() == QLatin1String("!"))  // a deleted row
+            continue;
+        QSqlRecord rec = FModel->record(r);
+        const QString reason = PrepareAircraftRow(rec);
+        if (!reason.isEmpty()) {
+            SetCurrentRow(r);
+            return refuse(reason);
+        }
+        FChanging = true;
+        for (const QString& column : AircraftDateColumns()) {
+            const int c = FModel->fieldIndex(column);
+            if (c >= 0 && FModel->data(FModel->index(r, c), Qt::EditRole) != rec.value(column))
+                FModel->setData(FModel->index(r, c), rec.value(column));
+        }
+        FChanging = false;
+    }
     FChanging = true;
     const bool ok = FModel->submitAll();
     FChanging = false;
-    if (!ok) {
-        // The row stays as entered so that it can be corrected or dropped with "Abbruch".
-        ShowInfo(QStringLiteral("Das Flugzeug konnte nicht gespeichert werden:\n") + FModel->lastError().text(),
-                 QStringLiteral("Aircraft"));
-        return false;
-    }
+    if (!ok)
+        return refuse(AircraftSaveError(FModel->lastError().text()));
     while (FModel->canFetchMore())
         FModel->fetchMore();
     SetState(TState::Browse);

@@ -29,6 +29,9 @@ namespace {
 constexpr int PanelEinstellHeight = 65;
 constexpr int PanelesHeight = 28;
 constexpr int EinstellPanelTop = -121;
+// Room at the right of the button bar and of the settings panel for the button
+// "Einstellung" (140 wide, 8 from the edge), so that it covers neither.
+constexpr int EinstellButtonRoom = 140 + 8 + 6;
 }  // namespace
 
 // ---- cell painting -------------------------------------------------------------------
@@ -83,7 +86,7 @@ void TFlugbuchframe::BuildPage()
     PanelEinstell->setObjectName(QStringLiteral("PanelEinstell"));
     PanelEinstell->setAutoFillBackground(true);
     auto* top = new QHBoxLayout(PanelEinstell);
-    top->setContentsMargins(6, 6, 6, 6);
+    top->setContentsMargins(6, 6, EinstellButtonRoom, 6);
     const auto button = [this, top](const QString& text) {
         auto* b = new QPushButton(text, PanelEinstell);
         b->setFixedSize(140, 50);
@@ -156,6 +159,7 @@ void TFlugbuchframe::BuildPage()
     EinstellPanel->setAutoFillBackground(true);
     EinstellPanel->setGeometry(0, EinstellPanelTop, 905, 121);
     auto* ep = new QHBoxLayout(EinstellPanel);
+    ep->setContentsMargins(9, 6, EinstellButtonRoom, 6);
     auto* farben = new QGroupBox(QStringLiteral("Farbcodierung"), EinstellPanel);
     auto* anzeige = new QGroupBox(QStringLiteral("Anzeige"), EinstellPanel);
     ep->addWidget(farben);
@@ -186,6 +190,12 @@ void TFlugbuchframe::BuildPage()
                 CheckNightstopClick();
         });
 
+    // As high as its boxes need in the font at hand, at least the design height;
+    // the page is never narrower than the button bar or the panel need.
+    const int panelHeight = std::max(-EinstellPanelTop, EinstellPanel->minimumSizeHint().height());
+    EinstellPanel->setGeometry(0, -panelHeight, EinstellPanel->width(), panelHeight);
+    setMinimumWidth(std::max(PanelEinstell->minimumSizeHint().width(), EinstellPanel->minimumSizeHint().width()));
+
     EinstellButton = new QPushButton(QStringLiteral("Einstellung"), this);
     EinstellButton->setObjectName(QStringLiteral("EinstellButton"));
     EinstellButton->setFixedSize(140, 50);
@@ -194,7 +204,7 @@ void TFlugbuchframe::BuildPage()
     ShowinTimer1 = new TShowinTimer(this);
     ShowinTimer1->SetWindow(EinstellPanel);
     ShowinTimer1->SetDirection(dtopdown);
-    ShowinTimer1->SetStopUp(EinstellPanelTop);
+    ShowinTimer1->SetStopUp(-panelHeight);
     ShowinTimer1->SetStopDown(0);
     ShowinTimer1->SetFirstInterval(10);
     ShowinTimer1->SetInterval(10);
@@ -255,8 +265,13 @@ void TFlugbuchframe::Flugbucheinlesen()
     FGridModel->Flugbucheinlesen(vm->FlugList(), GAktuell().firstday(), FAktday, tarv::Today());
     ApplyColumns();
     FlugbuchGrid->setCurrentIndex(FGridModel->index(1, 8));
+    // The current month opens at today, every other one at its first day (the
+    // scroll position of the month before does not carry over).
+    FlugbuchGrid->doItemsLayout();
     if (GAktuell().IsSameMonth(tarv::Today()))
         FocusDate(tarv::Today());
+    else
+        FlugbuchGrid->scrollToTop();
     QApplication::processEvents();
 }
 
@@ -427,7 +442,7 @@ void TFlugbuchframe::FrameResize()
     PanelEinstell->setGeometry(0, 0, width(), PanelEinstellHeight);
     Paneles1->setGeometry(0, height() - PanelesHeight, width(), PanelesHeight);
     FlugbuchGrid->setGeometry(0, PanelEinstellHeight, width(), height() - PanelesHeight - PanelEinstellHeight);
-    EinstellPanel->resize(std::max(905, width()), EinstellPanel->height());
+    EinstellPanel->resize(width(), EinstellPanel->height());
     EinstellButton->move(width() - EinstellButton->width() - 8, EinstellButton->y());
     ShowinTimer1->ResetStopValues();
     ShowinTimer1Timer();

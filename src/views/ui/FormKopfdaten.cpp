@@ -27,6 +27,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y)
 
 TFormKopfdaten* gFormKopfdaten = nullptr;
 
+// The online function of the first (LH) and the third (LCAG) airline needs the staff number.
+bool PkNrNoetig(int firma)
+{
+    return firma == 0 || firma == 2;
+}
+
 }  // namespace
 
 TFormKopfdaten::TFormKopfdaten(const QList<TFirmaEintrag>& firmen, QWidget* parent) : QDialog(parent), FFirmen(firmen)
@@ -64,7 +70,6 @@ TFormKopfdaten::TFormKopfdaten(const QList<TFirmaEintrag>& firmen, QWidget* pare
     MakeLabel(this, QStringLiteral("PkNr"), 40, 155);
     FPkNrEdit = new QLineEdit(this);
     FPkNrEdit->setGeometry(112, 152, 121, 21);
-    FPkNrEdit->setPlaceholderText(QStringLiteral("PKNr oder leer"));
 
     MakeLabel(this, QStringLiteral("Vorname"), 40, 182);
     FVornameEdit = new QLineEdit(this);
@@ -85,6 +90,15 @@ TFormKopfdaten::TFormKopfdaten(const QList<TFirmaEintrag>& firmen, QWidget* pare
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();
+    connect(FComboFirma, &QComboBox::currentIndexChanged, this, &TFormKopfdaten::UpdatePkNrHint);
+    UpdatePkNrHint();
+}
+
+void TFormKopfdaten::UpdatePkNrHint()
+{
+    // The hint says what the check will demand for the airline chosen.
+    FPkNrEdit->setPlaceholderText(PkNrNoetig(FComboFirma->currentIndex()) ? QStringLiteral("PKNr")
+                                                                          : QStringLiteral("PKNr oder leer"));
 }
 
 void TFormKopfdaten::FormCreate()
@@ -135,7 +149,7 @@ bool TFormKopfdaten::CheckInput()
         ShowMessage(QStringLiteral("Geben Sie bitte Ihren Namen an."), QStringLiteral("Name"));
         return false;
     }
-    if ((i == 0 || i == 2) && FPkNrEdit->text().isEmpty()) {
+    if (PkNrNoetig(i) && FPkNrEdit->text().isEmpty()) {
         ShowMessage(QStringLiteral("Damit Sie die Onlinefunktion zum CRA zu nutzen können,\n"
                                    "müssen Sie Ihre PkNr eintragen"),
                     QStringLiteral("PkNr"));
@@ -146,7 +160,8 @@ bool TFormKopfdaten::CheckInput()
 
 void TFormKopfdaten::done(int result)
 {
-    if (!CheckInput())
+    // "Abbrechen", Esc and the close box leave without a check and change nothing.
+    if (result == QDialog::Accepted && !CheckInput())
         return;
     QDialog::done(result);
 }

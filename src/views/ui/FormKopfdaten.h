@@ -1,6 +1,7 @@
 #pragma once
 // The dialog "Stammdaten" that asks for the data heading a new logbook: airline,
-// staff number and name. It cannot be left until the input is valid.
+// staff number and name. OK takes the input only when it is valid; Cancel
+// leaves the settings as they are.
 
 #include <QDialog>
 #include <QList>
@@ -40,11 +41,13 @@ public:
     QLineEdit* VornameEdit() const { return FVornameEdit; }
     QLineEdit* NachnameEdit() const { return FNachnameEdit; }
 
-    // Every way of closing (OK, Cancel, close box, Escape) passes the check.
+    // OK passes the check; Cancel, the close box and Escape cancel.
     void done(int result) override;
 
 private:
     void FormCreate();
+    // The staff number's hint follows the airline: required or "oder leer".
+    void UpdatePkNrHint();
 
     QList<TFirmaEintrag> FFirmen;
     QComboBox* FComboFirma;

@@ -370,14 +370,16 @@ QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function
 void TMainform::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    auto menu = [&](QMenu* parent, const QString& caption) {
-        QMenu* m = parent ? parent->addMenu(caption) : bar->addMenu(caption);
-        FMenus.insert(caption, m);
+    // The menus of the bar open with Alt and their underlined letter ("&" in
+    // the title); they are known by their caption without it.
+    auto menu = [&](QMenu* parent, const QString& title) {
+        QMenu* m = parent ? parent->addMenu(title) : bar->addMenu(title);
+        FMenus.insert(QString(title).remove(QLatin1Char('&')), m);
         return m;
     };
     const std::function<void()> later;  // its window comes with a later version
 
-    QMenu* m = menu(nullptr, QStringLiteral("Flugbuch"));
+    QMenu* m = menu(nullptr, QStringLiteral("&Flugbuch"));
     AddAction(m, QStringLiteral("Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
     AddAction(m, QStringLiteral("Geburtstag zufügen..."), [this] { ViewModel()->ShowAddEvent(8); });
     AddAction(m, QStringLiteral("Flugeintrag suchen"), later);
@@ -409,33 +411,33 @@ void TMainform::BuildMenus()
     m->addSeparator();
     AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
 
-    m = menu(nullptr, QStringLiteral("Airport"));
+    m = menu(nullptr, QStringLiteral("&Airport"));
     AddAction(m, QStringLiteral("Layover-Info"), later);
     AddAction(m, QStringLiteral("Airport-Liste"), later);
 
-    m = menu(nullptr, QStringLiteral("Aircraft"));
+    m = menu(nullptr, QStringLiteral("Air&craft"));
     AddAction(m, QStringLiteral("Aircraft"), [this] {
         if (Datacom)
             ShowAircraftform(this);
     });
     AddAction(m, QStringLiteral("Aircraft-Types"), [this] { MusterAnlegen(QString()); });
 
-    m = menu(nullptr, QStringLiteral("Spesen"));
+    m = menu(nullptr, QStringLiteral("S&pesen"));
     AddAction(m, QStringLiteral("Konto eröffnen"), later);
     AddAction(m, QStringLiteral("Bearbeiten..."), later);
 
-    m = menu(nullptr, QStringLiteral("Online"));
+    m = menu(nullptr, QStringLiteral("&Online"));
     AddAction(m, QStringLiteral("GO-Online CRA"), later);
 
-    m = menu(nullptr, QStringLiteral("Synchronisation"));
+    m = menu(nullptr, QStringLiteral("S&ynchronisation"));
     AddAction(m, QStringLiteral("Empfänger"), later);
     AddAction(m, QStringLiteral("Sender"), later);
 
-    m = menu(nullptr, QStringLiteral("Statistik"));
+    m = menu(nullptr, QStringLiteral("&Statistik"));
     AddAction(m, QStringLiteral("gesamt Flugstunden"), later);
     AddAction(m, QStringLiteral("Erde"), later);
 
-    m = menu(nullptr, QStringLiteral("Extras"));
+    m = menu(nullptr, QStringLiteral("E&xtras"));
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
     AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
     AddAction(m, QStringLiteral("Flug Analyse"), later);
@@ -449,12 +451,12 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Senioritätsliste Kabine"), later);
     AddAction(m, QStringLiteral("Stammliste CLH"), later);
 
-    m = menu(nullptr, QStringLiteral("Einstellungen"));
+    m = menu(nullptr, QStringLiteral("&Einstellungen"));
     AddAction(m, QStringLiteral("CRA-Verbindung"), later);
     AddAction(m, QStringLiteral("Programm"), later);
     AddAction(m, QStringLiteral("Farben/Layout"), later);
 
-    m = menu(nullptr, QStringLiteral("Manuell"));
+    m = menu(nullptr, QStringLiteral("&Manuell"));
     for (const char* caption :
          {"Datenblatt einlesen", "Dutyplan Einlesen", "BDFL einlesen", "Crewlisten einlesen", "Buchungen einlesen",
           "Delays einlesen", "LLEG einlesen", "WUK einlesen", "BLZ68 einlesen", "Airport einlesen",
@@ -462,7 +464,7 @@ void TMainform::BuildMenus()
         AddAction(m, QString::fromUtf8(caption), later);
     AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
 
-    m = menu(nullptr, QStringLiteral("Hilfe"));
+    m = menu(nullptr, QStringLiteral("&Hilfe"));
     AddAction(m, QStringLiteral("Neuigkeiten"), [] {
         ShowInfoFile(QStringLiteral("history.rtf"), QStringLiteral("Aktuelle Veränderung in dieser Version"));
     });
@@ -746,8 +748,17 @@ void TMainform::ApplyWindowState()
         const int total = std::max(FSplitter->height(), panelHeight + 200);
         FSplitter->setSizes({panelHeight, total - panelHeight});
     }
-    if (rect.Width() > 0 && rect.Height() > 0)
+    if (rect.Width() > 0 && rect.Height() > 0) {
         setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    } else if (QScreen* sc = screen()) {
+        // No placement yet: the screen's free area, also where the window
+        // manager does not honour "maximised".
+        const QRect free = sc->availableGeometry();
+        // A tenth is left for the window frame.
+        resize((free.size() * 9 / 10).expandedTo(minimumSizeHint()));
+        move(std::max(free.left(), free.center().x() - width() / 2),
+             std::max(free.top(), free.center().y() - height() / 2));
+    }
     if (rect.Width() == 0 || showCmd == 3)
         setWindowState(windowState() | Qt::WindowMaximized);
     update();

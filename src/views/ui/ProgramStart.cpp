@@ -77,8 +77,11 @@ bool StartProgram(int& exitCode)
     FixWindowShowCmd();
     LoadSettings();
 
-    // The personal database (a new one asks for the logbook header).
+    // The personal database (a new one asks for the logbook header). While no
+    // name is stored (the header dialog was cancelled), every start asks again.
     DataPriv = new TDataPriv();
+    if (!DataPriv->CreatedNew() && Settings::User::Name.isEmpty() && Settings::User::Vorname.isEmpty())
+        AskStammdaten();
 
     QFont font(QStringLiteral("Segoe UI"));
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});

@@ -57,6 +57,10 @@ TFormTipDay::TFormTipDay(bool& onStart, int& nextTipp, QWidget* parent, const QS
     buttons->addWidget(FPrior);
     buttons->addWidget(FNext);
     buttons->addWidget(close);
+    // Enter closes the window wherever the focus is; the steps take a click or Space.
+    FPrior->setAutoDefault(false);
+    FNext->setAutoDefault(false);
+    close->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);

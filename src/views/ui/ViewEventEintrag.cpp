@@ -60,6 +60,8 @@ TEventEintragForm::TEventEintragForm(QWidget* parent) : QDialog(parent)
     FBisLabel->setBuddy(FBisDate);
     FBisTime = new QTimeEdit(left);
     FBisTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    FBisZeitLabel = new QLabel(QStringLiteral("&bis"), left);
+    FBisZeitLabel->setBuddy(FBisTime);
     FLabelJahr = new QLabel(left);
     FEditJahr = new QLineEdit(left);
     FEditJahr->setMaxLength(6);
@@ -70,13 +72,15 @@ TEventEintragForm::TEventEintragForm(QWidget* parent) : QDialog(parent)
     edits->addWidget(FVonLabel, 0, 0);
     edits->addWidget(FVonDate, 0, 1);
     edits->addWidget(FVonTime, 0, 2);
+    // The end time follows the start time in its row: "Von <date> <time> bis <time>".
+    edits->addWidget(FBisZeitLabel, 0, 3);
+    edits->addWidget(FBisTime, 0, 4);
     edits->addWidget(FBisLabel, 1, 0);
     edits->addWidget(FBisDate, 1, 1);
-    edits->addWidget(FBisTime, 1, 2);
     edits->addWidget(FLabelJahr, 2, 0);
     edits->addWidget(FEditJahr, 2, 1);
     edits->addWidget(FLabelName, 3, 0);
-    edits->addWidget(FEditName, 3, 1, 1, 2);
+    edits->addWidget(FEditName, 3, 1, 1, 4);
     leftLayout->addLayout(edits);
 
     auto* buttons = new QHBoxLayout();
@@ -214,6 +218,7 @@ void TEventEintragForm::ShowControls(int aTyp)
             FBisTime->show();
             break;
     }
+    FBisZeitLabel->setVisible(!FBisTime->isHidden());
 }
 
 void TEventEintragForm::RefreshBindings()

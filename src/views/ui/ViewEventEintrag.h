@@ -44,6 +44,7 @@ public:
     QLabel* BisLabel() const { return FBisLabel; }
     QTimeEdit* VonTime() const { return FVonTime; }
     QTimeEdit* BisTime() const { return FBisTime; }
+    QLabel* BisZeitLabel() const { return FBisZeitLabel; }
     QLineEdit* EditJahr() const { return FEditJahr; }
     QLabel* LabelJahr() const { return FLabelJahr; }
     QLineEdit* EditName() const { return FEditName; }
@@ -78,6 +79,7 @@ private:
     QLabel* FBisLabel;
     QTimeEdit* FVonTime;
     QTimeEdit* FBisTime;
+    QLabel* FBisZeitLabel;
     QLineEdit* FEditJahr;
     QLabel* FLabelJahr;
     QLineEdit* FEditName;

@@ -14,12 +14,14 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QDateEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -223,6 +225,80 @@ TEST_F(CommonDbTest, RefusedAircraftIsReportedAndKept)
     form.SetCurrentValue("Von", "2024-02-01");
     EXPECT_TRUE(form.Speichern());
     EXPECT_EQ(Scalar("select Von from aircraft where Tailsign = 'D-ANEU'"), "2024-02-01");
+    form.hide();
+}
+
+TEST_F(CommonDbTest, ANewAircraftIsRefusedInGermanNamingTheFieldAndKeepsTheInput)
+{
+    TAircraftform form(Db());
+    form.show();
+    struct Case {
+        const char* name;
+        const char* tail;
+        QVariant von, erstflug;
+        const char* names;  // what the message names
+    };
+    const Case cases[] = {
+        {"no period start", "D-ANEU", QVariant(), QVariant(), "\"Von\""},
+        {"no registration", nullptr, "2024-01-01", QVariant(), "Kennzeichen"},
+        {"not a date", "D-ANEU", "32.13.2020", QVariant(), "\"Von\""},
+        {"first flight not a date", "D-ANEU", "2024-01-01", "gestern", "\"Erstflug\""},
+        {"registration and start taken", "D-ABVA", "01.01.2000", QVariant(), "\"Von\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Messages.clear();
+        form.Neu();
+        if (c.tail)
+            form.SetCurrentValue("Tailsign", c.tail);
+        form.SetCurrentValue("Von", c.von);
+        form.SetCurrentValue("Erstflug", c.erstflug);
+        EXPECT_FALSE(form.Speichern());
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        const QString msg = dialogs.Messages[0].message;
+        EXPECT_TRUE(msg.contains(c.names)) << msg.toStdString();
+        EXPECT_FALSE(msg.contains("constraint", Qt::CaseInsensitive)) << msg.toStdString();
+        // The window keeps what was typed, also after it is activated again.
+        form.FormActivate();
+        EXPECT_EQ(form.State(), TAircraftform::TState::Insert);
+        if (c.tail) {
+            EXPECT_EQ(form.CurrentValue("Tailsign").toString(), c.tail);
+        }
+        form.Abbruch();
+    }
+}
+
+TEST_F(CommonDbTest, AircraftDatesAreEditedAsDatesAndStoredAsTheLookUpsCompareThem)
+{
+    TAircraftform form(Db());
+    form.show();
+    form.Neu();
+    form.SetCurrentValue("Tailsign", "D-AIBC");
+    form.SetCurrentValue("Type", "A320");
+    form.SetCurrentValue("Von", "01.01.2020");  // typed the German way
+    form.SetCurrentValue("Bis", "2099-12-31");
+
+    // The date columns are edited with a date editor that writes ISO text.
+    QSqlTableModel* m = form.Model();
+    const QModelIndex bis = m->index(form.CurrentRow(), m->fieldIndex("Bis"));
+    QAbstractItemDelegate* delegate = form.Grid()->itemDelegateForIndex(bis);
+    ASSERT_NE(delegate, nullptr);
+    QWidget* editor = delegate->createEditor(form.Grid()->viewport(), QStyleOptionViewItem(), bis);
+    auto* dateEdit = qobject_cast<QDateEdit*>(editor);
+    ASSERT_NE(dateEdit, nullptr);
+    delegate->setEditorData(editor, bis);
+    EXPECT_EQ(dateEdit->date(), QDate(2099, 12, 31));
+    dateEdit->setDate(QDate(2030, 6, 30));
+    delegate->setModelData(editor, m, bis);
+    delete editor;
+    EXPECT_EQ(m->data(bis).toString(), "2030-06-30");
+    EXPECT_EQ(static_cast<QStyledItemDelegate*>(delegate)->displayText(m->data(bis), QLocale()), "30.06.2030");
+
+    ASSERT_TRUE(form.Speichern());
+    EXPECT_EQ(Scalar("select Von || ' ' || Bis from aircraft where Tailsign = 'D-AIBC'"), "2020-01-01 2030-06-30");
+    EXPECT_EQ(Scalar("select Type from aircraft where Tailsign = 'D-AIBC' and Von <= '2020-03-01' and Bis >= "
+                     "'2020-03-01'"),
+              "A320");
     form.hide();
 }
 

@@ -4,8 +4,11 @@
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,7 +51,7 @@ TEST(FormKopfdaten, InputCheckKeepsTheDialogOpenUntilValid)
         form.VornameEdit()->setText(c.vorname);
         form.NachnameEdit()->setText(c.name);
         form.open();
-        form.reject();  // Cancel passes the same check
+        form.accept();
         if (c.caption.isEmpty()) {
             EXPECT_FALSE(form.isVisible());
             EXPECT_TRUE(dialogs.Messages.isEmpty());
@@ -58,5 +61,55 @@ TEST(FormKopfdaten, InputCheckKeepsTheDialogOpenUntilValid)
             EXPECT_EQ(dialogs.Messages[0].caption, c.caption);
         }
         form.hide();
+    }
+}
+
+TEST(FormKopfdaten, CancelAndEscapeLeaveWithoutCheckingAndChangeNothing)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    TFormKopfdaten form(Firmen);
+    form.ShowValues({"LH", "", "", ""});  // OK would be refused: no name, no staff number
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        form.open();
+        QApplication::setActiveWindow(&form);
+        form.VornameEdit()->setFocus();
+        form.VornameEdit()->setText("Anna");
+        if (way == 0)
+            form.reject();  // "Abbrechen"
+        else if (way == 1)
+            QTest::keyClick(form.VornameEdit(), Qt::Key_Escape);
+        else
+            form.close();  // the close box
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+    }
+
+    // EditStammdaten cancelled: the values stay as they were.
+    TKopfdaten v{"CFG", "1", "Alt", "Wert"};
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            static_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_FALSE(EditStammdaten(v, Firmen));
+    EXPECT_EQ(v.Vorname, QStringLiteral("Alt"));
+    EXPECT_EQ(v.Firma, QStringLiteral("CFG"));
+}
+
+TEST(FormKopfdaten, StaffNumberHintSaysWhatTheCheckDemands)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    TFormKopfdaten form(Firmen);
+    for (int firma = 0; firma < Firmen.size(); ++firma) {
+        SCOPED_TRACE(firma);
+        form.ComboFirma()->setCurrentIndex(firma);
+        form.PkNrEdit()->clear();
+        form.VornameEdit()->setText("Anna");
+        dialogs.Messages.clear();
+        const bool accepted = form.CheckInput();
+        // An empty staff number is refused exactly where the hint does not offer "oder leer".
+        EXPECT_EQ(form.PkNrEdit()->placeholderText(),
+                  accepted ? QStringLiteral("PKNr oder leer") : QStringLiteral("PKNr"));
     }
 }

@@ -5,6 +5,8 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
+#include "FlugbuchGridModel.h"
+#include "Flugbuchframe.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -13,16 +15,28 @@
 #include "ModelUmlauf.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "TipsAndInfo.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -154,6 +168,162 @@ TEST_F(MainformTest, MonthNavigationMovesTheCurrentDay)
     form->Now();
 }
 
+TEST_F(MainformTest, AMonthOpensAtItsFirstDayAndTheCurrentOneAtToday)
+{
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1100, 700);
+    form->show();
+    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    QApplication::processEvents();
+    QTableView* grid = form->FlugbuchFrame->FlugbuchGrid;
+    TFlugbuchGridModel* model = form->FlugbuchFrame->GridModel();
+    const auto topDay = [&] {
+        const QModelIndex top = grid->indexAt(QPoint(2, 2));
+        return top.isValid() ? model->GetRefDatum(top.row() + 1) : TDateTime(-1);
+    };
+    const auto shows = [&](TDateTime day) {
+        const int r = model->FocusRow(day) - 1;
+        const QRect cell = grid->visualRect(model->index(r, 0));
+        return cell.isValid() && grid->viewport()->rect().contains(cell.topLeft());
+    };
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0) << "the month must not fit the window";
+    EXPECT_TRUE(shows(Today));  // 31 January, the current month
+
+    const struct {
+        std::function<void()> step;
+        TDateTime first;
+    } steps[] = {
+        {[this] { form->IncMonth(); }, EncodeDate(2020, 2, 1)},
+        {[this] { form->DecMonth(); }, EncodeDate(2020, 1, 1)},  // back to this month: at today below
+        {[this] { form->DecMonth(); }, EncodeDate(2019, 12, 1)},
+    };
+    for (const auto& s : steps) {
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        s.step();
+        QApplication::processEvents();
+        if (GAktuell().IsSameMonth(Today)) {
+            EXPECT_TRUE(shows(Today));
+        } else {
+            SCOPED_TRACE(s.first);
+            EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+            EXPECT_EQ(DateOf(topDay()), s.first);
+        }
+    }
+    form->Now();
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(Today));
+}
+
+namespace {
+
+// The controls of window that are shown, with their visible rectangles in
+// window coordinates; controls inside one of beneath are left out.
+QList<QPair<QWidget*, QRect>> ShownControls(QWidget* window, const QList<QWidget*>& beneath)
+{
+    QList<QPair<QWidget*, QRect>> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QProgressBar*>(w) ||
+                             (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
+        if (!control || !w->isVisible())
+            continue;
+        bool under = false;
+        for (QWidget* b : beneath)
+            under = under || b->isAncestorOf(w);
+        const QRect r = w->visibleRegion().boundingRect();
+        if (under || r.isEmpty())
+            continue;
+        out.append({w, QRect(w->mapTo(window, r.topLeft()), r.size())});
+    }
+    return out;
+}
+
+QStringList Overlaps(QWidget* window, const QList<QWidget*>& beneath = {})
+{
+    QStringList found;
+    const auto controls = ShownControls(window, beneath);
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i].first;
+            QWidget* b = controls[j].first;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || !controls[i].second.intersects(controls[j].second))
+                continue;
+            const auto name = [](QWidget* w) {
+                const QString text = w->property("text").toString();
+                return QString::fromLatin1(w->metaObject()->className()) + "(" +
+                       (text.isEmpty() ? w->objectName() : text) + ")";
+            };
+            found << name(a) + " / " + name(b);
+        }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(MainformTest, WithoutAStoredPlacementTheWindowFillsTheScreensFreeArea)
+{
+    const QRect free = form->screen()->availableGeometry();
+    EXPECT_GE(form->height(), free.height() * 8 / 10);
+    EXPECT_LE(form->height(), free.height());
+    EXPECT_LE(form->width(), std::max(free.width(), form->minimumSizeHint().width()));
+    EXPECT_GE(form->width(), std::min(free.width() * 8 / 10, form->minimumSizeHint().width()));
+    EXPECT_TRUE(free.contains(form->geometry().topLeft()));
+}
+
+TEST_F(MainformTest, MenusOpenWithAltAndTheirUnderlinedLetter)
+{
+    QSet<QChar> letters;
+    for (QAction* a : form->menuBar()->actions()) {
+        const QString title = a->text();
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << title.toStdString();
+        ASSERT_LT(amp + 1, title.size());
+        const QChar letter = title.at(amp + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+        letters.insert(letter);
+    }
+    // Alt+F opens the logbook menu.
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Menu("Flugbuch")->isVisible(); }, 2000));
+    form->Menu("Flugbuch")->close();
+}
+
+TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    struct FontScope {
+        QFont before = QApplication::font();
+        ~FontScope() { QApplication::setFont(before); }
+    } fontScope;
+    QApplication::setFont(font);  // the program's own font, as the start sets it
+    form.reset();
+    form = std::make_unique<TMainform>();
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    form->resize(form->minimumSizeHint().width(), 700);
+    QApplication::processEvents();
+    EXPECT_EQ(form->width(), form->minimumSizeHint().width());
+    const QStringList closed = Overlaps(form.get());
+    EXPECT_TRUE(closed.isEmpty()) << closed.join("; ").toStdString();
+
+    // The settings panel slides in over the page's buttons; its own boxes stay free.
+    TFlugbuchframe* frame = form->FlugbuchFrame;
+    frame->EinstellbuttonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->EinstellPanel->y() == 0; }, 5000));
+    QApplication::processEvents();
+    const QStringList open = Overlaps(form.get(), {frame->PanelEinstell});
+    EXPECT_TRUE(open.isEmpty()) << open.join("; ").toStdString();
+    for (QCheckBox* c : frame->EinstellPanel->findChildren<QCheckBox*>())
+        EXPECT_GE(c->visibleRegion().boundingRect().height(), c->sizeHint().height()) << c->text().toStdString();
+    form.reset();
+}
+
 TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
 {
     ProfilListe.Clear();
@@ -186,6 +356,35 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
     EXPECT_FALSE(form->Action("gesamt Flugstunden")->isEnabled());
     EXPECT_TRUE(form->Action("Eintrag zufügen...")->isEnabled());
     EXPECT_TRUE(form->Action("Flugbuch sichern")->isEnabled());
+}
+
+TEST_F(MainformTest, TheShippedTipsNameOnlyMenuEntriesThatWork)
+{
+    // Every "<i>menu</i> &ndash; <i>entry</i>" of a tip is an entry of that menu,
+    // shown and enabled.
+    const QStringList tips = EinlesenTipliste(QStringLiteral(TARV_SHIPPED_DIR "/Tipps.se"));
+    ASSERT_FALSE(tips.isEmpty());
+    const QRegularExpression path(QStringLiteral("<i>([^<]+)</i>\\s*&ndash;\\s*<i>([^<]+)</i>"));
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    int paths = 0;
+    for (const QString& tip : tips) {
+        for (auto it = path.globalMatch(tip); it.hasNext();) {
+            const auto m = it.next();
+            ++paths;
+            SCOPED_TRACE((m.captured(1) + " - " + m.captured(2)).toStdString());
+            QMenu* menu = form->Menu(m.captured(1));
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->menuAction()->isVisible());
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (plain(a->text()) == m.captured(2))
+                    entry = a;
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->isEnabled());
+            EXPECT_TRUE(entry->isVisible());
+        }
+    }
+    EXPECT_GE(paths, 8);
 }
 
 TEST_F(MainformTest, ClosingOffersTheBackupOnlyAfterMoreThanSevenDays)

@@ -86,6 +86,42 @@ TEST(Startup, StepsRunInOrderWithTheirStatusTexts)
     EXPECT_TRUE(QFile::exists(WindowStateFileName()));
 }
 
+TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    tarv::test::ScriptedDialogs dialogs;
+    for (int i = 0; i < 4; ++i)
+        dialogs.Answer(false);  // "Flugbuch prüfen" of a logbook not checked yet
+    int asked = 0;
+    QString enter;  // what the user types; empty: "Abbrechen"
+    SetStammdatenEditor([&] {
+        ++asked;
+        if (enter.isEmpty())
+            return false;
+        Settings::User::Name = enter;
+        return true;
+    });
+    const struct {
+        QString enter;
+        int asked;  // after the start
+    } starts[] = {
+        {"", 1},      // new logbook, cancelled: asked once, not twice
+        {"", 2},      // still no name: asked again
+        {"Berg", 3},  // entered now
+        {"", 3},      // a name is stored: no question
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(asked);
+        enter = s.enter;
+        int rc = -1;
+        ASSERT_TRUE(StartProgram(rc));
+        EXPECT_EQ(asked, s.asked);
+        EndProgram();  // writes the settings
+    }
+    SetStammdatenEditor({});
+}
+
 TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
 {
     tarv::test::TempRoot root;
