@@ -41,6 +41,11 @@ void SetStammdatenEditor(TStammdatenEditor editor)
     Editor() = std::move(editor);
 }
 
+const TStammdatenEditor& StammdatenEditor()
+{
+    return Editor();
+}
+
 TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
     : QObject(parent),
       FDataDir(WithSlash(!dataDir.isEmpty()     ? dataDir

@@ -15,6 +15,8 @@
 // dialog; without one a new database is created without asking.
 using TStammdatenEditor = std::function<bool()>;
 void SetStammdatenEditor(TStammdatenEditor editor);
+// The installed editor; empty when none is installed.
+const TStammdatenEditor& StammdatenEditor();
 
 class TFlugbuchitem;
 class TLLEG;

@@ -50,9 +50,11 @@ TEST(Startup, StepsRunInOrderWithTheirStatusTexts)
     const int checks = MessageManager().SubscribeToMessage<TCheckMessage>(
         [&](QObject*, const TCheckMessage& m) { log << QStringLiteral("check:%1").arg(m.Typ()); });
 
+    int headerAsked = 0;
     int rc = -1;
-    ASSERT_TRUE(StartProgram(rc));
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [&] { return ++headerAsked, false; }}));
     EXPECT_EQ(rc, 0);
+    EXPECT_EQ(headerAsked, 1);  // a new logbook asks for its header once
     ASSERT_NE(Mainform, nullptr);
     EXPECT_EQ(StartInfoForm, nullptr);  // gone once the main window exists
     // No staff number and no name yet: the program opens on the profile page.
@@ -92,7 +94,7 @@ TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
     root.Write(QStringLiteral("Data"), "not a folder");
     tarv::test::ScriptedDialogs dialogs;
     int rc = 0;
-    EXPECT_FALSE(StartProgram(rc));
+    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
     EXPECT_NE(rc, 0);
     EXPECT_EQ(DataPriv, nullptr);
     ASSERT_EQ(dialogs.Messages.size(), 1);
