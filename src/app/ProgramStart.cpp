@@ -130,7 +130,9 @@ void InstallDataServices()
         Parts()->Airports.reset();
     });
 
-    parts.FlugbuchLookup = std::make_unique<TDatacomFlugbuchLookup>(Datacom);
+    // The module look-up and the store follow the program's modules as they
+    // stand at each call (a restore reopens them).
+    parts.FlugbuchLookup = std::make_unique<TDatacomFlugbuchLookup>();
     SetFlugbuchCommonLookup(parts.FlugbuchLookup.get());
     Install("IFlugbuchCommonLookup", [] {
         SetFlugbuchCommonLookup(nullptr);
@@ -140,7 +142,7 @@ void InstallDataServices()
     SetBlz68Source(std::make_shared<TBlz68SqlSource>());
     Install("IBlz68Source", [] { SetBlz68Source(nullptr); });
 
-    parts.UmlaufStore = std::make_unique<TSqlUmlaufStore>(DataPriv, DataCrew);
+    parts.UmlaufStore = std::make_unique<TSqlUmlaufStore>();
     SetUmlaufStore(parts.UmlaufStore.get());
     Install("IUmlaufStore", [] {
         SetUmlaufStore(nullptr);

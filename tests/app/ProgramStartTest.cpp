@@ -239,8 +239,9 @@ TEST(Startup, InstallsEveryServiceAndTheCommonDatabaseAnswers)
     // The end takes out everything; the dialogs installed before the start are back.
     EndProgram();
     for (const TInstallPointState& p : ProgramInstallPoints()) {
-        if (p.Name != QLatin1String("IUserDialogs"))
+        if (p.Name != QLatin1String("IUserDialogs")) {
             EXPECT_FALSE(p.Installed) << p.Name.toStdString() << " still installed after the end";
+        }
     }
     EXPECT_EQ(tarv::InstalledUserDialogs(), &dialogs);
     EXPECT_THROW(TAirport::GetAirport(QStringLiteral("MUC")), ENotInstalled);

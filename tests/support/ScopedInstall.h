@@ -4,6 +4,7 @@
 // also when the test fails half-way.
 //
 //   tarv::test::ScopedInstall airports(SetAirportLookup, AirportLookup, &fake);
+//   tarv::test::ScopedInstall<IAirportLookup*> keep(SetAirportLookup, AirportLookup);
 //   tarv::test::ScopedValue services(LogbookServices());  // then change fields
 
 #include <type_traits>
@@ -23,6 +24,9 @@ public:
     {
         FSet(std::move(service));
     }
+    // Installs nothing now: a test that installs as it goes gets the previous
+    // one back at the end.
+    ScopedInstall(Setter set, Getter get) : FSet(set), FPrevious(get()) {}
     ~ScopedInstall() { FSet(std::move(FPrevious)); }
     ScopedInstall(const ScopedInstall&) = delete;
     ScopedInstall& operator=(const ScopedInstall&) = delete;
