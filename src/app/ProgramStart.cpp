@@ -214,8 +214,8 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     FixWindowShowCmd();
     LoadSettings();
 
-    // Files an interrupted restore left behind are dealt with here, before any
-    // database is opened.
+    // Restore journal: what an interrupted restore left behind is put right
+    // here, before any database is opened.
 
     // The personal database (a new one asks for the logbook header).
     DataPriv = new TDataPriv();
