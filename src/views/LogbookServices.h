@@ -2,9 +2,9 @@
 // What the main window's view models call of parts that live elsewhere in the
 // program: the rebuild of shifts and rotations, the logbook check, the
 // automatic per-diem entries, the next night stop, and the file imports. The
-// program installs them at start; tests install fakes. Without an installed
-// service the rebuild, the check and the per-diem entries do nothing, the next
-// night stop is empty, and an import raises ETarvException.
+// program installs them at start; tests install fakes. Calling a logbook
+// service that is not installed raises ENotInstalled naming it; an import that
+// is not installed raises ETarvException ("not available in this version").
 
 #include "DateTime.h"
 
@@ -39,5 +39,8 @@ struct TImportServices {
 TLogbookServices& LogbookServices();
 TImportServices& ImportServices();
 
-// The rebuild as installed; nothing happens without one.
+// The logbook services as installed.
 void RunRebuild(bool aSilent, TDateTime aDate);
+void RunCheckDatabase();
+void RunAlleSpesenEintragen();
+QString RunNextLayover();

@@ -89,11 +89,9 @@ void TMainViewModel::FlugbuchPruefen()
 {
     if (!AskYesNo(QStringLiteral("Flugbuch auf Fehler überprüfen und korrigieren?"), QStringLiteral("Flugbuch prüfen")))
         return;
-    if (LogbookServices().CheckDatabase)
-        LogbookServices().CheckDatabase();
+    RunCheckDatabase();
     Flugbuchreset(0);
-    if (LogbookServices().AlleSpesenEintragen)
-        LogbookServices().AlleSpesenEintragen();
+    RunAlleSpesenEintragen();
     ShowInfo(QStringLiteral("Flugbuch überprüft."), QStringLiteral("Flugbuch prüfen"));
     if (DataPriv)
         DataPriv->SetVersion(1);
@@ -132,6 +130,6 @@ void TMainViewModel::SetAddEventDialog(TAddEventDialog aDialog)
 
 void TMainViewModel::ShowNextLayover()
 {
-    const QString iata = LogbookServices().NextLayover ? LogbookServices().NextLayover() : QString();
+    const QString iata = RunNextLayover();
     MessageManager().SendMessage(this, new TLayoverMessage(ly_Show, iata));
 }

@@ -4,14 +4,14 @@
 
 namespace tarv::test {
 
-ScriptedDialogs::ScriptedDialogs()
+ScriptedDialogs::ScriptedDialogs() : FPrevious(tarv::InstalledUserDialogs())
 {
     tarv::SetUserDialogs(this);
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    tarv::SetUserDialogs(nullptr);
+    tarv::SetUserDialogs(FPrevious);
 }
 
 void ScriptedDialogs::Inform(const QString& message, const QString& caption, tarv::DialogIcon)

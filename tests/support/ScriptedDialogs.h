@@ -17,7 +17,7 @@ struct ShownMessage {
 
 class ScriptedDialogs : public tarv::IUserDialogs {
 public:
-    ScriptedDialogs();  // installs itself
+    ScriptedDialogs();  // installs itself; puts back the dialogs before it at the end
     ~ScriptedDialogs() override;
 
     // Queues the answers of the next questions, in order.
@@ -30,6 +30,7 @@ public:
 
 private:
     QList<bool> FAnswers;
+    tarv::IUserDialogs* FPrevious = nullptr;
 };
 
 }  // namespace tarv::test

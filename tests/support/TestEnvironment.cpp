@@ -1,6 +1,9 @@
 #include "TestEnvironment.h"
 
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
 #include "DataRoot.h"
+#include "ModelAirport.h"
 #include "Seams.h"
 
 #include <QDir>
@@ -9,15 +12,29 @@
 
 namespace tarv::test {
 
+namespace {
+
+// What the program derives from its data root and settings file.
+void ResetRootState()
+{
+    ResetDirectories();
+    ResetSettings();
+    TAirport::ClearCache();
+}
+
+}  // namespace
+
 TempRoot::TempRoot() : FPreviousRoot(tarv::DataRoot())
 {
     if (!FDir.isValid())
         throw std::runtime_error("cannot create a temporary data root");
     tarv::SetDataRoot(FDir.path());
+    ResetRootState();
 }
 
 TempRoot::~TempRoot()
 {
+    ResetRootState();
     tarv::SetDataRoot(FPreviousRoot);
 }
 
@@ -32,7 +49,7 @@ QString TempRoot::Write(const QString& relative, const QByteArray& content) cons
     return path;
 }
 
-FixedNow::FixedNow(TDateTime now) : FNow(std::make_shared<TDateTime>(now))
+FixedNow::FixedNow(TDateTime now) : FNow(std::make_shared<TDateTime>(now)), FPrevious(tarv::InstalledNowFunction())
 {
     auto value = FNow;
     tarv::SetNowFunction([value] { return *value; });
@@ -40,7 +57,7 @@ FixedNow::FixedNow(TDateTime now) : FNow(std::make_shared<TDateTime>(now))
 
 FixedNow::~FixedNow()
 {
-    tarv::SetNowFunction({});
+    tarv::SetNowFunction(FPrevious);
 }
 
 }  // namespace tarv::test

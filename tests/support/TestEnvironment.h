@@ -3,6 +3,7 @@
 // scripted message boxes.
 
 #include "DateTime.h"
+#include "Seams.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -11,7 +12,10 @@
 
 namespace tarv::test {
 
-// A fresh data root for one test, removed afterwards.
+// A fresh data root for one test, removed afterwards. The folder variables,
+// the settings, the profile history with the current profile and the airport
+// cache start from their defaults and are reset again at the end, so nothing a
+// test set there reaches the next test of the same process.
 class TempRoot {
 public:
     TempRoot();
@@ -27,7 +31,8 @@ private:
     QString FPreviousRoot;
 };
 
-// Fixes tarv::Now() for the lifetime of the object.
+// Fixes tarv::Now() for the lifetime of the object; the clock before it is put
+// back at the end.
 class FixedNow {
 public:
     explicit FixedNow(TDateTime now);
@@ -36,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<TDateTime> FNow;
+    tarv::NowFunction FPrevious;
 };
 
 }  // namespace tarv::test

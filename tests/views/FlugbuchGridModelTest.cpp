@@ -9,6 +9,7 @@
 #include "DMPriv.h"
 #include "DataCrew.h"
 #include "Detailframe.h"
+#include "FakeServices.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
 #include "Flugbuchitem.h"
@@ -21,6 +22,7 @@
 #include "ModelUmlauf.h"
 #include "MyMessages.h"
 #include "PersonalDb.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "ShowinTimer.h"
 #include "TestEnvironment.h"
@@ -77,7 +79,11 @@ protected:
         AktPosition = QStringLiteral("FO");
         AktHomebase = QStringLiteral("MUC");
     }
-    void TearDown() override { ProfilListe.Clear(); }
+    void TearDown() override { ResetSettings(); }
+
+    // Places and the BLZ68 table unknown: the grid shows the entries' own values.
+    tarv::test::FakeAirports airports;
+    tarv::test::FakeBlz68 blz68;
 
     // The fixture month: a flight of 30 April landing in May, two legs on the
     // 3rd (the second one hour late), a flight to New York on the 10th, the
@@ -263,7 +269,6 @@ protected:
     }
     void TearDown() override
     {
-        LogbookServices().Rebuild = nullptr;
         TFlugbuchViewModel::SetMonthLoader(nullptr);
         ClosePersonalDb();
         LogbookFixture::TearDown();
@@ -282,6 +287,7 @@ protected:
 
     ScriptedDialogs dialogs;
     QList<TDateTime> rebuilds;
+    tarv::test::ScopedValue<TLogbookServices> services{LogbookServices()};
 };
 
 TEST_F(LogbookDbTest, SaveWritesTheMonthInOneTransactionThenRebuilds)
@@ -519,7 +525,10 @@ TEST(ShowinTimerTest, RunsToggleBetweenTheStops)
 
 // ---- the rotation detail ----
 
-class DetailTest : public LogbookFixture {};
+class DetailTest : public LogbookFixture {
+protected:
+    tarv::test::FakeSpesen spesen;  // no rates: the detail without per diem
+};
 
 TEST_F(DetailTest, LongHaulRotationDayByDay)
 {

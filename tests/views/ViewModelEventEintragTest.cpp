@@ -9,6 +9,7 @@
 #include "LogbookServices.h"
 #include "ModelEventEintrag.h"
 #include "PersonalDb.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "ViewEventEintrag.h"
@@ -40,11 +41,9 @@ protected:
             rebuilds.append(d);
         };
     }
-    void TearDown() override
-    {
-        LogbookServices() = TLogbookServices();
-        ClosePersonalDb();
-    }
+    void TearDown() override { ClosePersonalDb(); }
+
+    tarv::test::ScopedValue<TLogbookServices> services{LogbookServices()};
 
     // The view model's buffer as the dialog fills it, then "Eintragen".
     void Enter(TEventEintragViewModel& vm, TDateTime von, TDateTime bis, TDateTime vonTime = 0, TDateTime bisTime = 0,

@@ -3,9 +3,11 @@
 // reset, logbook check, duty-plan dispatch and layover request.
 
 #include "DMPriv.h"
+#include "InstallPoint.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "ViewModelAktuell.h"
@@ -22,6 +24,7 @@ const TDateTime Jan31 = EncodeDate(2020, 1, 31);
 struct FakeRebuild {
     QList<QPair<bool, TDateTime>> calls;
     std::function<void()> during;
+    tarv::test::ScopedValue<TLogbookServices> services{LogbookServices()};
     FakeRebuild()
     {
         LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
@@ -30,7 +33,6 @@ struct FakeRebuild {
                 during();
         };
     }
-    ~FakeRebuild() { LogbookServices() = TLogbookServices(); }
 };
 
 class TestAktuellViewModel : public TAktuellViewModel {
@@ -153,6 +155,7 @@ TEST(MainViewModel, ResetRunsOnceAtATimeAndClearsItsGuardOnFailure)
 TEST(MainViewModel, DutyPlanFilesGoToTheirImportByExtension)
 {
     QStringList api, page;
+    tarv::test::ScopedValue<TImportServices> imports(ImportServices());
     ImportServices().DutyplanAPIEinlesen = [&](const QString& f) { api << f; };
     ImportServices().DutyplanPageEinlesen = [&](const QString& f) { page << f; };
     TMainViewModel vm;
@@ -172,7 +175,7 @@ TEST(MainViewModel, LogbookCheckAsksFirstAndOnlyThenChangesAnything)
     tarv::test::TempRoot root;
     QDir().mkpath(root.File(QStringLiteral("Data")));
     TDataPriv priv(root.File(QStringLiteral("Data")));
-    DataPriv = &priv;
+    tarv::test::ScopedValue<TDataPriv*> installed(DataPriv, &priv);
     tarv::test::ScriptedDialogs dialogs;
     FakeRebuild rebuild;
     QStringList steps;
@@ -197,7 +200,6 @@ TEST(MainViewModel, LogbookCheckAsksFirstAndOnlyThenChangesAnything)
     EXPECT_EQ(dialogs.Messages.first().message, "Flugbuch überprüft.");
     EXPECT_EQ(dialogs.Messages.first().caption, "Flugbuch prüfen");
     EXPECT_EQ(priv.Version(), 1);
-    DataPriv = nullptr;
 }
 
 TEST(MainViewModel, NextLayoverIsRequestedWithItsAirportOrEmpty)
@@ -209,10 +211,19 @@ TEST(MainViewModel, NextLayoverIsRequestedWithItsAirportOrEmpty)
         sender = s;
     });
     TMainViewModel vm;
+    tarv::test::ScopedValue<TLogbookServices> services(LogbookServices());
+    LogbookServices().NextLayover = [] { return QString(); };
     vm.ShowNextLayover();
     LogbookServices().NextLayover = [] { return QStringLiteral("JFK"); };
     vm.ShowNextLayover();
-    LogbookServices() = TLogbookServices();
+    // Without the service the request is an error that names it; nothing is sent.
+    LogbookServices().NextLayover = nullptr;
+    try {
+        vm.ShowNextLayover();
+        ADD_FAILURE() << "no error without the service";
+    } catch (const ENotInstalled& e) {
+        EXPECT_TRUE(e.Service().contains(QStringLiteral("NextLayover")));
+    }
     MessageManager().Unsubscribe<TLayoverMessage>(id);
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], qMakePair(int(ly_Show), QString()));

@@ -107,9 +107,3 @@ bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
     aRow.Europa = Flag(r, "Europa");
     return true;
 }
-
-void InstallAirportLookup()
-{
-    static TSqlAirportLookup* lookup = new TSqlAirportLookup();
-    SetAirportLookup(lookup);
-}

@@ -18,7 +18,3 @@ private:
     QString FConnectionName;
     QThread* FOwnerThread;
 };
-
-// Installs the look-up on the common database for the whole run (called at
-// start-up, on the main thread, once the common database is connected).
-void InstallAirportLookup();

@@ -38,9 +38,3 @@ QString TDatacomFlugbuchLookup::Finddelay(const QString& aCode)
         return QString();
     }
 }
-
-void InstallFlugbuchLookup()
-{
-    static TDatacomFlugbuchLookup lookup;
-    SetFlugbuchCommonLookup(&lookup);
-}

@@ -20,7 +20,3 @@ private:
     TDatacom* Module() const;
     TDatacom* FModule;
 };
-
-// Installs the look-up over the program's common-database module for the whole
-// run (called at start-up, once the module exists).
-void InstallFlugbuchLookup();

@@ -75,8 +75,3 @@ std::vector<TBlz68Item> TBlz68SqlSource::LoadBlz68()
     QSqlDatabase::removeDatabase(cloneName);
     return rows;
 }
-
-void InstallBlz68Source()
-{
-    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
-}

@@ -20,6 +20,3 @@ private:
     QString FConnectionName;
     QThread* FOwnerThread;
 };
-
-// Makes FindBlz68 read the common database (called once at start-up).
-void InstallBlz68Source();

@@ -51,9 +51,3 @@ bool TSqlSpesenSource::FindJahr(const QString& aTable, const QString& aLandCode,
     aRates = ReadRates(q);
     return true;
 }
-
-void InstallSpesenSource()
-{
-    static TSqlSpesenSource source;
-    SetSpesenSource(&source);
-}

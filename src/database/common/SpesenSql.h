@@ -18,6 +18,3 @@ public:
 private:
     QString FConnectionName;
 };
-
-// Installs the rate source on the common database for the whole run.
-void InstallSpesenSource();

@@ -47,6 +47,11 @@ bool AskStammdaten()
     return Editor() && Editor()();
 }
 
+const TStammdatenEditor& StammdatenEditor()
+{
+    return Editor();
+}
+
 TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
     : QObject(parent),
       FDataDir(WithSlash(!dataDir.isEmpty()     ? dataDir

@@ -17,6 +17,8 @@ using TStammdatenEditor = std::function<bool()>;
 void SetStammdatenEditor(TStammdatenEditor editor);
 // Runs the installed editor; false without one or when the user cancelled.
 bool AskStammdaten();
+// The installed editor; empty when none is installed.
+const TStammdatenEditor& StammdatenEditor();
 
 class TFlugbuchitem;
 class TLLEG;

@@ -112,9 +112,3 @@ std::unique_ptr<TCrewList> TSqlUmlaufStore::MonthCrewlist(const TFlugbuchitem* a
         return std::make_unique<TCrewList>();
     return crew->GetMonthCrewlist(aVorFlug, aFlug, aNachFlug);
 }
-
-void InstallUmlaufStore()
-{
-    static TSqlUmlaufStore store;
-    SetUmlaufStore(&store);
-}

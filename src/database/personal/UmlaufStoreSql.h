@@ -32,6 +32,3 @@ private:
     TDataPriv* FPriv;
     TDataCrew* FCrew;
 };
-
-// Installs the store over the program's modules for the whole run.
-void InstallUmlaufStore();

@@ -66,6 +66,12 @@ void SetNowFunction(NowFunction fn)
     ClockFunction() = std::move(fn);
 }
 
+NowFunction InstalledNowFunction()
+{
+    QMutexLocker lock(&ClockMutex());
+    return ClockFunction();
+}
+
 IUserDialogs& UserDialogs()
 {
     return gDialogs ? *gDialogs : Headless();
@@ -74,6 +80,11 @@ IUserDialogs& UserDialogs()
 void SetUserDialogs(IUserDialogs* dialogs)
 {
     gDialogs = dialogs;
+}
+
+IUserDialogs* InstalledUserDialogs()
+{
+    return gDialogs;
 }
 
 }  // namespace tarv

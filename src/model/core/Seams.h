@@ -18,6 +18,8 @@ TDateTime Now();
 TDateTime Today();
 // Replaces the clock; an empty function restores the system clock.
 void SetNowFunction(NowFunction fn);
+// The clock installed with SetNowFunction; empty for the system clock.
+NowFunction InstalledNowFunction();
 
 enum class DialogIcon { Information, Warning, Error, Question };
 
@@ -36,5 +38,8 @@ public:
 IUserDialogs& UserDialogs();
 // Installs other dialogs (not owned); nullptr restores the headless default.
 void SetUserDialogs(IUserDialogs* dialogs);
+// The dialogs installed with SetUserDialogs; nullptr while the headless default
+// answers.
+IUserDialogs* InstalledUserDialogs();
 
 }  // namespace tarv

@@ -1,5 +1,6 @@
 #include "Flugbuchitem.h"
 
+#include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelProfil.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-std::atomic<IFlugbuchCommonLookup*> gCommonLookup{nullptr};
+TInstallPoint<IFlugbuchCommonLookup> gCommonLookup("IFlugbuchCommonLookup");
 
 // Simulator duties of 3:55 to 4:05 count as exactly 4 hours.
 constexpr TDateTime VierStunden = 4.0 / 24.0;
@@ -55,12 +56,12 @@ void TFlug::Assign(const TEinsatz* Source)
 
 void SetFlugbuchCommonLookup(IFlugbuchCommonLookup* aLookup)
 {
-    gCommonLookup.store(aLookup);
+    gCommonLookup.Set(aLookup);
 }
 
 IFlugbuchCommonLookup* FlugbuchCommonLookup()
 {
-    return gCommonLookup.load();
+    return gCommonLookup.Get();
 }
 
 // ---- Duty types ----
@@ -274,9 +275,9 @@ QString TFlugbuchitem::FindMuster()
     QString result;
     if (!KZ.isEmpty()) {
         CompleteKennzeichen(KZ);
-        IFlugbuchCommonLookup* lookup = FlugbuchCommonLookup();
-        if (lookup && lookup->Available())
-            result = lookup->FindMuster(KZ, Aktuell()->LTStartdatum());
+        IFlugbuchCommonLookup& lookup = gCommonLookup.Require();
+        if (lookup.Available())
+            result = lookup.FindMuster(KZ, Aktuell()->LTStartdatum());
     }
     Muster = result;
     return result;
@@ -511,11 +512,11 @@ QString TFlugbuchitem::FormatBuchung() const
 
 QString TFlugbuchitem::FormatDelay() const
 {
-    IFlugbuchCommonLookup* lookup = FlugbuchCommonLookup();
-    const auto text = [lookup](const QString& aCode, QString& aText) {
-        if (!lookup || !lookup->Available())
+    const auto text = [](const QString& aCode, QString& aText) {
+        IFlugbuchCommonLookup& lookup = gCommonLookup.Require();
+        if (!lookup.Available())
             return false;
-        aText = lookup->Finddelay(aCode);
+        aText = lookup.Finddelay(aCode);
         return true;
     };
     return ::FormatDelay(Delay(), text);

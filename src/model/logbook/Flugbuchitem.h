@@ -41,8 +41,8 @@ public:
 // ---- Look-ups in the common database ----
 
 // What a logbook entry reads from the common database: the aircraft type of a
-// registration and the text of a delay code. The database layer installs the
-// implementation at start; without one the database counts as not available.
+// registration and the text of a delay code. The start-up installs the
+// implementation; a look-up while none is installed raises ENotInstalled.
 class IFlugbuchCommonLookup {
 public:
     virtual ~IFlugbuchCommonLookup() = default;
@@ -54,7 +54,7 @@ public:
     virtual QString Finddelay(const QString& aCode) = 0;
 };
 
-// Installs the look-up (not owned; nullptr: no common database).
+// Installs the look-up (not owned; nullptr removes it).
 void SetFlugbuchCommonLookup(IFlugbuchCommonLookup* aLookup);
 IFlugbuchCommonLookup* FlugbuchCommonLookup();
 

@@ -1,5 +1,6 @@
 #include "ModelBLZ68.h"
 
+#include "InstallPoint.h"
 #include "ModelBaseTime.h"
 
 #include <algorithm>
@@ -59,8 +60,7 @@ std::shared_ptr<const TBlz68Cache> CurrentCache()
     std::lock_guard<std::mutex> guard(state.Lock);
     if (state.Cache && !state.Cache->empty())
         return state.Cache;
-    if (!state.Source)
-        return nullptr;
+    RequireInstalled(state.Source != nullptr, "IBlz68Source");
     auto cache = BuildCache(state.Source->LoadBlz68());
     if (!cache->empty())
         state.Cache = cache;
@@ -80,6 +80,13 @@ void SetBlz68Source(std::shared_ptr<IBlz68Source> source)
     std::lock_guard<std::mutex> guard(state.Lock);
     state.Source = std::move(source);
     state.Cache.reset();
+}
+
+std::shared_ptr<IBlz68Source> Blz68Source()
+{
+    TBlz68State& state = State();
+    std::lock_guard<std::mutex> guard(state.Lock);
+    return state.Source;
 }
 
 void ResetBlz68Cache()

@@ -35,11 +35,14 @@ public:
 
 // Installs the source (nullptr removes it) and drops the cache.
 void SetBlz68Source(std::shared_ptr<IBlz68Source> source);
+// The installed source, or nullptr.
+std::shared_ptr<IBlz68Source> Blz68Source();
 // Drops the cache so that the next look-up loads the table again.
 void ResetBlz68Cache();
 
 // Reference block time in days of the route for fleet class k at date d; 0 when
-// there is none, when k is -1 or when no source is installed. The value of the
+// there is none or when k is -1; raises ENotInstalled when a look-up is due and
+// no source is installed. The value of the
 // latest period of the route and key that begins before d is taken. Safe to call
 // from any thread.
 double FindBlz68(const QString& Von, const QString& Nach, int k, TDateTime d);

@@ -1,6 +1,7 @@
 #include "Spesensatz.h"
 
 #include "CommonUtils.h"
+#include "InstallPoint.h"
 #include "ModelBaseUmlauf.h"
 #include "ModelProfil.h"
 #include "Seams.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-ISpesenSource* GSource = nullptr;
+TInstallPoint<ISpesenSource> GSource("ISpesenSource");
 
 bool PaysFlatRate()
 {
@@ -33,11 +34,11 @@ qint64 Sekunden(TDateTime d)
 
 void SetSpesenSource(ISpesenSource* aSource)
 {
-    GSource = aSource;
+    GSource.Set(aSource);
 }
 ISpesenSource* SpesenSource()
 {
-    return GSource;
+    return GSource.Get();
 }
 
 QString SpesenTabelle(int aYear)
@@ -67,7 +68,7 @@ void LoadSpesensatz(const QString& aIATA, TSpesensatz& aSatz)
     aSatz.Spesen = 0;
     aSatz.Spesen8 = aSatz.Spesen14 = aSatz.Spesen24 = aSatz.SpesenNacht = 0;
     TSpesenAirport row;
-    if (!GSource || !GSource->FindAirport(aIATA, row))
+    if (!GSource.Require().FindAirport(aIATA, row))
         return;
     aSatz.Valid = true;
     aSatz.Land = row.Land;
@@ -88,7 +89,7 @@ void LoadSpesenJahr(const QString& aTable, TSpesensatz& aSatz)
     if (aSatz.Code.isEmpty())
         return;
     TSpesenRates r;
-    if (GSource && GSource->FindJahr(aTable, aSatz.Code, r)) {
+    if (GSource.Require().FindJahr(aTable, aSatz.Code, r)) {
         aSatz.Spesen8 = r.SP814;
         aSatz.Spesen14 = r.SP1424;
         aSatz.Spesen24 = r.SP24;
@@ -100,7 +101,7 @@ void LoadSpesenJahr(const QString& aTable, TSpesensatz& aSatz)
 bool IsAusserEuropa(const QString& aIATA)
 {
     TSpesenAirport row;
-    if (!GSource || !GSource->FindAirport(aIATA, row))
+    if (!GSource.Require().FindAirport(aIATA, row))
         return true;
     return !row.Europa;
 }

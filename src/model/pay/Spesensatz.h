@@ -53,7 +53,8 @@ public:
     virtual bool FindJahr(const QString& aTable, const QString& aLandCode, TSpesenRates& aRates) = 0;
 };
 
-// Installs the source (not owned; nullptr: no rates, every airport unknown).
+// Installs the source (not owned; nullptr removes it). A look-up while none is
+// installed raises ENotInstalled.
 void SetSpesenSource(ISpesenSource* aSource);
 ISpesenSource* SpesenSource();
 

@@ -1,5 +1,6 @@
 #include "ModelAirport.h"
 
+#include "InstallPoint.h"
 #include "ModelAktuell.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::atomic<IAirportLookup*> gLookup{nullptr};
+TInstallPoint<IAirportLookup> gLookup("IAirportLookup");
 
 struct TAirportCache {
     QMutex Mutex;
@@ -29,9 +30,8 @@ TAirportCache& Cache()
 // Loads the airport of a code; nullptr when the code is not in the table.
 std::shared_ptr<TAirport> LoadAirport(const QString& aCode)
 {
-    IAirportLookup* lookup = gLookup.load();
     TAirportRow row;
-    if (!lookup || !lookup->FindAirport(aCode, row))
+    if (!gLookup.Require().FindAirport(aCode, row))
         return nullptr;
     auto airport = std::make_shared<TAirport>();
     airport->IATA = row.AIRPKurz;
@@ -54,12 +54,12 @@ std::shared_ptr<TAirport> LoadAirport(const QString& aCode)
 
 void SetAirportLookup(IAirportLookup* aLookup)
 {
-    gLookup.store(aLookup);
+    gLookup.Set(aLookup);
 }
 
 IAirportLookup* AirportLookup()
 {
-    return gLookup.load();
+    return gLookup.Get();
 }
 
 TAirport::TAirport() : FUTCWinter(KeinUTCOffset), FUTCSommer(KeinUTCOffset) {}

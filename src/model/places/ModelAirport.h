@@ -31,8 +31,10 @@ public:
     virtual bool FindAirport(const QString& aCode, TAirportRow& aRow) = 0;
 };
 
-// Installs the look-up (not owned; nullptr: no database, every code unknown).
+// Installs the look-up (not owned; nullptr removes it). Looking up an airport
+// while none is installed raises ENotInstalled.
 void SetAirportLookup(IAirportLookup* aLookup);
+// The installed look-up, or nullptr.
 IAirportLookup* AirportLookup();
 
 class TAirport : public TOrt {

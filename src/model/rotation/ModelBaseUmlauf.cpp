@@ -1,5 +1,6 @@
 #include "ModelBaseUmlauf.h"
 
+#include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
@@ -10,16 +11,20 @@
 #include <stdexcept>
 
 namespace {
-IUmlaufStore* GStore = nullptr;
+TInstallPoint<IUmlaufStore> GStore("IUmlaufStore");
 }  // namespace
 
 void SetUmlaufStore(IUmlaufStore* aStore)
 {
-    GStore = aStore;
+    GStore.Set(aStore);
 }
 IUmlaufStore* UmlaufStore()
 {
-    return GStore;
+    return GStore.Get();
+}
+IUmlaufStore& RequireUmlaufStore()
+{
+    return GStore.Require();
 }
 
 void TSchichtList::InsertAt(int pos, TBaseSchicht* aSchicht)
@@ -246,8 +251,7 @@ void TBaseUmlObj::GetAllCrews()
         for (qsizetype i = 0; i < entries.size(); ++i) {
             TFlugbuchitem* f = entries.at(i);
             const TFlugbuchitem* next = i + 1 < entries.size() ? entries.at(i + 1) : nullptr;
-            std::unique_ptr<TCrewList> list =
-                GStore ? GStore->MonthCrewlist(prev, f, next) : std::make_unique<TCrewList>();
+            std::unique_ptr<TCrewList> list = GStore.Require().MonthCrewlist(prev, f, next);
             f->SetCrewListe(list.release());
             prev = f;
         }

@@ -54,9 +54,13 @@ public:
                                                      const TFlugbuchitem* aNachFlug) = 0;
 };
 
-// Installs the store (not owned; nullptr: no database, rotations stay empty).
+// Installs the store (not owned; nullptr removes it). Reading or writing a
+// rotation while none is installed raises ENotInstalled.
 void SetUmlaufStore(IUmlaufStore* aStore);
+// The installed store, or nullptr.
 IUmlaufStore* UmlaufStore();
+// The installed store; raises ENotInstalled when there is none.
+IUmlaufStore& RequireUmlaufStore();
 
 // The shifts of a rotation, ordered by local start date; owns them.
 class TSchichtList : public TBaseModelList<TBaseSchicht> {

@@ -16,11 +16,9 @@ TUmlObj::TUmlObj(TDateTime SD, TDateTime SZ, int aart)
     // A refused kind throws before anything is read.
     CheckArt(aart);
     art = aart;
-    if (IUmlaufStore* store = UmlaufStore()) {
-        TUmlaufRow row;
-        if (store->FindUmlauf(SD, SZ, row))
-            ReadFromDataSet(row);
-    }
+    TUmlaufRow row;
+    if (RequireUmlaufStore().FindUmlauf(SD, SZ, row))
+        ReadFromDataSet(row);
 }
 
 TUmlObj::TUmlObj(const TUmlaufRow& DS, int aart)
@@ -65,8 +63,8 @@ void TUmlObj::ReadFromDataSet(const TUmlaufRow& DS)
 void TUmlObj::LoadFlugList()
 {
     ClearLists();
-    IUmlaufStore* store = UmlaufStore();
-    if (store) {
+    IUmlaufStore& store = RequireUmlaufStore();
+    {
         TDateTime von, bis;
         if (IsGanztagTyp(Typ)) {
             von = fDatum->LTStartdatum();
@@ -76,7 +74,7 @@ void TUmlObj::LoadFlugList()
             bis = fDatum->UTCEnddatum() + 1;
         }
         bool hasTyp = true;
-        std::vector<TFlugdatEintrag> rows = store->LoadFluege(von, bis, hasTyp);
+        std::vector<TFlugdatEintrag> rows = store.LoadFluege(von, bis, hasTyp);
         const TDateTime endDatum = fDatum->UTCEnddatum();
         TFlugbuchitem* prev = nullptr;
         for (TFlugdatEintrag& row : rows) {

@@ -102,6 +102,13 @@ bool InitDirectories()
     return true;
 }
 
+void ResetDirectories()
+{
+    for (QString* dir : {&ProgDir, &UmlaufDir, &BdflDir, &LayoverDir, &LLEGDir, &DataDir, &BackupDir, &CrewDir,
+                         &DelayDir, &BuchungDir, &TempDir, &LOADir})
+        dir->clear();
+}
+
 void ClearTempDir()
 {
     if (TempDir.isEmpty())

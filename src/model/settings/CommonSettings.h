@@ -46,6 +46,8 @@ extern QString LOADir;
 // returns false: the program is to end. Another folder that cannot be created
 // raises EInOutError.
 bool InitDirectories();
+// Forgets the folders again (every variable empty), as before InitDirectories.
+void ResetDirectories();
 // Deletes every file in TempDir (sub-folders and hidden files stay); errors are
 // ignored.
 void ClearTempDir();

@@ -412,9 +412,10 @@ void SaveGridColumns(TIniFile& Ini)
         Ini.WriteInteger(S("Flubu"), QStringLiteral("col%1").arg(i), Flubu::col[i]);
 }
 
-void LoadSettings()
+namespace {
+
+void ReadSettings(TIniFile& ini)
 {
-    TIniFile ini(SettingsFileName());
     LoadProfil(ini);
     ReadBools(ini, "Flugbuch", FLUGBUCH_KEYS);
 
@@ -461,6 +462,22 @@ void LoadSettings()
     TipOfTheDay::OnStart = ini.ReadBool(S("TipOfTheDay"), S("OnStart"), true);
     TipOfTheDay::NextTipp = ini.ReadInteger(S("TipOfTheDay"), S("NextTipp"), 0);
     LoadGridColumns(ini);
+}
+
+}  // namespace
+
+void LoadSettings()
+{
+    TIniFile ini(SettingsFileName());
+    ReadSettings(ini);
+}
+
+void ResetSettings()
+{
+    TIniFile empty{QString()};
+    ReadSettings(empty);
+    RestoreAktProfil(TAktProfilState{});
+    SeedAktProfilForNewThreads();
 }
 
 void SaveSettings()

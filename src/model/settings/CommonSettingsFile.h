@@ -100,6 +100,9 @@ QString SettingsFileName();
 // Failures in the profile part are shown ("Fehler Profil-Einlesen") and reading
 // goes on; other failures reach the caller.
 void LoadSettings();
+// Every variable back to its default, the profile history emptied and the
+// default profile current, as a missing settings file reads; no file is touched.
+void ResetSettings();
 // Writes all variables to Umlauf.ini (sections of other parts stay). Failures in
 // the profile part are shown ("Fehler Profil-Speichern"); a file that cannot be
 // written raises EInOutError.

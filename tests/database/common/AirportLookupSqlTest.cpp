@@ -3,6 +3,8 @@
 
 #include "TestEnvironment.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QSqlDatabase>
@@ -32,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        SetAirportLookup(nullptr);
         TAirport::ClearCache();
         QSqlDatabase::database(QStringLiteral("tarvcomm"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("tarvcomm"));
@@ -57,6 +58,7 @@ protected:
         ASSERT_TRUE(q.exec());
     }
     tarv::test::TempRoot Root;
+    tarv::test::ScopedInstall<IAirportLookup*> keep{SetAirportLookup, AirportLookup};
 };
 
 }  // namespace

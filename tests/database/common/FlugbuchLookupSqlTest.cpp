@@ -8,6 +8,8 @@
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 
@@ -34,13 +36,8 @@ QString WriteSeed(const tarv::test::TempRoot& root)
 class FlugbuchLookupSqlTest : public ::testing::Test {
 protected:
     void SetUp() override { QDir().mkpath(root.File(QStringLiteral("Data"))); }
-    void TearDown() override
-    {
-        SetFlugbuchCommonLookup(nullptr);
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
-    }
     tarv::test::TempRoot root;
+    tarv::test::ScopedInstall<IFlugbuchCommonLookup*> keep{SetFlugbuchCommonLookup, FlugbuchCommonLookup};
     tarv::test::ScriptedDialogs dialogs;
 };
 
@@ -85,7 +82,8 @@ TEST_F(FlugbuchLookupSqlTest, EntryFindsTypeAndDelayTextsInTheCommonDatabase)
 
 TEST_F(FlugbuchLookupSqlTest, InstalledLookUpFollowsTheProgramsModule)
 {
-    InstallFlugbuchLookup();
+    TDatacomFlugbuchLookup program;  // as the start-up installs it
+    SetFlugbuchCommonLookup(&program);
     ASSERT_NE(FlugbuchCommonLookup(), nullptr);
     ASSERT_EQ(Datacom, nullptr);
     EXPECT_FALSE(FlugbuchCommonLookup()->Available());

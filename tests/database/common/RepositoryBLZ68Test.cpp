@@ -4,6 +4,8 @@
 
 #include "TestEnvironment.h"
 
+#include "ScopedInstall.h"
+
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -33,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        SetBlz68Source(nullptr);
         QSqlDatabase::database(QStringLiteral("tarvcomm"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("tarvcomm"));
     }
@@ -54,6 +55,7 @@ protected:
     }
 
     tarv::test::TempRoot Root;
+    tarv::test::ScopedInstall<std::shared_ptr<IBlz68Source>> keep{SetBlz68Source, Blz68Source};
 };
 
 }  // namespace
@@ -94,7 +96,7 @@ TEST_F(RepositoryBLZ68Test, WorkerThreadReadsThroughItsOwnConnection)
 {
     CreateTable();
     Insert("FRA", "JFK", 7, "08:20:00", "2024-04-01", "2024-10-26");
-    InstallBlz68Source();
+    SetBlz68Source(std::make_shared<TBlz68SqlSource>());  // as the start-up installs it
 
     double fromWorker = -1;
     std::thread worker([&fromWorker] { fromWorker = FindBlz68("FRA", "JFK", 0, EncodeDate(2024, 6, 1)); });

@@ -21,6 +21,8 @@
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QSqlQuery>
@@ -78,8 +80,6 @@ public:
         MessageManager().Unsubscribe<TReloadMessage>(reloadId);
         Settings::Spesen::Start = 0;
         HinweisListe.Clear();
-        SetSpesenSource(nullptr);
-        SetUmlaufStore(nullptr);
         profile.reset();
         store.reset();
         ClosePersonalDb();
@@ -143,6 +143,8 @@ public:
     std::unique_ptr<TSqlUmlaufStore> store;
     int checkId = 0, reloadId = 0, checks = 0, reloads = 0;
     std::function<void()> onCheck;
+    tarv::test::ScopedInstall<IUmlaufStore*> keepStore{SetUmlaufStore, UmlaufStore};
+    tarv::test::ScopedInstall<ISpesenSource*> keepSpesen{SetSpesenSource, SpesenSource};
 };
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 
@@ -73,11 +75,6 @@ public:
     void TearDown() override
     {
         Settings::Spesen::Start = 0;
-        SetFlugbuchCommonLookup(nullptr);
-        SetSpesenSource(nullptr);
-        SetUmlaufStore(nullptr);
-        ProfilListe.Clear();
-        RestoreAktProfil(TAktProfilState{});
         store.reset();
         ClosePersonalDb();
     }
@@ -131,6 +128,9 @@ public:
     TFesteSaetze saetze;
     TFesteMuster muster;
     std::unique_ptr<TSqlUmlaufStore> store;
+    tarv::test::ScopedInstall<IUmlaufStore*> keepStore{SetUmlaufStore, UmlaufStore};
+    tarv::test::ScopedInstall<ISpesenSource*> keepSpesen{SetSpesenSource, SpesenSource};
+    tarv::test::ScopedInstall<IFlugbuchCommonLookup*> keepLookup{SetFlugbuchCommonLookup, FlugbuchCommonLookup};
 };
 
 }  // namespace

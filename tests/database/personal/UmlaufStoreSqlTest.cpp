@@ -18,6 +18,8 @@
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        SetUmlaufStore(nullptr);
         profile.reset();
         store.reset();
         ClosePersonalDb();
@@ -84,6 +85,7 @@ protected:
 
     std::optional<tarv::test::ProfileScope> profile;
     std::unique_ptr<TSqlUmlaufStore> store;
+    tarv::test::ScopedInstall<IUmlaufStore*> keep{SetUmlaufStore, UmlaufStore};
 };
 
 }  // namespace
@@ -243,11 +245,10 @@ TEST(SpesenSql, RatesFromTheCommonTables)
     // Only the schema's yearly tables are read.
     EXPECT_FALSE(source.FindJahr(QStringLiteral("spesen; drop table spesen"), QStringLiteral("US"), r));
 
-    SetSpesenSource(&source);
+    tarv::test::ScopedInstall<ISpesenSource*> installed(SetSpesenSource, SpesenSource, &source);
     QString code;
     EXPECT_DOUBLE_EQ(GetSpesenByDauer(QStringLiteral("JFK"), EncodeDate(2019, 6, 1), 24 * H, false, code), 63);
     EXPECT_DOUBLE_EQ(GetSpesenByDauer(QStringLiteral("JFK"), EncodeDate(2024, 6, 1), 24 * H, false, code), 66);
     EXPECT_EQ(code, QStringLiteral("US"));
-    SetSpesenSource(nullptr);
     CloseConnection(QStringLiteral("spesentest"));
 }

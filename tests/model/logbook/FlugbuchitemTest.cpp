@@ -5,6 +5,7 @@
 #include "ModelAirport.h"
 #include "ModelProfil.h"
 #include "ProfileScope.h"
+#include "ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <QMap>
@@ -40,10 +41,9 @@ public:
     TDateTime askedDate = 0;
 };
 
-class LookupScope {
+class LookupScope : public tarv::test::ScopedInstall<IFlugbuchCommonLookup*> {
 public:
-    explicit LookupScope(IFlugbuchCommonLookup* l) { SetFlugbuchCommonLookup(l); }
-    ~LookupScope() { SetFlugbuchCommonLookup(nullptr); }
+    explicit LookupScope(IFlugbuchCommonLookup* l) : ScopedInstall(SetFlugbuchCommonLookup, FlugbuchCommonLookup, l) {}
 };
 
 // An entry with planned and (optionally) actual UTC times.
@@ -492,10 +492,12 @@ TEST(Flugbuchitem, CommentPartsThroughTheEntry)
     EXPECT_EQ(f.OnlyBemerkung(), QStringLiteral("neu"));
     EXPECT_EQ(f.CheckIn(), QStringLiteral("07:15"));
 
-    // Delay texts from the common database; without it the codes stand.
-    EXPECT_EQ(f.FormatDelay(), QStringLiteral("20 min. 81\n5 min. 93"));
+    // Delay texts from the common database; while it cannot answer the codes stand.
     FakeCommon common;
-    common.delays.insert(QStringLiteral("81"), QStringLiteral("ATFM"));
     LookupScope scope(&common);
+    common.available = false;
+    EXPECT_EQ(f.FormatDelay(), QStringLiteral("20 min. 81\n5 min. 93"));
+    common.available = true;
+    common.delays.insert(QStringLiteral("81"), QStringLiteral("ATFM"));
     EXPECT_EQ(f.FormatDelay(), QStringLiteral("20 min. ATFM"));
 }

@@ -1,6 +1,8 @@
 #include "Flugbuchitem.h"
 #include "ModelAirport.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,7 +130,7 @@ TEST(Einsatz, LocalTimesAtTheAirports)
 {
     TOneAirport lookup;
     TAirport::ClearCache();
-    SetAirportLookup(&lookup);
+    tarv::test::ScopedInstall<IAirportLookup*> installed(SetAirportLookup, AirportLookup, &lookup);
     TEinsatz e;
     e.SetVon(QStringLiteral("FRA"));  // not in the table: home-base local time
     e.SetNach(QStringLiteral("JFK"));
@@ -136,6 +138,5 @@ TEST(Einsatz, LocalTimesAtTheAirports)
     e.Plan()->SetUTCEnde(DT(2019, 7, 5, 18, 30));
     EXPECT_EQ(DateTimeToIso(DT(2019, 7, 5, 12)), DateTimeToIso(e.LTDep()));
     EXPECT_EQ(DateTimeToIso(DT(2019, 7, 5, 14, 30)), DateTimeToIso(e.LTDest()));
-    SetAirportLookup(nullptr);
     TAirport::ClearCache();
 }

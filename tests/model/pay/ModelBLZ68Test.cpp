@@ -1,4 +1,6 @@
+#include "InstallPoint.h"
 #include "ModelBLZ68.h"
+#include "ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -42,14 +44,8 @@ TDateTime D(int y, int m, int d)
 
 class BLZ68Test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Source = std::make_shared<FakeSource>();
-        SetBlz68Source(Source);
-    }
-    void TearDown() override { SetBlz68Source(nullptr); }
-
-    std::shared_ptr<FakeSource> Source;
+    std::shared_ptr<FakeSource> Source = std::make_shared<FakeSource>();
+    tarv::test::ScopedInstall<std::shared_ptr<IBlz68Source>> installed{SetBlz68Source, Blz68Source, Source};
 };
 
 }  // namespace
@@ -152,8 +148,11 @@ TEST_F(BLZ68Test, EmptyTableIsReadAgainAndResetReloads)
     EXPECT_EQ(Minutes(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1))), 505);
     EXPECT_EQ(Source->Loads.load(), 4);
 
+    // Without a source a look-up names what is missing; a fleet class of -1
+    // needs no look-up.
     SetBlz68Source(nullptr);
-    EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+    EXPECT_THROW(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), ENotInstalled);
+    EXPECT_EQ(FindBlz68("FRA", "JFK", -1, D(2024, 5, 1)), 0);
 }
 
 TEST_F(BLZ68Test, ConcurrentLookUpsLoadOnce)

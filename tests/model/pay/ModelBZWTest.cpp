@@ -1,8 +1,10 @@
 // Pay values and briefing times of logbook entries, per airline profile.
 
+#include "FakeServices.h"
 #include "Flugbuchitem.h"
 #include "ModelBLZ68.h"
 #include "ModelProfil.h"
+#include "ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,7 @@ TEST(PayValues, BriefingAndPostFlightTimesPerAirline)
 
 TEST(PayValues, FastLongLegAboveElevenFifty)
 {
+    tarv::test::FakeAirports airports;  // places unknown: the airline rules alone
     ProfileScope s({"LH"});
     // 02:00 local: the limit of column 1 is 11:50; briefing 100 and post-flight 30
     // minutes come on top of the 9:40 block.
@@ -266,6 +269,7 @@ TEST(PayValues, LongHaulByTypeOrProfile)
 
 TEST(PayValues, BZWAndLZWPerAirline)
 {
+    tarv::test::FakeAirports airports;  // places unknown: the airline rules alone
     struct Case {
         const char* what;
         Profile p;
@@ -315,6 +319,7 @@ TEST(PayValues, BZWAndLZWPerAirline)
 
 TEST(PayValues, FastLongLegRaisesTheCabinValue)
 {
+    tarv::test::FakeAirports airports;  // places unknown: the airline rules alone
     ProfileScope s({"LH", "PU"});
     TFlugbuchitem f;
     Leg(f, DT(2019, 3, 5, 1, 0), HM(9, 41), "FRA", "XXX");
@@ -367,7 +372,8 @@ TEST(PayValues, GroundDutiesByCode)
 
 TEST(PayValues, BLZ68FromTheTableOrTheBlockTime)
 {
-    SetBlz68Source(std::make_shared<OneRoute>());
+    tarv::test::ScopedInstall<std::shared_ptr<IBlz68Source>> blz68(SetBlz68Source, Blz68Source,
+                                                                   std::make_shared<OneRoute>());
     ProfileScope s({"LH"});
     const TDateTime start = DT(2019, 3, 5, 6, 0);
 
@@ -409,6 +415,4 @@ TEST(PayValues, BLZ68FromTheTableOrTheBlockTime)
     Leg(ground, start, HM(1, 5));
     ground.Typ = 5;
     EXPECT_EQ(ground.BLZ68(), 0);
-
-    SetBlz68Source(nullptr);
 }

@@ -6,6 +6,8 @@
 #include "ProfileScope.h"
 #include "Spesensatz.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <type_traits>
@@ -36,9 +38,7 @@ public:
         Airport("NUL", "XX", true, {0, 10, 20, 0});  // no rate for 8 hours: not valid
         Jahr["spesen2010"]["US"] = {40, 40, 60, 0};
         Jahr["spesen2019"]["US"] = {42, 42, 63, 0};
-        SetSpesenSource(this);
     }
-    ~Rates() override { SetSpesenSource(nullptr); }
     bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) override
     {
         auto it = Airports.find(aIATA);
@@ -67,6 +67,9 @@ private:
     }
     std::map<QString, TSpesenAirport> Airports;
     std::map<QString, std::map<QString, TSpesenRates>> Jahr;
+
+private:
+    tarv::test::ScopedInstall<ISpesenSource*> FInstalled{SetSpesenSource, SpesenSource, this};
 };
 
 // A leg given in home-base local times, actual times as planned.

@@ -1,6 +1,8 @@
+#include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelTimezone.h"
+#include "ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <QHash>
@@ -65,17 +67,10 @@ private:
 
 class AirportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TAirport::ClearCache();
-        SetAirportLookup(&Fake);
-    }
-    void TearDown() override
-    {
-        SetAirportLookup(nullptr);
-        TAirport::ClearCache();
-    }
+    void SetUp() override { TAirport::ClearCache(); }
+    void TearDown() override { TAirport::ClearCache(); }
     TFakeAirports Fake;
+    tarv::test::ScopedInstall<IAirportLookup*> installed{SetAirportLookup, AirportLookup, &Fake};
 };
 
 }  // namespace
@@ -114,9 +109,16 @@ TEST_F(AirportTest, LookUpByEitherCodeAndCacheOnlyWhatIsFound)
     EXPECT_FALSE(TAirport::isEuropa(QStringLiteral("JFK")));
     EXPECT_FALSE(TAirport::isEuropa(QStringLiteral("NOPE")));
 
-    // Without a database every code not yet cached is unknown.
+    // Without an installed look-up a code not yet cached is an error that names
+    // the missing service, never a silently unknown airport.
     SetAirportLookup(nullptr);
-    EXPECT_EQ(TAirport::EmptyAirport(), TAirport::GetAirport(QStringLiteral("SYD")));
+    try {
+        TAirport::GetAirport(QStringLiteral("SYD"));
+        ADD_FAILURE() << "no error without a look-up";
+    } catch (const ENotInstalled& e) {
+        EXPECT_EQ(e.Service(), QStringLiteral("IAirportLookup"));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("IAirportLookup")));
+    }
     EXPECT_EQ(fra, TAirport::GetAirport(QStringLiteral("FRA")));
 }
 

@@ -12,6 +12,8 @@
 #include "ModelUmlauf.h"
 #include "ProfileScope.h"
 
+#include "ScopedInstall.h"
+
 #include <gtest/gtest.h>
 #include <array>
 #include <map>
@@ -103,16 +105,8 @@ void LongHaulMonthEnd(TBaseUmlObj& u, bool withLayoverDay = true)
 // Airports with zones for the winter time differences.
 class Airports : public IAirportLookup {
 public:
-    Airports()
-    {
-        TAirport::ClearCache();
-        SetAirportLookup(this);
-    }
-    ~Airports() override
-    {
-        SetAirportLookup(nullptr);
-        TAirport::ClearCache();
-    }
+    Airports() { TAirport::ClearCache(); }
+    ~Airports() override { TAirport::ClearCache(); }
     bool FindAirport(const QString& aCode, TAirportRow& aRow) override
     {
         static const std::map<QString, QString> zones = {{QStringLiteral("FRA"), QStringLiteral("Europe/Berlin")},
@@ -128,6 +122,9 @@ public:
         aRow.Timezone = it->second;
         return true;
     }
+
+private:
+    tarv::test::ScopedInstall<IAirportLookup*> FInstalled{SetAirportLookup, AirportLookup, this};
 };
 
 }  // namespace
@@ -433,9 +430,6 @@ namespace {
 
 class FakeStore : public IUmlaufStore {
 public:
-    FakeStore() { SetUmlaufStore(this); }
-    ~FakeStore() override { SetUmlaufStore(nullptr); }
-
     bool FindUmlauf(TDateTime, TDateTime, TUmlaufRow&) override { return false; }
     std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override
     {
@@ -463,6 +457,9 @@ public:
     std::vector<std::pair<TDateTime, std::unique_ptr<TFlugbuchitem>>> Rows;
     std::pair<TDateTime, TDateTime> Asked;
     std::vector<std::array<const TFlugbuchitem*, 3>> Crews;
+
+private:
+    tarv::test::ScopedInstall<IUmlaufStore*> FInstalled{SetUmlaufStore, UmlaufStore, this};
 };
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "ModelAktuell.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "TipsAndInfo.h"
+#include "UmlaufStoreSql.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -38,6 +40,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -55,7 +58,9 @@ protected:
         Settings::User::Name = QStringLiteral("Muster");
         priv = std::make_unique<TDataPriv>();
         priv->SetVersion(1);
-        DataPriv = priv.get();
+        installedPriv.emplace(DataPriv, priv.get());
+        store.emplace(priv.get());
+        installedStore.emplace(SetUmlaufStore, UmlaufStore, &*store);
         GAktuell().SetAktDay(Today);
         checks = MessageManager().SubscribeToMessage<TCheckMessage>(
             [this](QObject*, const TCheckMessage& m) { checkLog.append(m.Typ()); });
@@ -66,7 +71,9 @@ protected:
     {
         form.reset();
         MessageManager().Unsubscribe<TCheckMessage>(checks);
-        DataPriv = nullptr;
+        installedStore.reset();
+        store.reset();
+        installedPriv.reset();
         priv.reset();
     }
 
@@ -76,6 +83,9 @@ protected:
     tarv::test::FixedNow now{Today + 0.5};
     tarv::test::ScriptedDialogs dialogs;
     std::unique_ptr<TDataPriv> priv;
+    std::optional<tarv::test::ScopedValue<TDataPriv*>> installedPriv;
+    std::optional<TSqlUmlaufStore> store;
+    std::optional<tarv::test::ScopedInstall<IUmlaufStore*>> installedStore;
     std::unique_ptr<TMainform> form;
     int checks = 0;
     QList<int> checkLog;

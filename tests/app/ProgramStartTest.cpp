@@ -1,5 +1,8 @@
 // The program's start: the order of its steps with the status texts, a broken
-// installation, and one running program per data root (two real processes).
+// installation, one running program per data root (two real processes), and
+// the wiring: after the start every install point is set and the shipped
+// common database answers through them (airports, time zones, distances, the
+// pay values of a rebuilt rotation); after the end every one is empty again.
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -16,9 +19,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QTabWidget>
 #include <QThread>
+#include "Flugbuchitem.h"
+#include "InstallPoint.h"
+#include "LogbookEntries.h"
+#include "LogbookServices.h"
+#include "ModelAirport.h"
+#include "ModelEinsatzplan.h"
+#include "ModelUmlauf.h"
 
 namespace {
 
@@ -50,9 +61,11 @@ TEST(Startup, StepsRunInOrderWithTheirStatusTexts)
     const int checks = MessageManager().SubscribeToMessage<TCheckMessage>(
         [&](QObject*, const TCheckMessage& m) { log << QStringLiteral("check:%1").arg(m.Typ()); });
 
+    int headerAsked = 0;
     int rc = -1;
-    ASSERT_TRUE(StartProgram(rc));
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [&] { return ++headerAsked, false; }}));
     EXPECT_EQ(rc, 0);
+    EXPECT_EQ(headerAsked, 1);  // a new logbook asks for its header once
     ASSERT_NE(Mainform, nullptr);
     EXPECT_EQ(StartInfoForm, nullptr);  // gone once the main window exists
     // No staff number and no name yet: the program opens on the profile page.
@@ -128,7 +141,7 @@ TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
     root.Write(QStringLiteral("Data"), "not a folder");
     tarv::test::ScriptedDialogs dialogs;
     int rc = 0;
-    EXPECT_FALSE(StartProgram(rc));
+    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
     EXPECT_NE(rc, 0);
     EXPECT_EQ(DataPriv, nullptr);
     ASSERT_EQ(dialogs.Messages.size(), 1);
@@ -183,4 +196,89 @@ TEST(Startup, ASecondStartOnTheSameRootHandsOverAndEnds)
     EXPECT_FALSE(third.waitForFinished(2000));  // it runs: it is the first now
     third.kill();
     third.waitForFinished(5000);
+}
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+// A flown leg of the long-haul fleet.
+void Leg(const char* von, const char* nach, TDateTime ab, TDateTime an)
+{
+    auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QString::fromLatin1(von), QString::fromLatin1(nach),
+                                      ab, an);
+    f->Muster = QStringLiteral("B744");
+    f->Ist()->SetUTCStart(ab);
+    f->Ist()->SetUTCEnde(an);
+    ASSERT_TRUE(RequireDataPriv().SaveNewFlug(f.get()));
+}
+
+}  // namespace
+
+TEST(Startup, InstallsEveryServiceAndTheCommonDatabaseAnswers)
+{
+    tarv::test::TempRoot root;
+    // A cabin crew member of the long-haul fleet.
+    root.Write(QStringLiteral("Umlauf.ini"),
+               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
+               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FB\nHomebase=FRA\nMuster=B744\n");
+    tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);  // no logbook check of the new logbook
+
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    for (const TInstallPointState& p : ProgramInstallPoints())
+        EXPECT_TRUE(p.Installed) << p.Name.toStdString() << " not installed after the start";
+
+    const TAirport* fra = TAirport::GetAirport(QStringLiteral("FRA"));
+    EXPECT_EQ(fra->ICAO, QStringLiteral("EDDF"));
+    EXPECT_EQ(fra->Stadt, QStringLiteral("Frankfurt"));
+    EXPECT_TRUE(fra->Europa);
+    EXPECT_EQ(TAirport::GetTimeDiff2HB(QStringLiteral("JFK"), EncodeDate(2024, 1, 15)), -6);
+
+    // Two rotations, rebuilt through the installed service: a leg of more than
+    // 4200 NM counts as fast (factor 1.2) even when its duty is short, which
+    // only the airports' positions can tell.
+    Leg("FRA", "JFK", DT(2024, 1, 22, 10), DT(2024, 1, 22, 18, 45));
+    Leg("JFK", "FRA", DT(2024, 1, 24, 22), DT(2024, 1, 25, 5, 45));
+    Leg("FRA", "NRT", DT(2024, 1, 15, 10), DT(2024, 1, 15, 21));
+    Leg("NRT", "FRA", DT(2024, 1, 18, 2), DT(2024, 1, 18, 11, 15));
+    RunRebuild(true, 0);
+
+    QMap<QString, double> bzw;      // stored pay value of each rotation, by destination
+    QMap<QString, double> distanz;  // NM of each leg, "FRA-JFK"
+    const auto rotations = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    for (TUmlObj* u : rotations->Items()) {
+        QString ziel;
+        for (const TFlugbuchitem* f : u->FlugList()->Items()) {
+            if (f->Layover)
+                continue;
+            double nm = 0;
+            f->GetDistanz(nm);
+            distanz.insert(f->Von() + QLatin1Char('-') + f->Nach(), nm);
+            if (f->Von() == QLatin1String("FRA"))
+                ziel = f->Nach();
+        }
+        bzw.insert(ziel, u->UmlBZW);
+    }
+    ASSERT_EQ(bzw.keys(), (QStringList{"JFK", "NRT"}));
+    EXPECT_NEAR(distanz.value("FRA-JFK"), 3340, 30);
+    EXPECT_NEAR(distanz.value("JFK-FRA"), 3340, 30);
+    EXPECT_NEAR(distanz.value("FRA-NRT"), 5054, 30);
+    EXPECT_NEAR(bzw.value("JFK"), 8.75 + 7.75, 1e-6);  // block times, long haul: no cabin factor
+    EXPECT_NEAR(bzw.value("NRT"), 13.2 + 11.1, 1e-6);  // 11:00 and 9:15 block, each * 1.2
+
+    // The end takes out everything; the dialogs installed before the start are back.
+    EndProgram();
+    for (const TInstallPointState& p : ProgramInstallPoints()) {
+        if (p.Name != QLatin1String("IUserDialogs")) {
+            EXPECT_FALSE(p.Installed) << p.Name.toStdString() << " still installed after the end";
+        }
+    }
+    EXPECT_EQ(tarv::InstalledUserDialogs(), &dialogs);
+    EXPECT_THROW(TAirport::GetAirport(QStringLiteral("MUC")), ENotInstalled);
 }

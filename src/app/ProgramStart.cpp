@@ -1,0 +1,311 @@
+#include "ProgramStart.h"
+
+#include "AirportLookupSql.h"
+#include "CommonRebuild.h"
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMComm.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DataCrew.h"
+#include "FlugbuchLookupSql.h"
+#include "FormKopfdaten.h"
+#include "LogbookServices.h"
+#include "Mainform.h"
+#include "MessagesBase.h"
+#include "ModelAirport.h"
+#include "ModelBLZ68.h"
+#include "ModelBaseUmlauf.h"
+#include "ModelProfil.h"
+#include "ModelSpesen.h"
+#include "ProgressformSink.h"
+#include "QtUserDialogs.h"
+#include "RepositoryBLZ68.h"
+#include "RepositoryLayover.h"
+#include "Seams.h"
+#include "SkinManager.h"
+#include "SpesenSql.h"
+#include "Splashform.h"
+#include "StartInfoForm.h"
+#include "UmlaufStoreSql.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+#include <QStyleFactory>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void Info(const QString& text)
+{
+    MessageManager().SendMessage(nullptr, new TInfoMessage(text));
+}
+
+// What the start-up installed, each with the step that takes it out again;
+// EndProgram runs them from the back.
+struct TInstalled {
+    const char* Name;
+    std::function<void()> Release;
+};
+
+std::vector<TInstalled>& Installed()
+{
+    static std::vector<TInstalled> installed;
+    return installed;
+}
+
+void Install(const char* aName, std::function<void()> aRelease)
+{
+    Installed().push_back({aName, std::move(aRelease)});
+}
+
+// The objects behind the install points; they live from their installation
+// to their release.
+struct TProgramParts {
+    TQtUserDialogs Dialogs;
+    TProgressformSink Progress;
+    std::unique_ptr<TSqlAirportLookup> Airports;
+    std::unique_ptr<TDatacomFlugbuchLookup> FlugbuchLookup;
+    std::unique_ptr<TSqlUmlaufStore> UmlaufStore;
+    std::unique_ptr<TSqlSpesenSource> Spesen;
+};
+
+std::unique_ptr<TProgramParts>& Parts()
+{
+    static std::unique_ptr<TProgramParts> parts;
+    return parts;
+}
+
+// The logbook header of a new logbook, asked while the personal database is laid out.
+bool EditStammdatenOfNewLogbook()
+{
+    QList<TFirmaEintrag> firmen;
+    for (const auto& f : FirmenTabelle)
+        firmen.append({f.Code, f.Name});
+    TKopfdaten v{AktFirma, Settings::User::PKNr, Settings::User::Vorname, Settings::User::Name};
+    if (!EditStammdaten(v, firmen))
+        return false;
+    AktFirma = v.Firma;
+    Settings::User::PKNr = v.PKNr;
+    Settings::User::Vorname = v.Vorname;
+    Settings::User::Name = v.Name;
+    // Written at once: the database now exists and will not ask again, so a
+    // program that ends abnormally must not lose what was just entered.
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Fehler"));
+    }
+    return true;
+}
+
+// The message boxes, the progress of the data layer and the logbook-header
+// dialog: every later step may need them.
+void InstallUserSeams(const TStartSeams& seams)
+{
+    TProgramParts& parts = *Parts();
+    tarv::IUserDialogs* previous = tarv::InstalledUserDialogs();
+    tarv::SetUserDialogs(seams.Dialogs ? seams.Dialogs : &parts.Dialogs);
+    Install("IUserDialogs", [previous] { tarv::SetUserDialogs(previous); });
+    tarv::db::SetProgressSink(&parts.Progress);
+    Install("IProgressSink", [] { tarv::db::SetProgressSink(nullptr); });
+    SetStammdatenEditor(seams.Stammdaten ? seams.Stammdaten : TStammdatenEditor(EditStammdatenOfNewLogbook));
+    Install("TStammdatenEditor", [] { SetStammdatenEditor({}); });
+}
+
+// The look-ups and stores of the model on the databases just opened.
+void InstallDataServices()
+{
+    TProgramParts& parts = *Parts();
+
+    parts.Airports = std::make_unique<TSqlAirportLookup>();
+    SetAirportLookup(parts.Airports.get());
+    Install("IAirportLookup", [] {
+        SetAirportLookup(nullptr);
+        TAirport::ClearCache();
+        Parts()->Airports.reset();
+    });
+
+    // The module look-up and the store follow the program's modules as they
+    // stand at each call (a restore reopens them).
+    parts.FlugbuchLookup = std::make_unique<TDatacomFlugbuchLookup>();
+    SetFlugbuchCommonLookup(parts.FlugbuchLookup.get());
+    Install("IFlugbuchCommonLookup", [] {
+        SetFlugbuchCommonLookup(nullptr);
+        Parts()->FlugbuchLookup.reset();
+    });
+
+    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
+    Install("IBlz68Source", [] { SetBlz68Source(nullptr); });
+
+    parts.UmlaufStore = std::make_unique<TSqlUmlaufStore>();
+    SetUmlaufStore(parts.UmlaufStore.get());
+    Install("IUmlaufStore", [] {
+        SetUmlaufStore(nullptr);
+        Parts()->UmlaufStore.reset();
+    });
+
+    parts.Spesen = std::make_unique<TSqlSpesenSource>();
+    SetSpesenSource(parts.Spesen.get());
+    Install("ISpesenSource", [] {
+        SetSpesenSource(nullptr);
+        Parts()->Spesen.reset();
+    });
+}
+
+// The rebuild, the logbook check, the per-diem entries and the next night stop
+// for the main window's view models.
+void InstallLogbookServices()
+{
+    TLogbookServices& s = LogbookServices();
+    s.Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
+    s.CheckDatabase = [] { RequireDataPriv().CheckDatabase(); };
+    s.AlleSpesenEintragen = [] { AlleSpesenEintragen(); };
+    s.NextLayover = [] { return RequireDataPriv().NextLayover(); };
+    Install("TLogbookServices", [] { LogbookServices() = TLogbookServices(); });
+}
+
+// The skin chosen in the settings, from the built-in ones or the skins folder.
+void ApplySkin()
+{
+    sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
+    sSkinManager1().SetSkinName(Settings::Einstell::Skin);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QApplication::setPalette(sSkinManager1().Palette());
+    Install("TSkinManager", [] {
+        sSkinManager1().SetSkinName(QString());
+        sSkinManager1().SetSkinDirectory(QString());
+    });
+}
+
+bool Ended(int& exitCode)
+{
+    exitCode = 1;
+    return false;
+}
+
+}  // namespace
+
+bool StartProgram(int& exitCode, const TStartSeams& seams)
+{
+    exitCode = 0;
+    EndProgram();  // a start after a failed one begins from nothing
+    Parts() = std::make_unique<TProgramParts>();
+    Install("TProgramParts", [] { Parts().reset(); });
+    InstallUserSeams(seams);
+
+    // Formats, folders below the data root, temp folder, window state, settings.
+    InitFormatSettings();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // decimal comma in the widgets too
+    try {
+        if (!InitDirectories())
+            return Ended(exitCode);
+    } catch (const EInOutError& e) {
+        ShowInfo(e.Message(), QStringLiteral("Verzeichnis"));
+        return Ended(exitCode);
+    }
+    Install("Folders", [] { ResetDirectories(); });
+    ClearTempDir();
+    FixWindowShowCmd();
+    LoadSettings();
+
+    // Restore journal: what an interrupted restore left behind is put right
+    // here, before any database is opened.
+
+    // The personal database (a new one asks for the logbook header). While no
+    // name is stored (the header dialog was cancelled), every start asks again.
+    DataPriv = new TDataPriv();
+    Install("DataPriv", [] {
+        delete DataPriv;
+        DataPriv = nullptr;
+    });
+    if (!DataPriv->CreatedNew() && Settings::User::Name.isEmpty() && Settings::User::Vorname.isEmpty())
+        AskStammdaten();
+
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    QApplication::setFont(font);
+
+    StartInfoForm = new TStartInfoForm();
+    Install("StartInfoForm", [] {
+        delete StartInfoForm;
+        StartInfoForm = nullptr;
+    });
+    StartInfoForm->show();
+    Info(QStringLiteral("Update..."));
+    StartInfoForm->repaint();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
+
+    if (Settings::Einstell::Startbild && PrepareSplash()) {
+        StartInfoForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        StartInfoForm->show();
+        Splashform->show();
+    }
+    Install("Splashform", [] { FreeSplash(); });
+    Info(QStringLiteral("Update..."));
+
+    // The crews, then the common database (laid out from the shipped file when
+    // missing; it makes the layover store).
+    DataCrew = new TDataCrew();
+    Install("DataCrew", [] {
+        delete DataCrew;
+        DataCrew = nullptr;
+    });
+    Datacom = new TDatacom();
+    Install("Datacom", [] {
+        delete Datacom;  // and with it the layover store
+        Datacom = nullptr;
+    });
+    InstallDataServices();
+    InstallLogbookServices();
+    ApplySkin();
+
+    Info(QStringLiteral("Start"));
+    new TMainform();
+    Install("Mainform", [] { delete Mainform; });  // stores placement and settings
+
+    StartInfoForm->hide();
+    delete StartInfoForm;
+    StartInfoForm = nullptr;
+    return true;
+}
+
+void EndProgram()
+{
+    std::vector<TInstalled>& installed = Installed();
+    while (!installed.empty()) {
+        const TInstalled last = std::move(installed.back());
+        installed.pop_back();
+        last.Release();
+    }
+}
+
+QList<TInstallPointState> ProgramInstallPoints()
+{
+    const auto blz68 = Blz68Source();
+    const TLogbookServices& s = LogbookServices();
+    return {
+        {QStringLiteral("IUserDialogs"), tarv::InstalledUserDialogs() != nullptr},
+        {QStringLiteral("IProgressSink"), tarv::db::ProgressSink() != nullptr},
+        {QStringLiteral("TStammdatenEditor"), static_cast<bool>(StammdatenEditor())},
+        {QStringLiteral("Folders"), !ProgDir.isEmpty() && !DataDir.isEmpty() && !TempDir.isEmpty()},
+        {QStringLiteral("DataPriv"), DataPriv != nullptr},
+        {QStringLiteral("DataCrew"), DataCrew != nullptr},
+        {QStringLiteral("Datacom"), Datacom != nullptr},
+        {QStringLiteral("RepositoryLayover"), RepositoryLayover != nullptr},
+        {QStringLiteral("IAirportLookup"), AirportLookup() != nullptr},
+        {QStringLiteral("IFlugbuchCommonLookup"), FlugbuchCommonLookup() != nullptr},
+        {QStringLiteral("IBlz68Source"), blz68 != nullptr},
+        {QStringLiteral("IUmlaufStore"), UmlaufStore() != nullptr},
+        {QStringLiteral("ISpesenSource"), SpesenSource() != nullptr},
+        {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
+        {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
+        {QStringLiteral("Mainform"), Mainform != nullptr},
+    };
+}
