@@ -197,11 +197,10 @@ void TEintrag::Loeschen()
     for (const auto& f : fList) {
         if (f->Leg() < 0)
             continue;  // never stored
-        const bool ok = f->isGanzerTag() ? DataPriv->DeleteFlug(f->Plan()->LTStartdatum(), 0)
-                                         : DataPriv->DeleteFlug(f->SchichtDatum(), f->Leg());
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
-                                     .arg(DateToStr(f->Plan()->LTStartdatum())));
+        if (f->isGanzerTag())
+            DataPriv->DeleteFlug(f->Plan()->LTStartdatum(), 0);
+        else
+            DataPriv->DeleteFlug(f->SchichtDatum(), f->Leg());
     }
 }
 

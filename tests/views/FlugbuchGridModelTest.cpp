@@ -364,6 +364,9 @@ TEST_F(LogbookDbTest, FailedSaveRollsBackAndKeepsTheEdits)
     EXPECT_TRUE(rebuilds.isEmpty());
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].caption, "Datenbank");
+    // The message names the entry and carries the database's own text.
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("BOOM")) << dialogs.Messages[0].message.toStdString();
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("boom")) << dialogs.Messages[0].message.toStdString();
     EXPECT_EQ(l->Count(), 7);  // the edits are still there
 }
 

@@ -450,9 +450,7 @@ bool Loeschen(TUmlObj* aUml, TQuery& aQry)
     aQry.ParamByName(QStringLiteral("pTime"), TimeValue(TimeOf(start)));
     aQry.ExecSQL();
     for (const TFlugbuchitem* f : eintraege) {
-        if (!RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg()))
-            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
-                                     .arg(DateToStr(TDataPriv::KeyTag(*f))));
+        RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg());
     }
     sp.Release();
     if (Settings::Spesen::Start > 0)

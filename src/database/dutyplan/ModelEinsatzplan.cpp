@@ -5,6 +5,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelProfil.h"
 #include "Seams.h"
 #include "UmlaufStoreSql.h"
@@ -186,40 +187,32 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 
 bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 {
-    try {
-        TDataPriv& priv = RequireDataPriv();
-        auto qry = priv.GetNewQry();
-        qry->Add(QStringLiteral("select * from flugdat"));
-        qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
-        qry->Add(QStringLiteral("Order by Tag,leg"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
-        qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
-        qry->Open();
-        for (qry->First(); !qry->Eof(); qry->Next()) {
-            if (IsManuellBearbeitetRow(*qry))
-                continue;
-            // A row that cannot be deleted stays; the next one is tried.
-            priv.DeleteFlug(qry->AsDate(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Leg")));
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
+    qry->Add(QStringLiteral("Order by Tag,leg"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
+    qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        if (IsManuellBearbeitetRow(*qry))
+            continue;
+        // A row that cannot be deleted stays; the next one is tried.
+        const TDateTime tag = qry->AsDate(QStringLiteral("Tag"));
+        const int leg = qry->AsInteger(QStringLiteral("Leg"));
+        try {
+            priv.DeleteFlug(tag, leg);
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcDb).noquote() << "flugdat row" << DateToIso(tag) << leg << "kept, not deleted:" << e.Message();
         }
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    return true;
 }
 
-bool TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
+void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
 {
-    try {
-        auto qry = RequireDataPriv().GetNewQry();
-        qry->Add(QStringLiteral("DELETE FROM flugdat"));
-        qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDay(FirstDay(aDate)));
-        qry->ParamByName(QStringLiteral("pende"), RangeDay(LastDay(aDate)));
-        qry->ExecSQL();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    RequireDataPriv().DeleteMonth(aDate);
 }
 
 // ---- monthly figures -------------------------------------------------------------------

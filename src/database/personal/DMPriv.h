@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Asks the user for the logbook's master data (airline, staff number, name) and
 // stores them in the settings; true when confirmed. The program installs its
@@ -70,8 +71,8 @@ public:
     // A new entry from the query's current flugdat row (works on any connection's
     // query, so the statistics thread can use it on its own).
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
-    // Inserts or updates the entry's row; False (nothing written) for a negative
-    // leg or a failing write.
+    // Inserts or updates the entry's row; False (nothing written) for an entry
+    // without a place (negative leg). A failing write raises with its cause.
     bool SaveFlug(TFlugbuchitem* aFlug);
     // Merges an imported entry into its row: a row the user edited stays as it
     // is; otherwise the imported plan replaces the stored one, and the stored
@@ -82,16 +83,34 @@ public:
     // up by one; a row starting at the same time keeps its leg (the entry will
     // replace it). Whole-day entries get leg 0. Failures are raised, nothing moved.
     int GetSetTagLeg(TFlugbuchitem* aFlug);
-    // GetSetTagLeg and SaveFlug as one transaction: False and nothing changed
-    // when either fails.
+    // GetSetTagLeg and SaveFlug as one transaction; a failure of either is
+    // raised and nothing changed. False only without an entry.
     bool SaveNewFlug(TFlugbuchitem* aFlug);
+    // Writes the logbook's month as a whole, as one transaction: the stored rows
+    // of aDay's month go, the entries with a leg are written, then the entries the
+    // user inserted (leg -1) are placed among all rows of their day; when the
+    // rows from that leg on made room, the listed entries behind it on that day
+    // move one leg back as well. A failure is raised with the database's text;
+    // nothing is changed then and every entry has the leg it had.
+    void SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries);
+    // Deletes the stored rows of aDay's month; failures are raised.
+    void DeleteMonth(TDateTime aDay);
+    // Route and planned UTC times of the latest stored entry with that flight
+    // number (the row of the latest day); nullopt when there is none.
+    struct TFlugRoute {
+        QString Von;
+        QString Nach;
+        TDateTime Ab = 0;
+        TDateTime An = 0;
+    };
+    std::optional<TFlugRoute> LatestFlugRoute(const QString& aFlugNr);
     // The stored entry of that flight whose shift date is aDatum (departure only
     // compared when given); nullptr when none.
     std::unique_ptr<TFlugbuchitem> LoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
     // LoadFlug on the date, the day before, the day after, the same day a month before.
     std::unique_ptr<TFlugbuchitem> TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
-    // Deletes one row; False when the statement fails.
-    bool DeleteFlug(TDateTime aDatum, int aLeg);
+    // Deletes one row; failures are raised.
+    void DeleteFlug(TDateTime aDatum, int aLeg);
     // Before a rebuild: deletes the rotations (but those of type -1) and the
     // generated layover days from the first day of the month before aDatum on
     // (aDatum 0: all of them), as one transaction. The start used; 1 for 0.

@@ -148,8 +148,9 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
                    {QStringLiteral("Typ"), aFlug->Typ},
                    {QStringLiteral("Bemerkung"), aFlug->Bemerkung},
                    {QStringLiteral("PIC"), aFlug->PIC}});
-    } catch (const std::exception&) {
-        return false;
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.\n%3")
+                                 .arg(aFlug->FlugNr(), DateToStr(tag), e.Message()));
     }
     GAktuell().MarkModified(tag);
     return true;
@@ -286,16 +287,80 @@ bool TDataPriv::SaveNewFlug(TFlugbuchitem* aFlug)
 {
     if (!aFlug)
         return false;
+    TSavepoint sp(Connection(), "savenewflug");
+    GetSetTagLeg(aFlug);
+    SaveFlug(aFlug);
+    sp.Release();
+    return true;
+}
+
+void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
+{
+    // Entries the user inserted get their leg while saving, and the entries
+    // behind them on their day move one leg back; a failed save gives every
+    // entry back the leg it had, so that the next try places them again.
+    QList<QPair<TFlugbuchitem*, int>> legs;
+    for (TFlugbuchitem* f : aEntries)
+        legs.append({f, f->Leg()});
     try {
-        TSavepoint sp(Connection(), "savenewflug");
-        GetSetTagLeg(aFlug);
-        if (!SaveFlug(aFlug))
-            return false;
-        sp.Release();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        TTransactionGuard trans(Connection());
+        DeleteMonth(aDay);
+        // The stored entries first: an inserted one is placed among all rows of
+        // its day, and no later row takes the leg it was given.
+        for (TFlugbuchitem* f : aEntries) {
+            if (f->Leg() != -1)
+                SaveFlug(f);
+        }
+        auto belegt = GetNewQry();
+        belegt->Add(QStringLiteral("select Leg from flugdat where (Tag = :ptag) and (Leg = :pleg)"));
+        for (const auto& [f, alt] : legs) {
+            if (alt != -1)
+                continue;
+            const int leg = GetSetTagLeg(f);
+            const TDateTime tag = KeyTag(*f);
+            // When the rows from that leg on made room (the leg is free now, not
+            // taken by a row at the same time), their entries move in the list too.
+            belegt->ParamByName(QStringLiteral("ptag"), DateValue(tag));
+            belegt->ParamByName(QStringLiteral("pleg"), leg);
+            belegt->Open();
+            if (leg > 0 && belegt->IsEmpty()) {
+                for (TFlugbuchitem* g : aEntries) {
+                    if (g != f && g->Leg() >= leg && KeyTag(*g) == tag)
+                        g->SetLeg(g->Leg() + 1);
+                }
+            }
+            belegt->Close();
+            SaveFlug(f);
+        }
+        trans.Commit();
+    } catch (...) {
+        for (const auto& [f, leg] : legs)
+            f->SetLeg(leg);
+        throw;
     }
+}
+
+void TDataPriv::DeleteMonth(TDateTime aDay)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(StartOfTheMonth(aDay)));
+    qry->ParamByName(QStringLiteral("pende"), RangeDay(EndOfTheMonth(aDay)));
+    qry->ExecSQL();
+}
+
+std::optional<TDataPriv::TFlugRoute> TDataPriv::LatestFlugRoute(const QString& aFlugNr)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select Von, Nach, Ab, An from flugdat where (FlugNr = :pflugnr) order by Tag desc"));
+    qry->ParamByName(QStringLiteral("pflugnr"), aFlugNr);
+    qry->Open();
+    if (qry->IsEmpty())
+        return std::nullopt;
+    qry->First();
+    return TFlugRoute{qry->AsString(QStringLiteral("Von")), qry->AsString(QStringLiteral("Nach")),
+                      qry->AsDateTime(QStringLiteral("Ab")), qry->AsDateTime(QStringLiteral("An"))};
 }
 
 // ---- finding a stored flight -----------------------------------------------------------
@@ -334,18 +399,13 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::TryLoadFlug(TDateTime aDatum, const QS
 
 // ---- deleting --------------------------------------------------------------------------
 
-bool TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
+void TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
 {
-    try {
-        auto qry = GetNewQry();
-        qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
-        qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
-        qry->ParamByName(QStringLiteral("pLeg"), aLeg);
-        qry->ExecSQL();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
+    qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
+    qry->ParamByName(QStringLiteral("pLeg"), aLeg);
+    qry->ExecSQL();
 }
 
 TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)

@@ -189,11 +189,11 @@ TEST_F(DutyPlanTest, ImportedEntriesAreDeletedHandMadeOnesStay)
     }
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat where Tag = '2024-05-20'")).toInt(), 1);
 
-    EXPECT_TRUE(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)));
+    TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17));
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat")).toInt(), 0);
     priv->SetConnected(false);
     ExecSQL(priv->Connection(), QStringLiteral("drop table flugdat"));
-    EXPECT_FALSE(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)));
+    EXPECT_THROW(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)), EDatabaseError);
 }
 
 TEST_F(DutyPlanTest, RotationsOfARangeAndTheLastAndNextOne)
