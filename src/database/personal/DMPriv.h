@@ -20,6 +20,12 @@ void SetStammdatenEditor(TStammdatenEditor editor);
 class TFlugbuchitem;
 class TLLEG;
 
+// The personal database was written by a newer program (a higher schema version).
+class ESchemaTooNew : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 class TDataPriv : public QObject {
     Q_OBJECT
 public:
@@ -50,8 +56,20 @@ public:
     void GetUserValue(const QString& name, int& value, QString& info);
     void SetUserValue(const QString& name, int value, const QString& info);
 
-    // The schema check of every connect: creates missing tables, migrates flugcrew.
+    // The schema version this program writes (PRAGMA user_version). Each version
+    // is reached by its own numbered step in its own transaction:
+    //   1  every table of the logbook (missing ones are created)
+    //   2  flugcrew carries the departure of its leg (Start)
+    //   3  index on flugcrew(Datum)
+    // A file without a version (0) is one of older installations.
+    static constexpr int SchemaVersion = 3;
+
+    // The schema check of every connect: refuses a file of a newer program
+    // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
+    // on a file of the current version creates tables lost from it.
     static void CheckBuildDB(QSqlDatabase conn, tarv::db::TQuery& qry);
+    static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step, bool isNew);
+    static void BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry, bool isNew);
     static void BuildCrewTable(tarv::db::TQuery& qry);
     static void BuildUserTable(tarv::db::TQuery& qry, bool isNew);
     static void BuildUparamTable(tarv::db::TQuery& qry);
@@ -150,6 +168,7 @@ signals:
 
 private:
     void FDConnPrivAfterConnect();
+    void CloseAfterFailure();
     // Keeps the birthday rows of aDate's month.
     void LoadGeburtstagMonat(TDateTime aDate);
     QString GeburtstagText(TDateTime aDate, bool aHtml);

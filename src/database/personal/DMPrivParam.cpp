@@ -6,6 +6,7 @@
 
 #include "CommonRebuild.h"
 #include "CommonUtils.h"
+#include "LogCategories.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
 #include "Seams.h"
@@ -48,8 +49,10 @@ bool TDataPriv::GetParamValue(const QString& cat, const QString& subcat, QString
             return false;
         value = qry->AsString(QStringLiteral("value"));
         return true;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\rBitte reparieren"), QStringLiteral("Datenbank"));
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "uparam" << cat << subcat << "not read:" << e.what();
+        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\rBitte reparieren\r") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Datenbank"));
         return false;
     }
 }
@@ -67,10 +70,13 @@ void TDataPriv::SetParamValue(const QString& cat, const QString& subcat, const Q
         else
             UpdateRows(Connection(), QStringLiteral("uparam"), werte,
                        {{QStringLiteral("cat"), cat}, {QStringLiteral("subcat"), subcat}});
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Parameter \"%1\" %2\rBitte reparieren")
-                     .arg(cat, neu ? QStringLiteral("konnten nicht eingetragen werden")
-                                   : QStringLiteral("konnten nicht verändert werden!")),
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "uparam" << cat << subcat << "not written:" << e.what();
+        ShowInfo(QStringLiteral("Parameter \"%1\" %2\rBitte reparieren\r%3")
+                     .arg(cat,
+                          neu ? QStringLiteral("konnten nicht eingetragen werden")
+                              : QStringLiteral("konnten nicht verändert werden!"),
+                          QString::fromUtf8(e.what())),
                  QStringLiteral("Datenbank"));
     }
 }

@@ -4,6 +4,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
 #include "Seams.h"
@@ -383,8 +384,9 @@ void TDataCrew::InsertCrew(const QString& aPkNr, const QString& aVorname, const 
         values.append({QStringLiteral("SenRang"), aSenRang});
     try {
         UpsertRow(Priv()->Connection(), QStringLiteral("crew"), {{QStringLiteral("PkNr"), pknr}}, values);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A person that cannot be written is left out; the import goes on.
+        qCWarning(lcDb).noquote() << "crew" << pknr << "left out:" << e.what();
     }
 }
 
@@ -406,8 +408,11 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
                    {QStringLiteral("Von"), aVon},
                    {QStringLiteral("Nach"), aNach},
                    {QStringLiteral("Platz"), aPlatz}});
-    } catch (const std::exception&) {
-        return;  // the row is left out without a message
+    } catch (const std::exception& e) {
+        // The row is left out without a message to the user.
+        qCWarning(lcDb).noquote() << "flugcrew" << aFlugNr << aStart << DateToIso(aDatum) << aPosi
+                                  << "left out:" << e.what();
+        return;
     }
     GAktuell().MarkModified(DateOf(aDatum));
 }
