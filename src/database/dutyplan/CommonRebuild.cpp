@@ -6,6 +6,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "DbSavepoint.h"
+#include "LogCategories.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
@@ -99,6 +100,13 @@ void UpdateFlugdatRow(const TQuery& row, const QString& field, const QVariant& v
     upd->ParamByName(QStringLiteral("ptag"), row.Field(QStringLiteral("Tag")));
     upd->ParamByName(QStringLiteral("pleg"), row.Field(QStringLiteral("Leg")));
     upd->ExecSQL();
+}
+
+// The logbook check leaves a row as it is when it cannot be corrected.
+void SkippedRow(const TQuery& row, const char* what, const EDatabaseError& e)
+{
+    qCInfo(lcRebuild).noquote() << what << "of" << row.AsString(QStringLiteral("Tag"))
+                                << row.AsInteger(QStringLiteral("Leg")) << "not corrected:" << e.Message();
 }
 
 // A rotation stored before the start and ending on or after it is regrouped
@@ -352,8 +360,18 @@ void SaveUmlaeufe(TUmlaufList* aList)
             store.InsertUmlauf(row);
             SaveUmlNr(r);
             zeile.Release();
-        } catch (const std::exception&) {
-            zeile.Rollback();  // this rotation is left out; the others go on
+        } catch (const std::exception& e) {
+            // This rotation is left out; the others go on, and the user sees which one and why.
+            zeile.Rollback();
+            const QString grund = QString::fromUtf8(e.what());
+            qCWarning(lcRebuild).noquote()
+                << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
+            auto* h = new THinweis();
+            h->SetTitel(QStringLiteral("Umlauf nicht gespeichert"));
+            h->SetCategorie(cat_Alarm);
+            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
+                         grund);
+            h->AddToList();
         }
     }
     sp.Release();
@@ -406,8 +424,9 @@ void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
                    {QStringLiteral("Nach"), aAirport},
                    {QStringLiteral("Ab"), TimeValue(zeit.UTCStartzeit())},
                    {QStringLiteral("An"), TimeValue(zeit.UTCEndzeit())}});
-    } catch (const EDatabaseError&) {
-        // the day stays without a layover row
+    } catch (const EDatabaseError& e) {
+        // The day stays without a layover row.
+        qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport << "not written:" << e.Message();
     }
 }
 
@@ -427,8 +446,10 @@ void SaveUmlNr(TBaseUmlObj* aUml)
         upd->ParamByName(QStringLiteral("pLeg"), f->Leg());
         try {
             upd->ExecSQL();
-        } catch (const EDatabaseError&) {
-            // this entry keeps its old number
+        } catch (const EDatabaseError& e) {
+            // This entry keeps its old number.
+            qCInfo(lcRebuild).noquote() << "entry" << DateToIso(TDataPriv::KeyTag(*f)) << f->Leg()
+                                        << "keeps its rotation number:" << e.Message();
         }
     }
 }
@@ -510,7 +531,8 @@ void MusterPruefen(bool aShowProgress)
                 if (muster != alt) {
                     try {
                         UpdateFlugdatRow(*qry, QStringLiteral("Muster"), muster);
-                    } catch (const EDatabaseError&) {
+                    } catch (const EDatabaseError& e) {
+                        SkippedRow(*qry, "aircraft type", e);
                     }
                 }
             } else {
@@ -551,7 +573,9 @@ void FktPruefen(bool aShowProgress)
         upd->ParamByName(QStringLiteral("ppos"), qry->Field(QStringLiteral("Position")));
         try {
             upd->ExecSQL();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            qCInfo(lcRebuild).noquote() << "crew function of" << qry->AsString(QStringLiteral("FlugNr"))
+                                        << qry->AsString(QStringLiteral("Datum")) << "not corrected:" << e.Message();
         }
     }
     sp.Release();
@@ -574,7 +598,8 @@ void PICPruefen()
             continue;
         try {
             UpdateFlugdatRow(*qry, QStringLiteral("PIC"), pic);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            SkippedRow(*qry, "PIC minutes", e);
         }
     }
 }
@@ -592,7 +617,8 @@ void PICLoeschen(TDateTime aDate)
             continue;
         try {
             UpdateFlugdatRow(*qry, QStringLiteral("PIC"), 0);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            SkippedRow(*qry, "PIC minutes", e);
         }
     }
 }
@@ -615,7 +641,8 @@ void EintraegeKorrigieren(bool aShowProgress)
             if (t != 9) {
                 try {
                     UpdateFlugdatRow(*qry, QStringLiteral("Typ"), t);
-                } catch (const EDatabaseError&) {
+                } catch (const EDatabaseError& e) {
+                    SkippedRow(*qry, "duty type", e);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DbSavepoint.h"
+#include "LogCategories.h"
 #include "ModelExceptions.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
@@ -258,13 +259,15 @@ void SpesenEintragen(TDateTime aDate)
                            {QStringLiteral("Numcode"), 978},
                            {QStringLiteral("Waehrung"), QStringLiteral("EURO")},
                            {QStringLiteral("CoAlpha"), QStringLiteral("€")}});
-            } catch (const EDatabaseError&) {
+            } catch (const EDatabaseError& e) {
                 // This rotation's row is left out; the others go on.
+                qCWarning(lcDb).noquote() << "per-diem row of" << DateToIso(von) << "left out:" << e.Message();
             }
         }
         sp.Release();
-    } catch (const std::exception&) {
-        throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden"));
+    } catch (const std::exception& e) {
+        throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden\r") +
+                               QString::fromUtf8(e.what()));
     }
 }
 

@@ -225,7 +225,7 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
         }
         guard.Commit();
         ForgetColumns(conn);
-        qCInfo(lcDb) << "schema step" << step << "applied";
+        qCDebug(lcDb) << "schema step" << step << "applied";
     }
     // A table lost from a file of the current version comes back empty.
     if (version == SchemaVersion) {

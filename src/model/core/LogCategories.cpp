@@ -1,4 +1,4 @@
 #include "LogCategories.h"
 
-Q_LOGGING_CATEGORY(lcDb, "tarvolin.db")
-Q_LOGGING_CATEGORY(lcRebuild, "tarvolin.rebuild")
+Q_LOGGING_CATEGORY(lcDb, "tarvolin.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRebuild, "tarvolin.rebuild", QtInfoMsg)

@@ -3,7 +3,8 @@
 // purpose) and failures that are reported elsewhere are recorded here, so that
 // a log shows what the data layer passed over and why.
 //
-// Switch them on with QT_LOGGING_RULES="tarvolin.*.debug=true".
+// Warnings and infos are recorded; the steps that went well as well with
+// QT_LOGGING_RULES="tarvolin.*.debug=true".
 
 #include <QLoggingCategory>
 

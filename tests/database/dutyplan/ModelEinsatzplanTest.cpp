@@ -382,8 +382,10 @@ TEST_F(DutyPlanTest, ParametersOfTheKeyValueTable)
     ExecSQL(priv->Connection(), QStringLiteral("drop table uparam"));
     priv->SetParamValue(QStringLiteral("Requesttermine"), QStringLiteral("2024-08"), QStringLiteral("x"));
     ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_EQ(dialogs.Messages[0].message,
-              QStringLiteral("Parameter \"Requesttermine\" konnten nicht eingetragen werden\rBitte reparieren"));
+    // The prescribed text, then the database's own.
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(
+        QStringLiteral("Parameter \"Requesttermine\" konnten nicht eingetragen werden\rBitte reparieren\r")));
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("no such table")));
     EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Datenbank"));
 }
 
