@@ -2,10 +2,7 @@
 
 #include "CommonUtils.h"
 #include "DMPriv.h"
-#include "DataAccess.h"
 #include "Flugbuchitem.h"
-
-using tarv::db::TQuery;
 
 // ---- TBaseEintrag ----
 
@@ -79,30 +76,14 @@ QString TGeburtstag::GetDisplayText() const
 
 void TGeburtstag::Speichern()
 {
-    try {
-        auto qry = DataPriv->GetNewQry();
-        qry->Add(QStringLiteral("insert into geburtstag (Tag, Jahr, Name)"));
-        qry->Add(QStringLiteral("values (:ptag, :pjahr, :pname)"));
-        qry->ParamByName(QStringLiteral("ptag"), Day());
-        qry->ParamByName(QStringLiteral("pjahr"), Jahrgang());
-        qry->ParamByName(QStringLiteral("pname"), Name().left(40));
-        qry->ExecSQL();
-    } catch (const std::exception&) {
-        // Already stored: the birthday is there.
-    }
+    RequireDataPriv().InsertGeburtstag({Day(), Jahrgang(), Name()});
 }
 
 void TGeburtstag::Loeschen()
 {
     if (!FGespeichert)
         return;
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("Delete from Geburtstag"));
-    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and (Name = :pname)"));
-    qry->ParamByName(QStringLiteral("ptag"), Day());
-    qry->ParamByName(QStringLiteral("pjahr"), Jahrgang());
-    qry->ParamByName(QStringLiteral("pname"), Name());
-    qry->ExecSQL();
+    RequireDataPriv().DeleteGeburtstag({Day(), Jahrgang(), Name()});
 }
 
 // ---- TEintrag ----
@@ -230,14 +211,11 @@ void TEventListe::EinlesenTyp(int aTyp)
 
 void TEventListe::EinlesenGeburtstag()
 {
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("select * from geburtstag"));
-    qry->Open();
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    for (const TDataPriv::TGeburtstagRow& row : RequireDataPriv().AlleGeburtstage()) {
         TGeburtstag* g = AddNewGeburtstag();
-        g->SetDay(qry->AsString(QStringLiteral("Tag")));
-        g->SetName(qry->AsString(QStringLiteral("Name")));
-        g->SetJahrgang(qry->AsInteger(QStringLiteral("Jahr")));
+        g->SetDay(row.Tag);
+        g->SetName(row.Name);
+        g->SetJahrgang(row.Jahr);
         g->SetStatus(TBaseEintrag::stGeladen);
         g->SetGespeichert(true);
     }
@@ -245,18 +223,8 @@ void TEventListe::EinlesenGeburtstag()
 
 void TEventListe::EinlesenEvent(int aTyp)
 {
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("(Typ = :ptyp)"));
-    qry->Add(QStringLiteral("ORDER BY Tag"));
-    qry->ParamByName(QStringLiteral("ptyp"), aTyp);
-    qry->Open();
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = DataPriv->ReadFlug(*qry);
-        f->ZeitenKorrigieren(nullptr);
+    for (auto& f : RequireDataPriv().FluegeVomTyp(aTyp))
         EventEintragen(f.release(), TBaseEintrag::stGeladen);
-    }
 }
 
 void TEventListe::EventEintragen(TFlugbuchitem* Flug, int astatus)

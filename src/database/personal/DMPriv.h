@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Asks the user for the logbook's master data (airline, staff number, name) and
 // stores them in the settings; true when confirmed. The program installs its
@@ -129,6 +130,8 @@ public:
     std::unique_ptr<TFlugbuchitem> TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
     // Deletes one row; failures are raised.
     void DeleteFlug(TDateTime aDatum, int aLeg);
+    // Every stored entry of one duty type, by day, each read on its own.
+    std::vector<std::unique_ptr<TFlugbuchitem>> FluegeVomTyp(int aTyp);
     // Before a rebuild: deletes the rotations (but those of type -1) and the
     // generated layover days from the first day of the month before aDatum on
     // (aDatum 0: all of them), as one transaction. The start used; 1 for 0.
@@ -149,6 +152,18 @@ public:
     // The same with bold names, joined by "<br>".
     QString GetHtmlGeburtstag(TDateTime aDate);
     bool IsGeburtstag(TDateTime aDate);
+    // One row of the birthday table: day "MMDD" (as stored), year (or the mark
+    // of an unknown year), name.
+    struct TGeburtstagRow {
+        QString Tag;
+        int Jahr = 0;
+        QString Name;
+    };
+    QList<TGeburtstagRow> AlleGeburtstage();
+    // Stores a birthday; one that is stored already stays as it is. The name is
+    // cut to its column. Failures are raised.
+    void InsertGeburtstag(const TGeburtstagRow& aRow);
+    void DeleteGeburtstag(const TGeburtstagRow& aRow);
     // Departure of the stored duty with that flight number on that day; the
     // current home base when there is none.
     QString GetSimOrt(const QString& aFlugnr, TDateTime aDatum);

@@ -408,6 +408,24 @@ void TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
     qry->ExecSQL();
 }
 
+std::vector<std::unique_ptr<TFlugbuchitem>> TDataPriv::FluegeVomTyp(int aTyp)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE"));
+    qry->Add(QStringLiteral("(Typ = :ptyp)"));
+    qry->Add(QStringLiteral("ORDER BY Tag"));
+    qry->ParamByName(QStringLiteral("ptyp"), aTyp);
+    qry->Open();
+    std::vector<std::unique_ptr<TFlugbuchitem>> items;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        auto f = ReadFlug(*qry);
+        f->ZeitenKorrigieren(nullptr);
+        items.push_back(std::move(f));
+    }
+    return items;
+}
+
 TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
 {
     const TDateTime start = aDatum > 0 ? StartOfTheMonth(IncMonth(StartOfTheMonth(aDatum), -1)) : aDatum;

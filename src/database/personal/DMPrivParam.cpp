@@ -142,6 +142,40 @@ QString TDataPriv::GetHtmlGeburtstag(TDateTime aDate)
     return GeburtstagText(aDate, true);
 }
 
+QList<TDataPriv::TGeburtstagRow> TDataPriv::AlleGeburtstage()
+{
+    QList<TGeburtstagRow> rows;
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from geburtstag"));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next())
+        rows.append({qry->AsString(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Jahr")),
+                     qry->AsString(QStringLiteral("Name"))});
+    return rows;
+}
+
+void TDataPriv::InsertGeburtstag(const TGeburtstagRow& aRow)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("insert or ignore into geburtstag (Tag, Jahr, Name)"));
+    qry->Add(QStringLiteral("values (:ptag, :pjahr, :pname)"));
+    qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
+    qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
+    qry->ParamByName(QStringLiteral("pname"), aRow.Name.left(40));
+    qry->ExecSQL();
+}
+
+void TDataPriv::DeleteGeburtstag(const TGeburtstagRow& aRow)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("Delete from Geburtstag"));
+    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and (Name = :pname)"));
+    qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
+    qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
+    qry->ParamByName(QStringLiteral("pname"), aRow.Name);
+    qry->ExecSQL();
+}
+
 bool TDataPriv::IsGeburtstag(TDateTime aDate)
 {
     if (!Connected())

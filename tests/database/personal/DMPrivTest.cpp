@@ -355,3 +355,24 @@ TEST_F(DMPrivTest, AFileOfANewerProgramIsRefusedAndLeftAsItIs)
     db = QSqlDatabase();
     CloseConnection(QStringLiteral("check"));
 }
+
+TEST_F(DMPrivTest, ABirthdayStoredTwiceStaysOnceAndAFailedWriteIsRaised)
+{
+    TDataPriv priv(root.File(QStringLiteral("Data")));
+    const TDataPriv::TGeburtstagRow row{QStringLiteral("0501"), 1970, QString(45, QLatin1Char('M'))};
+    priv.InsertGeburtstag(row);
+    priv.InsertGeburtstag(row);  // already stored: nothing changes, nothing is raised
+    const auto rows = priv.AlleGeburtstage();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Name, QString(40, QLatin1Char('M')));
+    priv.DeleteGeburtstag(rows[0]);
+    EXPECT_TRUE(priv.AlleGeburtstage().isEmpty());
+
+    ExecSQL(priv.Connection(), QStringLiteral("drop table geburtstag"));
+    try {
+        priv.InsertGeburtstag(row);
+        ADD_FAILURE() << "the failed write was not raised";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("geburtstag"))) << e.Message().toStdString();
+    }
+}
