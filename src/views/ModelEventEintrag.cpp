@@ -2,6 +2,7 @@
 
 #include "CommonUtils.h"
 #include "DMPriv.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 
 // ---- TBaseEintrag ----
@@ -136,25 +137,25 @@ QString TEintrag::GetDisplayText() const
                    TimeToStr(first->Plan()->UTCStartzeit()) + QStringLiteral(" - ") +
                    TimeToStr(first->Plan()->UTCEndzeit());
     switch (first->Typ) {
-        case 2:
-        case 6:
-        case 7:
-        case 11:
-        case 12:
-        case 16:
+        case DutyType::Urlaub:
+        case DutyType::Off:
+        case DutyType::Teilzeit:
+        case DutyType::Krank:
+        case DutyType::UnbezUrlaub:
+        case DutyType::Ortstag:
             line = DateToStr(first->Plan()->LTStartdatum()) + QStringLiteral(" - ") +
                    DateToStr(last->Plan()->LTStartdatum());
             break;
-        case 3:
-        case 14:
+        case DutyType::Sim:
+        case DutyType::Ausbildung:
             line += QStringLiteral(" Kürzel : ") + first->FlugNr() + QStringLiteral(" Ort : ") + first->Von();
             break;
-        case 4:
-        case 8:
+        case DutyType::Emergency:
+        case DutyType::Medical:
             line += QStringLiteral(" Ort : ") + first->Von();
             break;
-        case 5:
-        case 9:
+        case DutyType::Dienstlich:
+        case DutyType::Sonstiges:
             line += QStringLiteral(" Kürzel : ") + first->FlugNr();
             break;
         default:

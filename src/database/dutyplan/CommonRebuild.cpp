@@ -6,6 +6,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "DbSavepoint.h"
+#include "DutyType.h"
 #include "LogCategories.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
@@ -265,7 +266,7 @@ bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug,
     if (!aFlug)
         return false;
     if (!aVorFlug)
-        return aFlug->Typ == 1;
+        return aFlug->Typ == DutyType::Flug;
     if (aFlug->isSameSchicht(aVorFlug))
         return true;
     if (!IsSchichtKompatibel(aFlug->Typ, aVorFlug->Typ))
@@ -379,7 +380,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
 
 void FillLayoverTage(TUmlObj* aUml)
 {
-    if (!aUml || aUml->Typ != 1)
+    if (!aUml || aUml->Typ != DutyType::Flug)
         return;
     const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
     for (qsizetype i = 1; i < schichten.size(); ++i) {
@@ -417,7 +418,7 @@ void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
                   {{QStringLiteral("UmlNr"), aUml ? aUml->UmlNr : QString()},
                    {QStringLiteral("Tag"), DateValue(tag)},
                    {QStringLiteral("Leg"), 0},
-                   {QStringLiteral("Typ"), 1},
+                   {QStringLiteral("Typ"), DutyType::Flug},
                    {QStringLiteral("Bez"), QStringLiteral("LAY")},
                    {QStringLiteral("Flugnr"), QStringLiteral("LAY")},
                    {QStringLiteral("Von"), aAirport},
@@ -504,7 +505,7 @@ std::unique_ptr<TQuery> AlleZeilen(const QString& table, bool sortiert)
 
 bool IstFlugTyp(int typ)
 {
-    return typ == 1 || typ == 3 || typ == 14;
+    return typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung;
 }
 
 }  // namespace
@@ -636,7 +637,7 @@ void EintraegeKorrigieren(bool aShowProgress)
         progress.Row(++n);
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
         f->ZeitenKorrigieren(vor.get());
-        if (f->Typ == 9) {
+        if (f->Typ == DutyType::Sonstiges) {
             const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
             if (t != 9) {
                 try {

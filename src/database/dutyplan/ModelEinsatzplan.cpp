@@ -4,6 +4,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogCategories.h"
 #include "ModelProfil.h"
@@ -34,8 +35,11 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
     qry->Add(QStringLiteral("((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"));
     qry->Add(QStringLiteral("  OR(Enddatum >= :Startdatum1 AND Enddatum <:Enddatum1))"));
     if (nurFlug)
-        qry->Add(QStringLiteral(" and ((Typ=1) or (Typ=3) or (Typ=14))"));
+        qry->Add(QStringLiteral(" and ((Typ = :pflug) or (Typ = :psim) or (Typ = :pausb))"));
     qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    qry->ParamByName(QStringLiteral("pflug"), DutyType::Flug);
+    qry->ParamByName(QStringLiteral("psim"), DutyType::Sim);
+    qry->ParamByName(QStringLiteral("pausb"), DutyType::Ausbildung);
     qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(aStart));
     qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(ende));
     qry->Open();
@@ -50,9 +54,9 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
 bool IsManuellBearbeitetRow(const TQuery& ds)
 {
     const int typ = ds.AsInteger(QStringLiteral("Typ"));
-    if (typ == 9)
+    if (typ == DutyType::Sonstiges)
         return true;
-    if (typ != 1 && typ != 3 && typ != 5 && typ != 14)
+    if (typ != DutyType::Flug && typ != DutyType::Sim && typ != DutyType::Dienstlich && typ != DutyType::Ausbildung)
         return false;
     return ds.AsTime(QStringLiteral("IstAb")) != 0 || ds.AsInteger(QStringLiteral("Gelandet")) > 0 ||
            ds.AsTime(QStringLiteral("IstAn")) != 0 || !ds.AsString(QStringLiteral("KZ")).isEmpty();
@@ -113,7 +117,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::FlightWithMissingLLEGs()
     qry->Add(QStringLiteral("SELECT *"));
     qry->Add(QStringLiteral("FROM flugdat"));
     qry->Add(QStringLiteral("WHERE (Flugnr <> '')"));
-    qry->Add(QStringLiteral("   AND  (Typ = 1)"));
+    qry->Add(QStringLiteral("   AND  (Typ = :pflug)"));
+    qry->ParamByName(QStringLiteral("pflug"), DutyType::Flug);
     qry->Add(QStringLiteral("   AND  (Tag >= :Startdatum) AND (Tag <= :Enddatum)"));
     qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
     qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(m));
@@ -169,7 +174,7 @@ std::unique_ptr<TUmlObj> TEinsatzplan::LastUmlauf()
     auto list = AlleFlugEinsaetzeVonBis(heute - 31, heute);
     TUmlObj* found = nullptr;
     for (TUmlObj* u : list->Items())
-        if (u->Typ == 1)
+        if (u->Typ == DutyType::Flug)
             found = u;
     return std::unique_ptr<TUmlObj>(found ? list->Extract(found) : nullptr);
 }
@@ -178,7 +183,7 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 {
     auto list = AlleFlugEinsaetzeVonBis(tarv::Today(), 0);
     for (TUmlObj* u : list->Items())
-        if (u->Typ == 1)
+        if (u->Typ == DutyType::Flug)
             return std::unique_ptr<TUmlObj>(list->Extract(u));
     return nullptr;
 }
@@ -223,11 +228,11 @@ int TEinsatzplan::GetUTK(TDateTime aDate)
     int n = 0;
     for (const TUmlObj* u : list->Items()) {
         switch (u->Typ) {
-            case 2:
-            case 7:
-            case 11:
-            case 12:
-            case 15:
+            case DutyType::Urlaub:
+            case DutyType::Teilzeit:
+            case DutyType::Krank:
+            case DutyType::UnbezUrlaub:
+            case DutyType::Sonderurlaub:
                 ++n;
                 break;
             default:
@@ -269,7 +274,7 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
             continue;
         f->Schaetzen = true;
         double v = f->BZW68();
-        if (v == 0 && f->Typ == 1 && !f->Layover && !f->StandbyAirport)
+        if (v == 0 && f->Typ == DutyType::Flug && !f->Layover && !f->StandbyAirport)
             v = f->BLZ() * 60;
         try {
             v = f->ZeitOfMonth(MonthOf(a), v);

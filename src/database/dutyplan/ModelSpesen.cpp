@@ -5,6 +5,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DbSavepoint.h"
+#include "DutyType.h"
 #include "LogCategories.h"
 #include "ModelExceptions.h"
 #include "ModelProfil.h"
@@ -236,7 +237,7 @@ void SpesenEintragen(TDateTime aDate)
         qry->Open();
         for (qry->First(); !qry->Eof(); qry->Next()) {
             const TUmlaufRow row = ReadUmlaufRow(*qry);
-            if (row.Startdatum < s || !row.HasTyp || row.Typ != 1)
+            if (row.Startdatum < s || !row.HasTyp || row.Typ != DutyType::Flug)
                 continue;
             TUmlObj uml(row, 2);
             const TDateTime von = uml.Datum()->LTStartdatum();

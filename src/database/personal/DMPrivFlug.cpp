@@ -9,6 +9,7 @@
 #include "DbSavepoint.h"
 
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelAktuell.h"
 #include "ModelLLEG.h"
@@ -45,7 +46,7 @@ std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, T
 TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
 {
     // A flight without shift date counts under its UTC start date, as placing it does.
-    if (aFlug.Typ == 1)
+    if (aFlug.Typ == DutyType::Flug)
         return aFlug.SchichtDatum() != 0 ? DateOf(aFlug.SchichtDatum()) : aFlug.Plan()->UTCStartdatum();
     return aFlug.Plan()->LTStartdatum();
 }
@@ -65,7 +66,7 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
     // is stored under its local start date: a start between local midnight and
     // the UTC offset lies on the UTC day before.
     TDateTime startDatum = tag;
-    if (f->Typ != 1 && tag > 0 && DateOf(UTCToLT(tag + ab)) > tag)
+    if (f->Typ != DutyType::Flug && tag > 0 && DateOf(UTCToLT(tag + ab)) > tag)
         startDatum = tag - 1;
     f->Plan()->SetUTCStartdatum(startDatum);
 
@@ -112,10 +113,11 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
     }
 
     // A flight stored with its actual times only.
-    if (f->Plan()->UTCStartzeit() == 0 && f->Plan()->UTCEndzeit() == 0 && f->Typ == 1 && f->Ist()->UTCStart() > 0)
+    if (f->Plan()->UTCStartzeit() == 0 && f->Plan()->UTCEndzeit() == 0 && f->Typ == DutyType::Flug &&
+        f->Ist()->UTCStart() > 0)
         f->Plan()->Assign(f->Ist());
 
-    if (f->Typ == 3 || f->Typ == 14)
+    if (f->Typ == DutyType::Sim || f->Typ == DutyType::Ausbildung)
         f->StandbyAirport = false;
     return f;
 }
@@ -435,8 +437,9 @@ TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
     TSavepoint sp(db, "deleteumllayover");
     auto qry = GetNewQry();
     qry->Add(QStringLiteral("DELETE FROM flugbuch"));
-    qry->Add(alles ? QStringLiteral("WHERE (typ <> -1)")
-                   : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
+    qry->Add(alles ? QStringLiteral("WHERE (typ <> :pbleibt)")
+                   : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> :pbleibt)"));
+    qry->ParamByName(QStringLiteral("pbleibt"), DutyType::Geloescht);
     if (!alles)
         qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
     qry->ExecSQL();

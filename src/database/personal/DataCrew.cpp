@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogCategories.h"
 #include "ModelAktuell.h"
@@ -354,7 +355,7 @@ bool TDataCrew::CheckCrewVorhanden(TFlugbuchitem* Flug)
         code = it.value();
     }
     Flug->AC = EquipmentToMuster(code);
-    if (Flug->AC != Flug->Muster && Flug->KZ.isEmpty() && Flug->Typ != 3 &&
+    if (Flug->AC != Flug->Muster && Flug->KZ.isEmpty() && Flug->Typ != DutyType::Sim &&
         (Flug->AC.startsWith(QLatin1Char('A')) || Flug->AC.startsWith(QLatin1Char('B'))))
         Flug->Muster = Flug->AC;
     return true;

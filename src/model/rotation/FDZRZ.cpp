@@ -1,6 +1,7 @@
 #include "FDZRZ.h"
 
 #include "CommonMyDateUtils.h"
+#include "DutyType.h"
 #include "ModelBaseUmlauf.h"
 #include "ModelMaxFDZ.h"
 #include "ModelProfil.h"
@@ -94,7 +95,7 @@ void CalcFDZRZForDate(TBaseUmlObj* aUml, TMTVFDZRZ* aMTV, TLBAFDZRZ* aLBA, TDate
     if (aLBA)
         aLBA->Clear();
     SelectProfil(aDate);
-    if (!aUml || (aUml->Typ != 1 && aUml->Typ != 3))
+    if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim))
         return;
     if (TBaseSchicht* s = aUml->FindSchicht(aDate))
         CalcFDZRZForSchicht(aUml, s, aMTV, aLBA);
@@ -106,7 +107,7 @@ void CalcFDZRZForSchicht(TBaseUmlObj* aUml, TBaseSchicht* aSchicht, TMTVFDZRZ* a
         aMTV->Clear();
     if (aLBA)
         aLBA->Clear();
-    if (!aUml || (aUml->Typ != 1 && aUml->Typ != 3) || !aSchicht || aSchicht->Layover())
+    if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim) || !aSchicht || aSchicht->Layover())
         return;
     SelectProfil(aSchicht->Datum()->UTCStartdatum());
     TBaseSchicht* next = aUml->NextAktivSchicht(aSchicht);
