@@ -335,6 +335,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
         return;
     TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
+    TProfilRestorer profil;
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
@@ -584,6 +585,7 @@ void FktPruefen(bool aShowProgress)
 
 void PICPruefen()
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     for (qry->First(); !qry->Eof(); qry->Next()) {
@@ -607,6 +609,7 @@ void PICPruefen()
 
 void PICLoeschen(TDateTime aDate)
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     const TDateTime ab = DateOf(aDate);
@@ -626,6 +629,7 @@ void PICLoeschen(TDateTime aDate)
 
 void EintraegeKorrigieren(bool aShowProgress)
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));

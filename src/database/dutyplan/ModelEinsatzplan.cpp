@@ -86,6 +86,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
     qry->Open();
 
+    // Each entry is read under the profile of its date; the caller's stays current.
+    TProfilRestorer profil;
     TFlugbuchitem* vor = nullptr;
     for (qry->First(); !qry->Eof(); qry->Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
@@ -265,6 +267,7 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
     const TDateTime b = IncMonth(a, 1);
     auto list = AlleFluegeimMonat(aDate);
     double summe = 0;
+    TProfilRestorer profil;
     for (TFlugbuchitem* f : list->Items()) {
         SelectProfil(f->SchichtDatum());
         const TDateTime ltStart = f->Plan()->LTStart();
@@ -278,7 +281,10 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
             v = f->BLZ() * 60;
         try {
             v = f->ZeitOfMonth(MonthOf(a), v);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The entry counts with its whole value then.
+            qCInfo(lcDb).noquote() << "month share of" << f->FlugNr() << DateToIso(f->SchichtDatum())
+                                   << "not computed:" << e.what();
         }
         summe += v;
     }

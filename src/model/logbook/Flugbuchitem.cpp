@@ -272,6 +272,7 @@ QString TFlugbuchitem::FindMuster()
         Typ == DutyType::Flug || Typ == DutyType::Sim || Typ == DutyType::Ausbildung || Layover || StandbyAirport;
     if (!flugartig)
         return QString();
+    TProfilRestorer profil;
     SelectProfil(fPlan->UTCStartdatum());
     QString result;
     if (!KZ.isEmpty()) {

@@ -42,6 +42,7 @@ void TBaseFDZRZ::CalcFDZRZ(TBaseSchicht* ASchicht, TBaseSchicht* ANextSchicht)
     FNextSchicht = ANextSchicht;
     if (!ASchicht || ASchicht->Count() == 0)
         return;
+    TProfilRestorer profil;
     SelectProfil(ASchicht->Datum()->UTCStartdatum());
 
     const TFlugbuchitem* first = ASchicht->FirstFlug();
@@ -94,6 +95,7 @@ void CalcFDZRZForDate(TBaseUmlObj* aUml, TMTVFDZRZ* aMTV, TLBAFDZRZ* aLBA, TDate
         aMTV->Clear();
     if (aLBA)
         aLBA->Clear();
+    TProfilRestorer profil;
     SelectProfil(aDate);
     if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim))
         return;
@@ -109,6 +111,7 @@ void CalcFDZRZForSchicht(TBaseUmlObj* aUml, TBaseSchicht* aSchicht, TMTVFDZRZ* a
         aLBA->Clear();
     if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim) || !aSchicht || aSchicht->Layover())
         return;
+    TProfilRestorer profil;
     SelectProfil(aSchicht->Datum()->UTCStartdatum());
     TBaseSchicht* next = aUml->NextAktivSchicht(aSchicht);
     if (aMTV)

@@ -279,7 +279,6 @@ double TBaseUmlObj::GetMaxTimezoneDiffWinter()
         if (d != -20.0)
             result = std::max(result, std::fabs(d));
     }
-    SelectProfil(fDatum->UTCStartdatum());
     return result;
 }
 
