@@ -12,3 +12,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 // The rebuild of the rotations from the logbook entries.
 Q_DECLARE_LOGGING_CATEGORY(lcRebuild)
+// The settings and window-state files.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
