@@ -1,6 +1,6 @@
 #pragma once
-// The personal database tarvpers.s3db: its one connection, the schema check that
-// creates missing tables and migrates the old crew table, and the key-value
+// The personal database tarvpers.s3db: its one connection, the numbered schema
+// upgrades applied on every connect (PRAGMA user_version), and the key-value
 // table `user` with the logbook version.
 
 #include "DataAccess.h"
