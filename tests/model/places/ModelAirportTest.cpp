@@ -250,7 +250,7 @@ TEST_F(AirportTest, DifferenceToTheHomeBaseOfTheDateLeavesTheCurrentProfile)
     ProfilListe.Add(frueher);
     ProfilListe.Add(spaeter);
     SelectProfil(EncodeDate(2024, 1, 1));
-    ASSERT_EQ(AktHomebase, QStringLiteral("JFK"));
+    EXPECT_EQ(AktHomebase, QStringLiteral("JFK"));
 
     const TAirport* del = TAirport::GetAirport(QStringLiteral("DEL"));
     EXPECT_EQ(4.5, del->GetTimeDiff2HomeBase(EncodeDate(2019, 1, 15)));  // from FRA, the home base then
