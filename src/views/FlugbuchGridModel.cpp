@@ -3,6 +3,7 @@
 #include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
@@ -43,14 +44,14 @@ TDateTime CellTime(const QString& t)
 bool IsFlugRowTyp(int typ)
 {
     switch (typ) {
-        case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 8:
-        case 9:
-        case 13:
-        case 14:
+        case DutyType::Flug:
+        case DutyType::Sim:
+        case DutyType::Emergency:
+        case DutyType::Dienstlich:
+        case DutyType::Medical:
+        case DutyType::Sonstiges:
+        case DutyType::SbRes:
+        case DutyType::Ausbildung:
             return true;
         default:
             return false;
@@ -275,7 +276,8 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
                     AddFlugRow(E);
                 else
                     AddDayEntry(E);
-            } else if (E->Plan()->LTEnde() > F && (E->Typ == 1 || E->Typ == 3 || E->Typ == 14)) {
+            } else if (E->Plan()->LTEnde() > F &&
+                       (E->Typ == DutyType::Flug || E->Typ == DutyType::Sim || E->Typ == DutyType::Ausbildung)) {
                 // Begun in the previous month: its share of this month counts.
                 SelectProfil(E->Plan()->UTCStartdatum());
                 FCarryLZW += E->ZeitOfMonth(M0, E->LZW());
@@ -449,7 +451,9 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
         Cell(18, R).Text = CrewText(E);
     Cell(7, R).Text = E->KZ;
     Cell(6, R).Text = E->Muster.isEmpty() ? E->AC : E->Muster;
-    Cell(17, R).Text = E->Typ == 3 ? QStringLiteral("SIM") : E->Typ == 14 ? QStringLiteral("Ausb") : QString();
+    Cell(17, R).Text = E->Typ == DutyType::Sim          ? QStringLiteral("SIM")
+                       : E->Typ == DutyType::Ausbildung ? QStringLiteral("Ausb")
+                                                        : QString();
 
     const QColor P = BlendColors(FColors.flugcolor, ColorFromBGR(0xE6FFFF), 180);
     for (int c : {8, 9, 7, 10})
@@ -458,7 +462,7 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
 
     QString marker;
     switch (E->Typ) {
-        case 1:
+        case DutyType::Flug:
             if (E->DH) {
                 marker = QStringLiteral("DH");
                 Cell(11, R).Align = Qt::AlignRight | Qt::AlignVCenter;
@@ -468,22 +472,22 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
                 marker = FormatDateTime(QStringLiteral("dd.mm"), E->Plan()->UTCStartdatum());
             }
             break;
-        case 3:
+        case DutyType::Sim:
             marker = QStringLiteral("SIM");
             break;
-        case 4:
+        case DutyType::Emergency:
             marker = QStringLiteral("EM");
             break;
-        case 5:
+        case DutyType::Dienstlich:
             marker = QStringLiteral("dienst");
             break;
-        case 8:
+        case DutyType::Medical:
             marker = QStringLiteral("Medical");
             break;
-        case 13:
+        case DutyType::SbRes:
             marker = QStringLiteral("SB/Res");
             break;
-        case 14:
+        case DutyType::Ausbildung:
             marker = QStringLiteral("Ausb");
             break;
         default:
@@ -519,12 +523,12 @@ void TFlugbuchGridModel::AddDayEntry(TFlugbuchitem* E)
     Cell(1, R).Background = FColors.daycolor;
     Cell(1, R).Font = FColors.fontnormcolor;
     Cell(1, R).Text = E->FormatCaption();
-    if (E->Typ == 1) {
+    if (E->Typ == DutyType::Flug) {
         Cell(1, R).Text = QStringLiteral("Layover");
         Cell(2, R).Text = E->Von();
         Cell(5, R).Text = E->Nach();
     }
-    if (E->Typ == 1 || E->Typ == 9) {
+    if (E->Typ == DutyType::Flug || E->Typ == DutyType::Sonstiges) {
         Cell(3, R).Text = HHNNForced(E->Plan()->UTCStartzeit(), true);
         Cell(4, R).Text = HHNNForced(E->Plan()->UTCEndzeit(), true);
     }
@@ -561,7 +565,8 @@ void TFlugbuchGridModel::ReadRow(TFlugbuchitem* E, int R)
         E->Gelandet = 0;
     else if (TryStrToInt(ldg, n))
         E->Gelandet = n;
-    if (E->Typ == 1 || E->Typ == 5 || E->Typ == 9 || E->Typ == 13)
+    if (E->Typ == DutyType::Flug || E->Typ == DutyType::Dienstlich || E->Typ == DutyType::Sonstiges ||
+        E->Typ == DutyType::SbRes)
         E->SetFlugNr(Cell(1, R).Text);
 }
 
@@ -739,9 +744,9 @@ int TFlugbuchGridModel::Markers(int col, int row) const
     if (!E)
         return 0;
     int m = 0;
-    if (col == 0 && E->Typ == 1 && !E->CheckIn().isEmpty())
+    if (col == 0 && E->Typ == DutyType::Flug && !E->CheckIn().isEmpty())
         m |= MarkCheckIn;
-    if (col == 1 && E->Typ == 1 && Settings::Anzeige::Buchung && !E->FormatBuchung().isEmpty())
+    if (col == 1 && E->Typ == DutyType::Flug && Settings::Anzeige::Buchung && !E->FormatBuchung().isEmpty())
         m |= MarkBuchung;
     if (col == 5 && Settings::Anzeige::Hotel && !E->Hotel().isEmpty())
         m |= MarkHotel;

@@ -2,10 +2,8 @@
 
 #include "CommonUtils.h"
 #include "DMPriv.h"
-#include "DataAccess.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
-
-using tarv::db::TQuery;
 
 // ---- TBaseEintrag ----
 
@@ -79,30 +77,14 @@ QString TGeburtstag::GetDisplayText() const
 
 void TGeburtstag::Speichern()
 {
-    try {
-        auto qry = DataPriv->GetNewQry();
-        qry->Add(QStringLiteral("insert into geburtstag (Tag, Jahr, Name)"));
-        qry->Add(QStringLiteral("values (:ptag, :pjahr, :pname)"));
-        qry->ParamByName(QStringLiteral("ptag"), Day());
-        qry->ParamByName(QStringLiteral("pjahr"), Jahrgang());
-        qry->ParamByName(QStringLiteral("pname"), Name().left(40));
-        qry->ExecSQL();
-    } catch (const std::exception&) {
-        // Already stored: the birthday is there.
-    }
+    RequireDataPriv().InsertGeburtstag({Day(), Jahrgang(), Name()});
 }
 
 void TGeburtstag::Loeschen()
 {
     if (!FGespeichert)
         return;
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("Delete from Geburtstag"));
-    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and (Name = :pname)"));
-    qry->ParamByName(QStringLiteral("ptag"), Day());
-    qry->ParamByName(QStringLiteral("pjahr"), Jahrgang());
-    qry->ParamByName(QStringLiteral("pname"), Name());
-    qry->ExecSQL();
+    RequireDataPriv().DeleteGeburtstag({Day(), Jahrgang(), Name()});
 }
 
 // ---- TEintrag ----
@@ -155,25 +137,25 @@ QString TEintrag::GetDisplayText() const
                    TimeToStr(first->Plan()->UTCStartzeit()) + QStringLiteral(" - ") +
                    TimeToStr(first->Plan()->UTCEndzeit());
     switch (first->Typ) {
-        case 2:
-        case 6:
-        case 7:
-        case 11:
-        case 12:
-        case 16:
+        case DutyType::Urlaub:
+        case DutyType::Off:
+        case DutyType::Teilzeit:
+        case DutyType::Krank:
+        case DutyType::UnbezUrlaub:
+        case DutyType::Ortstag:
             line = DateToStr(first->Plan()->LTStartdatum()) + QStringLiteral(" - ") +
                    DateToStr(last->Plan()->LTStartdatum());
             break;
-        case 3:
-        case 14:
+        case DutyType::Sim:
+        case DutyType::Ausbildung:
             line += QStringLiteral(" Kürzel : ") + first->FlugNr() + QStringLiteral(" Ort : ") + first->Von();
             break;
-        case 4:
-        case 8:
+        case DutyType::Emergency:
+        case DutyType::Medical:
             line += QStringLiteral(" Ort : ") + first->Von();
             break;
-        case 5:
-        case 9:
+        case DutyType::Dienstlich:
+        case DutyType::Sonstiges:
             line += QStringLiteral(" Kürzel : ") + first->FlugNr();
             break;
         default:
@@ -197,11 +179,10 @@ void TEintrag::Loeschen()
     for (const auto& f : fList) {
         if (f->Leg() < 0)
             continue;  // never stored
-        const bool ok = f->isGanzerTag() ? DataPriv->DeleteFlug(f->Plan()->LTStartdatum(), 0)
-                                         : DataPriv->DeleteFlug(f->SchichtDatum(), f->Leg());
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
-                                     .arg(DateToStr(f->Plan()->LTStartdatum())));
+        if (f->isGanzerTag())
+            DataPriv->DeleteFlug(f->Plan()->LTStartdatum(), 0);
+        else
+            DataPriv->DeleteFlug(f->SchichtDatum(), f->Leg());
     }
 }
 
@@ -231,14 +212,11 @@ void TEventListe::EinlesenTyp(int aTyp)
 
 void TEventListe::EinlesenGeburtstag()
 {
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("select * from geburtstag"));
-    qry->Open();
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    for (const TDataPriv::TGeburtstagRow& row : RequireDataPriv().AlleGeburtstage()) {
         TGeburtstag* g = AddNewGeburtstag();
-        g->SetDay(qry->AsString(QStringLiteral("Tag")));
-        g->SetName(qry->AsString(QStringLiteral("Name")));
-        g->SetJahrgang(qry->AsInteger(QStringLiteral("Jahr")));
+        g->SetDay(row.Tag);
+        g->SetName(row.Name);
+        g->SetJahrgang(row.Jahr);
         g->SetStatus(TBaseEintrag::stGeladen);
         g->SetGespeichert(true);
     }
@@ -246,18 +224,8 @@ void TEventListe::EinlesenGeburtstag()
 
 void TEventListe::EinlesenEvent(int aTyp)
 {
-    auto qry = DataPriv->GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("(Typ = :ptyp)"));
-    qry->Add(QStringLiteral("ORDER BY Tag"));
-    qry->ParamByName(QStringLiteral("ptyp"), aTyp);
-    qry->Open();
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = DataPriv->ReadFlug(*qry);
-        f->ZeitenKorrigieren(nullptr);
+    for (auto& f : RequireDataPriv().FluegeVomTyp(aTyp))
         EventEintragen(f.release(), TBaseEintrag::stGeladen);
-    }
 }
 
 void TEventListe::EventEintragen(TFlugbuchitem* Flug, int astatus)

@@ -4,6 +4,7 @@
 // birthdays, with the list that loads the items of one type and writes the
 // user's changes back.
 
+#include "DutyType.h"
 #include "ModelBase.h"
 
 #include <QList>
@@ -139,7 +140,7 @@ public:
     using TBaseModelList<TBaseEintrag>::TBaseModelList;
 
     // Birthdays.
-    static constexpr int TypGeburtstag = 10;
+    static constexpr int TypGeburtstag = DutyType::Geburtstag;
 
     TEintrag* AddNewEintrag();
     TGeburtstag* AddNewGeburtstag();

@@ -2,6 +2,7 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "FDZRZ.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
@@ -107,33 +108,33 @@ TDetailLine FlugRow(TFlugbuchitem* E, const QColor& aGlobal, const QColor& aEdit
 QString UmlTypText(int aTyp, const QString& aUmlNr)
 {
     switch (aTyp) {
-        case 2:
+        case DutyType::Urlaub:
             return QStringLiteral("URLAUB");
-        case 3:
+        case DutyType::Sim:
             return QStringLiteral("Simulator");
-        case 4:
+        case DutyType::Emergency:
             return QStringLiteral("Emergency");
-        case 5:
+        case DutyType::Dienstlich:
             return QStringLiteral("Dienstlich");
-        case 6:
+        case DutyType::Off:
             return QStringLiteral("OFF");
-        case 7:
+        case DutyType::Teilzeit:
             return QStringLiteral("TEILZEIT");
-        case 8:
+        case DutyType::Medical:
             return QStringLiteral("Medical");
-        case 9:
+        case DutyType::Sonstiges:
             return QStringLiteral("Sonstiges");
-        case 11:
+        case DutyType::Krank:
             return QStringLiteral("Krank");
-        case 12:
+        case DutyType::UnbezUrlaub:
             return QStringLiteral("Unbez. Urlaub");
-        case 13:
+        case DutyType::SbRes:
             return QStringLiteral("Stby/Reserve");
-        case 14:
+        case DutyType::Ausbildung:
             return QStringLiteral("Ausbildung");
-        case 15:
+        case DutyType::Sonderurlaub:
             return QStringLiteral("SonderUrlaub");
-        case 16:
+        case DutyType::Ortstag:
             return QStringLiteral("Ortstag");
         default:
             return aUmlNr;
@@ -177,7 +178,8 @@ TUmlaufDetail BuildUmlaufDetail(TUmlObj* U, const QColor& aGlobal, const QColor&
 
     const QString f = QStringLiteral("dd.mmm.yy - hh:nn");
     r.Kopf = FormatDateTime(f, U->Datum()->UTCStart()) + QLatin1Char('\n') + FormatDateTime(f, U->Datum()->UTCEnde());
-    if (U->Typ != 1 && U->Typ != 2 && U->Typ != 3 && U->Typ != 7 && U->Typ != 15)
+    if (U->Typ != DutyType::Flug && U->Typ != DutyType::Urlaub && U->Typ != DutyType::Sim &&
+        U->Typ != DutyType::Teilzeit && U->Typ != DutyType::Sonderurlaub)
         B = 0;
     const int tage = U->Einsatztage();
     r.BZW = FormatFixed(B, 2) + QStringLiteral(" (") + FormatFixed(tage > 0 ? B / tage : 0, 2) +

@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "Seams.h"
@@ -112,13 +113,13 @@ void TEventEintragViewModel::AddEintraege()
         // One duty with times is one entry, also when it ends after midnight.
         bound = templ.Plan()->LTStartdatum();
     }
-    if (fTyp == 5 || fTyp == 9 || fTyp == 13) {
+    if (fTyp == DutyType::Dienstlich || fTyp == DutyType::Sonstiges || fTyp == DutyType::SbRes) {
         templ.Bemerkung = FEvent->Name();
         templ.SetVon(QString());
         templ.SetNach(QString());
-    } else if (fTyp == 8) {
+    } else if (fTyp == DutyType::Medical) {
         templ.SetFlugNr(QStringLiteral("MED"));
-    } else if (fTyp == 4) {
+    } else if (fTyp == DutyType::Emergency) {
         templ.SetFlugNr(QStringLiteral("EM"));
     }
 

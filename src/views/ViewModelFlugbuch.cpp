@@ -2,7 +2,6 @@
 
 #include "CommonUtils.h"
 #include "DMPriv.h"
-#include "DataAccess.h"
 #include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
@@ -12,8 +11,6 @@
 #include "ModelSchicht.h"
 
 #include <QTimer>
-
-using namespace tarv::db;
 
 namespace {
 
@@ -112,8 +109,7 @@ void TFlugbuchViewModel::DoRebuild(TDateTime aDate)
 
 void TFlugbuchViewModel::LoescheFluegeImMonat()
 {
-    if (!TEinsatzplan::LoescheFluegeimMonat(AktDay()))
-        throw EDatabaseError(QStringLiteral("Die Einträge des Monats wurden nicht gelöscht."));
+    TEinsatzplan::LoescheFluegeimMonat(AktDay());
 }
 
 bool TFlugbuchViewModel::Save()
@@ -121,56 +117,12 @@ bool TFlugbuchViewModel::Save()
     if (FOnSave)
         FOnSave();
     TFlugList* list = FlugList();
-    // Entries the user inserted get their leg while saving, and the entries
-    // behind them on their day move one leg back; a failed save gives every
-    // entry back the leg it had, so that the next try places them again.
-    QList<QPair<TFlugbuchitem*, int>> legs;
-    for (TFlugbuchitem* f : *list)
-        legs.append({f, f->Leg()});
-    auto schreibe = [](TFlugbuchitem* f) {
-        if (!DataPriv->SaveFlug(f))
-            throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.")
-                                     .arg(f->FlugNr(), DateToStr(TDataPriv::KeyTag(*f))));
-    };
-    QString fehler;
     try {
-        TTransactionGuard trans(DataPriv->Connection());
-        LoescheFluegeImMonat();
-        // The stored entries first: an inserted one is placed among all rows of
-        // its day, and no later row takes the leg it was given.
-        for (TFlugbuchitem* f : *list) {
-            if (f->Leg() != -1)
-                schreibe(f);
-        }
-        for (const auto& [f, alt] : legs) {
-            if (alt != -1)
-                continue;
-            const int leg = DataPriv->GetSetTagLeg(f);
-            const TDateTime tag = TDataPriv::KeyTag(*f);
-            // When the rows from that leg on made room (the leg is free now, not
-            // taken by a row at the same time), their entries move in the list too.
-            auto belegt = DataPriv->GetNewQry();
-            belegt->Add(QStringLiteral("select Leg from flugdat where (Tag = :ptag) and (Leg = :pleg)"));
-            belegt->ParamByName(QStringLiteral("ptag"), DateValue(tag));
-            belegt->ParamByName(QStringLiteral("pleg"), leg);
-            belegt->Open();
-            if (leg > 0 && belegt->IsEmpty()) {
-                for (TFlugbuchitem* g : *list) {
-                    if (g != f && g->Leg() >= leg && TDataPriv::KeyTag(*g) == tag)
-                        g->SetLeg(g->Leg() + 1);
-                }
-            }
-            schreibe(f);
-        }
-        trans.Commit();
+        RequireDataPriv().SaveMonth(AktDay(), list->Items());
     } catch (const std::exception& e) {
-        fehler = QString::fromLocal8Bit(e.what());
-    }
-    if (!fehler.isEmpty()) {
-        for (const auto& [f, leg] : legs)
-            f->SetLeg(leg);
         SetModified(true);
-        ShowInfo(QStringLiteral("Das Flugbuch wurde nicht gespeichert, die Änderungen sind noch offen.\n") + fehler,
+        ShowInfo(QStringLiteral("Das Flugbuch wurde nicht gespeichert, die Änderungen sind noch offen.\n") +
+                     QString::fromUtf8(e.what()),
                  QStringLiteral("Datenbank"));
         return false;
     }
@@ -181,22 +133,19 @@ bool TFlugbuchViewModel::Save()
 
 bool TFlugbuchViewModel::CompleteFlug(const QString& FlugNr, QString& Von, QString& Nach, TDateTime& Ab, TDateTime& An)
 {
+    std::optional<TDataPriv::TFlugRoute> route;
     try {
-        auto qry = DataPriv->GetNewQry();
-        qry->Add(QStringLiteral("select * from flugdat where (FlugNr = :pflugnr) order by Tag desc"));
-        qry->ParamByName(QStringLiteral("pflugnr"), FlugNr);
-        qry->Open();
-        if (qry->IsEmpty())
-            return false;
-        qry->First();
-        if (!Von.isEmpty() && Von != qry->AsString(QStringLiteral("Von")))
-            return false;
-        Von = qry->AsString(QStringLiteral("Von"));
-        Nach = qry->AsString(QStringLiteral("Nach"));
-        Ab = qry->AsDateTime(QStringLiteral("Ab"));
-        An = qry->AsDateTime(QStringLiteral("An"));
-        return true;
-    } catch (const std::exception&) {
+        route = RequireDataPriv().LatestFlugRoute(FlugNr);
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Der Flug %1 wurde nicht gelesen.\n").arg(FlugNr) + QString::fromUtf8(e.what()),
+                 QStringLiteral("Datenbank"));
         return false;
     }
+    if (!route || (!Von.isEmpty() && Von != route->Von))
+        return false;
+    Von = route->Von;
+    Nach = route->Nach;
+    Ab = route->Ab;
+    An = route->An;
+    return true;
 }

@@ -370,6 +370,9 @@ TEST_F(LogbookDbTest, FailedSaveRollsBackAndKeepsTheEdits)
     EXPECT_TRUE(rebuilds.isEmpty());
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].caption, "Datenbank");
+    // The message names the entry and carries the database's own text.
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("BOOM")) << dialogs.Messages[0].message.toStdString();
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("boom")) << dialogs.Messages[0].message.toStdString();
     EXPECT_EQ(l->Count(), 7);  // the edits are still there
 }
 
@@ -448,6 +451,15 @@ TEST_F(LogbookDbTest, CompleteFlugTakesTheLatestStoredFlight)
     EXPECT_EQ(FormatDateTime("hh:nn", ab), "10:00");
     von = "MUC";
     EXPECT_FALSE(vm.CompleteFlug("LH400", von, nach, ab, an));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    // A failing look-up is shown with the database's text, not taken for "not found".
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(q.exec("drop table flugdat"));
+    von.clear();
+    EXPECT_FALSE(vm.CompleteFlug("LH400", von, nach, ab, an));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("no such table")) << dialogs.Messages[0].message.toStdString();
 }
 
 // The page itself, with a screenshot of the fixture month.

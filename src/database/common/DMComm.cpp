@@ -4,6 +4,7 @@
 #include "CommonSettings.h"
 #include "CommonUtils.h"
 #include "DataRoot.h"
+#include "LogCategories.h"
 #include "MessagesBase.h"
 #include "RepositoryLayover.h"
 #include "Seams.h"
@@ -99,10 +100,14 @@ bool TDatacom::ConnectDatabase()
         FDConnCom = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
         FDConnComAfterConnect();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (FDConnCom.isValid() && FDConnCom.isOpen())
             FDConnCom.close();
-        ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile(), QStringLiteral("Common"));
+        const QString cause = QString::fromUtf8(e.what());
+        qCWarning(lcDb).noquote() << DatabaseFile() << "not opened:" << cause;
+        ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile() +
+                     (cause == DatabaseFile() ? QString() : QStringLiteral("\n") + cause),
+                 QStringLiteral("Common"));
         return false;
     }
 }

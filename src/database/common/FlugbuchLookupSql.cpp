@@ -1,6 +1,7 @@
 #include "FlugbuchLookupSql.h"
 
 #include "DMComm.h"
+#include "LogCategories.h"
 
 TDatacomFlugbuchLookup::TDatacomFlugbuchLookup(TDatacom* aModule) : FModule(aModule) {}
 
@@ -23,7 +24,8 @@ QString TDatacomFlugbuchLookup::FindMuster(const QString& aTailsign, TDateTime a
         return QString();
     try {
         return Module()->FindMuster(aTailsign, aDate);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
+        qCWarning(lcDb).noquote() << "aircraft type of" << aTailsign << "not read:" << e.Message();
         return QString();
     }
 }
@@ -34,7 +36,8 @@ QString TDatacomFlugbuchLookup::Finddelay(const QString& aCode)
         return QString();
     try {
         return Module()->Finddelay(aCode);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
+        qCWarning(lcDb).noquote() << "delay code" << aCode << "not read:" << e.Message();
         return QString();
     }
 }

@@ -1,6 +1,7 @@
 #include "RepositoryBLZ68.h"
 
 #include "DataAccess.h"
+#include "LogCategories.h"
 
 #include <QSqlDatabase>
 #include <QVariant>
@@ -26,7 +27,7 @@ std::vector<TBlz68Item> ReadRows(const QSqlDatabase& db)
     try {
         qry.Open();
     } catch (const EDatabaseError& e) {
-        qWarning() << "blz68:" << e.Message();
+        qCWarning(lcDb).noquote() << "blz68:" << e.Message();
         return rows;
     }
     rows.reserve(static_cast<size_t>(qry.RecordCount()));

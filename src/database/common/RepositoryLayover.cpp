@@ -1,6 +1,7 @@
 #include "RepositoryLayover.h"
 
 #include "CommonSettings.h"
+#include "LogCategories.h"
 #include "MessagesBase.h"
 
 #include <QRegularExpression>
@@ -57,8 +58,9 @@ void TRepositoryLayover::AddLaySection(const QString& IATA, const QString& Secti
                    {QStringLiteral("SubSection"), SubSection}},
                   {{QStringLiteral("pos"), pos}, {QStringLiteral("info"), text}});
         guard.Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A section that cannot be stored is left out.
+        qCWarning(lcDb).noquote() << "layover section" << IATA << Section << SubSection << "left out:" << e.what();
     }
 }
 

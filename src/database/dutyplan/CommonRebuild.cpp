@@ -6,6 +6,8 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "DbSavepoint.h"
+#include "DutyType.h"
+#include "LogCategories.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
@@ -99,6 +101,13 @@ void UpdateFlugdatRow(const TQuery& row, const QString& field, const QVariant& v
     upd->ParamByName(QStringLiteral("ptag"), row.Field(QStringLiteral("Tag")));
     upd->ParamByName(QStringLiteral("pleg"), row.Field(QStringLiteral("Leg")));
     upd->ExecSQL();
+}
+
+// The logbook check leaves a row as it is when it cannot be corrected.
+void SkippedRow(const TQuery& row, const char* what, const EDatabaseError& e)
+{
+    qCInfo(lcRebuild).noquote() << what << "of" << row.AsString(QStringLiteral("Tag"))
+                                << row.AsInteger(QStringLiteral("Leg")) << "not corrected:" << e.Message();
 }
 
 // A rotation stored before the start and ending on or after it is regrouped
@@ -257,7 +266,7 @@ bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug,
     if (!aFlug)
         return false;
     if (!aVorFlug)
-        return aFlug->Typ == 1;
+        return aFlug->Typ == DutyType::Flug;
     if (aFlug->isSameSchicht(aVorFlug))
         return true;
     if (!IsSchichtKompatibel(aFlug->Typ, aVorFlug->Typ))
@@ -326,6 +335,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
         return;
     TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
+    TProfilRestorer profil;
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
@@ -352,8 +362,18 @@ void SaveUmlaeufe(TUmlaufList* aList)
             store.InsertUmlauf(row);
             SaveUmlNr(r);
             zeile.Release();
-        } catch (const std::exception&) {
-            zeile.Rollback();  // this rotation is left out; the others go on
+        } catch (const std::exception& e) {
+            // This rotation is left out; the others go on, and the user sees which one and why.
+            zeile.Rollback();
+            const QString grund = QString::fromUtf8(e.what());
+            qCWarning(lcRebuild).noquote()
+                << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
+            auto* h = new THinweis();
+            h->SetTitel(QStringLiteral("Umlauf nicht gespeichert"));
+            h->SetCategorie(cat_Alarm);
+            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
+                         grund);
+            h->AddToList();
         }
     }
     sp.Release();
@@ -361,7 +381,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
 
 void FillLayoverTage(TUmlObj* aUml)
 {
-    if (!aUml || aUml->Typ != 1)
+    if (!aUml || aUml->Typ != DutyType::Flug)
         return;
     const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
     for (qsizetype i = 1; i < schichten.size(); ++i) {
@@ -399,15 +419,16 @@ void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
                   {{QStringLiteral("UmlNr"), aUml ? aUml->UmlNr : QString()},
                    {QStringLiteral("Tag"), DateValue(tag)},
                    {QStringLiteral("Leg"), 0},
-                   {QStringLiteral("Typ"), 1},
+                   {QStringLiteral("Typ"), DutyType::Flug},
                    {QStringLiteral("Bez"), QStringLiteral("LAY")},
                    {QStringLiteral("Flugnr"), QStringLiteral("LAY")},
                    {QStringLiteral("Von"), aAirport},
                    {QStringLiteral("Nach"), aAirport},
                    {QStringLiteral("Ab"), TimeValue(zeit.UTCStartzeit())},
                    {QStringLiteral("An"), TimeValue(zeit.UTCEndzeit())}});
-    } catch (const EDatabaseError&) {
-        // the day stays without a layover row
+    } catch (const EDatabaseError& e) {
+        // The day stays without a layover row.
+        qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport << "not written:" << e.Message();
     }
 }
 
@@ -427,8 +448,10 @@ void SaveUmlNr(TBaseUmlObj* aUml)
         upd->ParamByName(QStringLiteral("pLeg"), f->Leg());
         try {
             upd->ExecSQL();
-        } catch (const EDatabaseError&) {
-            // this entry keeps its old number
+        } catch (const EDatabaseError& e) {
+            // This entry keeps its old number.
+            qCInfo(lcRebuild).noquote() << "entry" << DateToIso(TDataPriv::KeyTag(*f)) << f->Leg()
+                                        << "keeps its rotation number:" << e.Message();
         }
     }
 }
@@ -450,9 +473,7 @@ bool Loeschen(TUmlObj* aUml, TQuery& aQry)
     aQry.ParamByName(QStringLiteral("pTime"), TimeValue(TimeOf(start)));
     aQry.ExecSQL();
     for (const TFlugbuchitem* f : eintraege) {
-        if (!RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg()))
-            throw EDatabaseError(QStringLiteral("Der Eintrag vom %1 konnte nicht gelöscht werden.")
-                                     .arg(DateToStr(TDataPriv::KeyTag(*f))));
+        RequireDataPriv().DeleteFlug(TDataPriv::KeyTag(*f), f->Leg());
     }
     sp.Release();
     if (Settings::Spesen::Start > 0)
@@ -485,7 +506,7 @@ std::unique_ptr<TQuery> AlleZeilen(const QString& table, bool sortiert)
 
 bool IstFlugTyp(int typ)
 {
-    return typ == 1 || typ == 3 || typ == 14;
+    return typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung;
 }
 
 }  // namespace
@@ -512,7 +533,8 @@ void MusterPruefen(bool aShowProgress)
                 if (muster != alt) {
                     try {
                         UpdateFlugdatRow(*qry, QStringLiteral("Muster"), muster);
-                    } catch (const EDatabaseError&) {
+                    } catch (const EDatabaseError& e) {
+                        SkippedRow(*qry, "aircraft type", e);
                     }
                 }
             } else {
@@ -553,7 +575,9 @@ void FktPruefen(bool aShowProgress)
         upd->ParamByName(QStringLiteral("ppos"), qry->Field(QStringLiteral("Position")));
         try {
             upd->ExecSQL();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            qCInfo(lcRebuild).noquote() << "crew function of" << qry->AsString(QStringLiteral("FlugNr"))
+                                        << qry->AsString(QStringLiteral("Datum")) << "not corrected:" << e.Message();
         }
     }
     sp.Release();
@@ -561,6 +585,7 @@ void FktPruefen(bool aShowProgress)
 
 void PICPruefen()
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     for (qry->First(); !qry->Eof(); qry->Next()) {
@@ -576,13 +601,15 @@ void PICPruefen()
             continue;
         try {
             UpdateFlugdatRow(*qry, QStringLiteral("PIC"), pic);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            SkippedRow(*qry, "PIC minutes", e);
         }
     }
 }
 
 void PICLoeschen(TDateTime aDate)
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     const TDateTime ab = DateOf(aDate);
@@ -594,13 +621,15 @@ void PICLoeschen(TDateTime aDate)
             continue;
         try {
             UpdateFlugdatRow(*qry, QStringLiteral("PIC"), 0);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            SkippedRow(*qry, "PIC minutes", e);
         }
     }
 }
 
 void EintraegeKorrigieren(bool aShowProgress)
 {
+    TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
     auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
     TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));
@@ -612,12 +641,13 @@ void EintraegeKorrigieren(bool aShowProgress)
         progress.Row(++n);
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
         f->ZeitenKorrigieren(vor.get());
-        if (f->Typ == 9) {
+        if (f->Typ == DutyType::Sonstiges) {
             const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
             if (t != 9) {
                 try {
                     UpdateFlugdatRow(*qry, QStringLiteral("Typ"), t);
-                } catch (const EDatabaseError&) {
+                } catch (const EDatabaseError& e) {
+                    SkippedRow(*qry, "duty type", e);
                 }
             }
         }

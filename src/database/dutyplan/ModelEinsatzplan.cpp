@@ -4,7 +4,9 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelProfil.h"
 #include "Seams.h"
 #include "UmlaufStoreSql.h"
@@ -33,8 +35,11 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
     qry->Add(QStringLiteral("((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"));
     qry->Add(QStringLiteral("  OR(Enddatum >= :Startdatum1 AND Enddatum <:Enddatum1))"));
     if (nurFlug)
-        qry->Add(QStringLiteral(" and ((Typ=1) or (Typ=3) or (Typ=14))"));
+        qry->Add(QStringLiteral(" and ((Typ = :pflug) or (Typ = :psim) or (Typ = :pausb))"));
     qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    qry->ParamByName(QStringLiteral("pflug"), DutyType::Flug);
+    qry->ParamByName(QStringLiteral("psim"), DutyType::Sim);
+    qry->ParamByName(QStringLiteral("pausb"), DutyType::Ausbildung);
     qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(aStart));
     qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(ende));
     qry->Open();
@@ -49,9 +54,9 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
 bool IsManuellBearbeitetRow(const TQuery& ds)
 {
     const int typ = ds.AsInteger(QStringLiteral("Typ"));
-    if (typ == 9)
+    if (typ == DutyType::Sonstiges)
         return true;
-    if (typ != 1 && typ != 3 && typ != 5 && typ != 14)
+    if (typ != DutyType::Flug && typ != DutyType::Sim && typ != DutyType::Dienstlich && typ != DutyType::Ausbildung)
         return false;
     return ds.AsTime(QStringLiteral("IstAb")) != 0 || ds.AsInteger(QStringLiteral("Gelandet")) > 0 ||
            ds.AsTime(QStringLiteral("IstAn")) != 0 || !ds.AsString(QStringLiteral("KZ")).isEmpty();
@@ -81,6 +86,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
     qry->Open();
 
+    // Each entry is read under the profile of its date; the caller's stays current.
+    TProfilRestorer profil;
     TFlugbuchitem* vor = nullptr;
     for (qry->First(); !qry->Eof(); qry->Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
@@ -112,7 +119,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::FlightWithMissingLLEGs()
     qry->Add(QStringLiteral("SELECT *"));
     qry->Add(QStringLiteral("FROM flugdat"));
     qry->Add(QStringLiteral("WHERE (Flugnr <> '')"));
-    qry->Add(QStringLiteral("   AND  (Typ = 1)"));
+    qry->Add(QStringLiteral("   AND  (Typ = :pflug)"));
+    qry->ParamByName(QStringLiteral("pflug"), DutyType::Flug);
     qry->Add(QStringLiteral("   AND  (Tag >= :Startdatum) AND (Tag <= :Enddatum)"));
     qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
     qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(m));
@@ -168,7 +176,7 @@ std::unique_ptr<TUmlObj> TEinsatzplan::LastUmlauf()
     auto list = AlleFlugEinsaetzeVonBis(heute - 31, heute);
     TUmlObj* found = nullptr;
     for (TUmlObj* u : list->Items())
-        if (u->Typ == 1)
+        if (u->Typ == DutyType::Flug)
             found = u;
     return std::unique_ptr<TUmlObj>(found ? list->Extract(found) : nullptr);
 }
@@ -177,7 +185,7 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 {
     auto list = AlleFlugEinsaetzeVonBis(tarv::Today(), 0);
     for (TUmlObj* u : list->Items())
-        if (u->Typ == 1)
+        if (u->Typ == DutyType::Flug)
             return std::unique_ptr<TUmlObj>(list->Extract(u));
     return nullptr;
 }
@@ -186,40 +194,32 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 
 bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 {
-    try {
-        TDataPriv& priv = RequireDataPriv();
-        auto qry = priv.GetNewQry();
-        qry->Add(QStringLiteral("select * from flugdat"));
-        qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
-        qry->Add(QStringLiteral("Order by Tag,leg"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
-        qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
-        qry->Open();
-        for (qry->First(); !qry->Eof(); qry->Next()) {
-            if (IsManuellBearbeitetRow(*qry))
-                continue;
-            // A row that cannot be deleted stays; the next one is tried.
-            priv.DeleteFlug(qry->AsDate(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Leg")));
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
+    qry->Add(QStringLiteral("Order by Tag,leg"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
+    qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        if (IsManuellBearbeitetRow(*qry))
+            continue;
+        // A row that cannot be deleted stays; the next one is tried.
+        const TDateTime tag = qry->AsDate(QStringLiteral("Tag"));
+        const int leg = qry->AsInteger(QStringLiteral("Leg"));
+        try {
+            priv.DeleteFlug(tag, leg);
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcDb).noquote() << "flugdat row" << DateToIso(tag) << leg << "kept, not deleted:" << e.Message();
         }
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    return true;
 }
 
-bool TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
+void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
 {
-    try {
-        auto qry = RequireDataPriv().GetNewQry();
-        qry->Add(QStringLiteral("DELETE FROM flugdat"));
-        qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
-        qry->ParamByName(QStringLiteral("pstart"), RangeDay(FirstDay(aDate)));
-        qry->ParamByName(QStringLiteral("pende"), RangeDay(LastDay(aDate)));
-        qry->ExecSQL();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    RequireDataPriv().DeleteMonth(aDate);
 }
 
 // ---- monthly figures -------------------------------------------------------------------
@@ -230,11 +230,11 @@ int TEinsatzplan::GetUTK(TDateTime aDate)
     int n = 0;
     for (const TUmlObj* u : list->Items()) {
         switch (u->Typ) {
-            case 2:
-            case 7:
-            case 11:
-            case 12:
-            case 15:
+            case DutyType::Urlaub:
+            case DutyType::Teilzeit:
+            case DutyType::Krank:
+            case DutyType::UnbezUrlaub:
+            case DutyType::Sonderurlaub:
                 ++n;
                 break;
             default:
@@ -267,6 +267,7 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
     const TDateTime b = IncMonth(a, 1);
     auto list = AlleFluegeimMonat(aDate);
     double summe = 0;
+    TProfilRestorer profil;
     for (TFlugbuchitem* f : list->Items()) {
         SelectProfil(f->SchichtDatum());
         const TDateTime ltStart = f->Plan()->LTStart();
@@ -276,11 +277,14 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
             continue;
         f->Schaetzen = true;
         double v = f->BZW68();
-        if (v == 0 && f->Typ == 1 && !f->Layover && !f->StandbyAirport)
+        if (v == 0 && f->Typ == DutyType::Flug && !f->Layover && !f->StandbyAirport)
             v = f->BLZ() * 60;
         try {
             v = f->ZeitOfMonth(MonthOf(a), v);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The entry counts with its whole value then.
+            qCInfo(lcDb).noquote() << "month share of" << f->FlugNr() << DateToIso(f->SchichtDatum())
+                                   << "not computed:" << e.what();
         }
         summe += v;
     }

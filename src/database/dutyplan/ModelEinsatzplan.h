@@ -49,10 +49,11 @@ public:
     // ---- deletions ----
 
     // Deletes the entries of the days aVon to aBis that the user did not edit;
-    // a row that cannot be deleted stays. False when the deletion failed as a whole.
+    // a row that cannot be deleted stays (and is logged). Failures of the
+    // reading are raised; true otherwise.
     static bool LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis);
-    // Deletes every entry of aDate's month; false when the statement failed.
-    static bool LoescheFluegeimMonat(TDateTime aDate);
+    // Deletes every entry of aDate's month; failures are raised.
+    static void LoescheFluegeimMonat(TDateTime aDate);
 
     // ---- monthly figures of the duty-plan view ----
 

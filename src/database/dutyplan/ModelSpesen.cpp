@@ -5,6 +5,8 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DbSavepoint.h"
+#include "DutyType.h"
+#include "LogCategories.h"
 #include "ModelExceptions.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
@@ -235,7 +237,7 @@ void SpesenEintragen(TDateTime aDate)
         qry->Open();
         for (qry->First(); !qry->Eof(); qry->Next()) {
             const TUmlaufRow row = ReadUmlaufRow(*qry);
-            if (row.Startdatum < s || !row.HasTyp || row.Typ != 1)
+            if (row.Startdatum < s || !row.HasTyp || row.Typ != DutyType::Flug)
                 continue;
             TUmlObj uml(row, 2);
             const TDateTime von = uml.Datum()->LTStartdatum();
@@ -258,13 +260,15 @@ void SpesenEintragen(TDateTime aDate)
                            {QStringLiteral("Numcode"), 978},
                            {QStringLiteral("Waehrung"), QStringLiteral("EURO")},
                            {QStringLiteral("CoAlpha"), QStringLiteral("€")}});
-            } catch (const EDatabaseError&) {
+            } catch (const EDatabaseError& e) {
                 // This rotation's row is left out; the others go on.
+                qCWarning(lcDb).noquote() << "per-diem row of" << DateToIso(von) << "left out:" << e.Message();
             }
         }
         sp.Release();
-    } catch (const std::exception&) {
-        throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden"));
+    } catch (const std::exception& e) {
+        throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden\r") +
+                               QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "CommonUtils.h"
 #include "DataRoot.h"
+#include "LogCategories.h"
 #include "Seams.h"
 
 #include <QDir>
@@ -94,13 +95,28 @@ bool TDataPriv::connectdatabase()
         CheckBuildDB(FDConnPriv, *qry);
         emit ConnectionChanged();
         return true;
-    } catch (const std::exception&) {
-        if (FDConnPriv.isValid() && FDConnPriv.isOpen())
-            FDConnPriv.close();
-        emit ConnectionChanged();
-        ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename(), QStringLiteral("Privat"));
+    } catch (const ESchemaTooNew& e) {
+        // Never downgraded: the file stays as the newer program left it.
+        CloseAfterFailure();
+        qCWarning(lcDb).noquote() << DatabaseFile() << "refused:" << e.Message();
+        ShowInfo(e.Message(), QStringLiteral("Privat"));
+        return false;
+    } catch (const std::exception& e) {
+        CloseAfterFailure();
+        const QString cause = QString::fromUtf8(e.what());
+        qCWarning(lcDb).noquote() << DatabaseFile() << "not opened:" << cause;
+        ShowInfo(
+            QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename() + QStringLiteral("\n") + cause,
+            QStringLiteral("Privat"));
         return false;
     }
+}
+
+void TDataPriv::CloseAfterFailure()
+{
+    if (FDConnPriv.isValid() && FDConnPriv.isOpen())
+        FDConnPriv.close();
+    emit ConnectionChanged();
 }
 
 void TDataPriv::FDConnPrivAfterConnect()
@@ -176,17 +192,82 @@ void TDataPriv::SetUserValue(const QString& name, int value, const QString& info
         UpsertRow(FDConnPriv, QStringLiteral("user"), {{QStringLiteral("Name"), name}},
                   {{QStringLiteral("Value"), value}, {QStringLiteral("Info"), info}});
         guard.Commit();
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\nBitte reparieren"), QStringLiteral("Datenbank"));
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "user value" << name << "not written:" << e.what();
+        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\nBitte reparieren\n") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Datenbank"));
     }
 }
 
 // ---- schema ----------------------------------------------------------------------
 
+namespace {
+
+int UserVersion(const QSqlDatabase& conn)
+{
+    TQuery qry(conn);
+    qry.Add(QStringLiteral("PRAGMA user_version"));
+    qry.Open();
+    return qry.IsEmpty() ? 0 : ReadInt(qry.Field(0));
+}
+
+}  // namespace
+
 void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
 {
+    const int version = UserVersion(conn);
+    if (version > SchemaVersion)
+        throw ESchemaTooNew(QStringLiteral("Die persönliche Datenbank stammt von einer neueren Programmversion "
+                                           "(Datenbank-Version %1, dieses Programm kennt Version %2).\n"
+                                           "Sie wird nicht geöffnet und nicht verändert.")
+                                .arg(version)
+                                .arg(SchemaVersion));
+    // A new file asks for the logbook's master data once, after its tables exist.
+    const bool isNew = TableNames(conn).isEmpty();
+    for (int step = version + 1; step <= SchemaVersion; ++step) {
+        TTransactionGuard guard(conn);
+        try {
+            UpgradeStep(conn, qry, step, isNew);
+            ExecSQL(conn, QStringLiteral("PRAGMA user_version = %1").arg(step));
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcDb).noquote() << "schema step" << step << "failed:" << e.Message();
+            throw EDatabaseError(QStringLiteral("Aktualisierung der Datenbank (Schritt %1) fehlgeschlagen:\n%2")
+                                     .arg(step)
+                                     .arg(e.Message()));
+        }
+        guard.Commit();
+        ForgetColumns(conn);
+        qCDebug(lcDb) << "schema step" << step << "applied";
+    }
+    // A table lost from a file of the current version comes back empty.
+    if (version == SchemaVersion) {
+        TTransactionGuard guard(conn);
+        BuildMissingTables(conn, qry, false);
+        guard.Commit();
+    }
+    ForgetColumns(conn);
+}
+
+void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step, bool isNew)
+{
+    switch (step) {
+        case 1:  // every table of the logbook
+            BuildMissingTables(conn, qry, isNew);
+            break;
+        case 2:  // crews carry the departure of their leg
+            ConvertFlugcrew(conn, qry);
+            break;
+        case 3:  // a month's crews are read by date
+            Run(qry, {QStringLiteral("CREATE INDEX IF NOT EXISTS idxdatum ON flugcrew ('Datum');")});
+            break;
+        default:
+            throw EDatabaseError(QStringLiteral("Unbekannter Schritt %1 der Datenbank-Aktualisierung").arg(step));
+    }
+}
+
+void TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry, bool isNew)
+{
     const QStringList tables = TableNames(conn);
-    const bool isNew = tables.isEmpty();
     auto has = [&](const char* name) { return tables.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
 
     if (!has("user"))
@@ -197,18 +278,10 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
         BuildCrewTable(qry);
     if (!has("flugbuch"))
         BuildFlugbuchTable(qry);
-    // The crew migration reads the logbook legs: a file that has the old crew
-    // table but no logbook table gets the logbook table first.
-    bool flugdat = has("flugdat");
-    if (has("flugcrew") && !flugdat) {
-        BuildFlugdatTable(qry);
-        flugdat = true;
-    }
-    if (has("flugcrew"))
-        ConvertFlugcrew(conn, qry);
-    else
+    // An old crew table stays as it is; its migration needs the logbook table.
+    if (!has("flugcrew"))
         BuildFlugcrewTable(qry);
-    if (!flugdat)
+    if (!has("flugdat"))
         BuildFlugdatTable(qry);
     if (!has("geburtstag"))
         BuildGeburtstagTable(qry);
@@ -265,6 +338,7 @@ void TDataPriv::BuildFlugcrewTable(TQuery& qry)
          QStringLiteral(",'Nach' VARCHAR(8)"), QStringLiteral(",'Platz' VARCHAR(5)"),
          QStringLiteral(", PRIMARY KEY ('FlugNr','Start','Datum','Position')"), QStringLiteral(");")});
     Run(qry, {QStringLiteral("CREATE INDEX idxpknr ON flugcrew ('PkNr');")});
+    Run(qry, {QStringLiteral("CREATE INDEX idxdatum ON flugcrew ('Datum');")});
 }
 
 void TDataPriv::BuildFlugdatTable(TQuery& qry)
@@ -319,14 +393,13 @@ void TDataPriv::BuildKontoeuroTable(TQuery& qry)
 
 // The crew table of old installations has no departure airport. Each crew row
 // takes the departure of the logbook leg with its flight number and date; rows
-// without such a leg are dropped. All of it is one transaction, so a crash
-// half-way leaves the old table as it was.
+// without such a leg are dropped. It runs inside its upgrade step's transaction,
+// so a crash half-way leaves the old table as it was.
 void TDataPriv::ConvertFlugcrew(QSqlDatabase conn, TQuery& qry)
 {
     if (FieldExists(conn, QStringLiteral("flugcrew"), QStringLiteral("Start")))
         return;
 
-    TTransactionGuard guard(conn);
     Run(qry, {QStringLiteral("alter table flugcrew rename to fctmp")});
     Run(qry, {QStringLiteral("drop index if exists idxpknr")});
     BuildFlugcrewTable(qry);
@@ -366,14 +439,14 @@ void TDataPriv::ConvertFlugcrew(QSqlDatabase conn, TQuery& qry)
         }
         try {
             InsertRow(conn, QStringLiteral("flugcrew"), row);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
             // A duplicate or unreadable row is skipped.
+            qCInfo(lcDb).noquote() << "flugcrew row" << count << "skipped in the migration:" << e.Message();
         }
     }
     if (progress)
         progress->Finish();
     qry.Close();
     Run(qry, {QStringLiteral("drop table fctmp")});
-    guard.Commit();
     ForgetColumns(conn);
 }

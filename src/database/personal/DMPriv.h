@@ -1,6 +1,6 @@
 #pragma once
-// The personal database tarvpers.s3db: its one connection, the schema check that
-// creates missing tables and migrates the old crew table, and the key-value
+// The personal database tarvpers.s3db: its one connection, the numbered schema
+// upgrades applied on every connect (PRAGMA user_version), and the key-value
 // table `user` with the logbook version.
 
 #include "DataAccess.h"
@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Asks the user for the logbook's master data (airline, staff number, name) and
 // stores them in the settings; true when confirmed. The program installs its
@@ -22,6 +24,12 @@ const TStammdatenEditor& StammdatenEditor();
 
 class TFlugbuchitem;
 class TLLEG;
+
+// The personal database was written by a newer program (a higher schema version).
+class ESchemaTooNew : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
 
 class TDataPriv : public QObject {
     Q_OBJECT
@@ -56,8 +64,20 @@ public:
     void GetUserValue(const QString& name, int& value, QString& info);
     void SetUserValue(const QString& name, int value, const QString& info);
 
-    // The schema check of every connect: creates missing tables, migrates flugcrew.
+    // The schema version this program writes (PRAGMA user_version). Each version
+    // is reached by its own numbered step in its own transaction:
+    //   1  every table of the logbook (missing ones are created)
+    //   2  flugcrew carries the departure of its leg (Start)
+    //   3  index on flugcrew(Datum)
+    // A file without a version (0) is one of older installations.
+    static constexpr int SchemaVersion = 3;
+
+    // The schema check of every connect: refuses a file of a newer program
+    // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
+    // on a file of the current version creates tables lost from it.
     static void CheckBuildDB(QSqlDatabase conn, tarv::db::TQuery& qry);
+    static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step, bool isNew);
+    static void BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry, bool isNew);
     static void BuildCrewTable(tarv::db::TQuery& qry);
     static void BuildUserTable(tarv::db::TQuery& qry, bool isNew);
     static void BuildUparamTable(tarv::db::TQuery& qry);
@@ -77,8 +97,8 @@ public:
     // A new entry from the query's current flugdat row (works on any connection's
     // query, so the statistics thread can use it on its own).
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
-    // Inserts or updates the entry's row; False (nothing written) for a negative
-    // leg or a failing write.
+    // Inserts or updates the entry's row; False (nothing written) for an entry
+    // without a place (negative leg). A failing write raises with its cause.
     bool SaveFlug(TFlugbuchitem* aFlug);
     // Merges an imported entry into its row: a row the user edited stays as it
     // is; otherwise the imported plan replaces the stored one, and the stored
@@ -89,16 +109,36 @@ public:
     // up by one; a row starting at the same time keeps its leg (the entry will
     // replace it). Whole-day entries get leg 0. Failures are raised, nothing moved.
     int GetSetTagLeg(TFlugbuchitem* aFlug);
-    // GetSetTagLeg and SaveFlug as one transaction: False and nothing changed
-    // when either fails.
+    // GetSetTagLeg and SaveFlug as one transaction; a failure of either is
+    // raised and nothing changed. False only without an entry.
     bool SaveNewFlug(TFlugbuchitem* aFlug);
+    // Writes the logbook's month as a whole, as one transaction: the stored rows
+    // of aDay's month go, the entries with a leg are written, then the entries the
+    // user inserted (leg -1) are placed among all rows of their day; when the
+    // rows from that leg on made room, the listed entries behind it on that day
+    // move one leg back as well. A failure is raised with the database's text;
+    // nothing is changed then and every entry has the leg it had.
+    void SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries);
+    // Deletes the stored rows of aDay's month; failures are raised.
+    void DeleteMonth(TDateTime aDay);
+    // Route and planned UTC times of the latest stored entry with that flight
+    // number (the row of the latest day); nullopt when there is none.
+    struct TFlugRoute {
+        QString Von;
+        QString Nach;
+        TDateTime Ab = 0;
+        TDateTime An = 0;
+    };
+    std::optional<TFlugRoute> LatestFlugRoute(const QString& aFlugNr);
     // The stored entry of that flight whose shift date is aDatum (departure only
     // compared when given); nullptr when none.
     std::unique_ptr<TFlugbuchitem> LoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
     // LoadFlug on the date, the day before, the day after, the same day a month before.
     std::unique_ptr<TFlugbuchitem> TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
-    // Deletes one row; False when the statement fails.
-    bool DeleteFlug(TDateTime aDatum, int aLeg);
+    // Deletes one row; failures are raised.
+    void DeleteFlug(TDateTime aDatum, int aLeg);
+    // Every stored entry of one duty type, by day, each read on its own.
+    std::vector<std::unique_ptr<TFlugbuchitem>> FluegeVomTyp(int aTyp);
     // Before a rebuild: deletes the rotations (but those of type -1) and the
     // generated layover days from the first day of the month before aDatum on
     // (aDatum 0: all of them), as one transaction. The start used; 1 for 0.
@@ -119,6 +159,18 @@ public:
     // The same with bold names, joined by "<br>".
     QString GetHtmlGeburtstag(TDateTime aDate);
     bool IsGeburtstag(TDateTime aDate);
+    // One row of the birthday table: day "MMDD" (as stored), year (or the mark
+    // of an unknown year), name.
+    struct TGeburtstagRow {
+        QString Tag;
+        int Jahr = 0;
+        QString Name;
+    };
+    QList<TGeburtstagRow> AlleGeburtstage();
+    // Stores a birthday; one that is stored already stays as it is. The name is
+    // cut to its column. Failures are raised.
+    void InsertGeburtstag(const TGeburtstagRow& aRow);
+    void DeleteGeburtstag(const TGeburtstagRow& aRow);
     // Departure of the stored duty with that flight number on that day; the
     // current home base when there is none.
     QString GetSimOrt(const QString& aFlugnr, TDateTime aDatum);
@@ -138,6 +190,7 @@ signals:
 
 private:
     void FDConnPrivAfterConnect();
+    void CloseAfterFailure();
     // Keeps the birthday rows of aDate's month.
     void LoadGeburtstagMonat(TDateTime aDate);
     QString GeburtstagText(TDateTime aDate, bool aHtml);

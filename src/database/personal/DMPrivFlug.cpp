@@ -9,6 +9,7 @@
 #include "DbSavepoint.h"
 
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelAktuell.h"
 #include "ModelLLEG.h"
@@ -45,7 +46,7 @@ std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, T
 TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
 {
     // A flight without shift date counts under its UTC start date, as placing it does.
-    if (aFlug.Typ == 1)
+    if (aFlug.Typ == DutyType::Flug)
         return aFlug.SchichtDatum() != 0 ? DateOf(aFlug.SchichtDatum()) : aFlug.Plan()->UTCStartdatum();
     return aFlug.Plan()->LTStartdatum();
 }
@@ -65,7 +66,7 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
     // is stored under its local start date: a start between local midnight and
     // the UTC offset lies on the UTC day before.
     TDateTime startDatum = tag;
-    if (f->Typ != 1 && tag > 0 && DateOf(UTCToLT(tag + ab)) > tag)
+    if (f->Typ != DutyType::Flug && tag > 0 && DateOf(UTCToLT(tag + ab)) > tag)
         startDatum = tag - 1;
     f->Plan()->SetUTCStartdatum(startDatum);
 
@@ -112,10 +113,11 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
     }
 
     // A flight stored with its actual times only.
-    if (f->Plan()->UTCStartzeit() == 0 && f->Plan()->UTCEndzeit() == 0 && f->Typ == 1 && f->Ist()->UTCStart() > 0)
+    if (f->Plan()->UTCStartzeit() == 0 && f->Plan()->UTCEndzeit() == 0 && f->Typ == DutyType::Flug &&
+        f->Ist()->UTCStart() > 0)
         f->Plan()->Assign(f->Ist());
 
-    if (f->Typ == 3 || f->Typ == 14)
+    if (f->Typ == DutyType::Sim || f->Typ == DutyType::Ausbildung)
         f->StandbyAirport = false;
     return f;
 }
@@ -148,8 +150,9 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
                    {QStringLiteral("Typ"), aFlug->Typ},
                    {QStringLiteral("Bemerkung"), aFlug->Bemerkung},
                    {QStringLiteral("PIC"), aFlug->PIC}});
-    } catch (const std::exception&) {
-        return false;
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.\n%3")
+                                 .arg(aFlug->FlugNr(), DateToStr(tag), e.Message()));
     }
     GAktuell().MarkModified(tag);
     return true;
@@ -286,16 +289,80 @@ bool TDataPriv::SaveNewFlug(TFlugbuchitem* aFlug)
 {
     if (!aFlug)
         return false;
+    TSavepoint sp(Connection(), "savenewflug");
+    GetSetTagLeg(aFlug);
+    SaveFlug(aFlug);
+    sp.Release();
+    return true;
+}
+
+void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
+{
+    // Entries the user inserted get their leg while saving, and the entries
+    // behind them on their day move one leg back; a failed save gives every
+    // entry back the leg it had, so that the next try places them again.
+    QList<QPair<TFlugbuchitem*, int>> legs;
+    for (TFlugbuchitem* f : aEntries)
+        legs.append({f, f->Leg()});
     try {
-        TSavepoint sp(Connection(), "savenewflug");
-        GetSetTagLeg(aFlug);
-        if (!SaveFlug(aFlug))
-            return false;
-        sp.Release();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        TTransactionGuard trans(Connection());
+        DeleteMonth(aDay);
+        // The stored entries first: an inserted one is placed among all rows of
+        // its day, and no later row takes the leg it was given.
+        for (TFlugbuchitem* f : aEntries) {
+            if (f->Leg() != -1)
+                SaveFlug(f);
+        }
+        auto belegt = GetNewQry();
+        belegt->Add(QStringLiteral("select Leg from flugdat where (Tag = :ptag) and (Leg = :pleg)"));
+        for (const auto& [f, alt] : legs) {
+            if (alt != -1)
+                continue;
+            const int leg = GetSetTagLeg(f);
+            const TDateTime tag = KeyTag(*f);
+            // When the rows from that leg on made room (the leg is free now, not
+            // taken by a row at the same time), their entries move in the list too.
+            belegt->ParamByName(QStringLiteral("ptag"), DateValue(tag));
+            belegt->ParamByName(QStringLiteral("pleg"), leg);
+            belegt->Open();
+            if (leg > 0 && belegt->IsEmpty()) {
+                for (TFlugbuchitem* g : aEntries) {
+                    if (g != f && g->Leg() >= leg && KeyTag(*g) == tag)
+                        g->SetLeg(g->Leg() + 1);
+                }
+            }
+            belegt->Close();
+            SaveFlug(f);
+        }
+        trans.Commit();
+    } catch (...) {
+        for (const auto& [f, leg] : legs)
+            f->SetLeg(leg);
+        throw;
     }
+}
+
+void TDataPriv::DeleteMonth(TDateTime aDay)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("DELETE FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE (Tag >= :pstart) and (Tag <= :pende)"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(StartOfTheMonth(aDay)));
+    qry->ParamByName(QStringLiteral("pende"), RangeDay(EndOfTheMonth(aDay)));
+    qry->ExecSQL();
+}
+
+std::optional<TDataPriv::TFlugRoute> TDataPriv::LatestFlugRoute(const QString& aFlugNr)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select Von, Nach, Ab, An from flugdat where (FlugNr = :pflugnr) order by Tag desc"));
+    qry->ParamByName(QStringLiteral("pflugnr"), aFlugNr);
+    qry->Open();
+    if (qry->IsEmpty())
+        return std::nullopt;
+    qry->First();
+    return TFlugRoute{qry->AsString(QStringLiteral("Von")), qry->AsString(QStringLiteral("Nach")),
+                      qry->AsDateTime(QStringLiteral("Ab")), qry->AsDateTime(QStringLiteral("An"))};
 }
 
 // ---- finding a stored flight -----------------------------------------------------------
@@ -334,18 +401,31 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::TryLoadFlug(TDateTime aDatum, const QS
 
 // ---- deleting --------------------------------------------------------------------------
 
-bool TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
+void TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
 {
-    try {
-        auto qry = GetNewQry();
-        qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
-        qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
-        qry->ParamByName(QStringLiteral("pLeg"), aLeg);
-        qry->ExecSQL();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
+    qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
+    qry->ParamByName(QStringLiteral("pLeg"), aLeg);
+    qry->ExecSQL();
+}
+
+std::vector<std::unique_ptr<TFlugbuchitem>> TDataPriv::FluegeVomTyp(int aTyp)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE"));
+    qry->Add(QStringLiteral("(Typ = :ptyp)"));
+    qry->Add(QStringLiteral("ORDER BY Tag"));
+    qry->ParamByName(QStringLiteral("ptyp"), aTyp);
+    qry->Open();
+    std::vector<std::unique_ptr<TFlugbuchitem>> items;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        auto f = ReadFlug(*qry);
+        f->ZeitenKorrigieren(nullptr);
+        items.push_back(std::move(f));
     }
+    return items;
 }
 
 TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
@@ -357,8 +437,9 @@ TDateTime TDataPriv::DeleteAlleUmlAndLayover(TDateTime aDatum)
     TSavepoint sp(db, "deleteumllayover");
     auto qry = GetNewQry();
     qry->Add(QStringLiteral("DELETE FROM flugbuch"));
-    qry->Add(alles ? QStringLiteral("WHERE (typ <> -1)")
-                   : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> -1)"));
+    qry->Add(alles ? QStringLiteral("WHERE (typ <> :pbleibt)")
+                   : QStringLiteral("WHERE (Startdatum >= :pstart) and (typ <> :pbleibt)"));
+    qry->ParamByName(QStringLiteral("pbleibt"), DutyType::Geloescht);
     if (!alles)
         qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
     qry->ExecSQL();

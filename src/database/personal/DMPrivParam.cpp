@@ -6,6 +6,7 @@
 
 #include "CommonRebuild.h"
 #include "CommonUtils.h"
+#include "LogCategories.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
 #include "Seams.h"
@@ -48,8 +49,10 @@ bool TDataPriv::GetParamValue(const QString& cat, const QString& subcat, QString
             return false;
         value = qry->AsString(QStringLiteral("value"));
         return true;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\rBitte reparieren"), QStringLiteral("Datenbank"));
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "uparam" << cat << subcat << "not read:" << e.what();
+        ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\rBitte reparieren\r") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Datenbank"));
         return false;
     }
 }
@@ -67,10 +70,13 @@ void TDataPriv::SetParamValue(const QString& cat, const QString& subcat, const Q
         else
             UpdateRows(Connection(), QStringLiteral("uparam"), werte,
                        {{QStringLiteral("cat"), cat}, {QStringLiteral("subcat"), subcat}});
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Parameter \"%1\" %2\rBitte reparieren")
-                     .arg(cat, neu ? QStringLiteral("konnten nicht eingetragen werden")
-                                   : QStringLiteral("konnten nicht verändert werden!")),
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "uparam" << cat << subcat << "not written:" << e.what();
+        ShowInfo(QStringLiteral("Parameter \"%1\" %2\rBitte reparieren\r%3")
+                     .arg(cat,
+                          neu ? QStringLiteral("konnten nicht eingetragen werden")
+                              : QStringLiteral("konnten nicht verändert werden!"),
+                          QString::fromUtf8(e.what())),
                  QStringLiteral("Datenbank"));
     }
 }
@@ -134,6 +140,40 @@ QString TDataPriv::GetGeburtstag(TDateTime aDate)
 QString TDataPriv::GetHtmlGeburtstag(TDateTime aDate)
 {
     return GeburtstagText(aDate, true);
+}
+
+QList<TDataPriv::TGeburtstagRow> TDataPriv::AlleGeburtstage()
+{
+    QList<TGeburtstagRow> rows;
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from geburtstag"));
+    qry->Open();
+    for (qry->First(); !qry->Eof(); qry->Next())
+        rows.append({qry->AsString(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Jahr")),
+                     qry->AsString(QStringLiteral("Name"))});
+    return rows;
+}
+
+void TDataPriv::InsertGeburtstag(const TGeburtstagRow& aRow)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("insert or ignore into geburtstag (Tag, Jahr, Name)"));
+    qry->Add(QStringLiteral("values (:ptag, :pjahr, :pname)"));
+    qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
+    qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
+    qry->ParamByName(QStringLiteral("pname"), aRow.Name.left(40));
+    qry->ExecSQL();
+}
+
+void TDataPriv::DeleteGeburtstag(const TGeburtstagRow& aRow)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("Delete from Geburtstag"));
+    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and (Name = :pname)"));
+    qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
+    qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
+    qry->ParamByName(QStringLiteral("pname"), aRow.Name);
+    qry->ExecSQL();
 }
 
 bool TDataPriv::IsGeburtstag(TDateTime aDate)

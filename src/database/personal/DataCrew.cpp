@@ -3,7 +3,9 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
 #include "Seams.h"
@@ -353,7 +355,7 @@ bool TDataCrew::CheckCrewVorhanden(TFlugbuchitem* Flug)
         code = it.value();
     }
     Flug->AC = EquipmentToMuster(code);
-    if (Flug->AC != Flug->Muster && Flug->KZ.isEmpty() && Flug->Typ != 3 &&
+    if (Flug->AC != Flug->Muster && Flug->KZ.isEmpty() && Flug->Typ != DutyType::Sim &&
         (Flug->AC.startsWith(QLatin1Char('A')) || Flug->AC.startsWith(QLatin1Char('B'))))
         Flug->Muster = Flug->AC;
     return true;
@@ -383,8 +385,9 @@ void TDataCrew::InsertCrew(const QString& aPkNr, const QString& aVorname, const 
         values.append({QStringLiteral("SenRang"), aSenRang});
     try {
         UpsertRow(Priv()->Connection(), QStringLiteral("crew"), {{QStringLiteral("PkNr"), pknr}}, values);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A person that cannot be written is left out; the import goes on.
+        qCWarning(lcDb).noquote() << "crew" << pknr << "left out:" << e.what();
     }
 }
 
@@ -406,8 +409,11 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
                    {QStringLiteral("Von"), aVon},
                    {QStringLiteral("Nach"), aNach},
                    {QStringLiteral("Platz"), aPlatz}});
-    } catch (const std::exception&) {
-        return;  // the row is left out without a message
+    } catch (const std::exception& e) {
+        // The row is left out without a message to the user.
+        qCWarning(lcDb).noquote() << "flugcrew" << aFlugNr << aStart << DateToIso(aDatum) << aPosi
+                                  << "left out:" << e.what();
+        return;
     }
     GAktuell().MarkModified(DateOf(aDatum));
 }

@@ -1,5 +1,6 @@
 #include "Flugbuchitem.h"
 
+#include "DutyType.h"
 #include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelProfil.h"
@@ -69,14 +70,14 @@ IFlugbuchCommonLookup* FlugbuchCommonLookup()
 bool IsGanztagTyp(int aTyp)
 {
     switch (aTyp) {
-        case 2:
-        case 6:
-        case 7:
-        case 10:
-        case 11:
-        case 12:
-        case 15:
-        case 16:
+        case DutyType::Urlaub:
+        case DutyType::Off:
+        case DutyType::Teilzeit:
+        case DutyType::Geburtstag:
+        case DutyType::Krank:
+        case DutyType::UnbezUrlaub:
+        case DutyType::Sonderurlaub:
+        case DutyType::Ortstag:
             return true;
         default:
             return false;
@@ -88,10 +89,10 @@ bool IsGanztag(int aTyp, TDateTime aDauer)
     if (IsGanztagTyp(aTyp))
         return true;
     switch (aTyp) {
-        case 1:
-        case 5:
-        case 9:
-        case 13:
+        case DutyType::Flug:
+        case DutyType::Dienstlich:
+        case DutyType::Sonstiges:
+        case DutyType::SbRes:
             return std::fabs(aDauer - GanzerTag) < 0.001;
         default:
             return false;
@@ -151,10 +152,10 @@ TDateTime TFlugbuchitem::Flugzeit() const
     if (KeinFlugZeit())
         return 0;
     switch (Typ) {
-        case 1:
-        case 14:
+        case DutyType::Flug:
+        case DutyType::Ausbildung:
             return fIst->Diff();
-        case 3:
+        case DutyType::Sim:
             return SimRunden(fIst->Diff());
         default:
             return 0;
@@ -167,10 +168,10 @@ TDateTime TFlugbuchitem::FlugzeitGeschaetzt() const
         return 0;
     const TDateTime d = fIst->Diff() == 0 ? fPlan->Diff() : fIst->Diff();
     switch (Typ) {
-        case 1:
-        case 14:
+        case DutyType::Flug:
+        case DutyType::Ausbildung:
             return DH ? 0 : d;
-        case 3:
+        case DutyType::Sim:
             return SimRunden(d);
         default:
             return 0;
@@ -204,7 +205,7 @@ TDateTime TFlugbuchitem::LBAEnde() const
 
 double TFlugbuchitem::BLZ() const
 {
-    if (KeinFlugZeit() || (Typ != 1 && Typ != 3 && Typ != 14))
+    if (KeinFlugZeit() || (Typ != DutyType::Flug && Typ != DutyType::Sim && Typ != DutyType::Ausbildung))
         return 0;
     return MinutenDesTages(Schaetzen ? FlugzeitGeschaetzt() : Flugzeit()) / 60.0;
 }
@@ -226,23 +227,23 @@ QString TFlugbuchitem::FormatCaption() const
 {
     const auto flugNrOder = [this](const char* text) { return FFlugNr.isEmpty() ? QString::fromUtf8(text) : FFlugNr; };
     switch (Typ) {
-        case 1:
+        case DutyType::Flug:
             return Layover ? QStringLiteral("Layover") : FFlugNr;
-        case 2:
+        case DutyType::Urlaub:
             return QStringLiteral("Urlaub");
-        case 6:
+        case DutyType::Off:
             return QStringLiteral("OFF");
-        case 7:
+        case DutyType::Teilzeit:
             return flugNrOder("Teilzeit");
-        case 8:
+        case DutyType::Medical:
             return QStringLiteral("MED");
-        case 11:
+        case DutyType::Krank:
             return QStringLiteral("Krank");
-        case 12:
+        case DutyType::UnbezUrlaub:
             return flugNrOder("Unbez. Urlaub");
-        case 15:
+        case DutyType::Sonderurlaub:
             return flugNrOder("sond.Urlaub");
-        case 16:
+        case DutyType::Ortstag:
             return QStringLiteral("frei");
         default:
             return FFlugNr;
@@ -252,12 +253,12 @@ QString TFlugbuchitem::FormatCaption() const
 bool TFlugbuchitem::isManuellBearbeitet() const
 {
     switch (Typ) {
-        case 1:
-        case 3:
-        case 5:
-        case 14:
+        case DutyType::Flug:
+        case DutyType::Sim:
+        case DutyType::Dienstlich:
+        case DutyType::Ausbildung:
             return fIst->UTCStartzeit() != 0 || fIst->UTCEndzeit() != 0 || Gelandet > 0 || !KZ.isEmpty();
-        case 9:
+        case DutyType::Sonstiges:
             return true;
         default:
             return false;
@@ -268,9 +269,11 @@ bool TFlugbuchitem::isManuellBearbeitet() const
 
 QString TFlugbuchitem::FindMuster()
 {
-    const bool flugartig = Typ == 1 || Typ == 3 || Typ == 14 || Layover || StandbyAirport;
+    const bool flugartig =
+        Typ == DutyType::Flug || Typ == DutyType::Sim || Typ == DutyType::Ausbildung || Layover || StandbyAirport;
     if (!flugartig)
         return QString();
+    TProfilRestorer profil;
     SelectProfil(fPlan->UTCStartdatum());
     QString result;
     if (!KZ.isEmpty()) {

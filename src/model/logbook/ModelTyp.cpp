@@ -1,5 +1,6 @@
 #include "ModelTyp.h"
 
+#include "DutyType.h"
 #include "ModelProfil.h"
 
 #include <initializer_list>
@@ -43,102 +44,102 @@ void CommonRules(const TCode& c, int& result)
     if (c.Equals({"GC"}) || c.BeginsWith({"FM"}) || c.Contains({"OTX", "TLX", "/O", "/OR", "/R"}) ||
         c.BeginsWith({"DP",  "DT", "DF", "DZ", "TK",    "MO", "D2", "D4", "CA",    "DS",   "L4", "L8",
                       "SEM", "V2", "V4", "PX", "PX_2C", "PV", "Y",  "YO", "SCHUL", "MEET", "B3"}))
-        result = 5;
+        result = DutyType::Dienstlich;
     // Vacation.
     if (c.BeginsWith({"U", "J", "VAC"}))
-        result = 2;
+        result = DutyType::Urlaub;
     // Unpaid leave.
     if (c.Equals({"W", "W1"}) || c.BeginsWith({"FM/"}) || c.Equals({"SY", "S6B", "Q", "Q6", "UF", "VL"}))
-        result = 12;
+        result = DutyType::UnbezUrlaub;
     // Part time.
     if (c.Equals({"V", "VE", "VN", "VM", "H", "HE", "HI", "HM", "HN", "M"}) || c.BeginsWith({"Z"}) ||
         c.Equals({"O_TZ"}))
-        result = 7;
+        result = DutyType::Teilzeit;
     // Special leave.
     if (c.Equals({"S", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8"}))
-        result = 15;
+        result = DutyType::Sonderurlaub;
     if (c.Equals({"S9"}))
-        result = 12;
+        result = DutyType::UnbezUrlaub;
     if (c.Equals({"O", "D", "E"}))
-        result = 15;
+        result = DutyType::Sonderurlaub;
     // Free day at the home base.
     if (c.Equals({"==", "NODTY"}))
-        result = 16;
+        result = DutyType::Ortstag;
     if (c.Equals({"OFF", "OFF_M", "OFF.X", "O_M", "E_O"}))
-        result = 6;
+        result = DutyType::Off;
     if (c.BeginsWith({"MED"}))
-        result = 8;
+        result = DutyType::Medical;
     // Simulator.
     if (c.BeginsWith({"RC"}) || c.Contains({"OT"}) || c.BeginsWith({"CCQ"}))
-        result = 3;
+        result = DutyType::Sim;
     // Training flight.
     if (c.BeginsWith({"CH", "TC"}) || c.Contains({"TL", "TT"}))
-        result = 14;
+        result = DutyType::Ausbildung;
     // Emergency training.
     if (c.BeginsWith({"EM", "SEP"}))
-        result = 4;
+        result = DutyType::Emergency;
     // Sick.
     if (c.BeginsWith({"K", "SICK"}) || c.Equals({"Y", "B", "B_U"}))
-        result = 11;
+        result = DutyType::Krank;
     if (c.Equals({"T"}))
-        result = IsLHorLCAG() ? 11 : 7;
+        result = IsLHorLCAG() ? DutyType::Krank : DutyType::Teilzeit;
     if (c.Equals({"VI"}))
-        result = 7;
+        result = DutyType::Teilzeit;
     // Standby or reserve.
     if (c.BeginsWith({"STBY", "SB", "RE3", "RE1", "RE6", "RES", "REP"}))
-        result = 13;
+        result = DutyType::SbRes;
 }
 
 void BdflRules(const TCode& c, int& result)
 {
     if (c.Equals({"--"}))
-        result = 16;
+        result = DutyType::Ortstag;
 }
 
 void ClhPdfRules(const TCode& c, int& result)
 {
     if (c.BeginsWith({"S"}) && c.Length() == 2)
-        result = 13;
+        result = DutyType::SbRes;
     if (c.Equals({"RX"}))
-        result = 6;
+        result = DutyType::Off;
     if (c.Equals({"WPD"}))
-        result = 5;
+        result = DutyType::Dienstlich;
     if (c.BeginsWith({"EE", "CRM", "SC", "DG", "RM"}))
-        result = 4;
+        result = DutyType::Emergency;
     if (c.Equals({"T", "Z"}))
-        result = 7;
+        result = DutyType::Teilzeit;
 }
 
 // The event kinds of the crew-API duty plan.
 void DutyplanRules(const TCode& c, int& result)
 {
     if (c.Equals({"briefing"}))
-        result = 26;
+        result = DutyType::Briefing;
     if (c.Equals({"hotel"}))
-        result = 20;
+        result = DutyType::Hotel;
     if (c.Equals({"groundevent"}))
-        result = 5;
+        result = DutyType::Dienstlich;
     if (c.Equals({"flight", "flight_other"}))
-        result = 1;
+        result = DutyType::Flug;
     if (c.Equals({"off"}))
-        result = 6;
+        result = DutyType::Off;
     if (c.Equals({"lic"}))
-        result = 4;
+        result = DutyType::Emergency;
     if (c.Equals({"res", "sb"}))
-        result = 13;
+        result = DutyType::SbRes;
     if (c.Equals({"vac"}))
-        result = 2;
+        result = DutyType::Urlaub;
     if (c.Equals({"abs", "duty"}))
-        result = 5;
+        result = DutyType::Dienstlich;
     if (c.Equals({"sim"}))
-        result = 3;
+        result = DutyType::Sim;
 }
 
 }  // namespace
 
 int ClassifyDutyCode(const QString& code, TInputSource source)
 {
-    int result = -1;
+    int result = DutyType::Geloescht;
     if (code.isEmpty())
         return result;
 
@@ -160,7 +161,7 @@ int ClassifyDutyCode(const QString& code, TInputSource source)
         case TInputSource::ICAL:
             break;
     }
-    if (result == -1)
-        result = 9;
+    if (result == DutyType::Geloescht)
+        result = DutyType::Sonstiges;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "ModelBZW.h"
 
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelAirport.h"
 #include "ModelBLZ68.h"
@@ -266,7 +267,7 @@ double TFlugbuchitem::CalcBZW(TDateTime x) const
         return 0;
     double v = 0;
     switch (Typ) {
-        case 1:
+        case DutyType::Flug:
             v = BZWBasis(AktLHCockpit, x);
             if (IsLHorLCAG() && IsLHKabine()) {
                 if (isLangstrecke())
@@ -277,18 +278,18 @@ double TFlugbuchitem::CalcBZW(TDateTime x) const
             if (DH)
                 v = FirmaMitC() ? 0 : v * 0.5;
             break;
-        case 2:
-        case 7:
-        case 15:
+        case DutyType::Urlaub:
+        case DutyType::Teilzeit:
+        case DutyType::Sonderurlaub:
             v = Round2Dec(Monatsnorm(fPlan->UTCStartdatum()) / 30);
             break;
-        case 3:
+        case DutyType::Sim:
             v = FirmaMitC() ? 0 : MinutenDesTages(x) / 60.0;
             break;
-        case 5:
+        case DutyType::Dienstlich:
             v = BZWBodendienst();
             break;
-        case 14:
+        case DutyType::Ausbildung:
             v = MinutenDesTages(x) / 60.0 * AktFaktor;
             break;
         default:
@@ -304,19 +305,19 @@ double TFlugbuchitem::CalcLZW(TDateTime x) const
         return 0;
     double v = 0;
     switch (Typ) {
-        case 1:
+        case DutyType::Flug:
             v = DH ? 0 : BZWBasis(AktLHCockpit, x);
             break;
-        case 2:
-        case 7:
-        case 11:
-        case 15:
+        case DutyType::Urlaub:
+        case DutyType::Teilzeit:
+        case DutyType::Krank:
+        case DutyType::Sonderurlaub:
             v = IsCondor() ? 0 : Round2Dec(Monatsnorm(fPlan->UTCStartdatum()) / 30);
             break;
-        case 3:
+        case DutyType::Sim:
             v = FirmaMitC() ? 0 : MinutenDesTages(x) / 60.0;
             break;
-        case 5:
+        case DutyType::Dienstlich:
             v = LZWBodendienst();
             break;
         default:
@@ -338,7 +339,7 @@ double TFlugbuchitem::LZW() const
 
 TDateTime TFlugbuchitem::BLZ68() const
 {
-    if (Typ != 1 && Typ != 3 && Typ != 14)
+    if (Typ != DutyType::Flug && Typ != DutyType::Sim && Typ != DutyType::Ausbildung)
         return 0;
     if (Layover && !StandbyAirport)
         return 0;
@@ -358,7 +359,7 @@ namespace {
 TDateTime BLZ68Basis(const TFlugbuchitem& f)
 {
     TDateTime b = f.BLZ68();
-    if (f.Typ == 1)
+    if (f.Typ == DutyType::Flug)
         b = std::max<TDateTime>(b, f.Flugzeit() - 0.0069444);
     return b;
 }

@@ -1,6 +1,7 @@
 #include "Spesensatz.h"
 
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "InstallPoint.h"
 #include "ModelBaseUmlauf.h"
 #include "ModelProfil.h"
@@ -276,7 +277,7 @@ double CalcSpesenAbschnitt(const QString& aVon, const QString& aNach, bool aEuro
 
 double CalcSpesenTag(TBaseUmlObj* aUml, bool aFirmenPauschale, TDateTime aDay)
 {
-    if (!aUml || (aUml->Typ != 1 && aUml->Typ != 3))
+    if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim))
         return 0;
     const TDateTime D = std::trunc(aDay);
     if (IsCLH()) {
@@ -351,7 +352,7 @@ double CalcSpesenTag(TBaseUmlObj* aUml, bool aFirmenPauschale, TDateTime aDay)
             europa = false;
     }
     double T = 0;
-    const bool letzte = (IsLHorLCAG() || IsLHI()) ? aUml->Typ == 1 : true;
+    const bool letzte = (IsLHorLCAG() || IsLHI()) ? aUml->Typ == DutyType::Flug : true;
     if (letzte)
         T = CalcSpesenAbschnitt(von, nach, europa, aFirmenPauschale, H, DH2, DH1, E, B, D);
     return std::min(S + T, GetInlandsPauschale(europa, aFirmenPauschale, D));

@@ -116,6 +116,8 @@ double TAirport::GetAirpUTCDiff(TDateTime aDate) const
 double TAirport::GetTimeDiff2HomeBase(TDateTime aDate) const
 {
     const double a = GetAirpUTCDiff(aDate);
+    // The home base valid at aDate; the caller's profile stays current.
+    TProfilRestorer profil;
     SelectProfil(aDate);
     const double h = GetAirport(AktHomebase)->GetAirpUTCDiff(aDate);
     if (a != KeinUTCOffset && h != KeinUTCOffset)

@@ -1,5 +1,6 @@
 #include "ModelOrt.h"
 
+#include "ModelExceptions.h"
 #include "SunPosition.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ TDateTime TOrt::Sunrise(TDateTime D, double aFL) const
 {
     try {
         return CalcSunRise(D, fLatDG, fLonDG, aFL);
-    } catch (...) {
-        return 0;
+    } catch (const E_NoRiseSet&) {
+        return 0;  // polar day or night
     }
 }
 
@@ -51,7 +52,7 @@ TDateTime TOrt::SunSet(TDateTime D, double aFL) const
 {
     try {
         return CalcSunSet(D, fLatDG, fLonDG, aFL);
-    } catch (...) {
-        return 0;
+    } catch (const E_NoRiseSet&) {
+        return 0;  // polar day or night
     }
 }

@@ -1,6 +1,7 @@
 #include "FDZRZ.h"
 
 #include "CommonMyDateUtils.h"
+#include "DutyType.h"
 #include "ModelBaseUmlauf.h"
 #include "ModelMaxFDZ.h"
 #include "ModelProfil.h"
@@ -41,6 +42,7 @@ void TBaseFDZRZ::CalcFDZRZ(TBaseSchicht* ASchicht, TBaseSchicht* ANextSchicht)
     FNextSchicht = ANextSchicht;
     if (!ASchicht || ASchicht->Count() == 0)
         return;
+    TProfilRestorer profil;
     SelectProfil(ASchicht->Datum()->UTCStartdatum());
 
     const TFlugbuchitem* first = ASchicht->FirstFlug();
@@ -93,8 +95,9 @@ void CalcFDZRZForDate(TBaseUmlObj* aUml, TMTVFDZRZ* aMTV, TLBAFDZRZ* aLBA, TDate
         aMTV->Clear();
     if (aLBA)
         aLBA->Clear();
+    TProfilRestorer profil;
     SelectProfil(aDate);
-    if (!aUml || (aUml->Typ != 1 && aUml->Typ != 3))
+    if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim))
         return;
     if (TBaseSchicht* s = aUml->FindSchicht(aDate))
         CalcFDZRZForSchicht(aUml, s, aMTV, aLBA);
@@ -106,8 +109,9 @@ void CalcFDZRZForSchicht(TBaseUmlObj* aUml, TBaseSchicht* aSchicht, TMTVFDZRZ* a
         aMTV->Clear();
     if (aLBA)
         aLBA->Clear();
-    if (!aUml || (aUml->Typ != 1 && aUml->Typ != 3) || !aSchicht || aSchicht->Layover())
+    if (!aUml || (aUml->Typ != DutyType::Flug && aUml->Typ != DutyType::Sim) || !aSchicht || aSchicht->Layover())
         return;
+    TProfilRestorer profil;
     SelectProfil(aSchicht->Datum()->UTCStartdatum());
     TBaseSchicht* next = aUml->NextAktivSchicht(aSchicht);
     if (aMTV)

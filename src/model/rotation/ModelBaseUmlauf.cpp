@@ -1,5 +1,6 @@
 #include "ModelBaseUmlauf.h"
 
+#include "DutyType.h"
 #include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
@@ -126,7 +127,7 @@ void TBaseUmlObj::ClearLists()
 
 bool TBaseUmlObj::AddFlug(TFlugbuchitem* aFlug)
 {
-    if (!aFlug || aFlug->Typ == -1)
+    if (!aFlug || aFlug->Typ == DutyType::Geloescht)
         return false;
     bool placed = false;
     for (TBaseSchicht* s : FSchichtlist->Items()) {
@@ -141,7 +142,7 @@ bool TBaseUmlObj::AddFlug(TFlugbuchitem* aFlug)
         s->Add(aFlug);
         AddSchicht(s);
     }
-    if (Typ == -1)
+    if (Typ == DutyType::Geloescht)
         Typ = aFlug->Typ;
     FFlugList->Add(aFlug);
     return true;
@@ -224,9 +225,9 @@ int TBaseUmlObj::Einsatztage() const
 
 int TBaseUmlObj::GetEinsatztageMonat(TDateTime aDate) const
 {
-    if (Typ == 13)
+    if (Typ == DutyType::SbRes)
         return 1;
-    if (Typ == 6 || Typ == 9 || Typ == 16)
+    if (Typ == DutyType::Off || Typ == DutyType::Sonstiges || Typ == DutyType::Ortstag)
         return 0;
     const TDateTime m0 = StartOfTheMonth(aDate);
     const TDateTime m1 = m0 + DaysInMonth(aDate) - 1;
@@ -284,7 +285,6 @@ double TBaseUmlObj::GetMaxTimezoneDiffWinter()
         if (d != -20.0)
             result = std::max(result, std::fabs(d));
     }
-    SelectProfil(fDatum->UTCStartdatum());
     return result;
 }
 
@@ -302,19 +302,19 @@ void TBaseUmlObj::CalcUmlRZ()
 {
     fUmlRZOffen = false;
     switch (Typ) {
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 11:
-        case 12:
-        case 13:
-        case 15:
-        case 16:
-        case -1:
+        case DutyType::Urlaub:
+        case DutyType::Emergency:
+        case DutyType::Dienstlich:
+        case DutyType::Off:
+        case DutyType::Teilzeit:
+        case DutyType::Medical:
+        case DutyType::Sonstiges:
+        case DutyType::Krank:
+        case DutyType::UnbezUrlaub:
+        case DutyType::SbRes:
+        case DutyType::Sonderurlaub:
+        case DutyType::Ortstag:
+        case DutyType::Geloescht:
             fUmlRZ = 0;
             return;
         default:

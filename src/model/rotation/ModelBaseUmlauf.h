@@ -5,6 +5,7 @@
 // is stored as one row of table flugbuch; the loading of its entries belongs to
 // TUmlObj.
 
+#include "DutyType.h"
 #include "ModelSchicht.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ struct TUmlaufRow {
     TDateTime EndDatum = 0;
     TDateTime EndZeit = 0;
     QString UmlNr;
-    bool HasTyp = true;  // an old row set without the Typ column counts as type 1
-    int Typ = 1;
+    bool HasTyp = true;  // an old row set without the Typ column counts as a flight rotation
+    int Typ = DutyType::Flug;
     double BZWCOC = 0;
     double BZWCOC2 = 0;
     int Legs = 0;
@@ -123,8 +124,8 @@ public:
     // Duty days inside the month of aDate (1 for standby, 0 for types 6, 9, 16).
     int GetEinsatztageMonat(TDateTime aDate) const;
     int Legs();
-    bool isSimOrAusb() const { return Typ == 3 || Typ == 14; }
-    bool isUmlauf() const { return Typ == 1; }
+    bool isSimOrAusb() const { return Typ == DutyType::Sim || Typ == DutyType::Ausbildung; }
+    bool isUmlauf() const { return Typ == DutyType::Flug; }
     // Gives every entry its crew list from the crews preloaded for the month.
     void GetAllCrews();
     // Pay value of the rotation: the part in its start month and the rest.
@@ -139,7 +140,7 @@ public:
     QString UmlNr;
     double UmlBZW = 0;
     double UmlBZW2 = 0;
-    int Typ = -1;
+    int Typ = DutyType::Geloescht;
 
 protected:
     int fUmlRZ = 0;

@@ -1,5 +1,6 @@
 #include "ModelSchicht.h"
 
+#include "DutyType.h"
 #include "ModelProfil.h"
 
 #include <stdexcept>
@@ -79,7 +80,7 @@ QString TBaseSchicht::Nightstop() const
 int TBaseSchicht::GetTyp() const
 {
     for (const TFlugbuchitem* f : FItems)
-        if (f->Typ != 1)
+        if (f->Typ != DutyType::Flug)
             return f->Typ;
     return 1;
 }

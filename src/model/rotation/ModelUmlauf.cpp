@@ -1,6 +1,7 @@
 #include "ModelUmlauf.h"
 
 #include "CommonExceptions.h"
+#include "DutyType.h"
 #include "ModelProfil.h"
 
 void TUmlObj::CheckArt(int aart)
@@ -84,12 +85,12 @@ void TUmlObj::LoadFlugList()
             if (!f)
                 continue;
             if (hasTyp) {
-                const bool fits = Typ == 1 ? IsSchichtKompatibel(f->Typ, 1) : f->Typ == Typ;
+                const bool fits = Typ == DutyType::Flug ? IsSchichtKompatibel(f->Typ, DutyType::Flug) : f->Typ == Typ;
                 if (!fits)
                     continue;
             }
             f->ZeitenKorrigieren(prev);
-            if (f->Typ == -1 || f->Plan()->UTCStart() < fDatum->UTCStart() - 0.001 ||
+            if (f->Typ == DutyType::Geloescht || f->Plan()->UTCStart() < fDatum->UTCStart() - 0.001 ||
                 f->Aktuell()->UTCEnde() > fDatum->UTCEnde() + 0.001)
                 continue;
             TFlugbuchitem* raw = f.get();

@@ -3,6 +3,7 @@
 #include "CommonIniFile.h"
 #include "CommonUtils.h"
 #include "DataRoot.h"
+#include "LogCategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,8 +152,9 @@ void FixWindowShowCmd()
         }
         if (changed)
             WriteTextFileAtomic(name, lines.join(QLatin1Char('\n')));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The next start simply shows the window as it was left.
+        qCWarning(lcSettings).noquote() << "window state not corrected:" << e.what();
     }
 }
 

@@ -362,8 +362,9 @@ void LoadProfil(TIniFile& Ini)
         }
         FlagCondorAlt();
         ReadTermineStart(Ini);
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Fehler Profil-Einlesen"), QStringLiteral("Lade-Einstellungen"));
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Fehler Profil-Einlesen\n") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Lade-Einstellungen"));
     }
     // Worker threads started from now on begin with the profile just read.
     SeedAktProfilForNewThreads();
@@ -393,8 +394,9 @@ void SaveProfil(TIniFile& Ini)
             Ini.WriteString(sec, S("Firma"), p->Firma);
         }
         WriteTermineStart(Ini);
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("Fehler Profil-Speichern"), QStringLiteral("Speicher-Einstellung"));
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Fehler Profil-Speichern\n") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Speicher-Einstellung"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ViewEventEintrag.h"
 
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "Seams.h"
 #include "ViewModelEventEintrag.h"
 
@@ -152,7 +153,7 @@ void TEventEintragForm::showEvent(QShowEvent* event)
 void TEventEintragForm::RadioGroup1Click(int aIndex)
 {
     ViewModel()->Abspeichern();
-    const int aTyp = aIndex + 2;
+    const int aTyp = DutyType::Urlaub + aIndex;  // the buttons list the types from Urlaub on
     ShowControls(aTyp);
     ViewModel()->EinlesenTyp(aTyp);
     RefreshBindings();
@@ -169,18 +170,18 @@ void TEventEintragForm::ShowControls(int aTyp)
     FLabelJahr->setFixedWidth(100);
     FLabelName->setFixedWidth(100);
     switch (aTyp) {
-        case 2:
-        case 6:
-        case 7:
-        case 11:
-        case 12:
-        case 15:
-        case 16:
+        case DutyType::Urlaub:
+        case DutyType::Off:
+        case DutyType::Teilzeit:
+        case DutyType::Krank:
+        case DutyType::UnbezUrlaub:
+        case DutyType::Sonderurlaub:
+        case DutyType::Ortstag:
             FBisDate->show();
             FBisLabel->show();
             break;
-        case 3:
-        case 14:
+        case DutyType::Sim:
+        case DutyType::Ausbildung:
             for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
                                static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
                                static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
@@ -188,17 +189,17 @@ void TEventEintragForm::ShowControls(int aTyp)
             FLabelJahr->setText(QStringLiteral("&Kürzel"));
             FLabelName->setText(QStringLiteral("&Ort"));
             break;
-        case 4:
-        case 8:
+        case DutyType::Emergency:
+        case DutyType::Medical:
             for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
                                static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
                 w->show();
             FLabelJahr->setText(QStringLiteral("&Kürzel"));
             FLabelName->setText(QStringLiteral("&Ort"));
             break;
-        case 5:
-        case 9:
-        case 13:
+        case DutyType::Dienstlich:
+        case DutyType::Sonstiges:
+        case DutyType::SbRes:
             for (QWidget* w : {static_cast<QWidget*>(FVonTime), static_cast<QWidget*>(FBisTime),
                                static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
                                static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
@@ -206,7 +207,7 @@ void TEventEintragForm::ShowControls(int aTyp)
             FLabelJahr->setText(QStringLiteral("&Kürzel"));
             FLabelName->setText(QStringLiteral("&Notiz"));
             break;
-        case 10:
+        case DutyType::Geburtstag:
             for (QWidget* w : {static_cast<QWidget*>(FEditJahr), static_cast<QWidget*>(FLabelJahr),
                                static_cast<QWidget*>(FEditName), static_cast<QWidget*>(FLabelName)})
                 w->show();

@@ -353,6 +353,28 @@ TEST_F(RebuildTest, FailureKeepsTheOldRotationsAndSaysSo)
     EXPECT_EQ(Umlaeufe().size(), 1u);
 }
 
+TEST_F(RebuildTest, ARotationThatCannotBeStoredIsLeftOutWithANotice)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
+                                               "new.Startdatum = '2024-03-06' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
+                                               "END"));
+    Rebuild(true, 0);
+
+    // The other rotation is stored; the left-out one is named with its cause.
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].route, QStringLiteral("FRA-JFK-FRA"));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    ASSERT_EQ(HinweisListe.Count(), 1);
+    const THinweis* h = HinweisListe.Objects(0);
+    EXPECT_EQ(h->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
+    EXPECT_TRUE(h->Detail().contains(DateToStr(EncodeDate(2024, 3, 6)))) << h->Detail().toStdString();
+    EXPECT_TRUE(h->Detail().contains(QStringLiteral("gesperrt"))) << h->Detail().toStdString();
+}
+
 TEST_F(RebuildTest, NotConnectedClearsTheFlag)
 {
     priv->SetConnected(false);

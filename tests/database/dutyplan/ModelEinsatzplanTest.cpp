@@ -189,11 +189,11 @@ TEST_F(DutyPlanTest, ImportedEntriesAreDeletedHandMadeOnesStay)
     }
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat where Tag = '2024-05-20'")).toInt(), 1);
 
-    EXPECT_TRUE(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)));
+    TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17));
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat")).toInt(), 0);
     priv->SetConnected(false);
     ExecSQL(priv->Connection(), QStringLiteral("drop table flugdat"));
-    EXPECT_FALSE(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)));
+    EXPECT_THROW(TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17)), EDatabaseError);
 }
 
 TEST_F(DutyPlanTest, RotationsOfARangeAndTheLastAndNextOne)
@@ -382,8 +382,10 @@ TEST_F(DutyPlanTest, ParametersOfTheKeyValueTable)
     ExecSQL(priv->Connection(), QStringLiteral("drop table uparam"));
     priv->SetParamValue(QStringLiteral("Requesttermine"), QStringLiteral("2024-08"), QStringLiteral("x"));
     ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_EQ(dialogs.Messages[0].message,
-              QStringLiteral("Parameter \"Requesttermine\" konnten nicht eingetragen werden\rBitte reparieren"));
+    // The prescribed text, then the database's own.
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(
+        QStringLiteral("Parameter \"Requesttermine\" konnten nicht eingetragen werden\rBitte reparieren\r")));
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("no such table")));
     EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Datenbank"));
 }
 

@@ -348,7 +348,12 @@ TEST_F(LogbookRowsTest, FailedSaveOfANewEntryLeavesTheDayAsItWas)
             "CREATE TRIGGER nein BEFORE INSERT ON flugdat WHEN NEW.Flugnr = 'BOOM' "
             "BEGIN SELECT RAISE(ABORT, 'nein'); END");
     auto n = Entry(1, "BOOM", D + 10 * H, D + 11 * H, 1);
-    EXPECT_FALSE(priv->SaveNewFlug(n.get()));
+    try {
+        priv->SaveNewFlug(n.get());
+        ADD_FAILURE() << "the failed write was not raised";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("nein")) << e.Message().toStdString();  // the database's text
+    }
     EXPECT_EQ(Day(D), (QStringList{"1:A", "2:B"}));
 
     // GetSetTagLeg on its own moves the rows; the caller's transaction can take it back.
@@ -408,7 +413,7 @@ TEST_F(LogbookRowsTest, DeletesBeforeARebuildSpareRotationsOfTypeMinusOneAndOwnR
     EXPECT_EQ(Rows("select Startdatum from flugbuch"), QStringList{"2024-03-05"});
     EXPECT_EQ(Rows("select Tag from flugdat"), QStringList{"2024-02-10"});
 
-    EXPECT_TRUE(priv->DeleteFlug(EncodeDate(2024, 2, 10), 3));
+    priv->DeleteFlug(EncodeDate(2024, 2, 10), 3);
     EXPECT_EQ(Rows("select count(*) from flugdat"), QStringList{"0"});
 }
 

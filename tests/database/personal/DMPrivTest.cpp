@@ -1,5 +1,6 @@
-// The personal database: schema from an empty folder, migration of the old crew
-// table, a second connect, the user values.
+// The personal database: schema from an empty folder, the numbered upgrades from
+// every earlier version, migration of the old crew table, a file of a newer
+// program, a second connect, the user values.
 
 #include "DMPriv.h"
 #include "PersonalDb.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -57,7 +59,8 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
               (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro", "uparam", "user"}));
     EXPECT_EQ(
         Rows(db, QStringLiteral("select name from sqlite_master where type='index' and sql is not null order by name")),
-        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxVon", "Idxflugnr", "idxpknr"}));
+        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxVon", "Idxflugnr", "idxdatum", "idxpknr"}));
+    EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{QString::number(TDataPriv::SchemaVersion)});
     EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
               (QStringList{"Datum", "Fkt", "FlugNr", "Nach", "PkNr", "Platz", "Position", "Start", "Von"}));
     EXPECT_EQ(FieldNames(db, QStringLiteral("flugdat")).size(), 20);
@@ -151,8 +154,14 @@ TEST_F(DMPrivTest, FailedMigrationLeavesTheOldTableUntouched)
         ASSERT_EQ(dialogs.Messages.size(), 1);
         EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Privat"));
         EXPECT_TRUE(dialogs.Messages[0].message.startsWith(QStringLiteral("Datenbank nicht gefunden\n")));
+        // The cause is named: the step and the database's own text.
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("Schritt 2")));
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("Von")))
+            << dialogs.Messages[0].message.toStdString();
     }
     QSqlDatabase db = OpenSqlite(QStringLiteral("check"), root.File(QStringLiteral("Data/tarvpers.s3db")));
+    // The first step stands; the failed one left nothing behind.
+    EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"1"});
     EXPECT_FALSE(TableExists(db, QStringLiteral("fctmp")));
     EXPECT_FALSE(FieldExists(db, QStringLiteral("flugcrew"), QStringLiteral("Start")));
     EXPECT_EQ(Rows(db, QStringLiteral("select PkNr from flugcrew")), QStringList{"111"});
@@ -200,9 +209,170 @@ TEST_F(DMPrivTest, MissingDataFolderIsReportedAndRetriedOnNextUse)
     TDataPriv priv(root.File(QStringLiteral("gibtsnicht")));
     EXPECT_FALSE(priv.Connected());
     ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_EQ(dialogs.Messages[0].message,
-              QStringLiteral("Datenbank nicht gefunden\n") + root.File(QStringLiteral("gibtsnicht/tarvpers.s3db")));
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(QStringLiteral("Datenbank nicht gefunden\n") +
+                                                       root.File(QStringLiteral("gibtsnicht/tarvpers.s3db\n"))))
+        << dialogs.Messages[0].message.toStdString();
     auto qry = priv.GetNewQry();
     EXPECT_EQ(dialogs.Messages.size(), 2);
     EXPECT_THROW(qry->Add(QStringLiteral("select 1")).Open(), EDatabaseError);
+}
+
+// ---- numbered upgrades ----
+
+namespace {
+
+// The tables every version shares, as the program of that time created them.
+const QStringList CommonTables{
+    QStringLiteral("CREATE TABLE user ('Name' VARCHAR(50),'Value' VARCHAR(50),'Info' BLOB, PRIMARY KEY ('Name'))"),
+    QStringLiteral("CREATE TABLE uparam (cat VARCHAR(50),subcat VARCHAR(50),value BLOB, PRIMARY KEY (cat, subcat))"),
+    QStringLiteral("CREATE TABLE crew ('PkNr' VARCHAR(8),'Name' VARCHAR(30),'Vorname' VARCHAR(30),'Fkt' VARCHAR(6),"
+                   "'Flotte' VARCHAR(20),'Geburtstag' DATE,'SenDatum1' DATE,'SenDatum2' DATE,'SenRang' INTEGER,"
+                   "'Firma' VARCHAR(7),'Kurs' VARCHAR(6), PRIMARY KEY ('PkNr'))"),
+    QStringLiteral("CREATE TABLE flugbuch ('Startdatum' DATE,'Startzeit' TIME,'UmlNr' VARCHAR(10),'Bez' VARCHAR(4),"
+                   "'EndDatum' DATE,'EndZeit' TIME,'Tage' FLOAT,'Legs' FLOAT,'BZWCOC' FLOAT,'BZWCOC2' FLOAT,"
+                   "'RZ' FLOAT,'Typ' SMALLINT, PRIMARY KEY ('Startdatum','Startzeit'))"),
+    QStringLiteral("CREATE TABLE flugdat ('Tag' DATE,'Leg' FLOAT,'UmlNr' VARCHAR(10),'Bez' VARCHAR(5),"
+                   "'Flugnr' VARCHAR(7),'Von' VARCHAR(4),'Nach' VARCHAR(4),'Ab' TIME,'An' TIME,'IstAb' TIME,"
+                   "'IstAn' TIME,'DH' BOOLEAN,'Muster' VARCHAR(4),'KZ' VARCHAR(6),'Gelandet' SMALLINT,'LVO' BOOLEAN,"
+                   "'Spesen' VARCHAR(1),'Typ' SMALLINT,'Bemerkung' BLOB,'PIC' SMALLINT, PRIMARY KEY ('Tag','Leg'))"),
+    QStringLiteral("CREATE INDEX IdxVon ON flugdat ('Von')"),
+    QStringLiteral("CREATE INDEX IdxNach ON flugdat ('Nach')"),
+    QStringLiteral("CREATE INDEX Idxflugnr ON flugdat ('Flugnr')"),
+    QStringLiteral("CREATE TABLE geburtstag ('Tag' VARCHAR(4),'Jahr' INTEGER,'Name' VARCHAR(40), "
+                   "PRIMARY KEY ('Tag','Jahr','Name'))"),
+    QStringLiteral("INSERT INTO user VALUES ('Version', 1, '')"),
+    QStringLiteral("INSERT INTO crew (PkNr, Name) VALUES ('111', 'MEIER')"),
+    QStringLiteral("INSERT INTO flugdat (Tag, Leg, Flugnr, Von, Nach, Typ) VALUES ('2010-05-01', 1, 'LH400', 'FRA', "
+                   "'JFK', 1)"),
+    QStringLiteral("INSERT INTO flugdat (Tag, Leg, Flugnr, Von, Nach, Typ) VALUES ('2010-05-03', 1, 'LH401', 'JFK', "
+                   "'FRA', 1)"),
+    QStringLiteral("INSERT INTO geburtstag VALUES ('0501', 1970, 'Meier')"),
+};
+const QStringList Kontoeuro{
+    QStringLiteral("CREATE TABLE kontoeuro ('Lauf' INTEGER PRIMARY KEY AUTOINCREMENT,'Datum' DATE,'Auto' BOOLEAN,"
+                   "'Text' VARCHAR(100),'Detail' VARCHAR (100),'Waehrung' VARCHAR(20),'CoAlpha' VARCHAR(4),"
+                   "'Numcode' INTEGER,'Betrag' FLOAT,'BetragEuro' FLOAT,'BetragDM' FLOAT,'Abgleich' BOOLEAN,"
+                   "'AbgleichEuro' FLOAT,'AbgleichDM' FLOAT)"),
+    QStringLiteral("CREATE INDEX IdxSpesenDatum ON kontoeuro ('Datum')"),
+    QStringLiteral("INSERT INTO kontoeuro (Datum, Text, Betrag) VALUES ('2010-05-02', 'Spesen', 12.5)"),
+};
+// Crews without their departure, as older installations kept them.
+const QStringList OldFlugcrew{
+    QStringLiteral("CREATE TABLE flugcrew ('FlugNr' VARCHAR(7),'Datum' DATE,'Position' INTEGER,'Fkt' VARCHAR(6),"
+                   "'PkNr' VARCHAR(8),'Von' VARCHAR(8),'Nach' VARCHAR(8),'Platz' VARCHAR(5), "
+                   "PRIMARY KEY ('FlugNr','Datum','Position'))"),
+    QStringLiteral("CREATE INDEX idxpknr ON flugcrew ('PkNr')"),
+    QStringLiteral("INSERT INTO flugcrew VALUES ('LH400', '2010-05-01', 1, 'CP', '111', '', '', '1A')"),
+    QStringLiteral("INSERT INTO flugcrew VALUES ('LH401', '2010-05-03', 1, 'CP', '111', '', '', '')"),
+};
+const QStringList NewFlugcrew{
+    QStringLiteral("CREATE TABLE flugcrew ('FlugNr' VARCHAR(7),'Start' VARCHAR(4),'Datum' DATE,'Position' INTEGER,"
+                   "'Fkt' VARCHAR(6),'PkNr' VARCHAR(8),'Von' VARCHAR(8),'Nach' VARCHAR(8),'Platz' VARCHAR(5), "
+                   "PRIMARY KEY ('FlugNr','Start','Datum','Position'))"),
+    QStringLiteral("CREATE INDEX idxpknr ON flugcrew ('PkNr')"),
+    QStringLiteral("INSERT INTO flugcrew VALUES ('LH400', 'FRA', '2010-05-01', 1, 'CP', '111', '', '', '1A')"),
+    QStringLiteral("INSERT INTO flugcrew VALUES ('LH401', 'JFK', '2010-05-03', 1, 'CP', '111', '', '', '')"),
+};
+
+QStringList Version(int v)
+{
+    return {QStringLiteral("PRAGMA user_version = %1").arg(v)};
+}
+
+}  // namespace
+
+TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
+{
+    const struct {
+        const char* what;
+        QStringList schema;
+    } cases[] = {
+        {"version 0 of older installations: old crews, no per-diem account", CommonTables + OldFlugcrew},
+        {"version 0 as the program wrote it before versions were counted", CommonTables + Kontoeuro + NewFlugcrew},
+        {"version 1: every table, old crews", CommonTables + Kontoeuro + OldFlugcrew + Version(1)},
+        {"version 2: crews with their departure", CommonTables + Kontoeuro + NewFlugcrew + Version(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(root.File(QStringLiteral("Data/tarvpers.s3db")));
+        WriteOldDatabase(c.schema);
+        asked = 0;
+        TDataPriv priv(root.File(QStringLiteral("Data")));
+        ASSERT_TRUE(priv.Connected());
+        EXPECT_EQ(asked, 0);  // an existing logbook is not new
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        const auto db = priv.Connection();
+        EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"3"});
+        EXPECT_EQ(TableNames(db), (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro",
+                                               "uparam", "user"}));
+        EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
+                  (QStringList{"Datum", "Fkt", "FlugNr", "Nach", "PkNr", "Platz", "Position", "Start", "Von"}));
+        EXPECT_EQ(Rows(db, QStringLiteral("select name from sqlite_master where tbl_name = 'flugcrew' and "
+                                          "type = 'index' and sql is not null order by name")),
+                  (QStringList{"idxdatum", "idxpknr"}));
+        // A month's crews are found through the date index.
+        EXPECT_TRUE(Rows(db, QStringLiteral("EXPLAIN QUERY PLAN select * from flugcrew where Datum >= '2010-05-01' "
+                                            "and Datum <= '2010-05-31'"))
+                        .join(QLatin1Char(' '))
+                        .contains(QStringLiteral("idxdatum")));
+
+        // The data survive every step.
+        EXPECT_EQ(Rows(db, QStringLiteral("select FlugNr, Start, Datum, PkNr, Platz from flugcrew order by Datum")),
+                  (QStringList{"LH400|FRA|2010-05-01|111|1A", "LH401|JFK|2010-05-03|111|"}));
+        EXPECT_EQ(Rows(db, QStringLiteral("select Tag, Flugnr from flugdat order by Tag")),
+                  (QStringList{"2010-05-01|LH400", "2010-05-03|LH401"}));
+        EXPECT_EQ(Rows(db, QStringLiteral("select PkNr, Name from crew")), QStringList{"111|MEIER"});
+        EXPECT_EQ(Rows(db, QStringLiteral("select Tag, Jahr, Name from geburtstag")), QStringList{"0501|1970|Meier"});
+        EXPECT_EQ(priv.Version(), 1);
+        EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from kontoeuro")),
+                  QStringList{c.schema.contains(Kontoeuro.first()) ? "1" : "0"});
+
+        // Opened again, nothing changes.
+        const QStringList before = Rows(db, QStringLiteral("select type, name, sql from sqlite_master order by name"));
+        EXPECT_TRUE(priv.connectdatabase());
+        EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select type, name, sql from sqlite_master order by name")),
+                  before);
+    }
+}
+
+TEST_F(DMPrivTest, AFileOfANewerProgramIsRefusedAndLeftAsItIs)
+{
+    WriteOldDatabase({QStringLiteral("CREATE TABLE user ('Name' VARCHAR(50), 'Value' VARCHAR(50), 'Info' BLOB)"),
+                      QStringLiteral("PRAGMA user_version = %1").arg(TDataPriv::SchemaVersion + 1)});
+    {
+        TDataPriv priv(root.File(QStringLiteral("Data")));
+        EXPECT_FALSE(priv.Connected());
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Privat"));
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("neueren Programmversion")));
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(QString::number(TDataPriv::SchemaVersion + 1)));
+    }
+    QSqlDatabase db = OpenSqlite(QStringLiteral("check"), root.File(QStringLiteral("Data/tarvpers.s3db")));
+    EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")),
+              QStringList{QString::number(TDataPriv::SchemaVersion + 1)});
+    EXPECT_EQ(TableNames(db), QStringList{"user"});
+    db = QSqlDatabase();
+    CloseConnection(QStringLiteral("check"));
+}
+
+TEST_F(DMPrivTest, ABirthdayStoredTwiceStaysOnceAndAFailedWriteIsRaised)
+{
+    TDataPriv priv(root.File(QStringLiteral("Data")));
+    const TDataPriv::TGeburtstagRow row{QStringLiteral("0501"), 1970, QString(45, QLatin1Char('M'))};
+    priv.InsertGeburtstag(row);
+    priv.InsertGeburtstag(row);  // already stored: nothing changes, nothing is raised
+    const auto rows = priv.AlleGeburtstage();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Name, QString(40, QLatin1Char('M')));
+    priv.DeleteGeburtstag(rows[0]);
+    EXPECT_TRUE(priv.AlleGeburtstage().isEmpty());
+
+    ExecSQL(priv.Connection(), QStringLiteral("drop table geburtstag"));
+    try {
+        priv.InsertGeburtstag(row);
+        ADD_FAILURE() << "the failed write was not raised";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("geburtstag"))) << e.Message().toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
+#include "ModelProfil.h"
 #include "ModelTimezone.h"
 #include "ScopedInstall.h"
 
@@ -236,4 +237,29 @@ TEST_F(AirportTest, SunriseAndSunsetOfAPlace)
     // No rise in the polar day: 0.
     EXPECT_EQ(0, TOrt(80, -10).Sunrise(day, 0));
     EXPECT_EQ(0, TOrt(80, -10).SunSet(day, 0));
+}
+
+TEST_F(AirportTest, DifferenceToTheHomeBaseOfTheDateLeavesTheCurrentProfile)
+{
+    // FRA until 2019, JFK from 2020 on; the program stands in 2024.
+    ProfilListe.Clear();
+    TProfil frueher;
+    frueher.Datum = EncodeDate(1990, 1, 1);
+    frueher.Homebase = QStringLiteral("FRA");
+    TProfil spaeter;
+    spaeter.Datum = EncodeDate(2020, 1, 1);
+    spaeter.Homebase = QStringLiteral("JFK");
+    ProfilListe.Add(frueher);
+    ProfilListe.Add(spaeter);
+    SelectProfil(EncodeDate(2024, 1, 1));
+    EXPECT_EQ(AktHomebase, QStringLiteral("JFK"));
+
+    const TAirport* del = TAirport::GetAirport(QStringLiteral("DEL"));
+    EXPECT_EQ(4.5, del->GetTimeDiff2HomeBase(EncodeDate(2019, 1, 15)));  // from FRA, the home base then
+    EXPECT_EQ(AktHomebase, QStringLiteral("JFK"));
+    EXPECT_EQ(10.5, del->GetTimeDiff2HomeBase(EncodeDate(2021, 1, 15)));
+    EXPECT_EQ(AktHomebase, QStringLiteral("JFK"));
+
+    ProfilListe.Clear();
+    RestoreAktProfil(TAktProfilState{});
 }

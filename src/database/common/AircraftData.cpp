@@ -1,5 +1,7 @@
 #include "AircraftData.h"
 
+#include "LogCategories.h"
+
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,8 +10,11 @@ QStringList TailsOhneMuster(const QSqlDatabase& db)
 {
     QStringList tails;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select Tailsign from aircraft where Type = '' or Type is null")))
+    if (!q.exec(QStringLiteral("select Tailsign from aircraft where Type = '' or Type is null"))) {
+        // The window shows no registrations then; the cause stays in the log.
+        qCWarning(lcDb).noquote() << "registrations without type not read:" << q.lastError().text();
         return tails;
+    }
     while (q.next())
         tails.append(q.value(0).toString());
     return tails;
@@ -23,8 +28,11 @@ QStringList LetterTabs(const QSqlDatabase& db, const QString& table)
                              ? QStringLiteral("aircraft")
                              : QStringLiteral("aircrafttypes");
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select distinct Type from %1 order by Type").arg(name)))
+    if (!q.exec(QStringLiteral("select distinct Type from %1 order by Type").arg(name))) {
+        // Only "Alle" then; the cause stays in the log.
+        qCWarning(lcDb).noquote() << "letter tabs of" << name << "not read:" << q.lastError().text();
         return tabs;
+    }
     QString last;
     while (q.next()) {
         const QString letter = q.value(0).toString().left(1);
