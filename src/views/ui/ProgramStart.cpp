@@ -12,6 +12,7 @@
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "ModelSpesen.h"
+#include "PersonalBackup.h"
 #include "RepositoryBLZ68.h"
 #include "SkinManager.h"
 #include "SpesenSql.h"
@@ -73,6 +74,8 @@ bool StartProgram(int& exitCode)
         exitCode = 1;
         return false;
     }
+    // A restore that was interrupted is finished before settings or databases are read.
+    RecoverInterruptedRestore(ProgramBackupFolders());
     ClearTempDir();
     FixWindowShowCmd();
     LoadSettings();
