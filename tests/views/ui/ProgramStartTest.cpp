@@ -6,7 +6,9 @@
 #include "DMPriv.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
+#include "PersonalBackup.h"
 #include "ProgramStart.h"
+#include "RestoreJournal.h"
 #include "ScriptedDialogs.h"
 #include "SingleInstance.h"
 #include "StartInfoForm.h"
@@ -84,6 +86,45 @@ TEST(Startup, StepsRunInOrderWithTheirStatusTexts)
     ASSERT_TRUE(QFile::exists(ini));
     EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_TRUE(QFile::exists(WindowStateFileName()));
+}
+
+// A restore killed while the logbook was moved aside: the start puts it back
+// before the database opens, and says so.
+TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    {
+        TDataPriv db(DataDir);
+        db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
+        TDataPrivBackupDatabase connection(db);
+        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+        db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
+        SetRestoreStepHook([](const QString& step) {
+            if (step == QLatin1String("tarvpers.s3db beiseite"))
+                throw TRestoreStop{};
+        });
+        EXPECT_THROW(
+            RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
+            TRestoreStop);
+        SetRestoreStepHook({});
+    }
+    ASSERT_FALSE(QFile::exists(DataDir + QStringLiteral("tarvpers.s3db")));
+
+    dialogs.Answer(false);  // the logbook check
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc));
+    ASSERT_NE(DataPriv, nullptr);
+    EXPECT_TRUE(DataPriv->Connected());
+    int value = 0;
+    QString info;
+    DataPriv->GetUserValue(QStringLiteral("Probe"), value, info);
+    EXPECT_EQ(info, "aktuell");
+    ASSERT_FALSE(dialogs.Messages.isEmpty());
+    EXPECT_TRUE(dialogs.Messages.first().message.contains(QStringLiteral("rückgängig gemacht")));
+    EndProgram();
 }
 
 TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
