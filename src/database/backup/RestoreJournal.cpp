@@ -145,6 +145,19 @@ bool TRestoreJournal::Remove()
     return RemoveFile(FFile);
 }
 
+QString TRestoreJournal::KeepDir() const
+{
+    const QString keepDir = QDir(FStaging).filePath(QStringLiteral(".old"));
+    if (QFileInfo(keepDir).isDir())
+        return keepDir;
+    if (!QDir().mkpath(keepDir))
+        return QString();
+    // The new folders must be found after a power cut too.
+    SyncFolder(FStaging);
+    SyncFolderOf(FStaging);
+    return keepDir;
+}
+
 bool TRestoreJournal::Replace(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
@@ -152,8 +165,8 @@ bool TRestoreJournal::Replace(const QString& source, const QString& target)
     const QFileInfo dst(target);
     if (dst.isDir() && !dst.isSymLink())
         return false;
-    const QString keepDir = QDir(FStaging).filePath(QStringLiteral(".old"));
-    if (!QDir().mkpath(keepDir))
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
         return false;
     Move m;
     m.Source = source;
@@ -193,8 +206,8 @@ bool TRestoreJournal::MoveAside(const QString& target)
 {
     if (!Exists(target))
         return true;
-    const QString keepDir = QDir(FStaging).filePath(QStringLiteral(".old"));
-    if (!QDir().mkpath(keepDir))
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
         return false;
     Move m;
     m.Target = target;

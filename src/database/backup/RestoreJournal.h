@@ -67,6 +67,8 @@ private:
     };
     bool Save();
     bool Remove();
+    // The folder for the kept files (created and synced); empty on failure.
+    QString KeepDir() const;
     static bool Undo(const Move& m);
     static bool Finish(const Move& m);
 
