@@ -280,9 +280,9 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
 TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
 {
     const QString journal = RestoreJournalFile(folders.DataDir);
-    QString staging;
     QString problem;
-    const TRestoreJournal::TOutcome outcome = TRestoreJournal::Recover(journal, &staging, &problem);
+    const TRestoreJournal::TOutcome outcome =
+        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem);
     const QString interrupted = QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
     switch (outcome) {
         case TRestoreJournal::RolledBack:

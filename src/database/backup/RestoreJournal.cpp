@@ -295,8 +295,15 @@ bool TRestoreJournal::Rollback()
     return ok;
 }
 
-TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, QString* stagingDir, QString* problem)
+TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, const QStringList& targetFolders,
+                                                   const QString& tempDir, QString* problem)
 {
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
+    QStringList folders;
+    for (const QString& f : targetFolders)
+        folders.append(clean(f));
+    const QString temp = clean(tempDir) + QLatin1Char('/');
+    const auto inTemp = [&](const QString& path) { return path.isEmpty() || clean(path).startsWith(temp); };
     RemoveFile(journalFile + QStringLiteral(".new"));  // a journal never finished: nothing was moved after it
     if (!Exists(journalFile))
         return NothingToDo;
@@ -323,12 +330,11 @@ TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, Q
         m.Target = o.value(QStringLiteral("target")).toString();
         m.Kept = o.value(QStringLiteral("kept")).toString();
         m.HadOld = o.value(QStringLiteral("hadOld")).toBool();
-        if (m.Target.isEmpty() || m.Kept.isEmpty())
+        if (m.Target.isEmpty() || m.Kept.isEmpty() || !folders.contains(QFileInfo(clean(m.Target)).absolutePath()) ||
+            !inTemp(m.Source) || !inTemp(m.Kept))
             return fail(QStringLiteral("Das Journal ist beschädigt."));
         journal.FMoves.append(m);
     }
-    if (stagingDir)
-        *stagingDir = journal.FStaging;
 
     if (journal.FCommitted) {
         for (const Move& m : journal.FMoves)

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The journal file of restores into dataDir: in the folder above it.
@@ -54,9 +55,11 @@ public:
 
     enum TOutcome { NothingToDo, RolledBack, Completed, Failed };
     // Finishes the restore recorded in journalFile: a committed one is completed,
-    // any other undone. The journal is deleted when that worked. problem: what
-    // went wrong for Failed.
-    static TOutcome Recover(const QString& journalFile, QString* stagingDir, QString* problem);
+    // any other undone. The journal is deleted when that worked. A journal that
+    // names a target outside targetFolders, or a staged or kept file outside
+    // tempDir, is refused as damaged. problem: what went wrong for Failed.
+    static TOutcome Recover(const QString& journalFile, const QStringList& targetFolders, const QString& tempDir,
+                            QString* problem);
 
 private:
     struct Move {

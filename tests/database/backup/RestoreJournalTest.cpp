@@ -209,4 +209,35 @@ TEST(RestoreJournal, UnrecoverableJournalKeepsEverythingAndNoEmptyLogbookIsCreat
     }
 }
 
+// A journal that would move files outside the program's folders is refused.
+TEST(RestoreJournal, JournalNamingOtherFoldersIsRefused)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    WriteAll(root.File("elsewhere/notes.txt"), "mine");
+    WriteAll(TempDir + "restore-x/.old/0-notes.txt", "kept");
+    const QString journal = RestoreJournalFile(DataDir);
+    const QByteArray text =
+        QString(R"({"staging": "%1", "committed": false, "moves": [
+        {"source": "", "target": "%2", "kept": "%3", "hadOld": true}]})")
+            .arg(TempDir + "restore-x", root.File("elsewhere/notes.txt"), TempDir + "restore-x/.old/0-notes.txt")
+            .toUtf8();
+    WriteAll(journal, text);
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::Failed);
+    EXPECT_EQ(ReadAll(root.File("elsewhere/notes.txt")), "mine");
+    EXPECT_EQ(ReadAll(TempDir + "restore-x/.old/0-notes.txt"), "kept");
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("beschädigt"));
+
+    // The same journal aimed at the Data folder is carried out.
+    const QByteArray fixed =
+        QByteArray(text).replace(root.File("elsewhere").toUtf8(), QDir::cleanPath(DataDir).toUtf8());
+    WriteAll(journal, fixed);
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::RolledBack);
+    EXPECT_EQ(ReadAll(DataDir + "notes.txt"), "kept");
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
 }  // namespace
