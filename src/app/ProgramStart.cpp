@@ -19,6 +19,7 @@
 #include "ModelBaseUmlauf.h"
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
+#include "PersonalBackup.h"
 #include "ProgressformSink.h"
 #include "QtUserDialogs.h"
 #include "RepositoryBLZ68.h"
@@ -210,12 +211,12 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
         return Ended(exitCode);
     }
     Install("Folders", [] { ResetDirectories(); });
+    // A restore that was interrupted is finished or undone before the temp
+    // folder is emptied and before settings or databases are read.
+    RecoverInterruptedRestore(ProgramBackupFolders());
     ClearTempDir();
     FixWindowShowCmd();
     LoadSettings();
-
-    // Restore journal: what an interrupted restore left behind is put right
-    // here, before any database is opened.
 
     // The personal database (a new one asks for the logbook header). While no
     // name is stored (the header dialog was cancelled), every start asks again.

@@ -9,7 +9,9 @@
 #include "DMPriv.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
+#include "PersonalBackup.h"
 #include "ProgramStart.h"
+#include "RestoreJournal.h"
 #include "ScriptedDialogs.h"
 #include "SingleInstance.h"
 #include "StartInfoForm.h"
@@ -108,13 +110,13 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
         dialogs.Answer(false);  // "Flugbuch prüfen" of a logbook not checked yet
     int asked = 0;
     QString enter;  // what the user types; empty: "Abbrechen"
-    SetStammdatenEditor([&] {
+    const TStammdatenEditor editor = [&] {
         ++asked;
         if (enter.isEmpty())
             return false;
         Settings::User::Name = enter;
         return true;
-    });
+    };
     const struct {
         QString enter;
         int asked;  // after the start
@@ -128,11 +130,49 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
         SCOPED_TRACE(asked);
         enter = s.enter;
         int rc = -1;
-        ASSERT_TRUE(StartProgram(rc));
+        ASSERT_TRUE(StartProgram(rc, {&dialogs, editor}));
         EXPECT_EQ(asked, s.asked);
         EndProgram();  // writes the settings
     }
-    SetStammdatenEditor({});
+}
+
+// A restore killed while the logbook was moved aside: the start puts it back
+// before the database opens, and says so.
+TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    {
+        TDataPriv db(DataDir);
+        db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
+        TDataPrivBackupDatabase connection(db);
+        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+        db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
+        SetRestoreStepHook([](const QString& step) {
+            if (step == QLatin1String("tarvpers.s3db beiseite"))
+                throw TRestoreStop{};
+        });
+        EXPECT_THROW(
+            RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
+            TRestoreStop);
+        SetRestoreStepHook({});
+    }
+    ASSERT_FALSE(QFile::exists(DataDir + QStringLiteral("tarvpers.s3db")));
+
+    dialogs.Answer(false);  // the logbook check
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_NE(DataPriv, nullptr);
+    EXPECT_TRUE(DataPriv->Connected());
+    int value = 0;
+    QString info;
+    DataPriv->GetUserValue(QStringLiteral("Probe"), value, info);
+    EXPECT_EQ(info, "aktuell");
+    ASSERT_FALSE(dialogs.Messages.isEmpty());
+    EXPECT_TRUE(dialogs.Messages.first().message.contains(QStringLiteral("rückgängig gemacht")));
+    EndProgram();
 }
 
 TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)

@@ -1,14 +1,87 @@
 #include "PersonalBackup.h"
 
 #include "Backup.h"
+#include "CommonIniFile.h"
 #include "CommonSettings.h"
 #include "CommonUtils.h"
 #include "DMPriv.h"
+#include "DataAccess.h"
 #include "RestoreFiles.h"
+#include "RestoreJournal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
+
+namespace {
+
+const QString DatabaseName = QStringLiteral("tarvpers.s3db");
+// Files of the database that SQLite keeps beside it.
+const QStringList DatabaseSideFiles = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// An archived name for a message: control characters shown as "?".
+QString Printable(const QString& name)
+{
+    QString text = name;
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char('?');
+    return text;
+}
+
+// Why the file is no logbook: empty when it opens and holds the logbook table.
+QString CheckDatabaseFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("keine Datenbank");
+    f.close();
+    const QString connection = QStringLiteral("tarvrestorecheck");
+    QString problem;
+    try {
+        QSqlDatabase db = tarv::db::OpenSqlite(connection, file);
+        tarv::db::TQuery qry(db);
+        qry.Add(QStringLiteral("PRAGMA quick_check"));
+        qry.Open();
+        const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
+        qry.Close();
+        if (check != QLatin1String("ok"))
+            problem = check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
+        else if (!tarv::db::TableExists(db, QStringLiteral("flugdat")))
+            problem = QStringLiteral("keine Flugbuch-Tabellen");
+    } catch (const std::exception& e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    tarv::db::CloseConnection(connection);
+    return problem;
+}
+
+// Why the unpacked files must not replace the live ones: empty when they may.
+QString CheckStagedFiles(const QString& staging)
+{
+    const QString db = QDir(staging).filePath(DatabaseName);
+    if (!QFileInfo(db).isFile())
+        return QStringLiteral("Die Sicherung enthält kein Flugbuch (") + DatabaseName + QStringLiteral(").");
+    const QString problem = CheckDatabaseFile(db);
+    if (!problem.isEmpty())
+        return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + problem;
+    const QString ini = QDir(staging).filePath(GetIniFileName());
+    if (QFileInfo::exists(ini)) {
+        const TIniFile settings(ini);
+        QStringList sections = settings.ReadSections();
+        sections.removeAll(QString());  // lines before the first section header
+        if (settings.Unreadable() || sections.isEmpty())
+            return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
+                   QStringLiteral(") sind leer oder unlesbar.");
+    }
+    return QString();
+}
+
+}  // namespace
 
 void TDataPrivBackupDatabase::CloseConnection()
 {
@@ -56,45 +129,210 @@ bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBacku
     return ok;
 }
 
+QString RestorableName(const QString& archivedFileName)
+{
+    if (archivedFileName.compare(GetIniFileName(), Qt::CaseInsensitive) == 0)
+        return GetIniFileName();
+    if (archivedFileName.compare(DatabaseName, Qt::CaseInsensitive) == 0)
+        return DatabaseName;
+    for (const QString& side : DatabaseSideFiles)
+        if (archivedFileName.compare(DatabaseName + side, Qt::CaseInsensitive) == 0)
+            return DatabaseName + side;
+    return QString();
+}
+
+namespace {
+
+// Unpacks the archive into staging, taking only the names a backup writes.
+bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QString& staging, TRestoreReport& report)
+{
+    const TRestoreFileEvent callerHandler = archive.OnRestoreFile;
+    archive.OnRestoreFile = [&](TBackupFile* sender, QString& fileName, qint32 fa, bool& doRestore) {
+        if (callerHandler)
+            callerHandler(sender, fileName, fa, doRestore);
+        if (!doRestore)
+            return;
+        const QString archived = fileName.section(QLatin1Char('/'), -1);
+        const QString name = RestorableName(archived);
+        if (name.isEmpty()) {
+            doRestore = false;
+            report.Skipped.append(Printable(archived));
+            return;
+        }
+        fileName = QDir(staging).filePath(name);
+    };
+    struct HandlerBack {
+        TBackupFile& A;
+        const TRestoreFileEvent& H;
+        ~HandlerBack() { A.OnRestoreFile = H; }
+    } back{archive, callerHandler};
+    return archive.Restore(archiveName, staging);
+}
+
+// Puts the staged files into place through the journal; false (everything
+// back) when a move fails or the restored database does not open.
+bool PlaceStagedFiles(const QString& staging, const TBackupFolders& folders, IBackupDatabase& db, bool& open,
+                      TRestoreReport& report)
+{
+    TRestoreJournal journal(RestoreJournalFile(folders.DataDir), staging);
+    try {
+        bool placed = RestoreIniFromTemp(staging, folders.ProgDir, folders.TempDir, &journal) &&
+                      RestoreDataFromTemp(staging, folders.DataDir, folders.TempDir, &journal);
+        // Files of the old database that the archive does not bring would be
+        // read as part of the new one.
+        for (const QString& side : DatabaseSideFiles) {
+            if (!placed)
+                break;
+            const QString target = QDir(folders.DataDir).filePath(DatabaseName + side);
+            if (!QFileInfo::exists(QDir(staging).filePath(DatabaseName + side)) && !journal.MoveAside(target)) {
+                placed = false;
+                report.Problem = QStringLiteral("Die Datei ") + target + QStringLiteral(" kann nicht ersetzt werden.");
+            }
+        }
+        if (placed) {
+            // The old files are given up only once the restored database opens.
+            open = db.Reconnect();
+            if (open && journal.Commit())
+                return true;
+            if (!open)
+                report.Problem = QStringLiteral("Die wiederhergestellte Datenbank lässt sich nicht öffnen.");
+            else
+                report.Problem = QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
+                                 RestoreJournalFile(folders.DataDir);
+            db.CloseConnection();
+            open = false;
+        }
+    } catch (const TRestoreStop&) {
+        throw;  // test seam: stopped as if killed
+    } catch (...) {
+        if (open)
+            db.CloseConnection();
+        open = false;
+        journal.Rollback();
+        throw;
+    }
+    if (!journal.Rollback())
+        report.Problem = QStringLiteral(
+            "Die alten Dateien konnten nicht alle zurückgelegt werden; beim nächsten "
+            "Start wird es erneut versucht.");
+    return false;
+}
+
+}  // namespace
+
 bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
-                         TBackupFile* archive)
+                         TBackupFile* archive, TRestoreReport* report)
 {
     std::unique_ptr<TBackupFile> own;
     if (!archive) {
         own = std::make_unique<TBackupFile>();
         archive = own.get();
     }
+    TRestoreReport localReport;
+    TRestoreReport& rep = report ? *report : localReport;
+    rep = TRestoreReport();
     bool done = false;
     bool open = false;
+    QString stagingPath;
     db.CloseConnection();
     try {
-        QDir().mkpath(folders.TempDir);
-        // A fresh folder of its own: whatever else lies in the temp folder never
-        // reaches the Data folder.
-        QTemporaryDir staging(QDir(folders.TempDir).filePath(QStringLiteral("restore-XXXXXX")));
-        if (staging.isValid() && archive->Restore(archiveName, staging.path())) {
-            TFileReplaceJournal journal(QDir(staging.path()).filePath(QStringLiteral(".old")));
-            if (RestoreIniFromTemp(staging.path(), folders.ProgDir, folders.TempDir, &journal) &&
-                RestoreDataFromTemp(staging.path(), folders.DataDir, folders.TempDir, &journal)) {
-                // The old files are given up only once the restored database opens.
-                open = db.Reconnect();
-                if (open) {
-                    journal.Commit();
-                    done = true;
-                } else {
-                    db.CloseConnection();
-                    journal.Rollback();
+        QString leftover;
+        if (RestoreLeftover(folders.DataDir, QString(), &leftover)) {
+            // An earlier restore is not finished: its journal must not be lost.
+            rep.Problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
+        } else {
+            QDir().mkpath(folders.TempDir);
+            // A fresh folder of its own: whatever else lies in the temp folder
+            // never reaches the Data folder. It stays until the restore is over
+            // (a killed restore needs it at the next start).
+            QTemporaryDir staging(QDir(folders.TempDir).filePath(QStringLiteral("restore-XXXXXX")));
+            staging.setAutoRemove(false);
+            if (staging.isValid()) {
+                stagingPath = staging.path();
+                if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
+                    rep.Problem = CheckStagedFiles(stagingPath);
+                    if (rep.Problem.isEmpty())
+                        done = PlaceStagedFiles(stagingPath, folders, db, open, rep);
                 }
             } else {
-                journal.Rollback();
+                rep.Problem = QStringLiteral("Der Ordner für die Wiederherstellung kann nicht angelegt werden: ") +
+                              folders.TempDir;
             }
         }
+    } catch (const TRestoreStop&) {
+        throw;  // test seam: stopped as if killed
     } catch (...) {
+        if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
+            QDir(stagingPath).removeRecursively();
         if (!open)
             db.Reconnect();
         throw;
     }
+    if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
+        QDir(stagingPath).removeRecursively();
+        RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
+    }
     if (!open)
         db.Reconnect();
     return done;
+}
+
+TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
+{
+    const QString journal = RestoreJournalFile(folders.DataDir);
+    QString problem;
+    const TRestoreJournal::TOutcome outcome =
+        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem);
+    const QString interrupted = QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
+    switch (outcome) {
+        case TRestoreJournal::RolledBack:
+            ShowInfo(interrupted + QStringLiteral("Sie wurde rückgängig gemacht: Flugbuch und Einstellungen sind im "
+                                                  "Stand vor der Wiederherstellung."),
+                     QStringLiteral("Wiederherstellen"));
+            break;
+        case TRestoreJournal::Completed:
+            ShowInfo(interrupted + QStringLiteral("Sie wurde abgeschlossen: Flugbuch und Einstellungen sind im Stand "
+                                                  "der Sicherung."),
+                     QStringLiteral("Wiederherstellen"));
+            break;
+        case TRestoreJournal::Failed:
+            ShowInfo(interrupted + QStringLiteral("Sie konnte nicht beendet werden: ") + problem +
+                         QStringLiteral("\nJournal: ") + journal,
+                     QStringLiteral("Fehler"));
+            return TRestoreRecovery::Failed;
+        case TRestoreJournal::NothingToDo:
+            break;
+    }
+
+    // Staging folders of finished and recovered restores go. One that still
+    // keeps the only copy of the logbook stays (and keeps a new empty logbook
+    // from being created).
+    if (!folders.TempDir.isEmpty()) {
+        const bool haveDatabase = QFileInfo::exists(QDir(folders.DataDir).filePath(DatabaseName));
+        const QFileInfoList stagings =
+            QDir(folders.TempDir)
+                .entryInfoList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& fi : stagings) {
+            if (!haveDatabase) {
+                const QString keptDb = QDir(fi.absoluteFilePath()).filePath(QStringLiteral(".old"));
+                bool keeps = false;
+                for (const QFileInfo& k : QDir(keptDb).entryInfoList(QDir::Files | QDir::Hidden))
+                    keeps = keeps || k.fileName().endsWith(DatabaseName, Qt::CaseInsensitive);
+                if (keeps)
+                    continue;
+            }
+            if (!fi.isSymLink())
+                QDir(fi.absoluteFilePath()).removeRecursively();
+            else
+                QFile::remove(fi.absoluteFilePath());
+        }
+    }
+    switch (outcome) {
+        case TRestoreJournal::RolledBack:
+            return TRestoreRecovery::RolledBack;
+        case TRestoreJournal::Completed:
+            return TRestoreRecovery::Completed;
+        default:
+            return TRestoreRecovery::NothingToDo;
+    }
 }

@@ -6,6 +6,7 @@
 #include "DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 class TBackupFile;
 class TDataPriv;
@@ -54,11 +55,35 @@ QString GetBackupName(TDateTime day);
 bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBackupFolders& folders, IBackupDatabase& db,
                         TBackupFile* archive = nullptr);
 
+// What a restore did beside its result, for the user's message.
+struct TRestoreReport {
+    QStringList Skipped;  // archived names that a backup never writes: not restored
+    QString Problem;      // why nothing was replaced (empty when the cause was shown already)
+};
+
+// The names a backup writes, matched without regard to case as older archives
+// stored them: the personal database files and the settings file. The name to
+// restore the entry under; empty for any other name.
+QString RestorableName(const QString& archivedFileName);
+
 // Restores the personal data from archiveName: unpacks it into a fresh staging
-// folder below the temp folder, then puts the settings file into the program
-// folder and the other files into the Data folder. Any failure restores nothing
-// (files already placed are put back), also a restored database that does not
-// open. The database is closed first and reopened in every case, also when an
-// exception passes. True on success; the caller then reloads the settings.
+// folder below the temp folder, takes only the names a backup writes, checks
+// that the database opens and holds the logbook and that the settings file has
+// its sections, then puts the settings file into the program folder and the
+// database files into the Data folder (stale files of the old database are taken
+// away). Every move is recorded in the restore journal first (RestoreJournal.h),
+// so that a restore that is killed is finished at the next start. Any failure
+// restores nothing (files already placed are put back), also a restored
+// database that does not open. The database is closed first and reopened in
+// every case, also when an exception passes. True on success; the caller then
+// reloads the settings. report: skipped names and the reason of a refusal.
 bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
-                         TBackupFile* archive = nullptr);
+                         TBackupFile* archive = nullptr, TRestoreReport* report = nullptr);
+
+// At start-up, before the settings are read or any database opens: a restore
+// that was interrupted is completed or undone from its journal, and the user is
+// told which state the folders now hold. Staging folders of finished or
+// recovered restores are removed. With Failed the journal stays, and no new
+// empty personal database is created while it exists.
+enum class TRestoreRecovery { NothingToDo, RolledBack, Completed, Failed };
+TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders);

@@ -1,8 +1,8 @@
 #include "RestoreFiles.h"
 
-#include "Backup.h"
 #include "CommonSettings.h"
 #include "CommonUtils.h"
+#include "RestoreJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@ bool RenameReplacing(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool Replace(const QString& source, const QString& target, const QString& tempDir, TFileReplaceJournal* journal)
+bool Replace(const QString& source, const QString& target, const QString& tempDir, TRestoreJournal* journal)
 {
     if (journal)
         return journal->Replace(source, target);
@@ -56,7 +56,7 @@ bool ReplaceFileWithBackup(const QString& source, const QString& target, const Q
 }
 
 bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const QString& tempDir,
-                TFileReplaceJournal* journal)
+                TRestoreJournal* journal)
 {
     const QString iniName = GetIniFileName();
     const QFileInfoList files = QDir(sourceFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -73,13 +73,13 @@ bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const 
 }
 
 bool RestoreIniFromTemp(const QString& stagingDir, const QString& progDir, const QString& tempDir,
-                        TFileReplaceJournal* journal)
+                        TRestoreJournal* journal)
 {
     return RestoreIni(stagingDir, progDir, tempDir, journal);
 }
 
 bool RestoreDataFromTemp(const QString& stagingDir, const QString& dataDir, const QString& tempDir,
-                         TFileReplaceJournal* journal)
+                         TRestoreJournal* journal)
 {
     const QFileInfoList files = QDir(stagingDir).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& fi : files) {

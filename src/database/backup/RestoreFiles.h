@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class TFileReplaceJournal;
+class TRestoreJournal;
 
 // Puts source in the place of target, keeping the old target as "x.bak" in
 // tempDir while it moves; when the move fails the old target comes back. True
@@ -21,11 +21,11 @@ bool ReplaceFileWithBackup(const QString& source, const QString& target, const Q
 // has no settings file. With a journal the replaced file is kept for undo,
 // otherwise it is replaced through ReplaceFileWithBackup.
 bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const QString& tempDir,
-                TFileReplaceJournal* journal = nullptr);
+                TRestoreJournal* journal = nullptr);
 
 // RestoreIni from the staging folder into the program folder.
 bool RestoreIniFromTemp(const QString& stagingDir, const QString& progDir, const QString& tempDir,
-                        TFileReplaceJournal* journal = nullptr);
+                        TRestoreJournal* journal = nullptr);
 
 // Moves every plain file of the staging folder (no folders, no hidden files),
 // in name order, onto the file of the same name in the Data folder. Stops at the
@@ -34,4 +34,4 @@ bool RestoreIniFromTemp(const QString& stagingDir, const QString& progDir, const
 // only restored files: pass the folder the archive was unpacked into, never the
 // shared temp folder.
 bool RestoreDataFromTemp(const QString& stagingDir, const QString& dataDir, const QString& tempDir,
-                         TFileReplaceJournal* journal = nullptr);
+                         TRestoreJournal* journal = nullptr);

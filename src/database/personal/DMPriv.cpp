@@ -4,9 +4,11 @@
 #include "CommonUtils.h"
 #include "DataRoot.h"
 #include "LogCategories.h"
+#include "RestoreJournal.h"
 #include "Seams.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace tarv::db;
@@ -34,6 +36,26 @@ void Run(TQuery& qry, const QStringList& lines)
     for (const auto& l : lines)
         qry.Add(l);
     qry.ExecSQL();
+}
+
+// Why the personal database must not be opened: an interrupted restore may have
+// taken the logbook away for the moment (an empty one must not take its place),
+// or the file is no database (it is left as it is). Empty when it may.
+QString OpenRefused(const QString& dataDir, const QString& file)
+{
+    const QFileInfo fi(file);
+    QString leftover;
+    if (!fi.exists() && RestoreLeftover(dataDir, ::TempDir, &leftover))
+        return QStringLiteral(
+                   "Das Flugbuch wird nicht neu angelegt, solange eine unterbrochene Wiederherstellung "
+                   "nicht beendet ist:\n") +
+               leftover;
+    if (fi.isFile() && fi.size() > 0) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly) && f.read(16) != QByteArray("SQLite format 3\0", 16))
+            return QStringLiteral("Die Datenbank ist beschädigt:\n") + file;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -86,6 +108,14 @@ QString TDataPriv::DatabaseFile()
 
 bool TDataPriv::connectdatabase()
 {
+    const QString refused = OpenRefused(FDataDir, DatabaseFile());
+    if (!refused.isEmpty()) {
+        if (FDConnPriv.isValid() && FDConnPriv.isOpen())
+            FDConnPriv.close();
+        emit ConnectionChanged();
+        ShowInfo(refused, QStringLiteral("Privat"));
+        return false;
+    }
     try {
         FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
         FDConnPrivAfterConnect();
@@ -105,9 +135,14 @@ bool TDataPriv::connectdatabase()
         CloseAfterFailure();
         const QString cause = QString::fromUtf8(e.what());
         qCWarning(lcDb).noquote() << DatabaseFile() << "not opened:" << cause;
-        ShowInfo(
-            QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename() + QStringLiteral("\n") + cause,
-            QStringLiteral("Privat"));
+        if (QFileInfo(DatabaseFile()).isFile() &&
+            (cause.contains(QLatin1String("not a database")) || cause.contains(QLatin1String("malformed"))))
+            ShowInfo(QStringLiteral("Die Datenbank ist beschädigt:\n") + DatabaseFile() + QLatin1Char('\n') + cause,
+                     QStringLiteral("Privat"));
+        else
+            ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename() + QStringLiteral("\n") +
+                         cause,
+                     QStringLiteral("Privat"));
         return false;
     }
 }
@@ -145,6 +180,9 @@ void TDataPriv::SetConnected(bool value)
         emit ConnectionChanged();
         return;
     }
+    const QString refused = OpenRefused(FDataDir, DatabaseFile());
+    if (!refused.isEmpty())
+        throw EDatabaseError(refused);
     FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
     FDConnPrivAfterConnect();
     emit ConnectionChanged();

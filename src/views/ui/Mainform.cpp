@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -858,9 +859,13 @@ bool TMainform::ActSichernExecute()
     QString folder = Settings::Speichern::Pfad.isEmpty() ? BackupDir : Settings::Speichern::Pfad;
     if (!BackupFolderDialog || !BackupFolderDialog(folder))
         return false;
+    // The folder becomes the setting only once it exists.
+    if (!QDir().mkpath(folder))
+        throw EInOutError(QStringLiteral("Verzeichnis kann nicht erstellt werden: ") + folder);
     Settings::Speichern::Pfad = folder;
     if (!DataPriv)
         return false;
+    SaveSettings();  // the archive takes the settings of this session
     TDataPrivBackupDatabase db(*DataPriv);
     const TDateTime today = tarv::Today();
     const bool ok = BackupPersonalData(folder, today, ProgramBackupFolders(), db);
@@ -879,12 +884,20 @@ void TMainform::ActRestoreExecute()
     const QString file = RestoreFileDialog ? RestoreFileDialog(folder) : QString();
     if (file.isEmpty() || !DataPriv)
         return;
+    const QFileInfo archive(file);
+    if (!AskYesNo(QStringLiteral("Flugbuch und Einstellungen werden durch die Sicherung\n") + archive.fileName() +
+                      QStringLiteral(" vom ") + archive.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
+                      QStringLiteral("\nersetzt. Soll das Flugbuch wiederhergestellt werden ?"),
+                  QStringLiteral("Flugbuch wiederherstellen")))
+        return;
     QApplication::processEvents();
+    MessageManager().SendMessage(this, new TCheckUpdatesPending(GAktuell().AktDay()));
     bool done = false;
+    TRestoreReport report;
     std::exception_ptr failure;
     TDataPrivBackupDatabase db(*DataPriv);
     try {
-        done = RestorePersonalData(file, ProgramBackupFolders(), db);
+        done = RestorePersonalData(file, ProgramBackupFolders(), db, nullptr, &report);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -892,11 +905,18 @@ void TMainform::ActRestoreExecute()
     LoadSettings();
     if (!DataPriv->Connected())
         DataPriv->connectdatabase();
+    MessageManager().SendMessage(this, new TReloadMessage(GAktuell().AktDay()));
     ViewModel()->FlugbuchPruefen();
     if (done)
-        ShowInfo(QStringLiteral("Flugbuch ist wiederhergestellt"), QStringLiteral("Wiederherstellen"));
+        ShowInfo(QStringLiteral("Flugbuch ist wiederhergestellt") +
+                     (report.Skipped.isEmpty()
+                          ? QString()
+                          : QStringLiteral("\nNicht übernommen: ") + report.Skipped.join(QStringLiteral(", "))),
+                 QStringLiteral("Wiederherstellen"));
     else
-        ShowInfo(QStringLiteral("Flugbuch NICHT wiederhergestellt"), QStringLiteral("Fehler"));
+        ShowInfo(QStringLiteral("Flugbuch NICHT wiederhergestellt") +
+                     (report.Problem.isEmpty() ? QString() : QLatin1Char('\n') + report.Problem),
+                 QStringLiteral("Fehler"));
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -148,28 +148,7 @@ ParsedArchive Parse(const QByteArray& a)
     return r;
 }
 
-// Hand-made archives, for names and damage the writer never produces.
-class ArchiveBuilder {
-public:
-    explicit ArchiveBuilder(qint32 total, qint32 count, const QByteArray& title = QByteArray())
-    {
-        FData = Int32Bytes(qint32(title.size())) + title + Int32Bytes(total) + Int32Bytes(count);
-    }
-    ArchiveBuilder& Entry(const QByteArray& name, const QByteArray& content, qint32 date = -1)
-    {
-        FData += Int32Bytes(qint32(name.size())) + name + Int32Bytes(date) + QByteArray("EC2\0", 4);
-        for (qsizetype i = 0; i < content.size(); i += 16384) {
-            const QByteArray chunk = content.mid(i, 16384);
-            FData += Int32Bytes(-qint32(chunk.size())) + chunk;
-        }
-        FData += Int32Bytes(0);
-        return *this;
-    }
-    QByteArray End() const { return FData + Int32Bytes(0); }
-
-private:
-    QByteArray FData;
-};
+using tarv::test::ArchiveBuilder;
 
 class BackupTest : public ::testing::Test {
 protected:

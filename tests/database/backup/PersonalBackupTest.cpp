@@ -5,6 +5,7 @@
 #include "DMPriv.h"
 #include "PersonalBackup.h"
 #include "RestoreFiles.h"
+#include "RestoreJournal.h"
 
 #include "FolderFiles.h"
 #include "ScriptedDialogs.h"
@@ -16,14 +17,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
+using tarv::test::ArchiveBuilder;
+using tarv::test::LogbookMarker;
 using tarv::test::ReadAll;
 using tarv::test::ScriptedDialogs;
 using tarv::test::Snapshot;
 using tarv::test::TempRoot;
 using tarv::test::WriteAll;
+using tarv::test::WriteLogbook;
 
 // Records what happened to the connection; "open" tells whether files may be in use.
 class FakeDatabase : public IBackupDatabase {
@@ -54,10 +60,10 @@ protected:
         QDir().mkpath(Folders.TempDir);
     }
 
+    // A logbook with the version as its marker, and settings naming it.
     void WriteLiveFiles(const QByteArray& version)
     {
-        WriteAll(Folders.DataDir + "tarvpers.s3db", "database " + version);
-        WriteAll(Folders.DataDir + "tarvpers.s3db-journal", "journal " + version);
+        WriteLogbook(Folders.DataDir + "tarvpers.s3db", QString::fromLatin1(version));
         WriteAll(Folders.ProgDir + "Umlauf.ini", "[Speichern]\nPfad=" + version + "\n");
     }
 
@@ -89,9 +95,11 @@ TEST_F(PersonalBackupTest, BackupAndRestorePutTheDataBack)
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
     const QString name = backupFolder + "/backuptarv200305.se";
     ASSERT_TRUE(QFileInfo(name).isFile());
-    EXPECT_EQ(archive.FilesTotal(), 3);
+    EXPECT_EQ(archive.FilesTotal(), 2);
+    const QByteArray databaseA = ReadAll(Folders.DataDir + "tarvpers.s3db");
 
-    // Later changes, and a stray file in the temp folder.
+    // Later changes, a file of the newer database that the archive does not
+    // bring, and a stray file in the temp folder.
     WriteLiveFiles("B");
     WriteAll(Folders.DataDir + "tarvpers.s3db-wal", "newer wal");
     WriteAll(Folders.TempDir + "download.pdf", "stray");
@@ -99,8 +107,8 @@ TEST_F(PersonalBackupTest, BackupAndRestorePutTheDataBack)
     archive.OnProgress = nullptr;
     ASSERT_TRUE(RestorePersonalData(name, Folders, Db, &archive));
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
-    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), "database A");
-    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db-journal"), "journal A");
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), databaseA);
+    EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "tarvpers.s3db-wal"));
     EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[Speichern]\nPfad=A\n");
     EXPECT_EQ(ReadAll(Folders.DataDir + "tarvcomm.s3db"), "common stays out");
     EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "download.pdf"));
@@ -108,6 +116,7 @@ TEST_F(PersonalBackupTest, BackupAndRestorePutTheDataBack)
     // The temp folder holds what it held before: no staging, no x.bak.
     EXPECT_EQ(QDir(Folders.TempDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"download.pdf"});
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Folders.DataDir)));
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
@@ -143,16 +152,16 @@ TEST_F(PersonalBackupTest, FailedBackupKeepsTheDaysArchiveAndReopens)
 TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
 {
     WriteLiveFiles("A");
-    WriteAll(Folders.DataDir + "tarvpers.s3db-wal", "wal A");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-shm", "shm A");
     const QString folder = Root.File("Backup");
     ASSERT_TRUE(BackupPersonalData(folder, EncodeDate(2020, 3, 5), Folders, Db));
     const QString name = folder + "/backuptarv200305.se";
 
-    // The settings file and the database are replaced before the wal file, whose
+    // The settings file and the database are replaced before the shm file, whose
     // place is taken by a folder: the move fails there.
     WriteLiveFiles("B");
-    QFile::remove(Folders.DataDir + "tarvpers.s3db-wal");
-    WriteAll(Folders.DataDir + "tarvpers.s3db-wal/inside", "blocks the name");
+    QFile::remove(Folders.DataDir + "tarvpers.s3db-shm");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-shm/inside", "blocks the name");
     const auto dataBefore = Snapshot(Folders.DataDir);
     const QByteArray iniBefore = ReadAll(Folders.ProgDir + "Umlauf.ini");
     Db.Events.clear();
@@ -161,9 +170,10 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), iniBefore);
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
     ASSERT_EQ(Dialogs.Messages.size(), 1);
-    EXPECT_EQ(Dialogs.Messages[0].message, "Datei tarvpers.s3db-wal konnte nicht wiederhergestellt werden.");
+    EXPECT_EQ(Dialogs.Messages[0].message, "Datei tarvpers.s3db-shm konnte nicht wiederhergestellt werden.");
     EXPECT_EQ(Dialogs.Messages[0].caption, "Fehler");
     EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Folders.DataDir)));
 
     // A damaged archive: nothing changes either.
     QByteArray raw = ReadAll(name);
@@ -184,7 +194,6 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
 
     // An exception from an event handler passes on after the database is reopened.
-    WriteAll(Folders.ProgDir + "Umlauf.ini", "x");
     ASSERT_TRUE(BackupPersonalData(Root.File("B2"), EncodeDate(2020, 3, 5), Folders, Db));
     TBackupFile archive;
     archive.OnRestoreFile = [](TBackupFile*, QString&, qint32, bool&) { throw std::runtime_error("handler"); };
@@ -192,22 +201,122 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     EXPECT_THROW(RestorePersonalData(Root.File("B2/backuptarv200305.se"), Folders, Db, &archive), std::runtime_error);
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
     EXPECT_FALSE(archive.IsBusy());
+    EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(PersonalBackupTest, SettingsFileOfOlderArchivesGoesToItsPlace)
 {
     // An archive of the old program: lower-case Windows paths.
     TBackupFile writer;
-    WriteAll(Root.File("old/c/tarv/umlauf.ini"), "old settings");
-    WriteAll(Root.File("old/c/tarv/data/tarvpers.s3db"), "old database");
+    WriteAll(Root.File("old/c/tarv/umlauf.ini"), "[User]\nName=alt\n");
+    WriteLogbook(Root.File("old/c/tarv/data/tarvpers.s3db"), "old database");
     ASSERT_TRUE(writer.Backup({Root.File("old/c/tarv/data/tarvpers*.*"), Root.File("old/c/tarv/umlauf.ini")},
                               Root.File("old.se")));
     WriteLiveFiles("B");
     ASSERT_TRUE(RestorePersonalData(Root.File("old.se"), Folders, Db));
-    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "old settings");
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[User]\nName=alt\n");
     EXPECT_FALSE(QFileInfo::exists(Folders.ProgDir + "umlauf.ini"));
     EXPECT_FALSE(QFileInfo::exists(Folders.DataDir + "umlauf.ini"));
-    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), "old database");
+    EXPECT_EQ(LogbookMarker(Folders.DataDir + "tarvpers.s3db"), "old database");
+}
+
+// An archive brings only what a backup writes: the personal database files and
+// the settings file (names of any case). Anything else is skipped and named; a
+// database that is empty, no database or without the logbook, settings without
+// sections, or no database at all replace nothing.
+TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreSound)
+{
+    const QByteArray goodIni = "[User]\nName=Sicherung\n";
+    WriteLogbook(Root.File("parts/good.s3db"), "archived");
+    const QByteArray goodDb = ReadAll(Root.File("parts/good.s3db"));
+    QByteArray tableless;
+    {
+        const QString path = Root.File("parts/tableless.s3db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tableless");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("PRAGMA user_version = 7"));  // writes the header, no table
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("tableless");
+        tableless = ReadAll(path);
+        ASSERT_TRUE(tableless.startsWith("SQLite format 3"));
+    }
+    const QByteArray db = "c:\\tarv\\data\\tarvpers.s3db";
+    const QByteArray ini = "c:\\tarv\\umlauf.ini";
+
+    enum Outcome { Unchanged, Restored };
+    struct Case {
+        const char* what;
+        QList<QPair<QByteArray, QByteArray>> entries;
+        Outcome outcome;
+        QStringList skipped;
+        const char* problem;  // part of the reason for Unchanged
+    };
+    const QList<Case> cases = {
+        {"empty database entry", {{db, ""}, {ini, goodIni}}, Unchanged, {}, "leer oder beschädigt"},
+        {"tableless database", {{db, tableless}, {ini, goodIni}}, Unchanged, {}, "keine Flugbuch-Tabellen"},
+        {"text file as database", {{db, "Das ist kein Flugbuch.\n"}, {ini, goodIni}}, Unchanged, {}, "keine Datenbank"},
+        {"empty settings", {{db, goodDb}, {ini, ""}}, Unchanged, {}, "Umlauf.ini"},
+        {"settings without sections", {{db, goodDb}, {ini, "Name=x\n"}}, Unchanged, {}, "Umlauf.ini"},
+        {"database under another name",
+         {{"c:\\tarv\\data\\logbuch.s3db", goodDb}, {ini, goodIni}},
+         Unchanged,
+         {"logbuch.s3db"},
+         "kein Flugbuch"},
+        {"common database",
+         {{db, goodDb}, {"c:\\tarv\\data\\tarvcomm.s3db", "fremd"}, {ini, goodIni}},
+         Restored,
+         {"tarvcomm.s3db"},
+         ""},
+        {"foreign names",
+         {{db, goodDb},
+          {"c:\\tarv\\data\\tarvpers2.s3db", "zweite"},
+          {"c:\\tarv\\data\\notiz\nmit Umbruch.txt", "fremd"},
+          {"../../Umlauf.ini.bak", "fremd"},
+          {ini, goodIni}},
+         Restored,
+         {"tarvpers2.s3db", "notiz?mit Umbruch.txt", "Umlauf.ini.bak"},
+         ""},
+        {"upper-case names of older archives",
+         {{"C:\\TARV\\DATA\\TARVPERS.S3DB", goodDb}, {"C:\\TARV\\UMLAUF.INI", goodIni}},
+         Restored,
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Folders.DataDir).removeRecursively();
+        WriteLogbook(Folders.DataDir + "tarvpers.s3db", "live");
+        WriteAll(Folders.DataDir + "tarvcomm.s3db", "common");
+        WriteAll(Folders.ProgDir + "Umlauf.ini", "[User]\nName=live\n");
+        const auto dataBefore = Snapshot(Folders.DataDir);
+        WriteAll(Root.File("case.se"), ArchiveBuilder::Of(c.entries));
+        Dialogs.Messages.clear();
+        Db.Events.clear();
+
+        TRestoreReport report;
+        const bool ok = RestorePersonalData(Root.File("case.se"), Folders, Db, nullptr, &report);
+        EXPECT_EQ(ok, c.outcome == Restored) << report.Problem.toStdString();
+        EXPECT_EQ(report.Skipped, c.skipped);
+        EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+        if (c.outcome == Unchanged) {
+            EXPECT_TRUE(report.Problem.contains(c.problem)) << report.Problem.toStdString();
+            EXPECT_EQ(Snapshot(Folders.DataDir), dataBefore);
+            EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[User]\nName=live\n");
+        } else {
+            auto expected = dataBefore;
+            expected["tarvpers.s3db"] = goodDb;
+            EXPECT_EQ(Snapshot(Folders.DataDir), expected);
+            EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), goodIni);
+        }
+        EXPECT_EQ(QDir(Folders.ProgDir).entryList({"*.ini", "*.INI", "*.bak"}, QDir::Files), QStringList{"Umlauf.ini"});
+        EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Folders.DataDir)));
+        EXPECT_TRUE(Dialogs.Messages.isEmpty());
+    }
 }
 
 TEST_F(PersonalBackupTest, ReplaceFileWithBackup)
@@ -307,7 +416,9 @@ TEST(PersonalBackupDatabase, ArchiveWhoseDatabaseDoesNotOpenRestoresNothing)
     ASSERT_TRUE(writer.Backup({root.File("old/tarvpers*.*"), root.File("old/Umlauf.ini")}, root.File("bad.se")));
 
     TDataPrivBackupDatabase connection(db);
-    EXPECT_FALSE(RestorePersonalData(root.File("bad.se"), ProgramBackupFolders(), connection));
+    TRestoreReport report;
+    EXPECT_FALSE(RestorePersonalData(root.File("bad.se"), ProgramBackupFolders(), connection, nullptr, &report));
+    EXPECT_TRUE(report.Problem.contains("beschädigt")) << report.Problem.toStdString();
     // The live logbook and settings are still there and open.
     EXPECT_TRUE(db.Connected());
     int value = 0;

@@ -204,6 +204,42 @@ TEST_F(DMPrivTest, VersionAndUserValues)
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select count(*) from user")), QStringList{"2"});
 }
 
+// A file in the database's place that is no database is reported as damaged,
+// with its path, and left byte for byte as it is.
+TEST_F(DMPrivTest, FileThatIsNoDatabaseIsReportedAsDamagedAndLeftAsItIs)
+{
+    QByteArray sqliteHeaderThenJunk("SQLite format 3\0", 16);
+    sqliteHeaderThenJunk += QByteArray(8192, '\xA5');
+    const QList<QPair<const char*, QByteArray>> cases = {
+        {"text", "Dies ist eine Notiz, kein Flugbuch.\n"},
+        {"binary junk", QByteArray(4096, '\x01')},
+        {"header, then junk", sqliteHeaderThenJunk},
+    };
+    const QString file = root.File(QStringLiteral("Data/tarvpers.s3db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.second);
+        }
+        dialogs.Messages.clear();
+        {
+            TDataPriv priv(root.File(QStringLiteral("Data")));
+            EXPECT_FALSE(priv.Connected());
+        }
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_TRUE(dialogs.Messages[0].message.startsWith(QStringLiteral("Die Datenbank ist beschädigt:\n") + file))
+            << dialogs.Messages[0].message.toStdString();
+        EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Privat"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.second);
+        EXPECT_EQ(QDir(root.File(QStringLiteral("Data"))).entryList(QDir::Files), QStringList{"tarvpers.s3db"});
+        EXPECT_EQ(asked, 0);
+    }
+}
+
 TEST_F(DMPrivTest, MissingDataFolderIsReportedAndRetriedOnNextUse)
 {
     TDataPriv priv(root.File(QStringLiteral("gibtsnicht")));

@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -441,8 +443,74 @@ TEST_F(MainformTest, ClosingOffersTheBackupOnlyAfterMoreThanSevenDays)
     dialogs.Answer(true);
     EXPECT_ANY_THROW(form->FormCloseQuery());
     EXPECT_EQ(Settings::Speichern::Datum, Today - 10);
+    EXPECT_EQ(Settings::Speichern::Pfad, chosen);  // a folder that cannot be created is not kept
     EXPECT_TRUE(priv->Connected());
     MessageManager().Unsubscribe<TCheckUpdatesPending>(id);
+}
+
+// A backup holds the settings of the running session; a restore asks first,
+// naming the archive and its date, and the views save their edits before the
+// database closes and reload after it is open again, also when the logbook
+// check is declined.
+TEST_F(MainformTest, BackupTakesTheSessionsSettingsAndRestoreAsksAndReloadsTheViews)
+{
+    const QString folder = root.File(QStringLiteral("Sicherung"));
+    form->BackupFolderDialog = [&](QString& f) {
+        f = folder;
+        return true;
+    };
+    Settings::User::Name = QStringLiteral("Sitzung");  // not written to the file yet
+    priv->SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
+    dialogs.Answer(true);
+    ASSERT_TRUE(form->ActSichernExecute());
+    const QString archive = folder + QStringLiteral("/backuptarv200131.se");
+    ASSERT_TRUE(QFile::exists(archive));
+
+    Settings::User::Name = QStringLiteral("Später");
+    SaveSettings();
+    priv->SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("später"));
+    form->RestoreFileDialog = [&](const QString&) { return archive; };
+    const auto probe = [this] {
+        int value = 0;
+        QString info;
+        priv->GetUserValue(QStringLiteral("Probe"), value, info);
+        return info;
+    };
+
+    QStringList bus;
+    const int pendingId = MessageManager().SubscribeToMessage<TCheckUpdatesPending>(
+        [&](QObject*, const TCheckUpdatesPending&) { bus.append(priv->Connected() ? "pending, open" : "pending"); });
+    const int reloadId = MessageManager().SubscribeToMessage<TReloadMessage>([&](QObject*, const TReloadMessage& m) {
+        if (!dynamic_cast<const TCheckUpdatesPending*>(&m))
+            bus.append(priv->Connected() ? "reload, open" : "reload");
+    });
+
+    // Declined: nothing changes.
+    dialogs.Questions.clear();
+    dialogs.Answer(false);
+    form->ActRestoreExecute();
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    const QString question = dialogs.Questions[0].message;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Flugbuch wiederherstellen\n"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("backuptarv200131.se")));
+    EXPECT_TRUE(question.contains(QFileInfo(archive).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
+    EXPECT_EQ(probe(), "später");
+    EXPECT_TRUE(bus.isEmpty());
+
+    // Confirmed, the logbook check declined.
+    dialogs.Questions.clear();
+    dialogs.Answer(true);
+    dialogs.Answer(false);
+    form->ActRestoreExecute();
+    ASSERT_EQ(dialogs.Questions.size(), 2);
+    EXPECT_TRUE(dialogs.Questions[1].message.contains(QStringLiteral("Flugbuch prüfen")));
+    EXPECT_EQ(bus, QStringList({"pending, open", "reload, open"}));
+    EXPECT_EQ(probe(), "gesichert");
+    EXPECT_EQ(Settings::User::Name, "Sitzung");
+    ASSERT_FALSE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(dialogs.Messages.last().message, "Flugbuch ist wiederhergestellt");
+    MessageManager().Unsubscribe<TCheckUpdatesPending>(pendingId);
+    MessageManager().Unsubscribe<TReloadMessage>(reloadId);
 }
 
 TEST_F(MainformTest, TheStartPictureIsKeptOnlyForAVisibleWindow)

@@ -1,0 +1,355 @@
+#include "RestoreJournal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+TRestoreStepHook& Hook()
+{
+    static TRestoreStepHook hook;
+    return hook;
+}
+
+bool Exists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+// Has the system write the folder's entries (a rename) to the disk.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void SyncFolderOf(const QString& path)
+{
+    SyncFolder(QFileInfo(path).absolutePath());
+}
+
+// A rename within one file system, synced on both sides.
+bool MoveFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    SyncFolderOf(to);
+    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+        SyncFolderOf(from);
+    return true;
+}
+
+bool RemoveFile(const QString& path)
+{
+    if (!Exists(path))
+        return true;
+    if (!QFile::remove(path))
+        return false;
+    SyncFolderOf(path);
+    return true;
+}
+
+}  // namespace
+
+QString RestoreJournalFile(const QString& dataDir)
+{
+    const QString data = QDir::cleanPath(QDir::current().absoluteFilePath(dataDir));
+    return QDir(QFileInfo(data).absolutePath()).filePath(QStringLiteral("tarvrestore.journal"));
+}
+
+bool RestoreLeftover(const QString& dataDir, const QString& tempDir, QString* where)
+{
+    const QString journal = RestoreJournalFile(dataDir);
+    if (Exists(journal)) {
+        if (where)
+            *where = journal;
+        return true;
+    }
+    if (tempDir.isEmpty())
+        return false;
+    const QFileInfoList stagings =
+        QDir(tempDir).entryInfoList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& staging : stagings) {
+        const QFileInfoList kept = QDir(QDir(staging.absoluteFilePath()).filePath(QStringLiteral(".old")))
+                                       .entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& fi : kept)
+            if (fi.fileName().endsWith(QStringLiteral("tarvpers.s3db"), Qt::CaseInsensitive)) {
+                if (where)
+                    *where = fi.absoluteFilePath();
+                return true;
+            }
+    }
+    return false;
+}
+
+void SetRestoreStepHook(TRestoreStepHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+void RestoreStepDone(const QString& step)
+{
+    if (Hook())
+        Hook()(step);
+}
+
+TRestoreJournal::TRestoreJournal(const QString& journalFile, const QString& stagingDir)
+    : FFile(journalFile), FStaging(stagingDir)
+{
+}
+
+bool TRestoreJournal::Save()
+{
+    QJsonArray moves;
+    for (const Move& m : FMoves)
+        moves.append(QJsonObject{{QStringLiteral("source"), m.Source},
+                                 {QStringLiteral("target"), m.Target},
+                                 {QStringLiteral("kept"), m.Kept},
+                                 {QStringLiteral("hadOld"), m.HadOld}});
+    const QJsonObject root{{QStringLiteral("staging"), FStaging},
+                           {QStringLiteral("committed"), FCommitted},
+                           {QStringLiteral("moves"), moves}};
+    const QString temp = FFile + QStringLiteral(".new");
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+        const QByteArray data = QJsonDocument(root).toJson();
+        if (f.write(data) != data.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+            f.close();
+            QFile::remove(temp);
+            return false;
+        }
+    }
+    if (!MoveFile(temp, FFile)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool TRestoreJournal::Remove()
+{
+    RemoveFile(FFile + QStringLiteral(".new"));
+    return RemoveFile(FFile);
+}
+
+QString TRestoreJournal::KeepDir() const
+{
+    const QString keepDir = QDir(FStaging).filePath(QStringLiteral(".old"));
+    if (QFileInfo(keepDir).isDir())
+        return keepDir;
+    if (!QDir().mkpath(keepDir))
+        return QString();
+    // The new folders must be found after a power cut too.
+    SyncFolder(FStaging);
+    SyncFolderOf(FStaging);
+    return keepDir;
+}
+
+bool TRestoreJournal::Replace(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile())
+        return false;
+    const QFileInfo dst(target);
+    if (dst.isDir() && !dst.isSymLink())
+        return false;
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
+        return false;
+    Move m;
+    m.Source = source;
+    m.Target = target;
+    m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(dst.fileName()));
+    m.HadOld = Exists(target);
+    QFile::remove(m.Kept);
+    const auto forget = [this] {
+        FMoves.removeLast();
+        Save();
+    };
+    FMoves.append(m);
+    if (!Save()) {
+        FMoves.removeLast();
+        return false;
+    }
+    const QString name = dst.fileName();
+    RestoreStepDone(QStringLiteral("Journal: ") + name);
+    if (m.HadOld) {
+        if (!MoveFile(target, m.Kept)) {
+            forget();
+            return false;
+        }
+        RestoreStepDone(name + QStringLiteral(" beiseite"));
+    }
+    if (!MoveFile(source, target)) {
+        if (m.HadOld && !MoveFile(m.Kept, target))
+            return false;  // the journal still knows where the old file is
+        forget();
+        return false;
+    }
+    RestoreStepDone(name + QStringLiteral(" eingesetzt"));
+    return true;
+}
+
+bool TRestoreJournal::MoveAside(const QString& target)
+{
+    if (!Exists(target))
+        return true;
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
+        return false;
+    Move m;
+    m.Target = target;
+    m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(QFileInfo(target).fileName()));
+    m.HadOld = true;
+    QFile::remove(m.Kept);
+    FMoves.append(m);
+    if (!Save()) {
+        FMoves.removeLast();
+        return false;
+    }
+    const QString name = QFileInfo(target).fileName();
+    RestoreStepDone(QStringLiteral("Journal: ") + name);
+    if (!MoveFile(target, m.Kept)) {
+        FMoves.removeLast();
+        Save();
+        return false;
+    }
+    RestoreStepDone(name + QStringLiteral(" beiseite"));
+    return true;
+}
+
+bool TRestoreJournal::Commit()
+{
+    FCommitted = true;
+    if (!Save()) {
+        FCommitted = false;
+        return false;
+    }
+    RestoreStepDone(QStringLiteral("Abschluss vermerkt"));
+    for (const Move& m : FMoves)
+        RemoveFile(m.Kept);
+    RestoreStepDone(QStringLiteral("alte Dateien gelöscht"));
+    Remove();
+    FMoves.clear();
+    RestoreStepDone(QStringLiteral("Journal gelöscht"));
+    return true;
+}
+
+bool TRestoreJournal::Undo(const Move& m)
+{
+    if (m.HadOld) {
+        if (!Exists(m.Kept))
+            return Exists(m.Target);  // never moved aside, or already back
+        if (!RemoveFile(m.Target))
+            return false;
+        return MoveFile(m.Kept, m.Target);
+    }
+    // There was no old file: the new one goes.
+    if (!m.Source.isEmpty() && !Exists(m.Source) && Exists(m.Target))
+        return RemoveFile(m.Target);
+    return true;
+}
+
+bool TRestoreJournal::Finish(const Move& m)
+{
+    if (m.Source.isEmpty()) {
+        if (Exists(m.Target) && !Exists(m.Kept))
+            return MoveFile(m.Target, m.Kept);
+        return !Exists(m.Target) || RemoveFile(m.Target);
+    }
+    if (!Exists(m.Source))
+        return Exists(m.Target);  // already in place
+    if (Exists(m.Target)) {
+        if (m.HadOld && !Exists(m.Kept)) {
+            if (!MoveFile(m.Target, m.Kept))
+                return false;
+        } else if (!RemoveFile(m.Target)) {
+            return false;
+        }
+    }
+    return MoveFile(m.Source, m.Target);
+}
+
+bool TRestoreJournal::Rollback()
+{
+    bool ok = true;
+    for (auto it = FMoves.crbegin(); it != FMoves.crend(); ++it)
+        if (!Undo(*it))
+            ok = false;
+    if (ok) {
+        FMoves.clear();
+        Remove();
+    }
+    return ok;
+}
+
+TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, const QStringList& targetFolders,
+                                                   const QString& tempDir, QString* problem)
+{
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
+    QStringList folders;
+    for (const QString& f : targetFolders)
+        folders.append(clean(f));
+    const QString temp = clean(tempDir) + QLatin1Char('/');
+    const auto inTemp = [&](const QString& path) { return path.isEmpty() || clean(path).startsWith(temp); };
+    RemoveFile(journalFile + QStringLiteral(".new"));  // a journal never finished: nothing was moved after it
+    if (!Exists(journalFile))
+        return NothingToDo;
+    const auto fail = [&](const QString& text) {
+        if (problem)
+            *problem = text;
+        return Failed;
+    };
+    QFile f(journalFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Das Journal kann nicht gelesen werden: ") + f.errorString());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    f.close();
+    if (!doc.isObject())
+        return fail(QStringLiteral("Das Journal ist beschädigt: ") + error.errorString());
+    const QJsonObject root = doc.object();
+    TRestoreJournal journal(journalFile, root.value(QStringLiteral("staging")).toString());
+    journal.FCommitted = root.value(QStringLiteral("committed")).toBool();
+    for (const QJsonValue& v : root.value(QStringLiteral("moves")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Move m;
+        m.Source = o.value(QStringLiteral("source")).toString();
+        m.Target = o.value(QStringLiteral("target")).toString();
+        m.Kept = o.value(QStringLiteral("kept")).toString();
+        m.HadOld = o.value(QStringLiteral("hadOld")).toBool();
+        if (m.Target.isEmpty() || m.Kept.isEmpty() || !folders.contains(QFileInfo(clean(m.Target)).absolutePath()) ||
+            !inTemp(m.Source) || !inTemp(m.Kept))
+            return fail(QStringLiteral("Das Journal ist beschädigt."));
+        journal.FMoves.append(m);
+    }
+
+    if (journal.FCommitted) {
+        for (const Move& m : journal.FMoves)
+            if (!Finish(m))
+                return fail(QStringLiteral("Die Datei ") + m.Target +
+                            QStringLiteral(" konnte nicht eingesetzt werden."));
+        for (const Move& m : journal.FMoves)
+            RemoveFile(m.Kept);
+        journal.Remove();
+        return Completed;
+    }
+    for (auto it = journal.FMoves.crbegin(); it != journal.FMoves.crend(); ++it)
+        if (!Undo(*it))
+            return fail(QStringLiteral("Die Datei ") + it->Target +
+                        QStringLiteral(" konnte nicht zurückgelegt werden; die alte Fassung liegt in ") + it->Kept);
+    journal.Remove();
+    return RolledBack;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The journal of a restore: before a restore renames the first live file it
+// writes what moves where into a small file beside the Data folder, and every
+// rename is synced to the disk. A restore that is killed half-way is completed
+// or undone from that file at the next start, before any database opens, so that
+// the program folder and the Data folder hold the complete old or the complete
+// new files, never a mix and never nothing.
+//
+// The journal file: JSON with the staging folder, whether the new state was
+// accepted ("committed") and the moves in order. A move puts Source in the
+// place of Target and keeps the old Target as Kept; a move without Source only
+// takes Target away (a stale file of the old database).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The journal file of restores into dataDir: in the folder above it.
+QString RestoreJournalFile(const QString& dataDir);
+
+// True when a restore into dataDir is unfinished: its journal exists, or a
+// staging folder below tempDir still keeps an old copy of the personal
+// database. where: that file. A new empty database must not be created then.
+bool RestoreLeftover(const QString& dataDir, const QString& tempDir, QString* where = nullptr);
+
+// Test seam: called after every durable step of a restore with the step's name.
+// A hook that throws TRestoreStop ends the restore at that point as if the
+// program had been killed there: nothing is undone and nothing cleaned up.
+using TRestoreStepHook = std::function<void(const QString& step)>;
+void SetRestoreStepHook(TRestoreStepHook hook);
+struct TRestoreStop {};
+// Reports a finished step to the hook.
+void RestoreStepDone(const QString& step);
+
+class TRestoreJournal {
+public:
+    // journalFile: RestoreJournalFile; kept files go to stagingDir/.old.
+    TRestoreJournal(const QString& journalFile, const QString& stagingDir);
+    TRestoreJournal(const TRestoreJournal&) = delete;
+    TRestoreJournal& operator=(const TRestoreJournal&) = delete;
+
+    // Puts source in the place of target (both plain files; target may be
+    // missing), keeping the old target. False leaves both as they were.
+    bool Replace(const QString& source, const QString& target);
+    // Takes target away, keeping it; true also when there is none.
+    bool MoveAside(const QString& target);
+    // Accepts the new state: marks the journal committed (false, nothing
+    // accepted, when that cannot be written), then deletes the kept files and
+    // the journal.
+    bool Commit();
+    // Puts every old file back, in reverse order, and deletes the journal; false
+    // (journal kept for the next start) when something could not come back.
+    bool Rollback();
+
+    enum TOutcome { NothingToDo, RolledBack, Completed, Failed };
+    // Finishes the restore recorded in journalFile: a committed one is completed,
+    // any other undone. The journal is deleted when that worked. A journal that
+    // names a target outside targetFolders, or a staged or kept file outside
+    // tempDir, is refused as damaged. problem: what went wrong for Failed.
+    static TOutcome Recover(const QString& journalFile, const QStringList& targetFolders, const QString& tempDir,
+                            QString* problem);
+
+private:
+    struct Move {
+        QString Source;  // empty: the target is only taken away
+        QString Target;
+        QString Kept;
+        bool HadOld = false;
+    };
+    bool Save();
+    bool Remove();
+    // The folder for the kept files (created and synced); empty on failure.
+    QString KeepDir() const;
+    static bool Undo(const Move& m);
+    static bool Finish(const Move& m);
+
+    QString FFile;
+    QString FStaging;
+    QList<Move> FMoves;
+    bool FCommitted = false;
+};

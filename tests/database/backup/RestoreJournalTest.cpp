@@ -1,0 +1,243 @@
+// The restore journal: a restore stopped after any of its steps (as if the
+// program had been killed there) ends, after the next start's recovery, with the
+// complete old or the complete new files; an unfinished restore never lets an
+// empty logbook take the place of the user's one.
+
+#include "CommonSettings.h"
+#include "DMPriv.h"
+#include "PersonalBackup.h"
+#include "RestoreJournal.h"
+
+#include "FolderFiles.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using tarv::test::LogbookMarker;
+using tarv::test::ReadAll;
+using tarv::test::ScriptedDialogs;
+using tarv::test::TempRoot;
+using tarv::test::WriteAll;
+using tarv::test::WriteLogbook;
+
+const QByteArray OldIni = "[User]\nName=alt\n";
+const QByteArray NewIni = "[User]\nName=neu\n";
+
+class NoDatabase : public IBackupDatabase {
+public:
+    void CloseConnection() override {}
+    bool Reconnect() override { return true; }
+};
+
+// Removes the hook however a test ends.
+struct HookScope {
+    explicit HookScope(TRestoreStepHook hook) { SetRestoreStepHook(std::move(hook)); }
+    ~HookScope() { SetRestoreStepHook({}); }
+};
+
+QString Db()
+{
+    return DataDir + "tarvpers.s3db";
+}
+
+// "alt" or "neu" when the folders hold one state completely.
+QString State()
+{
+    const QString marker = LogbookMarker(Db());
+    const QByteArray ini = ReadAll(ProgDir + "Umlauf.ini");
+    const bool shm = QFileInfo::exists(Db() + "-shm");
+    if (marker == "alt" && ini == OldIni && shm)
+        return "alt";
+    if (marker == "neu" && ini == NewIni && !shm)
+        return "neu";
+    return QString("Mischung: %1 / %2 / shm %3").arg(marker, QString::fromUtf8(ini)).arg(shm);
+}
+
+QStringList Stagings()
+{
+    return QDir(TempDir).entryList({"restore-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The archive of the new state; the folders then hold the old state, with a
+// file of the old database that the archive does not bring.
+QString PrepareRoot()
+{
+    WriteLogbook(Db(), "neu");
+    WriteAll(ProgDir + "Umlauf.ini", NewIni);
+    NoDatabase db;
+    EXPECT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), db));
+    WriteLogbook(Db(), "alt");
+    WriteAll(ProgDir + "Umlauf.ini", OldIni);
+    WriteAll(Db() + "-shm", "alt shm");
+    return BackupDir + "backuptarv200305.se";
+}
+
+TEST(RestoreJournal, RestoreStoppedAfterAnyStepEndsOldOrNewAtTheNextStart)
+{
+    struct Row {
+        int step;
+        const char* name;
+        const char* state;
+        TRestoreRecovery recovery;
+    };
+    // N -> outcome: before the restore is marked as accepted the next start
+    // undoes it, from then on it completes it.
+    const QList<Row> table = {
+        {1, "Journal: Umlauf.ini", "alt", TRestoreRecovery::RolledBack},
+        {2, "Umlauf.ini beiseite", "alt", TRestoreRecovery::RolledBack},
+        {3, "Umlauf.ini eingesetzt", "alt", TRestoreRecovery::RolledBack},
+        {4, "Journal: tarvpers.s3db", "alt", TRestoreRecovery::RolledBack},
+        {5, "tarvpers.s3db beiseite", "alt", TRestoreRecovery::RolledBack},
+        {6, "tarvpers.s3db eingesetzt", "alt", TRestoreRecovery::RolledBack},
+        {7, "Journal: tarvpers.s3db-shm", "alt", TRestoreRecovery::RolledBack},
+        {8, "tarvpers.s3db-shm beiseite", "alt", TRestoreRecovery::RolledBack},
+        {9, "Abschluss vermerkt", "neu", TRestoreRecovery::Completed},
+        {10, "alte Dateien gelöscht", "neu", TRestoreRecovery::Completed},
+        {11, "Journal gelöscht", "neu", TRestoreRecovery::NothingToDo},
+        {12, "Zwischenordner gelöscht", "neu", TRestoreRecovery::NothingToDo},
+        {0, "", "neu", TRestoreRecovery::NothingToDo},  // not stopped
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.step);
+        TempRoot root;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(InitDirectories());
+        const QString archive = PrepareRoot();
+        ASSERT_EQ(State(), "alt");
+
+        QStringList steps;
+        {
+            HookScope hook([&](const QString& step) {
+                steps.append(step);
+                if (steps.size() == row.step)
+                    throw TRestoreStop{};
+            });
+            NoDatabase db;
+            if (row.step > 0) {
+                EXPECT_THROW(RestorePersonalData(archive, ProgramBackupFolders(), db), TRestoreStop);
+                ASSERT_EQ(steps.size(), row.step);
+                EXPECT_EQ(steps.last(), row.name);
+            } else {
+                EXPECT_TRUE(RestorePersonalData(archive, ProgramBackupFolders(), db));
+                EXPECT_EQ(steps.size(), table.size() - 1);
+            }
+        }
+
+        // Before the recovery, a logbook taken away is not replaced by an empty one.
+        if (!QFileInfo::exists(Db())) {
+            TDataPriv priv(DataDir);
+            EXPECT_FALSE(priv.Connected());
+            EXPECT_FALSE(QFileInfo::exists(Db()));
+            ASSERT_FALSE(dialogs.Messages.isEmpty());
+            EXPECT_TRUE(dialogs.Messages.last().message.contains("nicht neu angelegt"));
+            EXPECT_EQ(dialogs.Messages.last().caption, "Privat");
+        }
+
+        // The next start.
+        dialogs.Messages.clear();
+        EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), row.recovery);
+        EXPECT_EQ(State(), row.state);
+        EXPECT_TRUE(Stagings().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(DataDir)));
+        if (row.recovery == TRestoreRecovery::NothingToDo) {
+            EXPECT_TRUE(dialogs.Messages.isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.Messages.size(), 1);
+            EXPECT_TRUE(dialogs.Messages[0].message.contains(
+                row.recovery == TRestoreRecovery::RolledBack ? "rückgängig gemacht" : "abgeschlossen"))
+                << dialogs.Messages[0].message.toStdString();
+            EXPECT_EQ(dialogs.Messages[0].caption, "Wiederherstellen");
+        }
+        TDataPriv priv(DataDir);
+        EXPECT_TRUE(priv.Connected());
+    }
+}
+
+TEST(RestoreJournal, UnrecoverableJournalKeepsEverythingAndNoEmptyLogbookIsCreated)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    const QString archive = PrepareRoot();
+    {
+        HookScope hook([](const QString& step) {
+            if (step == "tarvpers.s3db beiseite")
+                throw TRestoreStop{};
+        });
+        NoDatabase db;
+        EXPECT_THROW(RestorePersonalData(archive, ProgramBackupFolders(), db), TRestoreStop);
+    }
+    ASSERT_FALSE(QFileInfo::exists(Db()));
+    // The journal is damaged: nothing can be decided, nothing is touched.
+    const QString journal = RestoreJournalFile(DataDir);
+    const QByteArray text = ReadAll(journal);
+    WriteAll(journal, text.left(text.size() / 2));
+    const QStringList stagings = Stagings();
+    ASSERT_EQ(stagings.size(), 1);
+
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::Failed);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, "Fehler");
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(journal));
+    EXPECT_EQ(Stagings(), stagings);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    {
+        TDataPriv priv(DataDir);
+        EXPECT_FALSE(priv.Connected());
+        EXPECT_FALSE(QFileInfo::exists(Db()));
+        EXPECT_THROW(priv.SetConnected(true), EDatabaseError);
+        EXPECT_FALSE(QFileInfo::exists(Db()));
+    }
+
+    // Without the journal (as an older program left it), the old copy in the
+    // staging folder still keeps an empty logbook away, and the folder stays.
+    QFile::remove(journal);
+    dialogs.Messages.clear();
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::NothingToDo);
+    EXPECT_EQ(Stagings(), stagings);
+    {
+        TDataPriv priv(DataDir);
+        EXPECT_FALSE(priv.Connected());
+        EXPECT_FALSE(QFileInfo::exists(Db()));
+        ASSERT_FALSE(dialogs.Messages.isEmpty());
+        EXPECT_TRUE(dialogs.Messages.last().message.contains(TempDir));
+    }
+}
+
+// A journal that would move files outside the program's folders is refused.
+TEST(RestoreJournal, JournalNamingOtherFoldersIsRefused)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    WriteAll(root.File("elsewhere/notes.txt"), "mine");
+    WriteAll(TempDir + "restore-x/.old/0-notes.txt", "kept");
+    const QString journal = RestoreJournalFile(DataDir);
+    const QByteArray text =
+        QString(R"({"staging": "%1", "committed": false, "moves": [
+        {"source": "", "target": "%2", "kept": "%3", "hadOld": true}]})")
+            .arg(TempDir + "restore-x", root.File("elsewhere/notes.txt"), TempDir + "restore-x/.old/0-notes.txt")
+            .toUtf8();
+    WriteAll(journal, text);
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::Failed);
+    EXPECT_EQ(ReadAll(root.File("elsewhere/notes.txt")), "mine");
+    EXPECT_EQ(ReadAll(TempDir + "restore-x/.old/0-notes.txt"), "kept");
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("beschädigt"));
+
+    // The same journal aimed at the Data folder is carried out.
+    const QByteArray fixed =
+        QByteArray(text).replace(root.File("elsewhere").toUtf8(), QDir::cleanPath(DataDir).toUtf8());
+    WriteAll(journal, fixed);
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::RolledBack);
+    EXPECT_EQ(ReadAll(DataDir + "notes.txt"), "kept");
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+}  // namespace
