@@ -9,6 +9,7 @@
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "Detailframe.h"
+#include "FlugbuchEditor.h"
 #include "Flugbuchframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
@@ -192,6 +193,7 @@ void TMainform::FormCreate()
     if (!FlugbuchFrame) {
         QWidget* page = Page(QStringLiteral("TabFlugbuch"));
         FlugbuchFrame = new TFlugbuchframe(page);
+        FlugbuchFrame->Editor()->OnMusterAnlegen = [this](const QString& m) { return MusterAnlegen(m); };
         page->layout()->addWidget(FlugbuchFrame);
         FlugbuchFrame->Flugbucheinlesen();
     }
