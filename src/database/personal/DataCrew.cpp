@@ -424,7 +424,11 @@ void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDat
         DeleteFlugcrew(aFlugNr, aStart, aDatum);
         InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), QString(), aAC, 0, QString());
         for (const TFlugCrewEintrag& m : aCrew) {
-            InsertCrew(m.PkNr, m.Vorname, m.Name, m.Fkt, QString(), 0, 0, 0, 0);
+            // A member given only by staff number keeps the names stored for it.
+            QString vorname = m.Vorname, name = m.Name, fkt;
+            if (vorname.isEmpty() && name.isEmpty())
+                FindCrewNameByPkNr(m.PkNr, vorname, name, fkt);
+            InsertCrew(m.PkNr, vorname, name, m.Fkt, QString(), 0, 0, 0, 0);
             InsertFlugCrew(aFlugNr, aStart, aDatum, m.Fkt, m.PkNr, m.Von, m.Nach, m.Position, m.Platz);
         }
         trans.Commit();

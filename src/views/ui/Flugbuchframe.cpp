@@ -70,18 +70,16 @@ QWidget* TFlugbuchCellDelegate::createEditor(QWidget* parent, const QStyleOption
             return nullptr;
     }
     editor->setFont(FFrame->FlugbuchGrid->font());
-    editor->installEventFilter(FFrame);
     FFrame->FOpenEditor = editor;
-    connect(editor, &QObject::destroyed, FFrame, [f = FFrame, editor] {
-        if (f->FOpenEditor == editor)
-            f->FOpenEditor = nullptr;
-    });
     return editor;
 }
 
 void TFlugbuchCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const int row = index.row() + 1;
+    // The page's keys come before the view's own handling of the editor.
+    editor->removeEventFilter(FFrame);
+    editor->installEventFilter(FFrame);
     if (auto* c = qobject_cast<QComboBox*>(editor)) {
         c->setCurrentIndex(FFrame->Editor()->DHIndex(row));
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
@@ -210,11 +208,6 @@ void TFlugbuchframe::BuildPage()
     FlugbuchGrid->installEventFilter(this);
     connect(FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FlugbuchGridSelectCell(); });
-    connect(FGridModel, &QAbstractItemModel::modelReset, this, [this] {
-        connect(
-            FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { FlugbuchGridSelectCell(); }, Qt::UniqueConnection);
-    });
     connect(FlugbuchGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         FitBemerkungCol();
         PlaceTotalLabels();
