@@ -21,6 +21,7 @@
 #include "ModelSchicht.h"
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
+#include "SenListeForm.h"
 #include "TestEnvironment.h"
 #include "ViewModelBemerkung.h"
 #include "ViewModelCrew.h"
@@ -458,8 +459,38 @@ TEST_F(EditorDbTest, SeniorityListFiltersAndSorts)
     EXPECT_EQ(pknr(crew->SenListe(true, "", "", "PUR", 0)), (QStringList{"F6", "E5"}));
     EXPECT_EQ(crew->SenFilterValues(true, "Fkt").size(), 2);
     EXPECT_THROW(crew->SenFilterValues(false, "Name; drop table crew"), std::exception);
+    // Right after building, the first row can be found; a search without a
+    // match ends on the last row.
+    const auto alle = crew->SenListe(false, "", "", "", 0);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "BERG", true), 0);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "BERG", false), 0);  // from the top again
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "NIEMAND", false), 4);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 2, "A1", false), 2);  // the staff number
     // A value with a quote is bound, not pasted into the text.
     EXPECT_TRUE(crew->SenListe(false, "x' or '1'='1", "", "", 0).isEmpty());
+
+    // The window: cockpit list in rank order, the function filter, the search.
+    TSenListeForm form;
+    form.SetTag(0);
+    form.Activate();
+    EXPECT_EQ(form.windowTitle(), "Senioritätsliste Cockpit");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 5);
+    EXPECT_EQ(form.FktCombo->itemText(0), "Alle");
+    form.FktCombo->setCurrentText("CPT");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 2);
+    form.FktCombo->setCurrentIndex(0);
+    form.Edit1->setText("ORN");
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);  // CORN
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 3);  // DORN, below
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);  // none below: from the top
+    form.SetTag(1);
+    form.Activate();
+    EXPECT_EQ(form.windowTitle(), "Senioritätsliste Kabine");
+    EXPECT_EQ(form.FirmaLabel->text(), "Area");
+    EXPECT_EQ(form.DBGrid1->model()->index(0, 2).data().toString(), "F6");  // rank -1 first
 
     QString v = "x", n = "y", f = "z", kurs;
     TDateTime s1 = 7, s2 = 7;

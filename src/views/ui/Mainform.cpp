@@ -20,6 +20,7 @@
 #include "ModelProfil.h"
 #include "PersonalBackup.h"
 #include "Seams.h"
+#include "SenListeForm.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
 #include "TipDayForm.h"
@@ -447,8 +448,15 @@ void TMainform::BuildMenus()
             ShowListForm(this);
     });
     AddAction(m, QStringLiteral("BLZ 68"), later);
-    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), later);
-    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), later);
+    const auto senListe = [this](int aTag) {
+        if (!FSenListeForm)
+            FSenListeForm = new TSenListeForm(this);
+        FSenListeForm->SetTag(aTag);
+        FSenListeForm->Activate();
+        FSenListeForm->exec();
+    };
+    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), [senListe] { senListe(0); });
+    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), [senListe] { senListe(1); });
     AddAction(m, QStringLiteral("Stammliste CLH"), later);
 
     m = menu(nullptr, QStringLiteral("Einstellungen"));
