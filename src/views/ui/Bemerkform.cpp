@@ -19,7 +19,7 @@ TBemerkForm::TBemerkForm(QWidget* parent) : QDialog(parent)
     main->addLayout(mitte, 1);
 
     auto* links = new QVBoxLayout();
-    mitte->addLayout(links);
+    mitte->addLayout(links, 0);
     auto* buchung = new QGroupBox(QStringLiteral("Buchungzahlen"), this);
     auto* bl = new QGridLayout(buchung);
     const auto zahl = [&](const QString& label, int col) {
@@ -47,7 +47,8 @@ TBemerkForm::TBemerkForm(QWidget* parent) : QDialog(parent)
         DelayMinEdits[i] = new QLineEdit(delays);
         DelayMinEdits[i]->setMaximumWidth(60);
         DelayLabels[i] = new QLabel(delays);
-        DelayLabels[i]->setMinimumWidth(200);
+        // A long description must not push the memo aside.
+        DelayLabels[i]->setFixedWidth(260);
         dl->addWidget(DelayCodeEdits[i], r, 1);
         dl->addWidget(DelayMinEdits[i], r, 2);
         dl->addWidget(DelayLabels[i], r, 3);

@@ -10,8 +10,10 @@
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
+#include "ModelProfil.h"
 #include "ModelSchicht.h"
 #include "MyMessages.h"
+#include "RepositoryLayover.h"
 #include "Seams.h"
 #include "ShowinTimer.h"
 #include "ViewModelCrew.h"
@@ -656,15 +658,27 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
     const int R = idx.row() + 1;
     const int C = idx.column();
     if (e->button() == Qt::RightButton) {
+        // The menu belongs to the airport columns; the items for the flight
+        // only on a row that holds one.
         if (C != 2 && C != 5)
             return;
+        const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
         TFlugbuchitem* E = FGridModel->GetFlugRow(R);
-        if (!E || E->AC.isEmpty())
+        QMenu menu(this);
+        QAction* layover = nullptr;
+        QAction* crew = nullptr;
+        if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() &&
+            RepositoryLayover->ExistsLayover(airportKurz))
+            layover = menu.addAction(QStringLiteral("Layoverinfo"));
+        if (E && !E->AC.isEmpty())
+            crew = menu.addAction(QStringLiteral("Crewliste"));
+        if (menu.isEmpty())
             return;
         SelectCell(C, R);
-        QMenu menu(this);
-        QAction* crew = menu.addAction(QStringLiteral("Crewliste"));
-        if (menu.exec(e->globalPosition().toPoint()) == crew)
+        QAction* gewaehlt = menu.exec(e->globalPosition().toPoint());
+        if (gewaehlt && gewaehlt == layover)
+            MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
+        else if (gewaehlt && gewaehlt == crew)
             QTimer::singleShot(0, this, [this] { CrewButtonClick(); });
         return;
     }
