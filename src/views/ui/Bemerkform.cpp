@@ -53,8 +53,10 @@ TBemerkForm::TBemerkForm(QWidget* parent) : QDialog(parent)
         dl->addWidget(DelayMinEdits[i], r, 2);
         dl->addWidget(DelayLabels[i], r, 3);
         QLabel* label = DelayLabels[i];
-        connect(DelayCodeEdits[i], &QLineEdit::textChanged, label,
-                [label](const QString& code) { label->setText(TBemerkViewModel::DelayText(code)); });
+        connect(DelayCodeEdits[i], &QLineEdit::textChanged, label, [label](const QString& code) {
+            label->setText(TBemerkViewModel::DelayText(code));
+            label->setToolTip(label->text());
+        });
     }
     links->addWidget(delays);
 
@@ -91,6 +93,7 @@ void TBemerkForm::SetData(TFlugbuchitem* aFlug)
         DelayMinEdits[i]->setText(FViewModel.DelayMin[i]);
         // The description also when the code is the one shown before.
         DelayLabels[i]->setText(TBemerkViewModel::DelayText(FViewModel.DelayCode[i]));
+        DelayLabels[i]->setToolTip(DelayLabels[i]->text());
     }
     Edit1->setText(FViewModel.BookF);
     Edit8->setText(FViewModel.BookC);

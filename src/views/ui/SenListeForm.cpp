@@ -76,7 +76,8 @@ TSenListeForm::TSenListeForm(QWidget* parent) : QDialog(parent)
     DBGrid1->verticalHeader()->hide();
     main->addWidget(DBGrid1, 1);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     main->addWidget(box);
 
