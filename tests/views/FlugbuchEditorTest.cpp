@@ -580,4 +580,28 @@ TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
     EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH400|FRA|JFK|10:00:00|18:30:00|10:05:00|18:25:00|1||AIPA"});
 }
 
+TEST_F(EditorDbTest, CrewButtonStepsToTheNextAndPreviousFlight)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "03.05.24 Fr");
+    page.FlugbuchGrid->setCurrentIndex(m->index(tag, 1));  // the first leg
+    QApplication::processEvents();
+    ASSERT_TRUE(page.CrewButton->isEnabled());
+
+    // Next, next, previous, then closed: the editor shows LH401, LH402, LH403, LH402.
+    QStringList gezeigt;
+    QList<int> antworten = {TCrewForm::ResultNext, TCrewForm::ResultNext, TCrewForm::ResultPrev, QDialog::Rejected};
+    page.ShowCrewForm = [&](QWidget* w) {
+        auto* form = static_cast<TCrewForm*>(w);
+        gezeigt << form->FlugNrLabel->text() + "/" + form->NextFlugNrLabel->text();
+        return antworten.takeFirst();
+    };
+    page.CrewButtonClick();
+    EXPECT_EQ(gezeigt, (QStringList{"LH401/LH402", "LH402/LH403", "LH403/-", "LH402/LH403"}));
+}
+
 }  // namespace
