@@ -210,6 +210,7 @@ void TFlugbuchframe::BuildPage()
     FlugbuchGrid->installEventFilter(this);
     connect(FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FlugbuchGridSelectCell(); });
+    connect(FGridModel, &QAbstractItemModel::modelReset, this, [this] { ++FGeneration; });
     connect(FlugbuchGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         FitBemerkungCol();
         PlaceTotalLabels();
@@ -583,7 +584,7 @@ void TFlugbuchframe::FlugbuchGridSelectCell()
 
 void TFlugbuchframe::QueueCommit(int aCol, int aRow, const QString& aText, int aIndex)
 {
-    FCommits.append({aCol, aRow, aText, aIndex});
+    FCommits.append({aCol, aRow, aText, aIndex, FGeneration});
     if (FCommitQueued || FCommitting)
         return;
     FCommitQueued = true;
@@ -600,6 +601,8 @@ void TFlugbuchframe::RunCommits()
     FCommitting = true;
     while (!FCommits.isEmpty()) {
         const TCommit c = FCommits.takeFirst();
+        if (c.Generation != FGeneration)
+            continue;
         try {
             Editor()->EditorDataToGrid(c.Col, c.Row, c.Text, c.Index);
         } catch (const std::exception& ex) {

@@ -136,6 +136,7 @@ private:
         int Row;
         QString Text;
         int Index;
+        int Generation;
     };
     // Keys of the grid and its editors: Insert, Ctrl+Insert, Enter. True when handled.
     bool EditorKey(QKeyEvent* e);
@@ -161,6 +162,9 @@ private:
     QList<TCommit> FCommits;
     bool FCommitting = false;
     bool FCommitQueued = false;
+    // Counts the refills of the grid: a commit queued before one belongs to rows
+    // that are gone.
+    int FGeneration = 0;
     QPointer<QWidget> FOpenEditor;
     TDateTime FAktday = 0;
     bool FChecksQuiet = false;
