@@ -361,6 +361,10 @@ TEST_F(EditorDbTest, CrewSaveReplacesTheCrewOrKeepsTheOld)
     const QString sql =
         "select Position, PkNr, Fkt, Nach, Platz from flugcrew where FlugNr = 'LH401' order by Position";
 
+    // The month's crews are loaded before the save (as the logbook page does).
+    crew->PreloadCrewlisten(EncodeDate(2024, 4, 26), EncodeDate(2024, 6, 6), false);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(), 0);
+
     TCrewViewModel vm(flug.get(), nullptr, nullptr);
     EXPECT_EQ(vm.AC(), "A320");
     EXPECT_EQ(vm.NextFlugNr(), "-");
@@ -376,6 +380,9 @@ TEST_F(EditorDbTest, CrewSaveReplacesTheCrewOrKeepsTheOld)
     EXPECT_EQ(Rows(sql), (QStringList{"0|||A320|", "1|K1|CP||1L", "3|F2|FO||"}));
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_TRUE(dialogs.Messages[0].message.contains("Ohne"));
+    // The month's next load shows the new crew, not the one loaded before.
+    crew->PreloadCrewlisten(EncodeDate(2024, 4, 26), EncodeDate(2024, 6, 6), false);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(), 2);
 
     // A write that fails half-way keeps the crew as it was.
     QSqlQuery q(priv->Connection());
