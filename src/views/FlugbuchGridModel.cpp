@@ -137,7 +137,13 @@ Qt::ItemFlags TFlugbuchGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int row = index.row() + 1;
+    if (!CanSelect(index.column(), row))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (EditorKind(index.column(), row) != TEditorKind::None)
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 // ---- rows ----------------------------------------------------------------------------
@@ -230,8 +236,10 @@ bool TFlugbuchGridModel::FindRow(const TFlugbuchitem* X, int& R) const
                     R = r;
                     found = true;
                 } else if (X->Leg() == -1) {
+                    // Entries inserted since the last save have no leg yet: only
+                    // the entry itself is its row (two new ones may look alike).
                     R = r;
-                    found = e->FlugNr() == X->FlugNr() && e->Von() == X->Von();
+                    found = e == X;
                 }
             }
         } else if (IsDayRow(r) && D >= FDayDates[static_cast<size_t>(r)]) {
@@ -780,4 +788,66 @@ QString TFlugbuchGridModel::HintText(int col, int row)
         default:
             return QString();
     }
+}
+
+// ---- editing ---------------------------------------------------------------------------
+
+TFlugbuchGridModel::TEditorKind TFlugbuchGridModel::EditorKind(int col, int row) const
+{
+    // A day line shows its entry's caption over the columns; what is typed there
+    // would never reach an entry.
+    if (row <= 0 || row >= RowCount() || IsDayRow(row))
+        return TEditorKind::None;
+    const TFlugbuchitem* E = GetFlugRow(row);
+    const bool flugTyp =
+        E && !E->Layover && (E->Typ == 1 || E->Typ == 3 || E->Typ == 5 || E->Typ == 9 || E->Typ == 13 || E->Typ == 14);
+    switch (col) {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+        case 9:
+            return TEditorKind::Edit;
+        case 1:
+        case 6:
+        case 7:
+        case 10:
+        case 16:
+            return flugTyp ? TEditorKind::Edit : TEditorKind::None;
+        case 0:
+            return E && E->Typ == 1 && !E->Layover ? TEditorKind::DHList : TEditorKind::None;
+        default:
+            return TEditorKind::None;
+    }
+}
+
+bool TFlugbuchGridModel::CanSelect(int col, int row) const
+{
+    if (row <= 0 || row >= RowCount() || col < 0 || col >= ColCount)
+        return false;
+    if (!GetFlugRow(row))
+        return true;
+    return col <= 10 || col == 16 || col == 18 || col == 19;
+}
+
+void TFlugbuchGridModel::RemoveRowAt(int R)
+{
+    if (R <= 0 || R >= RowCount())
+        return;
+    beginRemoveRows({}, R - 1, R - 1);
+    FRows.erase(FRows.begin() + R);
+    FDayDates.erase(FDayDates.begin() + R);
+    endRemoveRows();
+    if (FTodayRow > R)
+        --FTodayRow;
+    else if (FTodayRow == R)
+        FTodayRow = 0;
+}
+
+void TFlugbuchGridModel::RowChanged(int R)
+{
+    if (R > 0 && R < RowCount())
+        emit dataChanged(index(R - 1, 0), index(R - 1, ColCount - 1));
+    emit RowsRecomputed();
 }

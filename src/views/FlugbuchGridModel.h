@@ -92,6 +92,17 @@ public:
     int FocusRow(TDateTime D) const;
     const TFlugCell& Cell(int col, int row) const { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
     TFlugCell& Cell(int col, int row) { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
+    // ---- Editing ----
+    enum class TEditorKind { None, Edit, DHList };
+    // The editor a cell gets: edits for texts and times, the " "/"DH"/"LVO"
+    // list in column 0 of a flight; none for the computed columns.
+    TEditorKind EditorKind(int col, int row) const;
+    // A row with an entry offers only its own columns; a day line every column.
+    bool CanSelect(int col, int row) const;
+    // Takes the row out (the entry stays where it is).
+    void RemoveRowAt(int R);
+    // The cells of a row changed outside CalcRow; the totals are shown anew.
+    void RowChanged(int R);
     // Markers of a cell (Marker flags) and its hint text (empty: none).
     int Markers(int col, int row) const;
     QString HintText(int col, int row);

@@ -383,12 +383,7 @@ void TDataCrew::InsertCrew(const QString& aPkNr, const QString& aVorname, const 
         values.append({QStringLiteral("SenDatum2"), DateValue(aSendat2)});
     if (aSenRang != 0)
         values.append({QStringLiteral("SenRang"), aSenRang});
-    try {
-        UpsertRow(Priv()->Connection(), QStringLiteral("crew"), {{QStringLiteral("PkNr"), pknr}}, values);
-    } catch (const std::exception& e) {
-        // A person that cannot be written is left out; the import goes on.
-        qCWarning(lcDb).noquote() << "crew" << pknr << "left out:" << e.what();
-    }
+    UpsertRow(Priv()->Connection(), QStringLiteral("crew"), {{QStringLiteral("PkNr"), pknr}}, values);
 }
 
 void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
@@ -398,23 +393,16 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
     const QString pknr = UpperAscii(aPkNr.trimmed());
     if (pknr.isEmpty() && aPosi >= 1)
         return;
-    try {
-        UpsertRow(Priv()->Connection(), QStringLiteral("flugcrew"),
-                  {{QStringLiteral("FlugNr"), aFlugNr},
-                   {QStringLiteral("Start"), aStart},
-                   {QStringLiteral("Datum"), DateValue(aDatum)},
-                   {QStringLiteral("Position"), aPosi}},
-                  {{QStringLiteral("PkNr"), pknr},
-                   {QStringLiteral("Fkt"), aFkt.left(6)},
-                   {QStringLiteral("Von"), aVon},
-                   {QStringLiteral("Nach"), aNach},
-                   {QStringLiteral("Platz"), aPlatz}});
-    } catch (const std::exception& e) {
-        // The row is left out without a message to the user.
-        qCWarning(lcDb).noquote() << "flugcrew" << aFlugNr << aStart << DateToIso(aDatum) << aPosi
-                                  << "left out:" << e.what();
-        return;
-    }
+    UpsertRow(Priv()->Connection(), QStringLiteral("flugcrew"),
+              {{QStringLiteral("FlugNr"), aFlugNr},
+               {QStringLiteral("Start"), aStart},
+               {QStringLiteral("Datum"), DateValue(aDatum)},
+               {QStringLiteral("Position"), aPosi}},
+              {{QStringLiteral("PkNr"), pknr},
+               {QStringLiteral("Fkt"), aFkt.left(6)},
+               {QStringLiteral("Von"), aVon},
+               {QStringLiteral("Nach"), aNach},
+               {QStringLiteral("Platz"), aPlatz}});
     GAktuell().MarkModified(DateOf(aDatum));
 }
 
@@ -428,6 +416,141 @@ void TDataCrew::DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TD
     qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
     qry->ExecSQL();
     GAktuell().MarkModified(DateOf(aDatum));
+}
+
+void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
+                             const QList<TFlugCrewEintrag>& aCrew)
+{
+    {
+        TTransactionGuard trans(Priv()->Connection());
+        DeleteFlugcrew(aFlugNr, aStart, aDatum);
+        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), QString(), aAC, 0, QString());
+        for (const TFlugCrewEintrag& m : aCrew) {
+            // A member given only by staff number keeps the names stored for it.
+            QString vorname = m.Vorname, name = m.Name, fkt;
+            if (vorname.isEmpty() && name.isEmpty())
+                FindCrewNameByPkNr(m.PkNr, vorname, name, fkt);
+            InsertCrew(m.PkNr, vorname, name, m.Fkt, QString(), 0, 0, 0, 0);
+            InsertFlugCrew(aFlugNr, aStart, aDatum, m.Fkt, m.PkNr, m.Von, m.Nach, m.Position, m.Platz);
+        }
+        trans.Commit();
+    }
+    // The month views read the new crew with their next preload.
+    DropPreload();
+}
+
+bool TDataCrew::FindCrewByPkNr(const QString& aPkNr, QString& aVorname, QString& aName, QString& aFkt, TDateTime& aSen1,
+                               TDateTime& aSen2, QString& aKurs)
+{
+    const QString pknr = aPkNr.toUpper();
+    aVorname.clear();
+    aName.clear();
+    aFkt.clear();
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT PkNr, Name, Vorname, Fkt, Sendatum1, Sendatum2, Kurs FROM crew"));
+    qry->Add(QStringLiteral("WHERE PkNr=:pPkNr"));
+    qry->ParamByName(QStringLiteral("pPkNr"), pknr);
+    qry->Open();
+    if (qry->IsEmpty())
+        return false;
+    aName = qry->AsString(QStringLiteral("Name"));
+    aVorname = qry->AsString(QStringLiteral("Vorname"));
+    aFkt = qry->AsString(QStringLiteral("Fkt"));
+    aSen1 = qry->AsDate(QStringLiteral("Sendatum1"));
+    aSen2 = qry->AsDate(QStringLiteral("Sendatum2"));
+    aKurs = qry->AsString(QStringLiteral("Kurs"));
+    return true;
+}
+
+bool TDataCrew::FindCrewNameByPkNr(const QString& aPkNr, QString& aVorname, QString& aName, QString& aFkt)
+{
+    TDateTime s1 = 0, s2 = 0;
+    QString kurs;
+    return FindCrewByPkNr(aPkNr, aVorname, aName, aFkt, s1, s2, kurs);
+}
+
+// ---- seniority list -------------------------------------------------------------------
+
+QString TDataCrew::SenFktParam(const QString& aFkt)
+{
+    if (aFkt.startsWith(QLatin1Char('C')))
+        return QStringLiteral("C%");
+    if (aFkt == QLatin1String("PUR"))
+        return QStringLiteral("P%");
+    return aFkt;
+}
+
+QStringList TDataCrew::SenFilterValues(bool aKabine, const QString& aColumn)
+{
+    static const QStringList erlaubt = {QStringLiteral("Fkt"), QStringLiteral("Flotte"), QStringLiteral("Firma")};
+    if (!erlaubt.contains(aColumn))
+        throw EDatabaseError(QStringLiteral("Unbekannte Spalte der Senioritätsliste: ") + aColumn);
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT DISTINCT ") + aColumn);
+    qry->Add(QStringLiteral("FROM crew Crew"));
+    qry->Add(aKabine ? QStringLiteral("WHERE (SenRang<0)") : QStringLiteral("WHERE (SenRang>0)"));
+    qry->Open();
+    QStringList values;
+    for (qry->First(); !qry->Eof(); qry->Next())
+        values.append(qry->AsString(aColumn));
+    return values;
+}
+
+QList<TDataCrew::TSenRow> TDataCrew::SenListe(bool aKabine, const QString& aFirma, const QString& aFlotte,
+                                              const QString& aFkt, int aSort)
+{
+    auto qry = Priv()->GetNewQry();
+    qry->Add(aKabine ? QStringLiteral("SELECT SenRang, Kurs, PkNr, Name, Vorname, Firma, Fkt, Flotte, Geburtstag, "
+                                      "SenDatum1, SenDatum2")
+                     : QStringLiteral("SELECT SenRang, PkNr, Name, Vorname, Firma, Fkt, Flotte, Geburtstag, "
+                                      "SenDatum1,SenDatum2"));
+    qry->Add(QStringLiteral("FROM crew"));
+    qry->Add(aKabine ? QStringLiteral("WHERE (SenRang<0)") : QStringLiteral("WHERE (SenRang>0)"));
+    if (!aFirma.isEmpty())
+        qry->Add(QStringLiteral("AND (Firma = :FirmaName)"));
+    if (!aFkt.isEmpty())
+        qry->Add(QStringLiteral("AND (Fkt LIKE :FktName)"));
+    if (!aFlotte.isEmpty())
+        qry->Add(QStringLiteral("AND (Flotte = :FlotteName)"));
+    switch (aSort) {
+        case 1:
+            qry->Add(QStringLiteral("ORDER BY Name, Vorname"));
+            break;
+        case 2:
+            qry->Add(QStringLiteral("ORDER BY Geburtstag"));
+            break;
+        case 3:
+            qry->Add(QStringLiteral("ORDER BY PkNr"));
+            break;
+        default:
+            qry->Add(aKabine ? QStringLiteral("ORDER BY SenRang DESC") : QStringLiteral("ORDER BY SenRang"));
+            break;
+    }
+    if (!aFirma.isEmpty())
+        qry->ParamByName(QStringLiteral("FirmaName"), aFirma);
+    if (!aFkt.isEmpty())
+        qry->ParamByName(QStringLiteral("FktName"), SenFktParam(aFkt));
+    if (!aFlotte.isEmpty())
+        qry->ParamByName(QStringLiteral("FlotteName"), aFlotte);
+    qry->Open();
+    QList<TSenRow> rows;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        TSenRow r;
+        r.SenRang = qry->AsInteger(QStringLiteral("SenRang"));
+        if (aKabine)
+            r.Kurs = qry->AsString(QStringLiteral("Kurs"));
+        r.PkNr = qry->AsString(QStringLiteral("PkNr"));
+        r.Name = qry->AsString(QStringLiteral("Name"));
+        r.Vorname = qry->AsString(QStringLiteral("Vorname"));
+        r.Firma = qry->AsString(QStringLiteral("Firma"));
+        r.Fkt = qry->AsString(QStringLiteral("Fkt"));
+        r.Flotte = qry->AsString(QStringLiteral("Flotte"));
+        r.Geburtstag = qry->AsDate(QStringLiteral("Geburtstag"));
+        r.SenDatum1 = qry->AsDate(QStringLiteral("SenDatum1"));
+        r.SenDatum2 = qry->AsDate(QStringLiteral("SenDatum2"));
+        rows.append(r);
+    }
+    return rows;
 }
 
 void TDataCrew::FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt)

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TCrew;
@@ -62,18 +63,61 @@ public:
 
     // Inserts or updates a person; staff number and names upper case. Function and
     // fleet only when given, dates and seniority rank only when not 0. Nothing
-    // without a staff number; a failing write is dropped silently.
+    // without a staff number; a failing write raises with the database's text.
     void InsertCrew(const QString& aPkNr, const QString& aVorname, const QString& aNachname, const QString& aFkt,
                     const QString& aFlotte, TDateTime aGeburtstag, TDateTime aSendat1, TDateTime aSendat2,
                     int aSenRang);
     // Inserts or updates the crew row (flight, departure, UTC date, position).
     // Position 0 is the flight's header row (aNach: equipment code); a member row
     // without staff number is not written. The function is cut to 6 characters.
+    // A failing write raises with the database's text.
     void InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
                         const QString& aPkNr, const QString& aVon, const QString& aNach, int aPosi,
                         const QString& aPlatz);
     // Deletes every crew row of the flight. Failures reach the caller.
     void DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum);
+    // One member of a flight's crew as the crew editor saves it.
+    struct TFlugCrewEintrag {
+        QString PkNr;
+        QString Vorname;
+        QString Name;
+        QString Fkt;
+        QString Von;   // flight number the member came from
+        QString Nach;  // flight number the member goes on to
+        int Position = 0;
+        QString Platz;
+    };
+    // Replaces the crew of a flight in one transaction: its rows deleted, the
+    // header row (aAC in Nach) and every member (person and crew row) written.
+    // A failure anywhere keeps the old crew and raises.
+    void SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
+                      const QList<TFlugCrewEintrag>& aCrew);
+
+    // The person of a staff number (upper-cased) from table crew. First name,
+    // last name and function are cleared first and stay empty when there is
+    // none; the seniority dates and the course are only set when one is found.
+    // True when found.
+    bool FindCrewByPkNr(const QString& aPkNr, QString& aVorname, QString& aName, QString& aFkt, TDateTime& aSen1,
+                        TDateTime& aSen2, QString& aKurs);
+    bool FindCrewNameByPkNr(const QString& aPkNr, QString& aVorname, QString& aName, QString& aFkt);
+
+    // ---- Seniority list ----
+    // aKabine: the cabin list (negative ranks) instead of the cockpit list.
+    struct TSenRow {
+        int SenRang = 0;
+        QString Kurs, PkNr, Name, Vorname, Firma, Fkt, Flotte;
+        TDateTime Geburtstag = 0, SenDatum1 = 0, SenDatum2 = 0;
+    };
+    // The distinct values of a column ("Fkt", "Flotte" or "Firma") of the list's rows.
+    QStringList SenFilterValues(bool aKabine, const QString& aColumn);
+    // The list's rows; an empty filter takes all. A function filter beginning
+    // with "C" takes every captain function, "PUR" every function beginning with
+    // "P". aSort: 0 rank, 1 name, 2 birthday, 3 staff number.
+    QList<TSenRow> SenListe(bool aKabine, const QString& aFirma, const QString& aFlotte, const QString& aFkt,
+                            int aSort);
+    // The function filter's parameter for a chosen function.
+    static QString SenFktParam(const QString& aFkt);
+
     // Names upper case; a known person's names replace them, and the stored
     // function fills an empty one.
     void FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt);

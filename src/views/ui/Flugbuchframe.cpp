@@ -1,16 +1,27 @@
 #include "Flugbuchframe.h"
 
+#include "Bemerkform.h"
 #include "CommonSettingsFile.h"
+#include "CrewForm.h"
+#include "DataCrew.h"
+#include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
+#include "Flugbuchitem.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
+#include "ModelCrewlist.h"
+#include "ModelProfil.h"
+#include "ModelSchicht.h"
 #include "MyMessages.h"
+#include "RepositoryLayover.h"
 #include "Seams.h"
 #include "ShowinTimer.h"
+#include "ViewModelCrew.h"
 #include "ViewModelFlugbuch.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -18,12 +29,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 constexpr int PanelEinstellHeight = 65;
@@ -35,6 +52,59 @@ constexpr int EinstellButtonRoom = 140 + 8 + 6;
 }  // namespace
 
 // ---- cell painting -------------------------------------------------------------------
+
+TFlugbuchCellDelegate::TFlugbuchCellDelegate(TFlugbuchframe* aFrame) : TAlphaCellPainter(aFrame), FFrame(aFrame) {}
+
+QWidget* TFlugbuchCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    Q_UNUSED(option);
+    const int row = index.row() + 1;
+    QWidget* editor = nullptr;
+    switch (FFrame->GridModel()->EditorKind(index.column(), row)) {
+        case TFlugbuchGridModel::TEditorKind::Edit:
+            editor = new QLineEdit(parent);
+            break;
+        case TFlugbuchGridModel::TEditorKind::DHList: {
+            auto* c = new QComboBox(parent);
+            c->addItems({QStringLiteral(" "), QStringLiteral("DH"), QStringLiteral("LVO")});
+            editor = c;
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    editor->setFont(FFrame->FlugbuchGrid->font());
+    FFrame->FOpenEditor = editor;
+    return editor;
+}
+
+void TFlugbuchCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const int row = index.row() + 1;
+    // The page's keys come before the view's own handling of the editor.
+    editor->removeEventFilter(FFrame);
+    editor->installEventFilter(FFrame);
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        c->setCurrentIndex(FFrame->Editor()->DHIndex(row));
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setText(FFrame->GridModel()->Cell(index.column(), row).Text);
+        e->setModified(false);
+        e->selectAll();
+    }
+}
+
+void TFlugbuchCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    Q_UNUSED(model);
+    // The rules may ask questions and open windows: they run after the focus
+    // change that closed the editor, never from inside it.
+    const int row = index.row() + 1;
+    if (auto* c = qobject_cast<QComboBox*>(editor))
+        FFrame->QueueCommit(index.column(), row, c->currentText(), c->currentIndex());
+    else if (auto* e = qobject_cast<QLineEdit*>(editor))
+        FFrame->QueueCommit(index.column(), row, e->text(), -1);
+}
 
 void TFlugbuchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -103,9 +173,17 @@ void TFlugbuchframe::BuildPage()
     SpeicherButton->setEnabled(false);
     // Inserting, deleting, comments, crews and the search are the grid's editing
     // commands; they stay off here.
+    // The flight search has no window yet; the other buttons follow the selection.
     for (QPushButton* b : {EinfuegenButton, LoeschenButton, BemerkButton, CrewButton, SuchButton})
         b->setEnabled(false);
-    connect(SpeicherButton, &QPushButton::clicked, this, [this] { ViewModel()->Save(); });
+    connect(SpeicherButton, &QPushButton::clicked, this, [this] {
+        RunCommits();
+        ViewModel()->Save();
+    });
+    connect(EinfuegenButton, &QPushButton::clicked, this, &TFlugbuchframe::EinfuegenButtonClick);
+    connect(LoeschenButton, &QPushButton::clicked, this, &TFlugbuchframe::LoeschenButtonClick);
+    connect(BemerkButton, &QPushButton::clicked, this, &TFlugbuchframe::BemerkButtonClick);
+    connect(CrewButton, &QPushButton::clicked, this, &TFlugbuchframe::CrewButtonClick);
 
     FlugbuchGrid = new QTableView(this);
     FlugbuchGrid->setObjectName(QStringLiteral("FlugbuchGrid"));
@@ -117,7 +195,10 @@ void TFlugbuchframe::BuildPage()
     FlugbuchGrid->horizontalHeader()->setHighlightSections(false);
     FlugbuchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FlugbuchGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    FlugbuchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The selected cell always shows its editor.
+    FlugbuchGrid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
+                                  QAbstractItemView::EditKeyPressed);
     FlugbuchGrid->setWordWrap(false);
     QFont f(QStringLiteral("Segoe UI"), 12);
     // A wider stand-in font is set smaller, so that the column widths still
@@ -129,6 +210,10 @@ void TFlugbuchframe::BuildPage()
     FPainter = new TFlugbuchCellDelegate(this);
     FPainter->Initialize(FlugbuchGrid);
     FlugbuchGrid->viewport()->installEventFilter(this);
+    FlugbuchGrid->installEventFilter(this);
+    connect(FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { FlugbuchGridSelectCell(); });
+    connect(FGridModel, &QAbstractItemModel::modelReset, this, [this] { ++FGeneration; });
     connect(FlugbuchGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         FitBemerkungCol();
         PlaceTotalLabels();
@@ -250,6 +335,13 @@ TFlugbuchViewModel* TFlugbuchframe::ViewModel()
         FViewModel->SetOnSave([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
     }
     return FViewModel;
+}
+
+TFlugbuchEditor* TFlugbuchframe::Editor()
+{
+    if (!FEditor)
+        FEditor = std::make_unique<TFlugbuchEditor>(FGridModel, ViewModel());
+    return FEditor.get();
 }
 
 void TFlugbuchframe::Flugbucheinlesen()
@@ -456,6 +548,12 @@ void TFlugbuchframe::FrameResize()
 
 bool TFlugbuchframe::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && (watched == FlugbuchGrid || watched == FOpenEditor)) {
+        if (EditorKey(static_cast<QKeyEvent*>(e)))
+            return true;
+    }
+    if (watched == FlugbuchGrid->viewport() && e->type() == QEvent::MouseButtonPress)
+        GridMousePress(static_cast<QMouseEvent*>(e));
     if (watched == FlugbuchGrid->viewport() && (e->type() == QEvent::ToolTip || e->type() == QEvent::Leave)) {
         QString hint;
         if (e->type() == QEvent::ToolTip) {
@@ -470,4 +568,232 @@ bool TFlugbuchframe::eventFilter(QObject* watched, QEvent* e)
         return e->type() == QEvent::ToolTip;
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// ---- editing -----------------------------------------------------------------------------
+
+int TFlugbuchframe::SelectedRow() const
+{
+    const QModelIndex idx = FlugbuchGrid->currentIndex();
+    return idx.isValid() ? idx.row() + 1 : 0;
+}
+
+void TFlugbuchframe::SelectCell(int aCol, int aRow)
+{
+    if (aRow <= 0 || aRow >= FGridModel->RowCount())
+        return;
+    const QModelIndex idx = FGridModel->index(aRow - 1, aCol);
+    FlugbuchGrid->setCurrentIndex(idx);
+    FlugbuchGrid->scrollTo(idx);
+}
+
+void TFlugbuchframe::FlugbuchGridSelectCell()
+{
+    const int R = SelectedRow();
+    TFlugbuchEditor* ed = Editor();
+    CrewButton->setEnabled(ed->CrewEnabled(R));
+    BemerkButton->setEnabled(ed->BemerkEnabled(R));
+    LoeschenButton->setEnabled(FGridModel->GetFlugRow(R) != nullptr);
+    EinfuegenButton->setEnabled(R > 0 && FGridModel->GetRefDatum(R) > 0);
+}
+
+void TFlugbuchframe::QueueCommit(int aCol, int aRow, const QString& aText, int aIndex)
+{
+    FCommits.append({aCol, aRow, aText, aIndex, FGeneration});
+    if (FCommitQueued || FCommitting)
+        return;
+    FCommitQueued = true;
+    QTimer::singleShot(0, this, [this] { RunCommits(); });
+}
+
+void TFlugbuchframe::RunCommits()
+{
+    FCommitQueued = false;
+    // A question of a commit lets the event loop run: a second editor closed
+    // meanwhile waits here until the first is done.
+    if (FCommitting)
+        return;
+    FCommitting = true;
+    while (!FCommits.isEmpty()) {
+        const TCommit c = FCommits.takeFirst();
+        if (c.Generation != FGeneration)
+            continue;
+        try {
+            Editor()->EditorDataToGrid(c.Col, c.Row, c.Text, c.Index);
+        } catch (const std::exception& ex) {
+            tarv::UserDialogs().Inform(QString::fromUtf8(ex.what()), QStringLiteral("Flugbuch"),
+                                       tarv::DialogIcon::Error);
+        }
+    }
+    FCommitting = false;
+    RefreshOpenEditor();
+    FlugbuchGridSelectCell();
+}
+
+void TFlugbuchframe::RefreshOpenEditor()
+{
+    // The completion may have filled cells of the row whose editor is open: an
+    // editor the user has not typed into shows the new text.
+    auto* e = qobject_cast<QLineEdit*>(FOpenEditor.data());
+    const QModelIndex idx = FlugbuchGrid->currentIndex();
+    if (!e || !idx.isValid() || e->isModified())
+        return;
+    const QString t = FGridModel->Cell(idx.column(), idx.row() + 1).Text;
+    if (e->text() != t) {
+        e->setText(t);
+        e->setModified(false);
+        e->selectAll();
+    }
+}
+
+bool TFlugbuchframe::EditorKey(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Insert) {
+        if (e->modifiers() & Qt::ControlModifier)
+            EinfuegenButtonClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        const QModelIndex idx = FlugbuchGrid->currentIndex();
+        if (!idx.isValid())
+            return false;
+        int col = 0, row = 0;
+        if (!Editor()->EnterZiel(idx.column(), idx.row() + 1, col, row))
+            return false;
+        // Closing the editor hands its text over; the next cell opens its own.
+        FlugbuchGrid->setFocus();
+        SelectCell(col, row);
+        return true;
+    }
+    return false;
+}
+
+void TFlugbuchframe::GridMousePress(QMouseEvent* e)
+{
+    const QModelIndex idx = FlugbuchGrid->indexAt(e->position().toPoint());
+    if (!idx.isValid())
+        return;
+    const int R = idx.row() + 1;
+    const int C = idx.column();
+    if (e->button() == Qt::RightButton) {
+        // The menu belongs to the airport columns; the items for the flight
+        // only on a row that holds one.
+        if (C != 2 && C != 5)
+            return;
+        const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
+        TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+        QMenu menu(this);
+        QAction* layover = nullptr;
+        QAction* crew = nullptr;
+        if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() &&
+            RepositoryLayover->ExistsLayover(airportKurz))
+            layover = menu.addAction(QStringLiteral("Layoverinfo"));
+        if (E && !E->AC.isEmpty())
+            crew = menu.addAction(QStringLiteral("Crewliste"));
+        if (menu.isEmpty())
+            return;
+        SelectCell(C, R);
+        QAction* gewaehlt = menu.exec(e->globalPosition().toPoint());
+        if (gewaehlt && gewaehlt == layover)
+            MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
+        else if (gewaehlt && gewaehlt == crew)
+            QTimer::singleShot(0, this, [this] { CrewButtonClick(); });
+        return;
+    }
+    if (e->button() != Qt::LeftButton || !FGridModel->GetFlugRow(R))
+        return;
+    if (C == 18)
+        QTimer::singleShot(0, this, [this, R] {
+            SelectCell(18, R);
+            if (CrewButton->isEnabled())
+                CrewButtonClick();
+        });
+    else if (C == 19)
+        QTimer::singleShot(0, this, [this, R] {
+            SelectCell(19, R);
+            if (BemerkButton->isEnabled())
+                BemerkButtonClick();
+        });
+}
+
+void TFlugbuchframe::EinfuegenButtonClick()
+{
+    RunCommits();
+    const int R = SelectedRow();
+    if (R <= 0 || FGridModel->GetRefDatum(R) <= 0)
+        return;
+    const int neu = Editor()->EinfuegenFlug(R);
+    ApplySpans();
+    FlugbuchGrid->setFocus();
+    SelectCell(1, neu);
+}
+
+void TFlugbuchframe::LoeschenButtonClick()
+{
+    RunCommits();
+    const int R = SelectedRow();
+    if (!FGridModel->GetFlugRow(R))
+        return;
+    FlugbuchGrid->setFocus();
+    if (Editor()->LoeschenFlug(R)) {
+        ApplySpans();
+        SelectCell(1, std::min(R, FGridModel->RowCount() - 1));
+    }
+}
+
+TBemerkForm* TFlugbuchframe::BemerkForm()
+{
+    if (!FBemerkForm)
+        FBemerkForm = new TBemerkForm(window());
+    return FBemerkForm;
+}
+
+void TFlugbuchframe::BemerkButtonClick()
+{
+    RunCommits();
+    const int R = SelectedRow();
+    TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+    if (!E)
+        return;
+    TBemerkForm* f = BemerkForm();
+    f->SetData(E);
+    if (f->exec() == QDialog::Accepted && FGridModel->GetFlugRow(R) == E)
+        Editor()->SetBemerkung(R, f->GetData());
+}
+
+void TFlugbuchframe::CrewButtonClick()
+{
+    RunCommits();
+    for (;;) {
+        const int R = SelectedRow();
+        TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+        if (!E)
+            break;
+        TFlugbuchitem* V = E->Leg() >= 2 ? FGridModel->GetFlugRow(R - 1) : nullptr;
+        TFlugbuchitem* X = FGridModel->GetFlugRow(R + 1);
+        if (X && X->Typ != 1)
+            X = nullptr;
+        auto* vm = new TCrewViewModel(E, E->CrewListe(), X);
+        TCrewForm form(window(), vm);
+        const int result = ShowCrewForm ? ShowCrewForm(&form) : form.exec();
+        if (result != TCrewForm::ResultNext && result != TCrewForm::ResultPrev && result != TCrewForm::ResultOK)
+            break;
+        // Also after a save: the row shows the stored crew even when the month
+        // keeps unsaved edits and is not read again.
+        if (DataCrew) {
+            try {
+                E->SetCrewListe(DataCrew->GetCrewlist(V, E, X).release());
+            } catch (const std::exception& ex) {
+                tarv::UserDialogs().Inform(QString::fromUtf8(ex.what()), QStringLiteral("Crew"),
+                                           tarv::DialogIcon::Error);
+            }
+        }
+        FGridModel->AddFlugRow(E);
+        FGridModel->RowChanged(R);
+        if (result == TCrewForm::ResultOK)
+            break;
+        const int ziel = result == TCrewForm::ResultNext ? Editor()->NextCrewRow(R) : Editor()->PrevCrewRow(R);
+        SelectCell(FlugbuchGrid->currentIndex().column(), ziel);
+    }
+    MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
 }

@@ -6,25 +6,40 @@
 #include "AlphaCellPainter.h"
 #include "DateTime.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
+class TBemerkForm;
+class TFlugbuchEditor;
+class TFlugbuchframe;
 class TFlugbuchGridModel;
 class TFlugbuchViewModel;
 class TShowinTimer;
 
 // Draws the logbook's cells: the painter's colours, the comment column's
 // smaller font and the marks of check-in, booking and hotel.
+// It also gives each editable cell its editor and hands the closed editor's
+// text to the page, which takes it into the entry after the focus change.
 class TFlugbuchCellDelegate : public TAlphaCellPainter {
     Q_OBJECT
 public:
-    using TAlphaCellPainter::TAlphaCellPainter;
+    explicit TFlugbuchCellDelegate(TFlugbuchframe* aFrame);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    TFlugbuchframe* FFrame;
 };
 
 class TFlugbuchframe : public QWidget {
@@ -37,6 +52,8 @@ public:
     // Made on first call and bound to the page.
     TFlugbuchViewModel* ViewModel();
     TFlugbuchGridModel* GridModel() const { return FGridModel; }
+    // The editing rules of the grid (made with the view model).
+    TFlugbuchEditor* Editor();
 
     // Fills the grid anew from the month of the current day.
     void Flugbucheinlesen();
@@ -51,6 +68,28 @@ public:
     void EinstellbuttonClick();
     // A box of the settings panel changed: settings, columns, rows and totals.
     void CheckNightstopClick();
+
+    // Grid rows of the selection (0: none).
+    int SelectedRow() const;
+    // "Einfügen": a new flight on the selected row's date.
+    void EinfuegenButtonClick();
+    // "Löschen": asks, then deletes the selected row's entry.
+    void LoeschenButtonClick();
+    // "Bemerkung": the comment dialog for the selected row's entry.
+    void BemerkButtonClick();
+    // "Crew": the crew editor, stepping to the previous or next flight.
+    void CrewButtonClick();
+    // The buttons for the selected cell.
+    void FlugbuchGridSelectCell();
+    // A closed editor's text; taken into the entry once the focus change is over.
+    void QueueCommit(int aCol, int aRow, const QString& aText, int aIndex);
+    // Runs the queued commits now (the event loop does so by itself).
+    void RunCommits();
+    // The comment dialog (made on first use, kept).
+    TBemerkForm* BemerkForm();
+    // The crew editor is shown through this; tests replace it. Returns the
+    // dialog's result (1 OK, 6 next flight, 7 previous flight, else cancel).
+    std::function<int(QWidget* aCrewForm)> ShowCrewForm;
 
     // Components (named as on the page).
     QWidget* PanelEinstell = nullptr;
@@ -91,6 +130,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class TFlugbuchCellDelegate;
+    struct TCommit {
+        int Col;
+        int Row;
+        QString Text;
+        int Index;
+        int Generation;
+    };
+    // Keys of the grid and its editors: Insert, Ctrl+Insert, Enter. True when handled.
+    bool EditorKey(QKeyEvent* e);
+    void GridMousePress(QMouseEvent* e);
+    void SelectCell(int aCol, int aRow);
+    void RefreshOpenEditor();
     void BuildPage();
     void ShowinTimer1Timer();
     void FrameResize();
@@ -105,6 +157,15 @@ private:
     TFlugbuchViewModel* FViewModel = nullptr;
     TFlugbuchGridModel* FGridModel = nullptr;
     TFlugbuchCellDelegate* FPainter = nullptr;
+    std::unique_ptr<TFlugbuchEditor> FEditor;
+    TBemerkForm* FBemerkForm = nullptr;
+    QList<TCommit> FCommits;
+    bool FCommitting = false;
+    bool FCommitQueued = false;
+    // Counts the refills of the grid: a commit queued before one belongs to rows
+    // that are gone.
+    int FGeneration = 0;
+    QPointer<QWidget> FOpenEditor;
     TDateTime FAktday = 0;
     bool FChecksQuiet = false;
 };

@@ -9,6 +9,7 @@
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "Detailframe.h"
+#include "FlugbuchEditor.h"
 #include "Flugbuchframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
@@ -19,6 +20,7 @@
 #include "ModelProfil.h"
 #include "PersonalBackup.h"
 #include "Seams.h"
+#include "SenListeForm.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
 #include "TipDayForm.h"
@@ -193,6 +195,7 @@ void TMainform::FormCreate()
     if (!FlugbuchFrame) {
         QWidget* page = Page(QStringLiteral("TabFlugbuch"));
         FlugbuchFrame = new TFlugbuchframe(page);
+        FlugbuchFrame->Editor()->OnMusterAnlegen = [this](const QString& m) { return MusterAnlegen(m); };
         page->layout()->addWidget(FlugbuchFrame);
         FlugbuchFrame->Flugbucheinlesen();
     }
@@ -448,8 +451,15 @@ void TMainform::BuildMenus()
             ShowListForm(this);
     });
     AddAction(m, QStringLiteral("BLZ 68"), later);
-    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), later);
-    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), later);
+    const auto senListe = [this](int aTag) {
+        if (!FSenListeForm)
+            FSenListeForm = new TSenListeForm(this);
+        FSenListeForm->SetTag(aTag);
+        FSenListeForm->Activate();
+        FSenListeForm->exec();
+    };
+    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), [senListe] { senListe(0); });
+    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), [senListe] { senListe(1); });
     AddAction(m, QStringLiteral("Stammliste CLH"), later);
 
     m = menu(nullptr, QStringLiteral("&Einstellungen"));

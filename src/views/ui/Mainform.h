@@ -24,6 +24,7 @@ class QTimer;
 class QToolButton;
 class TFlugbuchframe;
 class TMainViewModel;
+class TSenListeForm;
 class TUmlObj;
 
 class TMainform : public QMainWindow {
@@ -104,6 +105,8 @@ public:
     QTimer* Globaltimer() const { return FGlobaltimer; }
     // The logbook page on TabFlugbuch, made in FormCreate.
     TFlugbuchframe* FlugbuchFrame = nullptr;
+    // The seniority list, made on first use.
+    TSenListeForm* FSenListeForm = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,59 @@
+#pragma once
+// "Crew": the crew of one logbook flight with the next flight in the header.
+// Viewing at first; "Bearbeiten" switches editing on, "Speichern" stores the
+// grid as the flight's crew. Two buttons close it asking for the crew of the
+// previous or the next flight instead; a click on a "zuletzt geflog." date
+// makes that day the program's current day.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class TCrewViewModel;
+struct TCrewZeile;
+
+class TCrewForm : public QDialog {
+    Q_OBJECT
+public:
+    // Results besides QDialog's: the previous or the next flight's crew.
+    enum { ResultOK = 1, ResultNext = 6, ResultPrev = 7 };
+
+    // Takes the view model over (nullptr: an empty one).
+    explicit TCrewForm(QWidget* parent = nullptr, TCrewViewModel* aViewModel = nullptr);
+    ~TCrewForm() override;
+
+    TCrewViewModel* viewmodel();
+    void LoadCrew();
+    void BearbeitenbtnClick();
+    void EinfuegenbtnClick();
+    void LoeschenbtnClick();
+    void SpeicherbtnClick();
+    // The grid's rows as the view model saves them.
+    QList<TCrewZeile> Rows() const;
+
+    QLabel* FlugNrLabel = nullptr;
+    QLabel* ACLabel = nullptr;
+    QLabel* StreckeLabel = nullptr;
+    QLabel* NextFlugNrLabel = nullptr;
+    QLabel* NextACLabel = nullptr;
+    QLabel* NextStreckeLabel = nullptr;
+    QTableWidget* crewgrid = nullptr;
+    QPushButton* Bearbeitenbtn = nullptr;
+    QPushButton* Einfuegenbtn = nullptr;
+    QPushButton* Loeschenbtn = nullptr;
+    QPushButton* Speicherbtn = nullptr;
+    QToolButton* Speedvor = nullptr;
+    QToolButton* Speedback = nullptr;
+
+private:
+    void InitCrewGrid();
+    void SetRow(int r, const TCrewZeile& z);
+    void SetEditing(bool on);
+    void CellChanged(int row, int col);
+    void CellClicked(int row, int col);
+
+    TCrewViewModel* FViewModel = nullptr;
+    bool FFilling = false;
+};

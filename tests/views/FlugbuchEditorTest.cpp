@@ -1,0 +1,614 @@
+// Editing the logbook month: the completion rules of typed cells, rows
+// inserted and deleted, the comment dialog's round trip, the crew editor's save
+// and the page used with the keyboard, on a real personal database.
+//
+// May 2024: home-base local time is UTC + 2.
+
+#include "Bemerkform.h"
+#include "CommonSettingsFile.h"
+#include "CrewForm.h"
+#include "DMPriv.h"
+#include "DataCrew.h"
+#include "FlugbuchEditor.h"
+#include "FlugbuchGridModel.h"
+#include "Flugbuchframe.h"
+#include "Flugbuchitem.h"
+#include "LogbookEntries.h"
+#include "LogbookServices.h"
+#include "ModelAktuell.h"
+#include "ModelCrewlist.h"
+#include "ModelProfil.h"
+#include "ModelSchicht.h"
+#include "PersonalDb.h"
+#include "ScriptedDialogs.h"
+#include "SenListeForm.h"
+#include "TestEnvironment.h"
+#include "ViewModelBemerkung.h"
+#include "ViewModelCrew.h"
+#include "ViewModelFlugbuch.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using tarv::test::ScriptedDialogs;
+
+namespace {
+
+const TDateTime May1 = EncodeDate(2024, 5, 1);
+
+TEST(CompleteTimeTest, DigitsBecomeTimesNearThePlan)
+{
+    struct Case {
+        const char* typed;
+        const char* ref;
+        const char* result;
+    };
+    for (const Case& c : {
+             Case{"1430", "", "14:30"}, Case{"14:30", "", "14:30"},  // five characters stay
+             Case{"930", "", "09:30"}, Case{"7", "", "00:07"}, Case{"5", "", "00:05"}, Case{"45", "12:30", "12:45"},
+             Case{"5", "12:30", "12:35"}, Case{"05", "12:50", "13:05"},   // 45 minutes before the plan: one hour later
+             Case{"55", "12:10", "11:55"},                                // 45 minutes after the plan: one hour earlier
+             Case{"08", "07:55", "08:08"}, Case{"20", "12:10", "12:20"},  // near enough: stays
+             Case{"40", "12:10", "12:40"},                                // exactly 30 minutes: stays
+             Case{"10", "12:10", "12:10"}, Case{"1305", "12:10", "13:05"},  // a whole time is taken as typed
+             Case{"x5", "ab:cd", "x5"},                                     // no time: unchanged
+         }) {
+        QString t = QString::fromLatin1(c.typed);
+        TFlugbuchEditor::CompleteTime(t, QString::fromLatin1(c.ref));
+        EXPECT_EQ(t, c.result) << c.typed << " ref " << c.ref;
+    }
+}
+
+TEST(CompleteTimeTest, FlightNumbersGetZerosAndThePrefix)
+{
+    struct Case {
+        const char* typed;
+        const char* result;
+    };
+    for (const Case& c : {Case{"5", "LH005"}, Case{"123", "LH123"}, Case{"0123", "LH123"}, Case{"4711", "LH4711"},
+                          Case{"12", "LH012"}, Case{"LH123", "LH123"}, Case{"", ""}})
+        EXPECT_EQ(TFlugbuchEditor::CompleteFlugNrText(QString::fromLatin1(c.typed), "LH"), c.result) << c.typed;
+}
+
+// ---- the comment dialog ----------------------------------------------------------------
+
+TEST(BemerkDialogTest, RoundTripKeepsWhatTheDialogDoesNotShow)
+{
+    const QChar s = BemerkungSeparator;
+    TFlugbuchitem e;
+    e.SetOnlyBemerkung(QStringLiteral("erste") + s + "zweite" + s + "dritte");
+    e.SetDelay(QStringLiteral("93/12") + s + "81/5" + s + "11/" + s + "41/7");
+    e.SetHotel(QStringLiteral("Hilton Fax 123"));
+    e.SetCheckIn(QStringLiteral("07:15"));
+    e.SetCrewlink(QStringLiteral("https://crew/4711"));
+    e.SetBuchung(QStringLiteral("NeuF/0/8//C/12/30//E/0/0//M/100/150//"));
+    const QString vorher = e.Bemerkung;
+
+    TBemerkViewModel vm;
+    vm.SetData(&e);
+    EXPECT_EQ(vm.Memo, "erste\nzweite\ndritte");
+    EXPECT_EQ(vm.DelayCode[0], "93");
+    EXPECT_EQ(vm.DelayMin[0], "12");
+    EXPECT_EQ(vm.DelayCode[2], "11");
+    EXPECT_EQ(vm.DelayMin[2], "");
+    EXPECT_EQ(vm.BookC, "12");
+    EXPECT_EQ(vm.BookM, "100");
+    EXPECT_EQ(vm.Hotel, "Hilton Fax 123");  // as stored, not as shown in a hint
+    EXPECT_EQ(vm.CheckIn, "07:15");
+
+    // Confirmed unchanged: the fourth delay is gone, everything else stays.
+    TFlugbuchitem nachher;
+    nachher.Bemerkung = vm.GetData();
+    EXPECT_EQ(nachher.OnlyBemerkung(), e.OnlyBemerkung());
+    EXPECT_EQ(nachher.Delay(), QStringLiteral("93/12") + s + "81/5" + s + "11/");
+    EXPECT_EQ(nachher.Hotel(), e.Hotel());
+    EXPECT_EQ(nachher.CheckIn(), "07:15");
+    EXPECT_EQ(nachher.Crewlink(), "https://crew/4711");
+    EXPECT_EQ(nachher.Buchung()->RawData(), "NeuF/0/8//C/12/30//E/0/0//M/100/150//");
+    EXPECT_NE(nachher.Bemerkung, vorher);
+
+    // Confirmed twice: the same comment (the hotel does not grow).
+    vm.SetData(&nachher);
+    EXPECT_EQ(vm.GetData(), nachher.Bemerkung);
+
+    // Minutes without a code are dropped; a booking beyond the known seats
+    // takes its count as seats; no number counts 0.
+    vm.DelayCode = {"", "", ""};
+    vm.DelayMin = {"12", "", ""};
+    vm.BookC = "40";
+    vm.BookM = "viel";
+    nachher.Bemerkung = vm.GetData();
+    EXPECT_EQ(nachher.Delay(), "");
+    EXPECT_EQ(nachher.Buchung()->ComfortClass()->Total(), 40);
+    EXPECT_EQ(nachher.Buchung()->EcoClass()->Booked(), 0);
+}
+
+TEST(BemerkDialogTest, CancelLeavesTheEntryAndOkShowsTheLines)
+{
+    TBemerkForm f;
+    TFlugbuchitem e;
+    e.SetOnlyBemerkung(QStringLiteral("alt"));
+    f.SetData(&e);
+    QTimer::singleShot(0, &f, [&f] {
+        f.Memo1->setPlainText("neu");
+        f.reject();
+    });
+    EXPECT_EQ(f.exec(), QDialog::Rejected);
+    EXPECT_EQ(e.OnlyBemerkung(), "alt");
+
+    f.SetData(&e);
+    EXPECT_EQ(f.Memo1->toPlainText(), "alt");
+    f.Memo1->setPlainText("a\nb\nc");
+    f.DelayCodeEdits[0]->setText("93");
+    f.DelayMinEdits[0]->setText("15");
+    e.Bemerkung = f.GetData();
+    EXPECT_EQ(e.OnlyBemerkung(), QStringLiteral("a") + BemerkungSeparator + "b" + BemerkungSeparator + "c");
+    EXPECT_EQ(e.Delay(), "93/15");
+}
+
+// ---- on a personal database ------------------------------------------------------------
+
+class EditorDbTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+protected:
+    void SetUp() override
+    {
+        using namespace Settings;
+        Anzeige::Bemerkung = Anzeige::BZW68 = Anzeige::BZW = Anzeige::Muster = Anzeige::PIC = true;
+        Anzeige::Crew = true;
+        for (int& c : Flubu::col)
+            c = 0;
+        ProfilListe.Clear();
+        TProfil p;
+        p.Datum = EncodeDate(2024, 1, 1);
+        p.Firma = QStringLiteral("LH");
+        p.Position = QStringLiteral("FO");
+        p.Homebase = QStringLiteral("FRA");
+        p.Muster = QStringLiteral("A320");
+        ProfilListe.Add(p);
+        OpenPersonalDb(Use::GlobalWithCrew);
+        GAktuell().SetAktDay(EncodeDate(2024, 5, 15));
+        LogbookServices().Rebuild = [this](bool, TDateTime d) { rebuilds.append(d); };
+        // A stored LH123 of April gives route and plan to a new LH123.
+        auto alt = tarv::test::PlannedEntry(1, "LH123", "FRA", "MUC", EncodeDateTime(2024, 4, 2, 7, 55),
+                                            EncodeDateTime(2024, 4, 2, 8, 55));
+        ASSERT_TRUE(priv->SaveFlug(alt.get()));
+        for (int leg = 1; leg <= 3; ++leg) {
+            auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH40%1").arg(leg), "FRA", "MUC",
+                                              EncodeDateTime(2024, 5, 3, 4 + 2 * leg, 0),
+                                              EncodeDateTime(2024, 5, 3, 5 + 2 * leg, 0), leg);
+            ASSERT_TRUE(priv->SaveFlug(f.get()));
+        }
+        auto urlaub = tarv::test::PlannedEntry(2, "", "", "", EncodeDateTime(2024, 5, 19, 22, 0),
+                                               EncodeDateTime(2024, 5, 20, 21, 59), 0, EncodeDate(2024, 5, 20));
+        ASSERT_TRUE(priv->SaveFlug(urlaub.get()));
+    }
+    void TearDown() override
+    {
+        LogbookServices().Rebuild = nullptr;
+        ClosePersonalDb();
+        ProfilListe.Clear();
+    }
+    int DayRow(const TFlugbuchGridModel& m, const QString& text)
+    {
+        for (int r = 1; r < m.RowCount(); ++r)
+            if (m.Cell(0, r).Text == text)
+                return r;
+        return -1;
+    }
+    QStringList Stored(const QString& tag)
+    {
+        return Rows(
+            "select Leg, Flugnr, Von, Nach, Ab, An, IstAb, IstAn, Gelandet, Muster, KZ from flugdat "
+            "where Tag = '" +
+            tag + "' order by Leg");
+    }
+
+    ScriptedDialogs dialogs;
+    QList<TDateTime> rebuilds;
+};
+
+TEST_F(EditorDbTest, TypedFlightIsCompletedStoredAndCounted)
+{
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1));
+    TFlugbuchEditor ed(&m, &vm);
+    ed.OnMusterVorhanden = [](const QString& t) { return t == "A320" || t == "A321"; };
+    ed.OnFindMuster = [](const QString& kz, TDateTime) { return kz == "D-AIPA" ? QString("A321") : QString(); };
+    QStringList angelegt;
+    ed.OnMusterAnlegen = [&angelegt](const QString& t) {
+        angelegt << t;
+        return false;
+    };
+
+    const int tag = DayRow(m, "07.05.24 Di");
+    ASSERT_GT(tag, 0);
+    EXPECT_EQ(m.EditorKind(1, tag), TFlugbuchGridModel::TEditorKind::None);  // a day line takes no text
+    const int R = ed.EinfuegenFlug(tag);
+    EXPECT_EQ(R, tag + 1);
+    EXPECT_TRUE(vm.Modified());
+    EXPECT_EQ(m.EditorKind(1, R), TFlugbuchGridModel::TEditorKind::Edit);
+    EXPECT_EQ(m.EditorKind(0, R), TFlugbuchGridModel::TEditorKind::DHList);
+    EXPECT_EQ(m.EditorKind(11, R), TFlugbuchGridModel::TEditorKind::None);
+    EXPECT_FALSE(m.CanSelect(12, R));
+    EXPECT_TRUE(m.CanSelect(12, tag));
+
+    // 123 becomes LH123 and takes route and plan of the stored LH123.
+    ed.EditorDataToGrid(1, R, "123");
+    EXPECT_EQ(m.Cell(1, R).Text, "LH123");
+    EXPECT_EQ(m.Cell(2, R).Text, "FRA");
+    EXPECT_EQ(m.Cell(5, R).Text, "MUC");
+    EXPECT_EQ(m.Cell(3, R).Text, "07:55");
+    EXPECT_EQ(m.Cell(4, R).Text, "08:55");
+    // Minutes only: the hour nearest to the plan.
+    ed.EditorDataToGrid(8, R, "08");
+    ed.EditorDataToGrid(9, R, "10");
+    EXPECT_EQ(m.Cell(8, R).Text, "08:08");
+    EXPECT_EQ(m.Cell(9, R).Text, "09:10");
+    EXPECT_EQ(m.Cell(11, R).Text, "01:02");
+    // Landings: "l" is one landing; a letter is refused and the count stays.
+    ed.EditorDataToGrid(10, R, "l");
+    EXPECT_EQ(m.Cell(10, R).Text, "1");
+    ed.EditorDataToGrid(10, R, "x");
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message, "Landung");
+    EXPECT_EQ(dialogs.Messages[0].caption, "Falsche eingabe");
+    EXPECT_EQ(m.Cell(10, R).Text, "1");
+    // The registration brings its type; a known type is taken upper case without
+    // a question; an unknown one asks, and No leaves the cell empty.
+    ed.EditorDataToGrid(7, R, "aipa");
+    EXPECT_EQ(m.Cell(7, R).Text, "AIPA");
+    EXPECT_EQ(m.Cell(6, R).Text, "A321");
+    ed.EditorDataToGrid(6, R, "a320");
+    EXPECT_EQ(m.Cell(6, R).Text, "A320");
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+    dialogs.Answer(true);
+    ed.EditorDataToGrid(6, R, "x99");
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions[0].message.endsWith("Muster x99 ist nicht vorhanden. Jetzt anlegen?"));
+    EXPECT_TRUE(dialogs.Questions[0].message.startsWith("Flugzeugmuster"));
+    EXPECT_EQ(angelegt, QStringList{"X99"});
+    EXPECT_EQ(m.Cell(6, R).Text, "");
+    ed.EditorDataToGrid(6, R, "A320");
+
+    EXPECT_EQ(m.gesFlugZText(), "01:02");
+    EXPECT_EQ(m.GesLandText(), "1");
+
+    // Deadhead: flagged, marked, no block time in the totals.
+    ed.EditorDataToGrid(0, R, "DH", 1);
+    EXPECT_TRUE(m.GetFlugRow(R)->DH);
+    EXPECT_EQ(m.Cell(0, R).Text, "DH");
+    EXPECT_EQ(m.gesFlugZText(), "");
+    ed.EditorDataToGrid(0, R, " ", 0);
+    EXPECT_FALSE(m.GetFlugRow(R)->DH);
+    EXPECT_EQ(m.gesFlugZText(), "01:02");
+
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH123|FRA|MUC|07:55:00|08:55:00|08:08:00|09:10:00|1|A320|AIPA"});
+    EXPECT_EQ(rebuilds.size(), 1);
+}
+
+TEST_F(EditorDbTest, DeletingALegRenumbersTheOthers)
+{
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1));
+    TFlugbuchEditor ed(&m, &vm);
+    const int tag = DayRow(m, "03.05.24 Fr");
+    ASSERT_EQ(m.GetFlugRow(tag + 1)->FlugNr(), "LH401");
+
+    dialogs.Answer(false);
+    EXPECT_FALSE(ed.LoeschenFlug(tag + 1));
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_EQ(dialogs.Questions[0].message, "Eintrag löschen\nFlug LH401 wirklich löschen ?");
+    dialogs.Answer(true);
+    EXPECT_TRUE(ed.LoeschenFlug(tag + 1));
+    EXPECT_EQ(m.GetFlugRow(tag + 1)->FlugNr(), "LH402");
+    EXPECT_EQ(m.GetFlugRow(tag + 1)->Leg(), 1);
+    EXPECT_EQ(m.GetFlugRow(tag + 2)->Leg(), 2);
+    EXPECT_EQ(m.GetFlugRow(tag + 3), nullptr);
+
+    // The vacation on its day line: the line stays, empty.
+    const int urlaub = DayRow(m, "20.05.24 Mo");
+    ASSERT_NE(m.GetFlugRow(urlaub), nullptr);
+    EXPECT_EQ(ed.LoeschName(urlaub), "Urlaub");
+    ed.DeleteFlug(m.GetFlugRow(urlaub), urlaub);
+    EXPECT_EQ(m.GetFlugRow(urlaub), nullptr);
+    EXPECT_EQ(m.Cell(1, urlaub).Text, "");
+    EXPECT_EQ(m.Cell(0, urlaub).Text, "20.05.24 Mo");
+
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(Stored("2024-05-03"), (QStringList{"1|LH402|FRA|MUC|08:00:00|09:00:00|00:00:00|00:00:00|0||",
+                                                 "2|LH403|FRA|MUC|10:00:00|11:00:00|00:00:00|00:00:00|0||"}));
+    EXPECT_TRUE(Stored("2024-05-20").isEmpty());
+}
+
+TEST_F(EditorDbTest, TwoNewRowsOnOneDayAreTwoRows)
+{
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1));
+    TFlugbuchEditor ed(&m, &vm);
+    const int tag = DayRow(m, "07.05.24 Di");
+    const int zeilen = m.RowCount();
+    const int r1 = ed.EinfuegenFlug(tag);
+    const int r2 = ed.EinfuegenFlug(tag);
+    EXPECT_EQ(m.RowCount(), zeilen + 2);
+    EXPECT_EQ(r2, r1 + 1);
+    EXPECT_NE(m.GetFlugRow(r1), m.GetFlugRow(r2));
+    EXPECT_EQ(vm.FlugList()->Count(), 6);
+}
+
+// ---- crews -----------------------------------------------------------------------------
+
+TEST_F(EditorDbTest, CrewSaveReplacesTheCrewOrKeepsTheOld)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                         EncodeDateTime(2024, 5, 3, 7, 0));
+    flug->Muster = "A320";
+    crew->InsertCrew("K1", "Karl", "Kapitän", "CP", "", EncodeDate(1970, 5, 1), EncodeDate(2000, 5, 1), 0, 0);
+    const QString sql =
+        "select Position, PkNr, Fkt, Nach, Platz from flugcrew where FlugNr = 'LH401' order by Position";
+
+    // The month's crews are loaded before the save (as the logbook page does).
+    crew->PreloadCrewlisten(EncodeDate(2024, 4, 26), EncodeDate(2024, 6, 6), false);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(), 0);
+
+    TCrewViewModel vm(flug.get(), nullptr, nullptr);
+    EXPECT_EQ(vm.AC(), "A320");
+    EXPECT_EQ(vm.NextFlugNr(), "-");
+    QList<TCrewZeile> rows(4);
+    rows[0].PkNr = "k1";
+    rows[0].Fkt = "CP";
+    rows[0].Platz = "1L";
+    rows[2].PkNr = "F2";  // an empty row before it counts
+    rows[2].Name = "Fuchs";
+    rows[2].Fkt = "FO";
+    rows[3].Name = "Ohne";  // no staff number: told, not stored
+    vm.SaveCrew(rows);
+    EXPECT_EQ(Rows(sql), (QStringList{"0|||A320|", "1|K1|CP||1L", "3|F2|FO||"}));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains("Ohne"));
+    // The month's next load shows the new crew, not the one loaded before.
+    crew->PreloadCrewlisten(EncodeDate(2024, 4, 26), EncodeDate(2024, 6, 6), false);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(), 2);
+
+    // A write that fails half-way keeps the crew as it was.
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(
+        q.exec("create trigger boom before insert on flugcrew when new.PkNr = 'BAD' "
+               "begin select raise(abort, 'boom'); end"));
+    QList<TCrewZeile> neu(2);
+    neu[0].PkNr = "N1";
+    neu[1].PkNr = "BAD";
+    EXPECT_THROW(vm.SaveCrew(neu), std::exception);
+    EXPECT_EQ(Rows(sql), (QStringList{"0|||A320|", "1|K1|CP||1L", "3|F2|FO||"}));
+    EXPECT_TRUE(Rows("select PkNr from crew where PkNr = 'N1'").isEmpty());
+
+    // Read back for the editor: the known member with service years and age.
+    auto list = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    TCrewViewModel leser(flug.get(), list.get(), nullptr);
+    const QList<TCrewZeile> z = leser.LoadCrew();
+    ASSERT_EQ(z.size(), 2);
+    EXPECT_EQ(z[0].PkNr, "K1");
+    EXPECT_EQ(z[0].Name, "KAPITÄN");
+    EXPECT_EQ(z[0].DJAlter, "0/54");  // a captain's service counts from his second date, none here
+    EXPECT_EQ(z[0].Kommt, "START");
+    EXPECT_EQ(z[1].DJAlter, "-/-");
+    QString v, n, f;
+    EXPECT_TRUE(leser.FindName("k1", v, n, f));
+    EXPECT_EQ(v, "KARL");
+    EXPECT_EQ(f, "CP");
+    EXPECT_FALSE(leser.FindName("ZZ", v, n, f));
+    EXPECT_EQ(v, "KARL");  // unknown: left as it was
+}
+
+TEST_F(EditorDbTest, CrewFormShowsAndSavesTheGrid)
+{
+    auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                         EncodeDateTime(2024, 5, 3, 7, 0));
+    crew->InsertCrew("K1", "Karl", "Kapitän", "CP", "", 0, 0, 0, 0);
+    TCrewForm form(nullptr, new TCrewViewModel(flug.get(), nullptr, nullptr));
+    EXPECT_EQ(form.FlugNrLabel->text(), "LH401");
+    EXPECT_EQ(form.StreckeLabel->text(), "03.Mai.24 FRA 06:00 - 07:00 MUC");
+    EXPECT_EQ(form.crewgrid->rowCount(), 1);
+    EXPECT_FALSE(form.Speicherbtn->isEnabled());
+    form.BearbeitenbtnClick();
+    EXPECT_TRUE(form.Speicherbtn->isEnabled());
+    form.crewgrid->item(0, 2)->setText("k1");  // a known staff number fills the names
+    EXPECT_EQ(form.crewgrid->item(0, 3)->text(), "KAPITÄN");
+    EXPECT_EQ(form.crewgrid->item(0, 5)->text(), "CP");
+    form.LoeschenbtnClick();  // the only row is cleared, not removed
+    EXPECT_EQ(form.crewgrid->rowCount(), 1);
+    EXPECT_EQ(form.crewgrid->item(0, 2)->text(), "");
+    form.crewgrid->item(0, 2)->setText("K1");
+    form.SpeicherbtnClick();
+    EXPECT_EQ(form.result(), TCrewForm::ResultOK);
+    EXPECT_EQ(Rows("select Position, PkNr from flugcrew where FlugNr = 'LH401' order by Position"),
+              (QStringList{"0|", "1|K1"}));
+}
+
+// ---- seniority list --------------------------------------------------------------------
+
+TEST_F(EditorDbTest, SeniorityListFiltersAndSorts)
+{
+    QSqlQuery q(priv->Connection());
+    for (const char* row : {"('A1','ALT','ANNA','CPT','A320',3,'LH')", "('B2','BERG','BEN','CP','B747',1,'LH')",
+                            "('C3','CORN','CARL','FO','A320',2,'LH')", "('D4','DORN','DIRK','FO','A320',4,'CL')",
+                            "('E5','EDEL','EVA','PUR','A320',-2,'LH')", "('F6','FINK','FRED','PU','A320',-1,'LH')",
+                            "('G7','GANS','GUS','FOX','A320',5,'LH')"})
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into crew (PkNr, Name, Vorname, Fkt, Flotte, SenRang, Firma) "
+                                          "values ") +
+                           row));
+    const auto pknr = [](const QList<TDataCrew::TSenRow>& rows) {
+        QStringList l;
+        for (const auto& r : rows)
+            l << r.PkNr;
+        return l;
+    };
+    EXPECT_EQ(pknr(crew->SenListe(false, "", "", "", 0)), (QStringList{"B2", "C3", "A1", "D4", "G7"}));
+    EXPECT_EQ(pknr(crew->SenListe(false, "", "", "CPT", 0)), (QStringList{"B2", "A1"}));
+    EXPECT_EQ(pknr(crew->SenListe(false, "", "", "FO", 0)), (QStringList{"C3", "D4"}));
+    EXPECT_EQ(pknr(crew->SenListe(false, "LH", "A320", "", 0)), (QStringList{"C3", "A1", "G7"}));
+    EXPECT_EQ(pknr(crew->SenListe(false, "", "", "", 1)), (QStringList{"A1", "B2", "C3", "D4", "G7"}));
+    EXPECT_EQ(pknr(crew->SenListe(true, "", "", "", 0)), (QStringList{"F6", "E5"}));
+    EXPECT_EQ(pknr(crew->SenListe(true, "", "", "PUR", 0)), (QStringList{"F6", "E5"}));
+    EXPECT_EQ(crew->SenFilterValues(true, "Fkt").size(), 2);
+    EXPECT_THROW(crew->SenFilterValues(false, "Name; drop table crew"), std::exception);
+    // Right after building, the first row can be found; a search without a
+    // match ends on the last row.
+    const auto alle = crew->SenListe(false, "", "", "", 0);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "BERG", true), 0);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "BERG", false), 0);  // from the top again
+    EXPECT_EQ(TSenListeForm::Suche(alle, 0, "NIEMAND", false), 4);
+    EXPECT_EQ(TSenListeForm::Suche(alle, 2, "A1", false), 2);  // the staff number
+    // A value with a quote is bound, not pasted into the text.
+    EXPECT_TRUE(crew->SenListe(false, "x' or '1'='1", "", "", 0).isEmpty());
+
+    // The window: cockpit list in rank order, the function filter, the search.
+    TSenListeForm form;
+    form.SetTag(0);
+    form.Activate();
+    EXPECT_EQ(form.windowTitle(), "Senioritätsliste Cockpit");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 5);
+    EXPECT_EQ(form.FktCombo->itemText(0), "Alle");
+    form.FktCombo->setCurrentText("CPT");
+    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 2);
+    form.FktCombo->setCurrentIndex(0);
+    form.Edit1->setText("ORN");
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);  // CORN
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 3);  // DORN, below
+    form.SuchButtonClick();
+    EXPECT_EQ(form.DBGrid1->currentIndex().row(), 1);  // none below: from the top
+    form.SetTag(1);
+    form.Activate();
+    EXPECT_EQ(form.windowTitle(), "Senioritätsliste Kabine");
+    EXPECT_EQ(form.FirmaLabel->text(), "Area");
+    EXPECT_EQ(form.DBGrid1->model()->index(0, 2).data().toString(), "F6");  // rank -1 first
+
+    QString v = "x", n = "y", f = "z", kurs;
+    TDateTime s1 = 7, s2 = 7;
+    EXPECT_FALSE(crew->FindCrewByPkNr("zz", v, n, f, s1, s2, kurs));
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_TRUE(n.isEmpty());
+    EXPECT_EQ(s1, 7);
+    EXPECT_TRUE(crew->FindCrewByPkNr("a1", v, n, f, s1, s2, kurs));
+    EXPECT_EQ(n, "ALT");
+    EXPECT_EQ(f, "CPT");
+}
+
+// ---- the page, used with the keyboard ------------------------------------------------
+
+TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    page.show();
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "07.05.24 Di");
+    page.FlugbuchGrid->setFocus();
+    page.FlugbuchGrid->setCurrentIndex(m->index(tag - 1, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(page.EinfuegenButton->isEnabled());
+    EXPECT_FALSE(page.BemerkButton->isEnabled());
+
+    // Ctrl+Insert: a new flight below the day, its flight number cell open.
+    QTest::keyClick(page.FlugbuchGrid, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    const int R = tag + 1;
+    ASSERT_NE(m->GetFlugRow(R), nullptr);
+    EXPECT_EQ(page.SelectedRow(), R);
+    EXPECT_TRUE(page.BemerkButton->isEnabled());
+    EXPECT_TRUE(page.CrewButton->isEnabled());
+    const auto tippe = [&page](const QString& text) {
+        QWidget* ed = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(ed)) << "no editor open";
+        QTest::keyClicks(ed, text);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    tippe("400");  // -> LH400, not stored before: Von and times by hand
+    tippe("fra");
+    tippe("1000");
+    tippe("1830");
+    tippe("jfk");
+    EXPECT_EQ(m->Cell(1, R).Text, "LH400");
+    EXPECT_EQ(m->Cell(5, R).Text, "JFK");
+    // Registration, off-block, on-block, landings, moved on with Enter.
+    page.FlugbuchGrid->setCurrentIndex(m->index(R - 1, 7));
+    QApplication::processEvents();
+    for (const char* t : {"aipa", "05", "25", "1"}) {
+        QWidget* ed = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(ed)) << t;
+        QTest::keyClicks(ed, t);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(m->Cell(8, R).Text, "10:05");
+    EXPECT_EQ(m->Cell(9, R).Text, "18:25");
+    EXPECT_EQ(m->Cell(10, R).Text, "1");
+    EXPECT_EQ(m->Cell(11, R).Text, "08:20");
+    EXPECT_EQ(page.gesFlugZLabel->text(), "08:20");
+    EXPECT_TRUE(page.SpeicherButton->isEnabled());
+
+    // Insert alone does nothing; Delete inside an editor deletes characters.
+    const int zeilen = m->RowCount();
+    page.FlugbuchGrid->setCurrentIndex(m->index(R - 1, 2));
+    QApplication::processEvents();
+    QWidget* ed = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(ed));
+    QTest::keyClick(ed, Qt::Key_Insert);
+    QTest::keyClick(ed, Qt::Key_Home);
+    QTest::keyClick(ed, Qt::Key_Delete);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(ed)->text(), "RA");
+    QTest::keyClick(ed, Qt::Key_Escape);
+    EXPECT_EQ(m->RowCount(), zeilen);
+
+    page.SpeicherButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH400|FRA|JFK|10:00:00|18:30:00|10:05:00|18:25:00|1||AIPA"});
+}
+
+TEST_F(EditorDbTest, CrewButtonStepsToTheNextAndPreviousFlight)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "03.05.24 Fr");
+    page.FlugbuchGrid->setCurrentIndex(m->index(tag, 1));  // the first leg
+    QApplication::processEvents();
+    ASSERT_TRUE(page.CrewButton->isEnabled());
+
+    // Next, next, previous, then closed: the editor shows LH401, LH402, LH403, LH402.
+    QStringList gezeigt;
+    QList<int> antworten = {TCrewForm::ResultNext, TCrewForm::ResultNext, TCrewForm::ResultPrev, QDialog::Rejected};
+    page.ShowCrewForm = [&](QWidget* w) {
+        auto* form = static_cast<TCrewForm*>(w);
+        gezeigt << form->FlugNrLabel->text() + "/" + form->NextFlugNrLabel->text();
+        return antworten.takeFirst();
+    };
+    page.CrewButtonClick();
+    EXPECT_EQ(gezeigt, (QStringList{"LH401/LH402", "LH402/LH403", "LH403/-", "LH402/LH403"}));
+}
+
+}  // namespace
