@@ -22,6 +22,7 @@
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
 #include "PersonalBackup.h"
+#include "ProgramStart.h"
 #include "RepositoryBLZ68.h"
 #include "Seams.h"
 #include "SpesenSql.h"
@@ -33,7 +34,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
@@ -47,7 +49,7 @@
 
 namespace {
 
-constexpr int GeneratorVersion = 1;
+constexpr int GeneratorVersion = 2;
 // The logbook ends before this day; "today" stands in the middle of its last year.
 const TDateTime LogbookEnd = EncodeDate(2026, 1, 1);
 const TDateTime BenchToday = EncodeDateTime(2025, 6, 15, 12, 0);
@@ -120,6 +122,13 @@ void OpenModules(const QString& root)
         Fail(QStringLiteral("folders of %1").arg(root));
     LoadSettings();
     SetProfile();
+    // A user who has entered his data and does not want the tip window at start.
+    Settings::TipOfTheDay::OnStart = false;
+    Settings::Einstell::Hinweis = false;
+    Settings::User::PKNr = QStringLiteral("0012345");
+    Settings::User::Vorname = QStringLiteral("BENCH");
+    Settings::User::Name = QStringLiteral("MARK");
+    SaveSettings();
     DataPriv = new TDataPriv();
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
@@ -352,14 +361,6 @@ void GunzipFiles(const QString& gzDir, const QString& outDir)
     }
 }
 
-qint64 SizeOf(const QStringList& files)
-{
-    qint64 n = 0;
-    for (const QString& f : files)
-        n += QFileInfo(f).size();
-    return n;
-}
-
 // ---- one size ------------------------------------------------------------------------------
 
 struct TResult {
@@ -484,16 +485,24 @@ TResult Measure(const TOptions& o, int years)
     r.Gunzip = Time(o.Repeat, [&] { GunzipFiles(gzDir, gunzipDir); });
     CloseModules();
 
-    // Start-up of the data side: the databases opened and the current month on the page.
+    // Start-up: the program's own start to the main window shown, and its end.
     auto start = [](const QString& at) {
         return [at] {
-            OpenModules(at);
-            LoadMonthIntoGrid(DateOf(tarv::Now()));
-            CloseModules();
+            tarv::SetDataRoot(at);
+            int rc = 0;
+            if (!StartProgram(rc))
+                Fail(QStringLiteral("start-up"));
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->inherits("QMainWindow"))
+                    w->show();
+            }
+            QCoreApplication::processEvents();
+            EndProgram();
         };
     };
     r.Start = Time(o.Repeat, start(root));
     r.StartEmpty = Time(o.Repeat, start(emptyRoot));
+    SetProfile();
 
     r.RebuildPeak = PeakOfChild(root, QStringLiteral("rebuild"));
     r.FloorPeak = PeakOfChild(root, QStringLiteral("floor"));
@@ -539,7 +548,7 @@ void Print(const QList<TResult>& results, int repeat)
     row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
         [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
     row(QStringLiteral("restore (floor: zlib gunzip)"), [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
-    row(QStringLiteral("start-up: databases and current month (floor: empty logbook)"),
+    row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
         [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
     std::printf("\n");
     for (const TResult& r : results) {
@@ -559,7 +568,7 @@ void Print(const QList<TResult>& results, int repeat)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     tarv::SetNowFunction([] { return BenchToday; });
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--child"))

@@ -188,17 +188,17 @@ TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd)
     while (tag < aEnd) {
         const int r = w.R.Between(1, 100);
         int tage = 1;
-        if (r <= 42) {
+        if (r <= 62) {
             w.Kurzstrecke(tag);
-        } else if (r <= 56 && tag + 6 < aEnd) {
+        } else if (r <= 72 && tag + 6 < aEnd) {
             tage = w.Langstrecke(tag);
-        } else if (r <= 62) {
+        } else if (r <= 76) {
             w.Dienst(13, QStringLiteral("STBY"), tag, 4 * Hour, 16 * Hour);
-        } else if (r <= 65) {
+        } else if (r <= 78) {
             w.Dienst(5, QStringLiteral("DP"), tag, 8 * Hour, 16 * Hour);
-        } else if (r <= 68) {
+        } else if (r <= 80) {
             w.Dienst(3, QStringLiteral("RC1"), tag, 7 * Hour, 13 * Hour);
-        } else if (r <= 71) {
+        } else if (r <= 82) {
             tage = w.R.Between(3, 14);  // leave
             for (int i = 0; i < tage && tag + i < aEnd; ++i)
                 w.Dienst(2, QStringLiteral("U"), tag + i, 0, GanzerTag);
