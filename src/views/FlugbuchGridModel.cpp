@@ -4,6 +4,7 @@
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "Flugbuchitem.h"
+#include "ModelBLZ68.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
@@ -257,6 +258,7 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
     beginResetModel();
     FFilling = true;
     TProfilRestorer profil;
+    TBlz68Batch blz68;  // read once for all rows
     ResetFlugbuch(aFirstday, aAktDay);
     FCarryLZW = FCarryBZW = FCarryBZW68 = FCarryBlock = FCarryPIC = 0;
     FCarryLandungen = 0;

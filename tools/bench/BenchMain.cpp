@@ -13,6 +13,7 @@
 #include "CommonSettingsFile.h"
 #include "DMComm.h"
 #include "DMPriv.h"
+#include "DataAccess.h"
 #include "DataCrew.h"
 #include "DataRoot.h"
 #include "FlugbuchGridModel.h"
@@ -29,23 +30,23 @@
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <zlib.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
-#include <QWidget>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
-#include <sys/resource.h>
-#include <zlib.h>
 
 namespace {
 
@@ -87,11 +88,27 @@ double Time(int repeat, const std::function<void()>& fn, const std::function<voi
     return Median(ms);
 }
 
+// Peak resident memory in KiB since the last ResetPeakRss (VmHWM).
 long PeakRssKb()
 {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// Starts a new peak from the memory in use now (Linux: "5" to clear_refs).
+void ResetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 void Fail(const QString& text)
@@ -182,8 +199,7 @@ public:
             Fail(QString::fromUtf8(err ? err : "sqlite exec"));
     }
     // Steps through every row, touching every column; returns the rows.
-    int ReadAll(const char* sql, const QList<QByteArray>& binds = {},
-                QList<QList<QByteArray>>* keep = nullptr)
+    int ReadAll(const char* sql, const QList<QByteArray>& binds = {}, QList<QList<QByteArray>>* keep = nullptr)
     {
         sqlite3_stmt* st = Prepare(sql);
         for (int i = 0; i < binds.size(); ++i)
@@ -278,18 +294,21 @@ void MonthFloor(const QString& dbFile, TDateTime month, bool withCrews)
     TSqlite db(dbFile);
     const TDateTime first = month;
     const TDateTime last = IncMonth(month, 1) - 1;
-    db.ReadAll("select * from flugdat where (Tag >= ?) and (Tag <= ?) order by Tag, Leg", {IsoDay(first), IsoDay(last)});
+    db.ReadAll("select * from flugdat where (Tag >= ?) and (Tag <= ?) order by Tag, Leg",
+               {IsoDay(first), IsoDay(last)});
     if (!withCrews)
         return;
     const QList<QByteArray> range{IsoDay(first - 5), IsoDay(last + 5)};
-    db.ReadAll("select FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz from flugcrew "
-               "where (position = 0) and (Datum >= ?) and (Datum < ?)",
-               range);
-    db.ReadAll("select f.FlugNr, f.Datum, f.Start, f.\"Position\", f.PkNr, c.Name, c.Vorname, c.Geburtstag, "
-               "c.sendatum1, c.sendatum2, c.kurs, f.Fkt, f.Von, f.Nach, f.Platz from flugcrew f "
-               "left outer join crew c on (f.PkNr = c.PkNr) where (f.Datum >= ?) and (f.Datum < ?) "
-               "order by f.Datum, f.FlugNr, f.Start, f.\"Position\", f.PkNr",
-               range);
+    db.ReadAll(
+        "select FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz from flugcrew "
+        "where (position = 0) and (Datum >= ?) and (Datum < ?)",
+        range);
+    db.ReadAll(
+        "select f.FlugNr, f.Datum, f.Start, f.\"Position\", f.PkNr, c.Name, c.Vorname, c.Geburtstag, "
+        "c.sendatum1, c.sendatum2, c.kurs, f.Fkt, f.Von, f.Nach, f.Platz from flugcrew f "
+        "left outer join crew c on (f.PkNr = c.PkNr) where (f.Datum >= ?) and (f.Datum < ?) "
+        "order by f.Datum, f.FlugNr, f.Start, f.\"Position\", f.PkNr",
+        range);
 }
 
 QStringList BackupFiles(const TBackupFolders& f)
@@ -424,12 +443,13 @@ long PeakOfChild(const QString& root, const QString& op)
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
+    ResetPeakRss();  // the peak of the operation alone, from the memory of the open program
     if (op == QLatin1String("rebuild"))
         Rebuild(true, 0);
     else
         RebuildFloor(DataPriv->DatabaseFile());
-    CloseModules();
     std::printf("%ld\n", PeakRssKb());
+    CloseModules();
     return 0;
 }
 
@@ -446,6 +466,8 @@ TResult Measure(const TOptions& o, int years)
     }
 
     OpenModules(root);
+    // The index the crews of a month are read by (the schema of newer versions has it).
+    tarv::db::ExecSQL(DataPriv->Connection(), QStringLiteral("CREATE INDEX IF NOT EXISTS bench_flugcrew_datum ON flugcrew (Datum)"));
     r.Entries = CountRows(QStringLiteral("flugdat"));
     r.CrewRows = CountRows(QStringLiteral("flugcrew"));
     const QString dbFile = DataPriv->DatabaseFile();
@@ -511,7 +533,8 @@ TResult Measure(const TOptions& o, int years)
 
 QString Ms(double ms)
 {
-    return ms >= 100 ? QString::number(ms, 'f', 0) + QStringLiteral(" ms") : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+    return ms >= 100 ? QString::number(ms, 'f', 0) + QStringLiteral(" ms")
+                     : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
 }
 QString Ratio(double a, double b)
 {
@@ -520,7 +543,9 @@ QString Ratio(double a, double b)
 
 void Print(const QList<TResult>& results, int repeat)
 {
-    auto line = [](const QStringList& cells) { std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | ")))); };
+    auto line = [](const QStringList& cells) {
+        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
+    };
     std::printf("Medians of %d runs; %d cores.\n\n", repeat, QThread::idealThreadCount());
     QStringList head{QStringLiteral("operation")};
     for (const TResult& r : results)
@@ -547,16 +572,18 @@ void Print(const QList<TResult>& results, int repeat)
         [](const TResult& r) { return std::pair(r.Month, r.MonthCrews); });
     row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
         [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
-    row(QStringLiteral("restore (floor: zlib gunzip)"), [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
+    row(QStringLiteral("restore (floor: zlib gunzip)"),
+        [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
     row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
         [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
     std::printf("\n");
     for (const TResult& r : results) {
-        std::printf("%d y: %d logbook rows, %d crew rows, %.1f MB; archive %.2f MB = %.2f× gzip (%.2f MB); "
-                    "rebuild peak memory %ld KiB = %.2f× the floor's %ld KiB\n",
-                    r.Years, r.Entries, r.CrewRows, r.Bytes / 1e6, r.ArchiveBytes / 1e6,
-                    double(r.ArchiveBytes) / double(std::max<qint64>(1, r.GzipBytes)), r.GzipBytes / 1e6,
-                    r.RebuildPeak, double(r.RebuildPeak) / double(std::max(1L, r.FloorPeak)), r.FloorPeak);
+        std::printf(
+            "%d y: %d logbook rows, %d crew rows, %.1f MB; archive %.2f MB = %.2f× gzip (%.2f MB); "
+            "rebuild peak memory %ld KiB = %.2f× the floor's %ld KiB\n",
+            r.Years, r.Entries, r.CrewRows, r.Bytes / 1e6, r.ArchiveBytes / 1e6,
+            double(r.ArchiveBytes) / double(std::max<qint64>(1, r.GzipBytes)), r.GzipBytes / 1e6, r.RebuildPeak,
+            double(r.RebuildPeak) / double(std::max(1L, r.FloorPeak)), r.FloorPeak);
     }
     if (results.size() >= 2 && results.first().Rebuild > 0)
         std::printf("rebuild growth %d y / %d y: %.2f×\n", results.last().Years, results.first().Years,

@@ -45,13 +45,13 @@ const QList<QString> Kurz = {QStringLiteral("MUC"), QStringLiteral("HAM"), QStri
                              QStringLiteral("MXP"), QStringLiteral("ATH"), QStringLiteral("IST"), QStringLiteral("WAW"),
                              QStringLiteral("PRG"), QStringLiteral("BUD"), QStringLiteral("DUB"), QStringLiteral("MAN"),
                              QStringLiteral("EDI"), QStringLiteral("LHR"), QStringLiteral("CDG")};
-const QList<QString> Lang = {QStringLiteral("JFK"), QStringLiteral("EWR"), QStringLiteral("ORD"), QStringLiteral("LAX"),
-                             QStringLiteral("SFO"), QStringLiteral("MIA"), QStringLiteral("IAD"), QStringLiteral("BOS"),
-                             QStringLiteral("YYZ"), QStringLiteral("GRU"), QStringLiteral("EZE"), QStringLiteral("NRT"),
-                             QStringLiteral("HND"), QStringLiteral("PEK"), QStringLiteral("PVG"), QStringLiteral("HKG"),
-                             QStringLiteral("SIN"), QStringLiteral("BKK"), QStringLiteral("DEL"), QStringLiteral("BOM"),
-                             QStringLiteral("JNB"), QStringLiteral("CPT"), QStringLiteral("DXB"), QStringLiteral("MEX"),
-                             QStringLiteral("IAH"), QStringLiteral("ATL"), QStringLiteral("SEA"), QStringLiteral("DEN")};
+const QList<QString> Lang = {
+    QStringLiteral("JFK"), QStringLiteral("EWR"), QStringLiteral("ORD"), QStringLiteral("LAX"), QStringLiteral("SFO"),
+    QStringLiteral("MIA"), QStringLiteral("IAD"), QStringLiteral("BOS"), QStringLiteral("YYZ"), QStringLiteral("GRU"),
+    QStringLiteral("EZE"), QStringLiteral("NRT"), QStringLiteral("HND"), QStringLiteral("PEK"), QStringLiteral("PVG"),
+    QStringLiteral("HKG"), QStringLiteral("SIN"), QStringLiteral("BKK"), QStringLiteral("DEL"), QStringLiteral("BOM"),
+    QStringLiteral("JNB"), QStringLiteral("CPT"), QStringLiteral("DXB"), QStringLiteral("MEX"), QStringLiteral("IAH"),
+    QStringLiteral("ATL"), QStringLiteral("SEA"), QStringLiteral("DEN")};
 
 constexpr TDateTime Hour = 1.0 / 24.0;
 constexpr TDateTime Minute = Hour / 60.0;
@@ -64,9 +64,10 @@ public:
             const QString pk = QStringLiteral("%1").arg(100000 + i * 7, 7, 10, QLatin1Char('0'));
             const int rolle = i < 400 ? 0 : (i < 900 ? 1 : 2);
             Leute[rolle].append(pk);
-            DataCrew->InsertCrew(pk, QStringLiteral("VORNAME%1").arg(i), QStringLiteral("NAME%1").arg(i),
-                                 rolle == 0 ? QStringLiteral("CPT") : (rolle == 1 ? QStringLiteral("FO") : QStringLiteral("FA")),
-                                 QString(), 0, 0, 0, 0);
+            DataCrew->InsertCrew(
+                pk, QStringLiteral("VORNAME%1").arg(i), QStringLiteral("NAME%1").arg(i),
+                rolle == 0 ? QStringLiteral("CPT") : (rolle == 1 ? QStringLiteral("FO") : QStringLiteral("FA")),
+                QString(), 0, 0, 0, 0);
         }
     }
 
@@ -102,8 +103,8 @@ public:
 
         const QString fnr = f.FlugNr();
         const TDateTime tag = DateOf(start);
-        DataCrew->InsertFlugCrew(fnr, von, tag, QString(), QString(), von, lang ? QStringLiteral("346") : QStringLiteral("320"),
-                                 0, QString());
+        DataCrew->InsertFlugCrew(fnr, von, tag, QString(), QString(), von,
+                                 lang ? QStringLiteral("346") : QStringLiteral("320"), 0, QString());
         ++Out.CrewRows;
         const int kabine = lang ? R.Between(10, 14) : R.Between(3, 5);
         int pos = 1;

@@ -10,9 +10,9 @@
 #include <QtGlobal>
 
 struct TGeneratedLogbook {
-    int Entries = 0;  // logbook rows written
-    int Flights = 0;  // of them flights
-    int CrewRows = 0; // crew rows written (headers included)
+    int Entries = 0;   // logbook rows written
+    int Flights = 0;   // of them flights
+    int CrewRows = 0;  // crew rows written (headers included)
     TDateTime First = 0;
     TDateTime Last = 0;
 };

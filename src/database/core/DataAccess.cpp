@@ -429,42 +429,101 @@ void TQuery::Close()
     FActive = false;
     FRows.clear();
     FHeader = QSqlRecord();
+    FNames.clear();
+    FExact.clear();
+    FFolded.clear();
     FPos = 0;
 }
+
+namespace {
+
+// The named parameters a statement uses (":name" not followed by a letter,
+// digit or underscore), lower case.
+QStringList ParameterNames(const QString& text)
+{
+    QStringList names;
+    const auto isName = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char(':'))
+            continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && text.at(end).unicode() < 128 && isName(text.at(end)))
+            ++end;
+        if (end > i + 1) {
+            const QString name = text.mid(i, end - i).toLower();
+            if (!names.contains(name))
+                names << name;
+        }
+        i = end - 1;
+    }
+    return names;
+}
+
+}  // namespace
 
 void TQuery::Run(bool select)
 {
     Close();
     if (!FDb.isOpen())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    QSqlQuery q(FDb);
-    q.setForwardOnly(true);
     const QString text = Text();
-    if (!q.prepare(text))
-        throw ErrorOf(text, q.lastError());
-    // Bind only the names the statement uses; SQLite refuses unknown ones.
-    for (const auto& p : FParams) {
-        static const QRegularExpression nameEnd(QStringLiteral("[^A-Za-z0-9_]"));
-        qsizetype at = 0;
-        bool used = false;
-        while ((at = text.indexOf(p.first, at, Qt::CaseInsensitive)) >= 0) {
-            const qsizetype end = at + p.first.size();
-            if (end >= text.size() || nameEnd.match(text.mid(end, 1)).hasMatch()) {
-                used = true;
-                break;
+    // The statement of the last run is used again for the same text when every
+    // parameter it uses has a value now; a statement that stopped working (its
+    // connection was closed and opened again) is prepared anew.
+    bool reuse = FStmt && FStmtText == text;
+    for (;;) {
+        if (!reuse) {
+            FStmt = std::make_unique<QSqlQuery>(FDb);
+            FStmt->setForwardOnly(true);
+            if (!FStmt->prepare(text)) {
+                const QSqlError error = FStmt->lastError();
+                FStmt.reset();
+                FStmtText.clear();
+                throw ErrorOf(text, error);
             }
-            at = end;
+            FStmtText = text;
+            FStmtParams = ParameterNames(text);
         }
-        if (used)
-            q.bindValue(p.first, p.second);
+        QSqlQuery& q = *FStmt;
+        // Bind only the names the statement uses; SQLite refuses unknown ones.
+        int bound = 0;
+        for (const auto& p : FParams) {
+            if (FStmtParams.contains(p.first.toLower())) {
+                q.bindValue(p.first, p.second);
+                ++bound;
+            }
+        }
+        if (reuse && bound < FStmtParams.size()) {
+            reuse = false;  // an unbound parameter fails as on a new statement
+            continue;
+        }
+        if (q.exec())
+            break;
+        if (reuse) {
+            reuse = false;
+            continue;
+        }
+        const QSqlError error = q.lastError();
+        FStmt.reset();
+        FStmtText.clear();
+        throw ErrorOf(text, error);
     }
-    if (!q.exec())
-        throw ErrorOf(text, q.lastError());
+    QSqlQuery& q = *FStmt;
     FRowsAffected = q.numRowsAffected();
     FLastInsertId = q.lastInsertId();
     if (select || q.isSelect()) {
         FHeader = q.record();
         const int n = FHeader.count();
+        FNames.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QString name = FHeader.fieldName(i);
+            FNames << name;
+            const QString folded = name.toLower();
+            if (!FFolded.contains(folded)) {
+                FFolded.insert(folded, i);
+                FExact.insert(name, i);
+            }
+        }
         while (q.next()) {
             QList<QVariant> row;
             row.reserve(n);
@@ -474,6 +533,7 @@ void TQuery::Run(bool select)
         }
         FActive = true;
     }
+    q.finish();  // the statement keeps no read lock until its next run
     FPos = 0;
 }
 
@@ -489,25 +549,27 @@ void TQuery::ExecSQL()
 
 QStringList TQuery::FieldNames() const
 {
-    QStringList names;
-    for (int i = 0; i < FHeader.count(); ++i)
-        names << FHeader.fieldName(i);
-    return names;
+    return FNames;
+}
+
+int TQuery::IndexOf(const QString& name) const
+{
+    const auto exact = FExact.constFind(name);
+    if (exact != FExact.constEnd())
+        return *exact;
+    return FFolded.value(name.toLower(), -1);
 }
 
 bool TQuery::HasField(const QString& name) const
 {
-    for (int i = 0; i < FHeader.count(); ++i)
-        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return IndexOf(name) >= 0;
 }
 
 QVariant TQuery::Field(const QString& name) const
 {
-    for (int i = 0; i < FHeader.count(); ++i)
-        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return Field(i);
+    const int i = IndexOf(name);
+    if (i >= 0)
+        return Field(i);
     throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
 }
 

@@ -8,6 +8,7 @@
 #include "DbSavepoint.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
+#include "ModelBLZ68.h"
 #include "ModelCrewlist.h"
 #include "ModelEinsatzplan.h"
 #include "ModelHinweis.h"
@@ -18,6 +19,7 @@
 #include "Seams.h"
 #include "UmlaufStoreSql.h"
 
+#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +135,9 @@ void LoescheAb(TDateTime aStart)
     qry->ExecSQL();
 }
 
+QSet<QString> Nummern(const TUmlaufList* aList);
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed);
+
 // Deletes the old rotations and groups the entries from the start on into aList.
 // Returns the start used.
 TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
@@ -151,6 +156,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
     schritte.Schritt(QStringLiteral("Erstellen"), 20);
 
     std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
+    QSet<QString> nummern = Nummern(&aList);
     const TFlugbuchitem* vor = nullptr;
     const QList<TFlugbuchitem*> eintraege = e->Items();
     e.reset();  // the list does not own its entries; each is handed on below
@@ -163,7 +169,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
         // its entries belong to rotations that stay stored.
         if (DateOf(cur->SchichtDatum()) >= s) {
             if (!GehoertZumUmlauf(cur, vor, c.get())) {
-                FinishUmlauf(c.release(), &aList);
+                FinishUmlauf(c.release(), &aList, nummern);
                 c = std::make_unique<TUmlObj>();
             }
             if (c->AddFlug(cur))
@@ -174,7 +180,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
         vor = cur;
     }
     schritte.Schritt(QStringLiteral("Speichern"), 60);
-    FinishUmlauf(c.release(), &aList);
+    FinishUmlauf(c.release(), &aList, nummern);
     return s;
 }
 
@@ -205,6 +211,8 @@ void Rebuild(bool aSilent, TDateTime aDate)
             TUmlaufList liste;
             std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
             try {
+                // The reference block times are read once for all legs.
+                TBlz68Batch blz68;
                 // Deleting the old rotations and storing the new ones stand or fall together.
                 TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                 start = Gruppieren(aDate, liste, schritte, kontext);
@@ -273,7 +281,57 @@ bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug,
     return true;
 }
 
-void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
+namespace {
+
+// The stored length of a rotation number (flugbuch.UmlNr and flugdat.UmlNr).
+constexpr int UmlNrLaenge = 10;
+
+// A number for a rotation that has none: milliseconds since midnight plus the counter.
+QString NeueUmlNr()
+{
+    const qint64 ms = std::llround(TimeOf(tarv::Now()) * MSecsPerDay);
+    return QString::number(ms + UmlNrZaehler++);
+}
+
+bool OhneNummer(const QString& aNr)
+{
+    return aNr.isEmpty() || aNr == QLatin1String("0");
+}
+
+// The numbers the rotations of a list carry.
+QSet<QString> Nummern(const TUmlaufList* aList)
+{
+    QSet<QString> used;
+    if (aList) {
+        for (const TUmlObj* u : aList->Items())
+            used.insert(u->UmlNr);
+    }
+    return used;
+}
+
+// aNr within the stored length when no rotation uses it yet; a taken number gets
+// one letter (the last place makes room for it when the number is full), the
+// first of A to Z that is free; when all are taken, a new number of its own.
+QString UniqueUmlNr(const QString& aNr, const QSet<QString>& aUsed)
+{
+    const QString nr = aNr.left(UmlNrLaenge);
+    if (!aUsed.contains(nr))
+        return nr;
+    const QString stamm = nr.left(UmlNrLaenge - 1);
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const QString r = stamm + QChar(letter);
+        if (!aUsed.contains(r))
+            return r;
+    }
+    for (;;) {
+        const QString r = NeueUmlNr();
+        if (!aUsed.contains(r))
+            return r;
+    }
+}
+
+// FinishUmlauf with the numbers the list carries, kept up to date.
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed)
 {
     std::unique_ptr<TUmlObj> uml(aUml);
     if (!uml || uml->FlugList()->Count() == 0)
@@ -288,37 +346,26 @@ void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
         d->SetUTCStartzeit(TimeOf(f->Plan()->UTCStart()));
         d->SetUTCEnde(uml->LastSchicht()->LastFlug()->Aktuell()->UTCEnde());
     }
-    uml->UmlNr = UniqueUmlNr(f->umlnr, aList);
+    // A rotation without a number gets its own, not a letter of the one before.
+    uml->UmlNr = UniqueUmlNr(OhneNummer(f->umlnr) ? NeueUmlNr() : f->umlnr, aUsed);
+    aUsed.insert(uml->UmlNr);
     uml->CalcBZW();
     uml->CalcUmlRZ();
     aList->Add(uml.release());
 }
 
+}  // namespace
+
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
+{
+    QSet<QString> used = Nummern(aList);
+    FinishUmlauf(aUml, aList, used);
+}
+
 QString UniqueUmlNr(const QString& aNr, const TUmlaufList* aList)
 {
-    QString r = aNr;
-    char16_t letter = u'A';
-    if (!aList)
-        return r;
-    for (const TUmlObj* u : aList->Items()) {
-        if (u->UmlNr == r) {
-            r += QChar(letter);
-            ++letter;
-        }
-    }
-    return r;
+    return UniqueUmlNr(aNr, Nummern(aList));
 }
-
-namespace {
-
-// A number for a rotation that has none: milliseconds since midnight plus the counter.
-QString NeueUmlNr()
-{
-    const qint64 ms = std::llround(TimeOf(tarv::Now()) * MSecsPerDay);
-    return QString::number(ms + UmlNrZaehler++);
-}
-
-}  // namespace
 
 void SaveUmlaeufe(TUmlaufList* aList)
 {
