@@ -467,7 +467,8 @@ TResult Measure(const TOptions& o, int years)
 
     OpenModules(root);
     // The index the crews of a month are read by (the schema of newer versions has it).
-    tarv::db::ExecSQL(DataPriv->Connection(), QStringLiteral("CREATE INDEX IF NOT EXISTS bench_flugcrew_datum ON flugcrew (Datum)"));
+    tarv::db::ExecSQL(DataPriv->Connection(),
+                      QStringLiteral("CREATE INDEX IF NOT EXISTS bench_flugcrew_datum ON flugcrew (Datum)"));
     r.Entries = CountRows(QStringLiteral("flugdat"));
     r.CrewRows = CountRows(QStringLiteral("flugcrew"));
     const QString dbFile = DataPriv->DatabaseFile();

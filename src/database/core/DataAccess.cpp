@@ -648,6 +648,32 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
         throw ErrorOf(sql, q.lastError());
 }
 
+TInsertQuery::TInsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& fields)
+    : FQuery(std::make_unique<TQuery>(db))
+{
+    const auto columns = ColumnsOrThrow(db, table);
+    QStringList names, marks;
+    for (int i = 0; i < fields.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, fields[i]);
+        FColumns << c;
+        names << QuoteIdent(c.Name);
+        marks << QStringLiteral(":v%1").arg(i);
+    }
+    FQuery->Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+TInsertQuery::~TInsertQuery() = default;
+
+void TInsertQuery::Insert(const QList<QVariant>& values)
+{
+    if (values.size() != FColumns.size())
+        throw EDatabaseError(QStringLiteral("%1 Werte für %2 Felder").arg(values.size()).arg(FColumns.size()));
+    for (int i = 0; i < values.size(); ++i)
+        FQuery->ParamByName(QStringLiteral(":v%1").arg(i), ToColumnValue(FColumns[i], values[i]));
+    FQuery->ExecSQL();
+}
+
 int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys)
 {
     if (values.isEmpty())

@@ -175,6 +175,21 @@ using TFieldValues = QList<QPair<QString, QVariant>>;
 // Inserts one row; values are brought into their column's stored form. Fields the
 // table does not have are an error. Throws EDatabaseError.
 void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& values);
+// The same insert for many rows: the statement is prepared once. Values come in
+// the order of the fields and are brought into their column's stored form as
+// by InsertRow. Throws EDatabaseError (also for fields the table does not have).
+class TInsertQuery {
+public:
+    TInsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& fields);
+    ~TInsertQuery();
+    TInsertQuery(const TInsertQuery&) = delete;
+    TInsertQuery& operator=(const TInsertQuery&) = delete;
+    void Insert(const QList<QVariant>& values);
+
+private:
+    QList<TColumnInfo> FColumns;  // of the fields, in their order
+    std::unique_ptr<TQuery> FQuery;
+};
 // Updates the rows whose key fields equal the given key values; returns how many.
 int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys);
 // Updates the row with the given key, or inserts keys and values when there is

@@ -367,12 +367,105 @@ QString UniqueUmlNr(const QString& aNr, const TUmlaufList* aList)
     return UniqueUmlNr(aNr, Nummern(aList));
 }
 
+namespace {
+
+// The statements that write layover days and entry numbers, prepared once for
+// all rotations of a storing run.
+class TUmlaufSchreiber {
+public:
+    explicit TUmlaufSchreiber(TDataPriv& aPriv) : FPriv(aPriv) {}
+
+    void FillLayoverTage(TUmlObj* aUml)
+    {
+        if (!aUml || aUml->Typ != 1)
+            return;
+        const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
+        for (qsizetype i = 1; i < schichten.size(); ++i) {
+            const TBaseSchicht* p = schichten.at(i - 1);
+            const TBaseSchicht* s = schichten.at(i);
+            const TFlugbuchitem* erster = s->FirstFlug();
+            if (!erster)
+                continue;
+            const TDateTime pEnde = p->Datum()->LTEnddatum();
+            const TDateTime sStart = s->Datum()->LTStartdatum();
+            const QString nightstop = p->Nightstop();
+            if (sStart > pEnde + 1 && !nightstop.isEmpty() && nightstop == erster->Von()) {
+                for (TDateTime t = pEnde + 1; t < sStart; t += 1)
+                    InsertLayoverTag(nightstop, aUml, t);
+            }
+        }
+    }
+
+    void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
+    {
+        const TDateTime tag = DateOf(aDay);
+        if (!FTag) {
+            FTag = FPriv.GetNewQry();
+            FTag->Add(QStringLiteral("select * from flugdat"));
+            FTag->Add(QStringLiteral("Where Tag = :pTag"));
+        }
+        FTag->ParamByName(QStringLiteral("pTag"), DateValue(tag));
+        FTag->Open();
+        if (!FTag->IsEmpty())
+            return;
+        TBasetime zeit;
+        zeit.SetLTStart(tag);
+        zeit.SetLTEnde(tag + GanzerTag);
+        try {
+            if (!FLayover)
+                FLayover = std::make_unique<TInsertQuery>(
+                    FPriv.Connection(), QStringLiteral("flugdat"),
+                    QStringList{QStringLiteral("UmlNr"), QStringLiteral("Tag"), QStringLiteral("Leg"),
+                                QStringLiteral("Typ"), QStringLiteral("Bez"), QStringLiteral("Flugnr"),
+                                QStringLiteral("Von"), QStringLiteral("Nach"), QStringLiteral("Ab"),
+                                QStringLiteral("An")});
+            FLayover->Insert({aUml ? aUml->UmlNr : QString(), DateValue(tag), 0, 1, QStringLiteral("LAY"),
+                              QStringLiteral("LAY"), aAirport, aAirport, TimeValue(zeit.UTCStartzeit()),
+                              TimeValue(zeit.UTCEndzeit())});
+        } catch (const EDatabaseError&) {
+            // the day stays without a layover row
+        }
+    }
+
+    void SaveUmlNr(TBaseUmlObj* aUml)
+    {
+        if (!aUml)
+            return;
+        if (!FNummer) {
+            FNummer = FPriv.GetNewQry();
+            FNummer->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
+            FNummer->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
+        }
+        for (const TFlugbuchitem* f : aUml->FlugList()->Items()) {
+            if (f->umlnr == aUml->UmlNr)
+                continue;
+            FNummer->ParamByName(QStringLiteral("pnr"), aUml->UmlNr);
+            FNummer->ParamByName(QStringLiteral("pTag"), DateValue(TDataPriv::KeyTag(*f)));
+            FNummer->ParamByName(QStringLiteral("pLeg"), f->Leg());
+            try {
+                FNummer->ExecSQL();
+            } catch (const EDatabaseError&) {
+                // this entry keeps its old number
+            }
+        }
+    }
+
+private:
+    TDataPriv& FPriv;
+    std::unique_ptr<TQuery> FTag;
+    std::unique_ptr<TInsertQuery> FLayover;
+    std::unique_ptr<TQuery> FNummer;
+};
+
+}  // namespace
+
 void SaveUmlaeufe(TUmlaufList* aList)
 {
     if (!aList)
         return;
     TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
+    TUmlaufSchreiber schreiber(priv);
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
@@ -380,7 +473,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
         TUmlaufRow row = r->GetFlugbuchRow();
         TUmlaufRow stored;
         if (store.FindUmlauf(row.Startdatum, row.Startzeit, stored)) {
-            FillLayoverTage(r);
+            schreiber.FillLayoverTage(r);
             auto* h = new THinweis();
             h->SetTitel(QStringLiteral("Doppelter Eintrag"));
             h->SetCategorie(cat_Alarm);
@@ -395,9 +488,9 @@ void SaveUmlaeufe(TUmlaufList* aList)
             if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
                 r->UmlNr = NeueUmlNr();
             row.UmlNr = r->UmlNr;
-            FillLayoverTage(r);
+            schreiber.FillLayoverTage(r);
             store.InsertUmlauf(row);
-            SaveUmlNr(r);
+            schreiber.SaveUmlNr(r);
             zeile.Release();
         } catch (const std::exception&) {
             zeile.Rollback();  // this rotation is left out; the others go on
@@ -408,76 +501,18 @@ void SaveUmlaeufe(TUmlaufList* aList)
 
 void FillLayoverTage(TUmlObj* aUml)
 {
-    if (!aUml || aUml->Typ != 1)
-        return;
-    const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
-    for (qsizetype i = 1; i < schichten.size(); ++i) {
-        const TBaseSchicht* p = schichten.at(i - 1);
-        const TBaseSchicht* s = schichten.at(i);
-        const TFlugbuchitem* erster = s->FirstFlug();
-        if (!erster)
-            continue;
-        const TDateTime pEnde = p->Datum()->LTEnddatum();
-        const TDateTime sStart = s->Datum()->LTStartdatum();
-        const QString nightstop = p->Nightstop();
-        if (sStart > pEnde + 1 && !nightstop.isEmpty() && nightstop == erster->Von()) {
-            for (TDateTime t = pEnde + 1; t < sStart; t += 1)
-                InsertLayoverTag(nightstop, aUml, t);
-        }
-    }
+    TUmlaufSchreiber(RequireDataPriv()).FillLayoverTage(aUml);
 }
 
 void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
 {
-    TDataPriv& priv = RequireDataPriv();
-    const TDateTime tag = DateOf(aDay);
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("select * from flugdat"));
-    qry->Add(QStringLiteral("Where Tag = :pTag"));
-    qry->ParamByName(QStringLiteral("pTag"), DateValue(tag));
-    qry->Open();
-    if (!qry->IsEmpty())
-        return;
-    TBasetime zeit;
-    zeit.SetLTStart(tag);
-    zeit.SetLTEnde(tag + GanzerTag);
-    try {
-        InsertRow(priv.Connection(), QStringLiteral("flugdat"),
-                  {{QStringLiteral("UmlNr"), aUml ? aUml->UmlNr : QString()},
-                   {QStringLiteral("Tag"), DateValue(tag)},
-                   {QStringLiteral("Leg"), 0},
-                   {QStringLiteral("Typ"), 1},
-                   {QStringLiteral("Bez"), QStringLiteral("LAY")},
-                   {QStringLiteral("Flugnr"), QStringLiteral("LAY")},
-                   {QStringLiteral("Von"), aAirport},
-                   {QStringLiteral("Nach"), aAirport},
-                   {QStringLiteral("Ab"), TimeValue(zeit.UTCStartzeit())},
-                   {QStringLiteral("An"), TimeValue(zeit.UTCEndzeit())}});
-    } catch (const EDatabaseError&) {
-        // the day stays without a layover row
-    }
+    TUmlaufSchreiber(RequireDataPriv()).InsertLayoverTag(aAirport, aUml, aDay);
 }
 
 void SaveUmlNr(TBaseUmlObj* aUml)
 {
-    if (!aUml)
-        return;
-    TDataPriv& priv = RequireDataPriv();
-    auto upd = priv.GetNewQry();
-    upd->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
-    upd->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
-    for (const TFlugbuchitem* f : aUml->FlugList()->Items()) {
-        if (f->umlnr == aUml->UmlNr)
-            continue;
-        upd->ParamByName(QStringLiteral("pnr"), aUml->UmlNr);
-        upd->ParamByName(QStringLiteral("pTag"), DateValue(TDataPriv::KeyTag(*f)));
-        upd->ParamByName(QStringLiteral("pLeg"), f->Leg());
-        try {
-            upd->ExecSQL();
-        } catch (const EDatabaseError&) {
-            // this entry keeps its old number
-        }
-    }
+    if (aUml)
+        TUmlaufSchreiber(RequireDataPriv()).SaveUmlNr(aUml);
 }
 
 bool Loeschen(TUmlObj* aUml, TQuery& aQry)
