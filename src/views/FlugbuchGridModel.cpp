@@ -269,6 +269,9 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
     const TDateTime N = IncMonth(F, 1);
     const int M0 = MonthOf(F);
     if (aList) {
+        // Room for a row per entry, so that inserting them moves rows but never copies the grid.
+        FRows.reserve(FRows.size() + static_cast<size_t>(aList->Count()));
+        FDayDates.reserve(FDayDates.size() + static_cast<size_t>(aList->Count()));
         for (TFlugbuchitem* E : *aList) {
             if (E->SchichtDatum() >= N)
                 break;

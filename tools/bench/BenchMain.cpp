@@ -440,14 +440,22 @@ long PeakOfChild(const QString& root, const QString& op)
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLong();
 }
 
+// A child run: "rebuild" or "floor" print the operation's peak memory; "month"
+// loads the month fifty times (for a profiler).
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
     ResetPeakRss();  // the peak of the operation alone, from the memory of the open program
-    if (op == QLatin1String("rebuild"))
+    if (op == QLatin1String("rebuild")) {
         Rebuild(true, 0);
-    else
+    } else if (op == QLatin1String("month")) {
+        for (int i = 0; i < 50; ++i) {
+            DataCrew->DropPreload();
+            LoadMonthIntoGrid(BenchMonth);
+        }
+    } else {
         RebuildFloor(DataPriv->DatabaseFile());
+    }
     std::printf("%ld\n", PeakRssKb());
     CloseModules();
     return 0;
