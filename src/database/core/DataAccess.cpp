@@ -47,6 +47,60 @@ QVariant BoolValue(bool value)
     return value ? 1 : 0;
 }
 
+namespace {
+
+// Digits at text[at, at + n) as a number; -1 when any is no digit.
+int Digits(const QString& text, qsizetype at, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The forms this layer writes ("yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss")
+// without the general parser, with the same result; false for anything else.
+bool ReadCanonical(const QString& text, TDateTime& out)
+{
+    const qsizetype n = text.size();
+    TDateTime date = 0;
+    qsizetype timeAt = -1;
+    if (n == 10 || n == 19) {
+        if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return false;
+        const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+        if (y < 0 || m < 0 || d < 0 || !TryEncodeDate(y, m, d, date))
+            return false;
+        if (n == 19) {
+            if (text.at(10) != QLatin1Char(' '))
+                return false;
+            timeAt = 11;
+        }
+    } else if (n == 8) {
+        timeAt = 0;
+    } else {
+        return false;
+    }
+    TDateTime time = 0;
+    if (timeAt >= 0) {
+        if (text.at(timeAt + 2) != QLatin1Char(':') || text.at(timeAt + 5) != QLatin1Char(':'))
+            return false;
+        const int h = Digits(text, timeAt, 2), mi = Digits(text, timeAt + 3, 2), sec = Digits(text, timeAt + 6, 2);
+        if (h < 0 || mi < 0 || sec < 0 || h > 24 || mi > 59 || sec > 60)
+            return false;
+        const double secs = h * 3600.0 + mi * 60.0 + sec + 0 / 1000.0;
+        time = secs / SecsPerDay;
+    }
+    out = date + time;
+    return true;
+}
+
+}  // namespace
+
 TDateTime ReadDateTime(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -71,6 +125,8 @@ TDateTime ReadDateTime(const QVariant& value)
     if (text.isEmpty())
         return 0;
     TDateTime out = 0;
+    if (ReadCanonical(text, out))
+        return out;
     if (TryIsoToDateTime(text, out))
         return out;
     // German display forms of old rows: "dd.mm.yyyy" with an optional time.

@@ -489,7 +489,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
                 r->UmlNr = NeueUmlNr();
             row.UmlNr = r->UmlNr;
             schreiber.FillLayoverTage(r);
-            store.InsertUmlauf(row);
+            store.StoreUmlauf(row);  // looked for above, in the same transaction
             schreiber.SaveUmlNr(r);
             zeile.Release();
         } catch (const std::exception&) {

@@ -99,6 +99,12 @@ bool TSqlUmlaufStore::InsertUmlauf(const TUmlaufRow& aRow)
     TUmlaufRow existing;
     if (FindUmlauf(aRow.Startdatum, aRow.Startzeit, existing))
         return false;
+    StoreUmlauf(aRow);
+    return true;
+}
+
+void TSqlUmlaufStore::StoreUmlauf(const TUmlaufRow& aRow)
+{
     std::unique_ptr<TInsertQuery> own;
     TInsertQuery* ins = FInsert.get();
     if (!ins) {
@@ -114,7 +120,6 @@ bool TSqlUmlaufStore::InsertUmlauf(const TUmlaufRow& aRow)
     }
     ins->Insert({KeyDate(aRow.Startdatum), KeyTime(aRow.Startzeit), aRow.UmlNr, KeyDate(aRow.EndDatum),
                  KeyTime(aRow.EndZeit), aRow.Typ, aRow.Legs, aRow.Tage, aRow.BZWCOC, aRow.BZWCOC2});
-    return true;
 }
 
 std::unique_ptr<TCrewList> TSqlUmlaufStore::MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,

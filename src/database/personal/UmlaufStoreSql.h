@@ -29,6 +29,8 @@ public:
     bool FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow) override;
     std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override;
     bool InsertUmlauf(const TUmlaufRow& aRow) override;
+    // Inserts the row without looking for one at its start first (the caller did).
+    void StoreUmlauf(const TUmlaufRow& aRow);
     std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,
                                              const TFlugbuchitem* aNachFlug) override;
 

@@ -179,3 +179,21 @@ TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
     EXPECT_THROW(ins.Insert({3}), EDatabaseError);
     EXPECT_THROW(TInsertQuery(db, QStringLiteral("t"), {QStringLiteral("Gibtsnicht")}), EDatabaseError);
 }
+
+TEST(DataAccessReaders, StoredFormsReadAsTheGeneralParserReadsThem)
+{
+    // The forms this layer writes take a short way; the result must not differ.
+    for (const char* text :
+         {"2024-05-01", "1899-12-30", "2024-02-29 23:59:59", "2024-05-01 00:00:00", "08:15:00", "24:00:00", "23:59:60",
+          "2024-5-01", "2024-05-01T08:15:00", "2024-05-01 08:15", "2024-02-30", "2023-02-29 10:00:00", "25:00:00",
+          "08:61:00", "2024-05-01x08:15:00", "abcd-ef-gh", "08:15:00.5"}) {
+        SCOPED_TRACE(text);
+        TDateTime expected = 0;
+        const bool iso = TryIsoToDateTime(QString::fromLatin1(text), expected);
+        const TDateTime read = ReadDateTime(QString::fromLatin1(text));
+        if (iso)
+            EXPECT_EQ(read, expected);
+        else
+            EXPECT_EQ(read, 0);
+    }
+}
