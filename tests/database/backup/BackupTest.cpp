@@ -280,6 +280,7 @@ TEST_F(BackupTest, ArchiveOfTheEarlierWriterRestoresAndMatchesTodaysBlocks)
     WriteAll(Src() + "/zufall.bin", random);
     TBackupFile writer;
     writer.BackupTitle = "Tarvolin";
+    QDir().mkpath(QFileInfo(Archive()).absolutePath());
     ASSERT_TRUE(writer.Backup({Src() + "/logbuch.txt", Src() + "/zufall.bin"}, Archive()));
     const ParsedArchive before = Parse(ReadAll(earlier));
     const ParsedArchive now = Parse(ReadAll(Archive()));
