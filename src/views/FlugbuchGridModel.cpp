@@ -157,7 +157,7 @@ int TFlugbuchGridModel::InsertRowAt(int R)
     R = std::clamp(R, 1, RowCount());
     if (!FFilling)
         beginInsertRows({}, R - 1, R - 1);
-    FRows.insert(FRows.begin() + R, NewRow());
+    FRows.insert(FRows.begin() + R, std::make_unique<TRow>(NewRow()));
     FDayDates.insert(FDayDates.begin() + R, 0);
     if (!FFilling)
         endInsertRows();
@@ -312,7 +312,7 @@ void TFlugbuchGridModel::ResetFlugbuch(TDateTime aFirstday, TDateTime aAktDay)
 {
     FRows.clear();
     FDayDates.clear();
-    FRows.push_back(NewRow());
+    FRows.push_back(std::make_unique<TRow>(NewRow()));
     FDayDates.push_back(0);
     BesetzeTitle(aFirstday);
     FAktday = aAktDay;
@@ -325,7 +325,7 @@ void TFlugbuchGridModel::BesetzeTitle(TDateTime aFirstday)
     const int n = DaysInMonth(F);
     for (int d = 1; d <= n; ++d) {
         const TDateTime date = F + d - 1;
-        FRows.push_back(NewRow());
+        FRows.push_back(std::make_unique<TRow>(NewRow()));
         FDayDates.push_back(date);
         const int r = RowCount() - 1;
         Cell(0, r).Text = FormatDateTime(QStringLiteral("dd.mm.yy ddd"), date);
@@ -339,7 +339,7 @@ void TFlugbuchGridModel::BesetzeTitle(TDateTime aFirstday)
 void TFlugbuchGridModel::BesetzeCols()
 {
     if (FRows.empty()) {
-        FRows.push_back(NewRow());
+        FRows.push_back(std::make_unique<TRow>(NewRow()));
         FDayDates.push_back(0);
     }
     for (int c = 0; c < ColCount; ++c)
