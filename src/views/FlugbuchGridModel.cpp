@@ -5,6 +5,7 @@
 #include "CommonUtils.h"
 #include "DutyType.h"
 #include "Flugbuchitem.h"
+#include "ModelBLZ68.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
@@ -163,7 +164,7 @@ int TFlugbuchGridModel::InsertRowAt(int R)
     R = std::clamp(R, 1, RowCount());
     if (!FFilling)
         beginInsertRows({}, R - 1, R - 1);
-    FRows.insert(FRows.begin() + R, NewRow());
+    FRows.insert(FRows.begin() + R, std::make_unique<TRow>(NewRow()));
     FDayDates.insert(FDayDates.begin() + R, 0);
     if (!FFilling)
         endInsertRows();
@@ -266,6 +267,7 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
     beginResetModel();
     FFilling = true;
     TProfilRestorer profil;
+    TBlz68Batch blz68;  // read once for all rows
     ResetFlugbuch(aFirstday, aAktDay);
     FCarryLZW = FCarryBZW = FCarryBZW68 = FCarryBlock = FCarryPIC = 0;
     FCarryLandungen = 0;
@@ -276,6 +278,9 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
     const TDateTime N = IncMonth(F, 1);
     const int M0 = MonthOf(F);
     if (aList) {
+        // Room for a row per entry, so that inserting them moves rows but never copies the grid.
+        FRows.reserve(FRows.size() + static_cast<size_t>(aList->Count()));
+        FDayDates.reserve(FDayDates.size() + static_cast<size_t>(aList->Count()));
         for (TFlugbuchitem* E : *aList) {
             if (E->SchichtDatum() >= N)
                 break;
@@ -317,7 +322,7 @@ void TFlugbuchGridModel::ResetFlugbuch(TDateTime aFirstday, TDateTime aAktDay)
 {
     FRows.clear();
     FDayDates.clear();
-    FRows.push_back(NewRow());
+    FRows.push_back(std::make_unique<TRow>(NewRow()));
     FDayDates.push_back(0);
     BesetzeTitle(aFirstday);
     FAktday = aAktDay;
@@ -330,7 +335,7 @@ void TFlugbuchGridModel::BesetzeTitle(TDateTime aFirstday)
     const int n = DaysInMonth(F);
     for (int d = 1; d <= n; ++d) {
         const TDateTime date = F + d - 1;
-        FRows.push_back(NewRow());
+        FRows.push_back(std::make_unique<TRow>(NewRow()));
         FDayDates.push_back(date);
         const int r = RowCount() - 1;
         Cell(0, r).Text = FormatDateTime(QStringLiteral("dd.mm.yy ddd"), date);
@@ -344,7 +349,7 @@ void TFlugbuchGridModel::BesetzeTitle(TDateTime aFirstday)
 void TFlugbuchGridModel::BesetzeCols()
 {
     if (FRows.empty()) {
-        FRows.push_back(NewRow());
+        FRows.push_back(std::make_unique<TRow>(NewRow()));
         FDayDates.push_back(0);
     }
     for (int c = 0; c < ColCount; ++c)

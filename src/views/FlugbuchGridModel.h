@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 class TFlugbuchitem;
@@ -90,8 +91,11 @@ public:
     bool FindRow(const TFlugbuchitem* X, int& R) const;
     // The first row whose reference date is not before D; 0 when none.
     int FocusRow(TDateTime D) const;
-    const TFlugCell& Cell(int col, int row) const { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
-    TFlugCell& Cell(int col, int row) { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
+    const TFlugCell& Cell(int col, int row) const
+    {
+        return (*FRows[static_cast<size_t>(row)])[static_cast<size_t>(col)];
+    }
+    TFlugCell& Cell(int col, int row) { return (*FRows[static_cast<size_t>(row)])[static_cast<size_t>(col)]; }
     // ---- Editing ----
     enum class TEditorKind { None, Edit, DHList };
     // The editor a cell gets: edits for texts and times, the " "/"DH"/"LVO"
@@ -148,7 +152,8 @@ private:
     bool IsDayRow(int r) const { return FDayDates[static_cast<size_t>(r)] != 0; }
 
     TFlugbuchColors FColors;
-    std::vector<TRow> FRows;
+    // Each row on its own, so that inserting one moves pointers, not cells.
+    std::vector<std::unique_ptr<TRow>> FRows;
     // The date of a day line (0 for entry rows and the header).
     std::vector<TDateTime> FDayDates;
     std::array<int, ColCount> FColWidths{};

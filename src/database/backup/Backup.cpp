@@ -154,6 +154,55 @@ bool RenameReplacing(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// One zlib compressor for all chunks of a file: set up on first use, reset
+// before each chunk (a reset stream writes the same bytes as a new one).
+struct TDeflater {
+    z_stream Stream{};
+    bool Ready = false;
+    int Level = 0;
+    TDeflater() = default;
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+    ~TDeflater()
+    {
+        if (Ready)
+            deflateEnd(&Stream);
+    }
+    bool Reset(int level)
+    {
+        if (Ready && level == Level)
+            return deflateReset(&Stream) == Z_OK;
+        if (Ready)
+            deflateEnd(&Stream);
+        Stream = z_stream{};
+        Ready = deflateInit2(&Stream, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        Level = level;
+        return Ready;
+    }
+};
+
+// The same for reading: one decompressor, reset before each block.
+struct TInflater {
+    z_stream Stream{};
+    bool Ready = false;
+    TInflater() = default;
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+    ~TInflater()
+    {
+        if (Ready)
+            inflateEnd(&Stream);
+    }
+    bool Reset()
+    {
+        if (Ready)
+            return inflateReset(&Stream) == Z_OK;
+        Stream = z_stream{};
+        Ready = inflateInit(&Stream) == Z_OK;
+        return Ready;
+    }
+};
+
 int ZlibLevel(TCompressionLevel level)
 {
     switch (level) {
@@ -545,6 +594,7 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
         }
     }
 
+    TDeflater deflater;  // one compressor for the whole run
     for (int i = 0; i < files.size() && FContinue; ++i) {
         const bool isIdList = SaveFileID && i == 0;
         const QString& path = files.at(i);
@@ -584,18 +634,19 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
                     Fail(beWriteArchive);
                     break;
                 }
-                z_stream zs{};
-                if (deflateInit2(&zs, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+                // Every chunk is a complete zlib stream of its own; the one
+                // compressor is only reset between them.
+                if (!deflater.Reset(level)) {
                     Fail(beCompression);
                     break;
                 }
+                z_stream& zs = deflater.Stream;
                 zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
                 zs.avail_in = uInt(got);
                 zs.next_out = reinterpret_cast<Bytef*>(packed.data());
                 zs.avail_out = ChunkSize;
                 const int rc = deflate(&zs, Z_FINISH);
                 const qint64 packedSize = qint64(zs.total_out);
-                deflateEnd(&zs);
                 bool ok;
                 qint64 n;
                 if (rc == Z_STREAM_END && packedSize < got) {
@@ -684,6 +735,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
             throw ArchiveFault{beArchiveType};
         QByteArray data;
         QByteArray plain(ChunkSize, Qt::Uninitialized);
+        TInflater inflater;
         for (;;) {
             const qint32 n = ReadInt32(source);
             if (n == 0)
@@ -695,9 +747,9 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
             qint64 size = len;
             const char* bytes = data.constData();
             if (n > 0) {
-                z_stream zs{};
-                if (inflateInit(&zs) != Z_OK)
+                if (!inflater.Reset())
                     throw ArchiveFault{beCompression};
+                z_stream& zs = inflater.Stream;
                 zs.next_in = reinterpret_cast<Bytef*>(data.data());
                 zs.avail_in = uInt(len);
                 zs.next_out = reinterpret_cast<Bytef*>(plain.data());
@@ -705,7 +757,6 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                 const int rc = inflate(&zs, Z_NO_FLUSH);
                 const bool complete = rc == Z_STREAM_END && zs.avail_in == 0;
                 size = qint64(zs.total_out);
-                inflateEnd(&zs);
                 if (!complete)
                     throw ArchiveFault{beCompression};
                 bytes = plain.constData();

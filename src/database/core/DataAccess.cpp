@@ -47,6 +47,60 @@ QVariant BoolValue(bool value)
     return value ? 1 : 0;
 }
 
+namespace {
+
+// Digits at text[at, at + n) as a number; -1 when any is no digit.
+int Digits(const QString& text, qsizetype at, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The forms this layer writes ("yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss")
+// without the general parser, with the same result; false for anything else.
+bool ReadCanonical(const QString& text, TDateTime& out)
+{
+    const qsizetype n = text.size();
+    TDateTime date = 0;
+    qsizetype timeAt = -1;
+    if (n == 10 || n == 19) {
+        if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return false;
+        const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+        if (y < 0 || m < 0 || d < 0 || !TryEncodeDate(y, m, d, date))
+            return false;
+        if (n == 19) {
+            if (text.at(10) != QLatin1Char(' '))
+                return false;
+            timeAt = 11;
+        }
+    } else if (n == 8) {
+        timeAt = 0;
+    } else {
+        return false;
+    }
+    TDateTime time = 0;
+    if (timeAt >= 0) {
+        if (text.at(timeAt + 2) != QLatin1Char(':') || text.at(timeAt + 5) != QLatin1Char(':'))
+            return false;
+        const int h = Digits(text, timeAt, 2), mi = Digits(text, timeAt + 3, 2), sec = Digits(text, timeAt + 6, 2);
+        if (h < 0 || mi < 0 || sec < 0 || h > 24 || mi > 59 || sec > 60)
+            return false;
+        const double secs = h * 3600.0 + mi * 60.0 + sec + 0 / 1000.0;
+        time = secs / SecsPerDay;
+    }
+    out = date + time;
+    return true;
+}
+
+}  // namespace
+
 TDateTime ReadDateTime(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -71,6 +125,8 @@ TDateTime ReadDateTime(const QVariant& value)
     if (text.isEmpty())
         return 0;
     TDateTime out = 0;
+    if (ReadCanonical(text, out))
+        return out;
     if (TryIsoToDateTime(text, out))
         return out;
     // German display forms of old rows: "dd.mm.yyyy" with an optional time.
@@ -429,42 +485,101 @@ void TQuery::Close()
     FActive = false;
     FRows.clear();
     FHeader = QSqlRecord();
+    FNames.clear();
+    FExact.clear();
+    FFolded.clear();
     FPos = 0;
 }
+
+namespace {
+
+// The named parameters a statement uses (":name" not followed by a letter,
+// digit or underscore), lower case.
+QStringList ParameterNames(const QString& text)
+{
+    QStringList names;
+    const auto isName = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char(':'))
+            continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && text.at(end).unicode() < 128 && isName(text.at(end)))
+            ++end;
+        if (end > i + 1) {
+            const QString name = text.mid(i, end - i).toLower();
+            if (!names.contains(name))
+                names << name;
+        }
+        i = end - 1;
+    }
+    return names;
+}
+
+}  // namespace
 
 void TQuery::Run(bool select)
 {
     Close();
     if (!FDb.isOpen())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    QSqlQuery q(FDb);
-    q.setForwardOnly(true);
     const QString text = Text();
-    if (!q.prepare(text))
-        throw ErrorOf(text, q.lastError());
-    // Bind only the names the statement uses; SQLite refuses unknown ones.
-    for (const auto& p : FParams) {
-        static const QRegularExpression nameEnd(QStringLiteral("[^A-Za-z0-9_]"));
-        qsizetype at = 0;
-        bool used = false;
-        while ((at = text.indexOf(p.first, at, Qt::CaseInsensitive)) >= 0) {
-            const qsizetype end = at + p.first.size();
-            if (end >= text.size() || nameEnd.match(text.mid(end, 1)).hasMatch()) {
-                used = true;
-                break;
+    // The statement of the last run is used again for the same text when every
+    // parameter it uses has a value now; a statement that stopped working (its
+    // connection was closed and opened again) is prepared anew.
+    bool reuse = FStmt && FStmtText == text;
+    for (;;) {
+        if (!reuse) {
+            FStmt = std::make_unique<QSqlQuery>(FDb);
+            FStmt->setForwardOnly(true);
+            if (!FStmt->prepare(text)) {
+                const QSqlError error = FStmt->lastError();
+                FStmt.reset();
+                FStmtText.clear();
+                throw ErrorOf(text, error);
             }
-            at = end;
+            FStmtText = text;
+            FStmtParams = ParameterNames(text);
         }
-        if (used)
-            q.bindValue(p.first, p.second);
+        QSqlQuery& q = *FStmt;
+        // Bind only the names the statement uses; SQLite refuses unknown ones.
+        int bound = 0;
+        for (const auto& p : FParams) {
+            if (FStmtParams.contains(p.first.toLower())) {
+                q.bindValue(p.first, p.second);
+                ++bound;
+            }
+        }
+        if (reuse && bound < FStmtParams.size()) {
+            reuse = false;  // an unbound parameter fails as on a new statement
+            continue;
+        }
+        if (q.exec())
+            break;
+        if (reuse) {
+            reuse = false;
+            continue;
+        }
+        const QSqlError error = q.lastError();
+        FStmt.reset();
+        FStmtText.clear();
+        throw ErrorOf(text, error);
     }
-    if (!q.exec())
-        throw ErrorOf(text, q.lastError());
+    QSqlQuery& q = *FStmt;
     FRowsAffected = q.numRowsAffected();
     FLastInsertId = q.lastInsertId();
     if (select || q.isSelect()) {
         FHeader = q.record();
         const int n = FHeader.count();
+        FNames.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QString name = FHeader.fieldName(i);
+            FNames << name;
+            const QString folded = name.toLower();
+            if (!FFolded.contains(folded)) {
+                FFolded.insert(folded, i);
+                FExact.insert(name, i);
+            }
+        }
         while (q.next()) {
             QList<QVariant> row;
             row.reserve(n);
@@ -474,6 +589,7 @@ void TQuery::Run(bool select)
         }
         FActive = true;
     }
+    q.finish();  // the statement keeps no read lock until its next run
     FPos = 0;
 }
 
@@ -489,25 +605,27 @@ void TQuery::ExecSQL()
 
 QStringList TQuery::FieldNames() const
 {
-    QStringList names;
-    for (int i = 0; i < FHeader.count(); ++i)
-        names << FHeader.fieldName(i);
-    return names;
+    return FNames;
+}
+
+int TQuery::IndexOf(const QString& name) const
+{
+    const auto exact = FExact.constFind(name);
+    if (exact != FExact.constEnd())
+        return *exact;
+    return FFolded.value(name.toLower(), -1);
 }
 
 bool TQuery::HasField(const QString& name) const
 {
-    for (int i = 0; i < FHeader.count(); ++i)
-        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return IndexOf(name) >= 0;
 }
 
 QVariant TQuery::Field(const QString& name) const
 {
-    for (int i = 0; i < FHeader.count(); ++i)
-        if (FHeader.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return Field(i);
+    const int i = IndexOf(name);
+    if (i >= 0)
+        return Field(i);
     throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
 }
 
@@ -584,6 +702,32 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
         q.bindValue(QStringLiteral(":v%1").arg(i), binds[i]);
     if (!q.exec())
         throw ErrorOf(sql, q.lastError());
+}
+
+TInsertQuery::TInsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& fields)
+    : FQuery(std::make_unique<TQuery>(db))
+{
+    const auto columns = ColumnsOrThrow(db, table);
+    QStringList names, marks;
+    for (int i = 0; i < fields.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, fields[i]);
+        FColumns << c;
+        names << QuoteIdent(c.Name);
+        marks << QStringLiteral(":v%1").arg(i);
+    }
+    FQuery->Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+TInsertQuery::~TInsertQuery() = default;
+
+void TInsertQuery::Insert(const QList<QVariant>& values)
+{
+    if (values.size() != FColumns.size())
+        throw EDatabaseError(QStringLiteral("%1 Werte für %2 Felder").arg(values.size()).arg(FColumns.size()));
+    for (int i = 0; i < values.size(); ++i)
+        FQuery->ParamByName(QStringLiteral(":v%1").arg(i), ToColumnValue(FColumns[i], values[i]));
+    FQuery->ExecSQL();
 }
 
 int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys)

@@ -11,6 +11,7 @@
 #include "CommonExceptions.h"
 #include "DateTime.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -19,6 +20,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+
+class QSqlQuery;
 
 // A statement or connection failed.
 class EDatabaseError : public ETarvException {
@@ -91,6 +94,8 @@ void CloseConnection(const QString& connectionName);
 
 // A statement written line by line with named parameters (":pname"). Open reads
 // the whole result, so RecordCount, First and Last work as on a client dataset.
+// The statement stays prepared for the next run of the same text, so a query
+// run in a loop with new parameter values is prepared once.
 class TQuery {
 public:
     explicit TQuery(QSqlDatabase db);
@@ -140,10 +145,18 @@ public:
 
 private:
     void Run(bool select);
+    // Column of a field name (exact first, then without regard to case); -1 when none.
+    int IndexOf(const QString& name) const;
 
     QSqlDatabase FDb;
     QList<QPair<QString, QVariant>> FParams;
     QSqlRecord FHeader;
+    QStringList FNames;                // the result's field names
+    QHash<QString, int> FExact;        // field name as the result spells it -> column
+    QHash<QString, int> FFolded;       // lower-case field name -> first column with it
+    std::unique_ptr<QSqlQuery> FStmt;  // prepared for FStmtText
+    QString FStmtText;
+    QStringList FStmtParams;  // parameter names FStmtText uses, lower case, with colon
     QList<QList<QVariant>> FRows;
     qsizetype FPos = 0;
     bool FActive = false;
@@ -162,6 +175,21 @@ using TFieldValues = QList<QPair<QString, QVariant>>;
 // Inserts one row; values are brought into their column's stored form. Fields the
 // table does not have are an error. Throws EDatabaseError.
 void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& values);
+// The same insert for many rows: the statement is prepared once. Values come in
+// the order of the fields and are brought into their column's stored form as
+// by InsertRow. Throws EDatabaseError (also for fields the table does not have).
+class TInsertQuery {
+public:
+    TInsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& fields);
+    ~TInsertQuery();
+    TInsertQuery(const TInsertQuery&) = delete;
+    TInsertQuery& operator=(const TInsertQuery&) = delete;
+    void Insert(const QList<QVariant>& values);
+
+private:
+    QList<TColumnInfo> FColumns;  // of the fields, in their order
+    std::unique_ptr<TQuery> FQuery;
+};
 // Updates the rows whose key fields equal the given key values; returns how many.
 int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues& values, const TFieldValues& keys);
 // Updates the row with the given key, or inserts keys and values when there is

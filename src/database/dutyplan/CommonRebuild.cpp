@@ -10,6 +10,7 @@
 #include "LogCategories.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
+#include "ModelBLZ68.h"
 #include "ModelCrewlist.h"
 #include "ModelEinsatzplan.h"
 #include "ModelHinweis.h"
@@ -20,6 +21,7 @@
 #include "Seams.h"
 #include "UmlaufStoreSql.h"
 
+#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -142,6 +144,9 @@ void LoescheAb(TDateTime aStart)
     qry->ExecSQL();
 }
 
+QSet<QString> Nummern(const TUmlaufList* aList);
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed);
+
 // Deletes the old rotations and groups the entries from the start on into aList.
 // Returns the start used.
 TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
@@ -160,6 +165,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
     schritte.Schritt(QStringLiteral("Erstellen"), 20);
 
     std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
+    QSet<QString> nummern = Nummern(&aList);
     const TFlugbuchitem* vor = nullptr;
     const QList<TFlugbuchitem*> eintraege = e->Items();
     e.reset();  // the list does not own its entries; each is handed on below
@@ -172,7 +178,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
         // its entries belong to rotations that stay stored.
         if (DateOf(cur->SchichtDatum()) >= s) {
             if (!GehoertZumUmlauf(cur, vor, c.get())) {
-                FinishUmlauf(c.release(), &aList);
+                FinishUmlauf(c.release(), &aList, nummern);
                 c = std::make_unique<TUmlObj>();
             }
             if (c->AddFlug(cur))
@@ -183,7 +189,7 @@ TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
         vor = cur;
     }
     schritte.Schritt(QStringLiteral("Speichern"), 60);
-    FinishUmlauf(c.release(), &aList);
+    FinishUmlauf(c.release(), &aList, nummern);
     return s;
 }
 
@@ -214,6 +220,8 @@ void Rebuild(bool aSilent, TDateTime aDate)
             TUmlaufList liste;
             std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
             try {
+                // The reference block times are read once for all legs.
+                TBlz68Batch blz68;
                 // Deleting the old rotations and storing the new ones stand or fall together.
                 TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                 start = Gruppieren(aDate, liste, schritte, kontext);
@@ -282,7 +290,57 @@ bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug,
     return true;
 }
 
-void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
+namespace {
+
+// The stored length of a rotation number (flugbuch.UmlNr and flugdat.UmlNr).
+constexpr int UmlNrLaenge = 10;
+
+// A number for a rotation that has none: milliseconds since midnight plus the counter.
+QString NeueUmlNr()
+{
+    const qint64 ms = std::llround(TimeOf(tarv::Now()) * MSecsPerDay);
+    return QString::number(ms + UmlNrZaehler++);
+}
+
+bool OhneNummer(const QString& aNr)
+{
+    return aNr.isEmpty() || aNr == QLatin1String("0");
+}
+
+// The numbers the rotations of a list carry.
+QSet<QString> Nummern(const TUmlaufList* aList)
+{
+    QSet<QString> used;
+    if (aList) {
+        for (const TUmlObj* u : aList->Items())
+            used.insert(u->UmlNr);
+    }
+    return used;
+}
+
+// aNr within the stored length when no rotation uses it yet; a taken number gets
+// one letter (the last place makes room for it when the number is full), the
+// first of A to Z that is free; when all are taken, a new number of its own.
+QString UniqueUmlNr(const QString& aNr, const QSet<QString>& aUsed)
+{
+    const QString nr = aNr.left(UmlNrLaenge);
+    if (!aUsed.contains(nr))
+        return nr;
+    const QString stamm = nr.left(UmlNrLaenge - 1);
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const QString r = stamm + QChar(letter);
+        if (!aUsed.contains(r))
+            return r;
+    }
+    for (;;) {
+        const QString r = NeueUmlNr();
+        if (!aUsed.contains(r))
+            return r;
+    }
+}
+
+// FinishUmlauf with the numbers the list carries, kept up to date.
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed)
 {
     std::unique_ptr<TUmlObj> uml(aUml);
     if (!uml || uml->FlugList()->Count() == 0)
@@ -297,35 +355,119 @@ void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
         d->SetUTCStartzeit(TimeOf(f->Plan()->UTCStart()));
         d->SetUTCEnde(uml->LastSchicht()->LastFlug()->Aktuell()->UTCEnde());
     }
-    uml->UmlNr = UniqueUmlNr(f->umlnr, aList);
+    // A rotation without a number gets its own, not a letter of the one before.
+    uml->UmlNr = UniqueUmlNr(OhneNummer(f->umlnr) ? NeueUmlNr() : f->umlnr, aUsed);
+    aUsed.insert(uml->UmlNr);
     uml->CalcBZW();
     uml->CalcUmlRZ();
     aList->Add(uml.release());
 }
 
+}  // namespace
+
+void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList)
+{
+    QSet<QString> used = Nummern(aList);
+    FinishUmlauf(aUml, aList, used);
+}
+
 QString UniqueUmlNr(const QString& aNr, const TUmlaufList* aList)
 {
-    QString r = aNr;
-    char16_t letter = u'A';
-    if (!aList)
-        return r;
-    for (const TUmlObj* u : aList->Items()) {
-        if (u->UmlNr == r) {
-            r += QChar(letter);
-            ++letter;
-        }
-    }
-    return r;
+    return UniqueUmlNr(aNr, Nummern(aList));
 }
 
 namespace {
 
-// A number for a rotation that has none: milliseconds since midnight plus the counter.
-QString NeueUmlNr()
-{
-    const qint64 ms = std::llround(TimeOf(tarv::Now()) * MSecsPerDay);
-    return QString::number(ms + UmlNrZaehler++);
-}
+// The statements that write layover days and entry numbers, prepared once for
+// all rotations of a storing run.
+class TUmlaufSchreiber {
+public:
+    explicit TUmlaufSchreiber(TDataPriv& aPriv) : FPriv(aPriv) {}
+
+    void FillLayoverTage(TUmlObj* aUml)
+    {
+        if (!aUml || aUml->Typ != DutyType::Flug)
+            return;
+        const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
+        for (qsizetype i = 1; i < schichten.size(); ++i) {
+            const TBaseSchicht* p = schichten.at(i - 1);
+            const TBaseSchicht* s = schichten.at(i);
+            const TFlugbuchitem* erster = s->FirstFlug();
+            if (!erster)
+                continue;
+            const TDateTime pEnde = p->Datum()->LTEnddatum();
+            const TDateTime sStart = s->Datum()->LTStartdatum();
+            const QString nightstop = p->Nightstop();
+            if (sStart > pEnde + 1 && !nightstop.isEmpty() && nightstop == erster->Von()) {
+                for (TDateTime t = pEnde + 1; t < sStart; t += 1)
+                    InsertLayoverTag(nightstop, aUml, t);
+            }
+        }
+    }
+
+    void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
+    {
+        const TDateTime tag = DateOf(aDay);
+        if (!FTag) {
+            FTag = FPriv.GetNewQry();
+            FTag->Add(QStringLiteral("select * from flugdat"));
+            FTag->Add(QStringLiteral("Where Tag = :pTag"));
+        }
+        FTag->ParamByName(QStringLiteral("pTag"), DateValue(tag));
+        FTag->Open();
+        if (!FTag->IsEmpty())
+            return;
+        TBasetime zeit;
+        zeit.SetLTStart(tag);
+        zeit.SetLTEnde(tag + GanzerTag);
+        try {
+            if (!FLayover)
+                FLayover = std::make_unique<TInsertQuery>(
+                    FPriv.Connection(), QStringLiteral("flugdat"),
+                    QStringList{QStringLiteral("UmlNr"), QStringLiteral("Tag"), QStringLiteral("Leg"),
+                                QStringLiteral("Typ"), QStringLiteral("Bez"), QStringLiteral("Flugnr"),
+                                QStringLiteral("Von"), QStringLiteral("Nach"), QStringLiteral("Ab"),
+                                QStringLiteral("An")});
+            FLayover->Insert({aUml ? aUml->UmlNr : QString(), DateValue(tag), 0, DutyType::Flug, QStringLiteral("LAY"),
+                              QStringLiteral("LAY"), aAirport, aAirport, TimeValue(zeit.UTCStartzeit()),
+                              TimeValue(zeit.UTCEndzeit())});
+        } catch (const EDatabaseError& e) {
+            // The day stays without a layover row.
+            qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport << "not written:" << e.Message();
+        }
+    }
+
+    void SaveUmlNr(TBaseUmlObj* aUml)
+    {
+        if (!aUml)
+            return;
+        if (!FNummer) {
+            FNummer = FPriv.GetNewQry();
+            FNummer->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
+            FNummer->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
+        }
+        for (const TFlugbuchitem* f : aUml->FlugList()->Items()) {
+            if (f->umlnr == aUml->UmlNr)
+                continue;
+            FNummer->ParamByName(QStringLiteral("pnr"), aUml->UmlNr);
+            FNummer->ParamByName(QStringLiteral("pTag"), DateValue(TDataPriv::KeyTag(*f)));
+            FNummer->ParamByName(QStringLiteral("pLeg"), f->Leg());
+            try {
+                FNummer->ExecSQL();
+            } catch (const EDatabaseError& e) {
+                // This entry keeps its old number.
+                qCInfo(lcRebuild).noquote() << "entry" << DateToIso(TDataPriv::KeyTag(*f)) << f->Leg()
+                                            << "keeps its rotation number:" << e.Message();
+            }
+        }
+    }
+
+private:
+    TDataPriv& FPriv;
+    std::unique_ptr<TQuery> FTag;
+    std::unique_ptr<TInsertQuery> FLayover;
+    std::unique_ptr<TQuery> FNummer;
+};
 
 }  // namespace
 
@@ -336,6 +478,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
     TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
     TProfilRestorer profil;
+    TUmlaufSchreiber schreiber(priv);
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
@@ -343,7 +486,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
         TUmlaufRow row = r->GetFlugbuchRow();
         TUmlaufRow stored;
         if (store.FindUmlauf(row.Startdatum, row.Startzeit, stored)) {
-            FillLayoverTage(r);
+            schreiber.FillLayoverTage(r);
             auto* h = new THinweis();
             h->SetTitel(QStringLiteral("Doppelter Eintrag"));
             h->SetCategorie(cat_Alarm);
@@ -358,9 +501,9 @@ void SaveUmlaeufe(TUmlaufList* aList)
             if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
                 r->UmlNr = NeueUmlNr();
             row.UmlNr = r->UmlNr;
-            FillLayoverTage(r);
-            store.InsertUmlauf(row);
-            SaveUmlNr(r);
+            schreiber.FillLayoverTage(r);
+            store.StoreUmlauf(row);  // looked for above, in the same transaction
+            schreiber.SaveUmlNr(r);
             zeile.Release();
         } catch (const std::exception& e) {
             // This rotation is left out; the others go on, and the user sees which one and why.
@@ -381,79 +524,18 @@ void SaveUmlaeufe(TUmlaufList* aList)
 
 void FillLayoverTage(TUmlObj* aUml)
 {
-    if (!aUml || aUml->Typ != DutyType::Flug)
-        return;
-    const QList<TBaseSchicht*> schichten = aUml->SchichtList()->Items();
-    for (qsizetype i = 1; i < schichten.size(); ++i) {
-        const TBaseSchicht* p = schichten.at(i - 1);
-        const TBaseSchicht* s = schichten.at(i);
-        const TFlugbuchitem* erster = s->FirstFlug();
-        if (!erster)
-            continue;
-        const TDateTime pEnde = p->Datum()->LTEnddatum();
-        const TDateTime sStart = s->Datum()->LTStartdatum();
-        const QString nightstop = p->Nightstop();
-        if (sStart > pEnde + 1 && !nightstop.isEmpty() && nightstop == erster->Von()) {
-            for (TDateTime t = pEnde + 1; t < sStart; t += 1)
-                InsertLayoverTag(nightstop, aUml, t);
-        }
-    }
+    TUmlaufSchreiber(RequireDataPriv()).FillLayoverTage(aUml);
 }
 
 void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
 {
-    TDataPriv& priv = RequireDataPriv();
-    const TDateTime tag = DateOf(aDay);
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("select * from flugdat"));
-    qry->Add(QStringLiteral("Where Tag = :pTag"));
-    qry->ParamByName(QStringLiteral("pTag"), DateValue(tag));
-    qry->Open();
-    if (!qry->IsEmpty())
-        return;
-    TBasetime zeit;
-    zeit.SetLTStart(tag);
-    zeit.SetLTEnde(tag + GanzerTag);
-    try {
-        InsertRow(priv.Connection(), QStringLiteral("flugdat"),
-                  {{QStringLiteral("UmlNr"), aUml ? aUml->UmlNr : QString()},
-                   {QStringLiteral("Tag"), DateValue(tag)},
-                   {QStringLiteral("Leg"), 0},
-                   {QStringLiteral("Typ"), DutyType::Flug},
-                   {QStringLiteral("Bez"), QStringLiteral("LAY")},
-                   {QStringLiteral("Flugnr"), QStringLiteral("LAY")},
-                   {QStringLiteral("Von"), aAirport},
-                   {QStringLiteral("Nach"), aAirport},
-                   {QStringLiteral("Ab"), TimeValue(zeit.UTCStartzeit())},
-                   {QStringLiteral("An"), TimeValue(zeit.UTCEndzeit())}});
-    } catch (const EDatabaseError& e) {
-        // The day stays without a layover row.
-        qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport << "not written:" << e.Message();
-    }
+    TUmlaufSchreiber(RequireDataPriv()).InsertLayoverTag(aAirport, aUml, aDay);
 }
 
 void SaveUmlNr(TBaseUmlObj* aUml)
 {
-    if (!aUml)
-        return;
-    TDataPriv& priv = RequireDataPriv();
-    auto upd = priv.GetNewQry();
-    upd->Add(QStringLiteral("update flugdat set Umlnr = :pnr"));
-    upd->Add(QStringLiteral("where (Tag = :pTag) and (Leg = :pLeg)"));
-    for (const TFlugbuchitem* f : aUml->FlugList()->Items()) {
-        if (f->umlnr == aUml->UmlNr)
-            continue;
-        upd->ParamByName(QStringLiteral("pnr"), aUml->UmlNr);
-        upd->ParamByName(QStringLiteral("pTag"), DateValue(TDataPriv::KeyTag(*f)));
-        upd->ParamByName(QStringLiteral("pLeg"), f->Leg());
-        try {
-            upd->ExecSQL();
-        } catch (const EDatabaseError& e) {
-            // This entry keeps its old number.
-            qCInfo(lcRebuild).noquote() << "entry" << DateToIso(TDataPriv::KeyTag(*f)) << f->Leg()
-                                        << "keeps its rotation number:" << e.Message();
-        }
-    }
+    if (aUml)
+        TUmlaufSchreiber(RequireDataPriv()).SaveUmlNr(aUml);
 }
 
 bool Loeschen(TUmlObj* aUml, TQuery& aQry)

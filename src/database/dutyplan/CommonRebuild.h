@@ -40,10 +40,13 @@ std::unique_ptr<TFlugList> LoadFluegeAb(TDateTime aStart);
 // aFlug continues the rotation being built (aVorFlug: the entry before it, or
 // nullptr; aUml: the rotation, or nullptr). Uses the current profile's home base.
 bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug, TUmlObj* aUml);
-// Gives the rotation its span, unique number, pay values and rest time and
+// Gives the rotation its span, unique number (a new one from the time of day and
+// UmlNrZaehler when its first entry has none), pay values and rest time and
 // appends it to aList, which takes it; a rotation without entries is freed.
 void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList);
-// aNr, with a letter appended for every rotation of aList already carrying it.
+// aNr cut to the stored length (10) when no rotation of aList carries it; a taken
+// number gets one letter (the first of A to Z still free; the last place makes room
+// in a full number); when all are taken, a new number of its own.
 QString UniqueUmlNr(const QString& aNr, const TUmlaufList* aList);
 // Stores the rotations (with their layover days and entry numbers). A rotation
 // whose start is already stored is skipped and reported as the notice "Doppelter

@@ -7,6 +7,7 @@
 #include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogCategories.h"
+#include "ModelBLZ68.h"
 #include "ModelProfil.h"
 #include "Seams.h"
 #include "UmlaufStoreSql.h"
@@ -72,6 +73,7 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     const TDateTime e = std::trunc(aEnde);
     auto list = std::make_unique<TFlugList>();
     TDataPriv& priv = RequireDataPriv();
+    TBlz68Batch blz68;  // read once for all entries
     if (aWithCrew && DataCrew)
         DataCrew->PreloadCrewlisten(s - 5, e + 5, false);
 

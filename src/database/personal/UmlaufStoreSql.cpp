@@ -43,6 +43,8 @@ TUmlaufRow ReadUmlaufRow(const TQuery& ds)
 
 TSqlUmlaufStore::TSqlUmlaufStore(TDataPriv* aPriv, TDataCrew* aCrew) : FPriv(aPriv), FCrew(aCrew) {}
 
+TSqlUmlaufStore::~TSqlUmlaufStore() = default;
+
 TDataPriv* TSqlUmlaufStore::Priv() const
 {
     return FPriv ? FPriv : &RequireDataPriv();
@@ -50,11 +52,18 @@ TDataPriv* TSqlUmlaufStore::Priv() const
 
 bool TSqlUmlaufStore::FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow)
 {
-    auto q = Priv()->GetNewQry();
-    q->Add(QStringLiteral("SELECT * FROM flugbuch"));
-    q->Add(QStringLiteral("WHERE"));
-    q->Add(QStringLiteral("(Startdatum = :Startdatum1) AND (Startzeit =:Startzeit1)"));
-    q->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    std::unique_ptr<TQuery> own;
+    TQuery* q = FFind.get();
+    if (!q) {
+        own = Priv()->GetNewQry();
+        q = own.get();
+        q->Add(QStringLiteral("SELECT * FROM flugbuch"));
+        q->Add(QStringLiteral("WHERE"));
+        q->Add(QStringLiteral("(Startdatum = :Startdatum1) AND (Startzeit =:Startzeit1)"));
+        q->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+        if (FPriv)
+            FFind = std::move(own);
+    }
     q->ParamByName(QStringLiteral("Startdatum1"), KeyDate(aStartdatum));
     q->ParamByName(QStringLiteral("Startzeit1"), KeyTime(aStartzeit));
     q->Open();
@@ -90,18 +99,27 @@ bool TSqlUmlaufStore::InsertUmlauf(const TUmlaufRow& aRow)
     TUmlaufRow existing;
     if (FindUmlauf(aRow.Startdatum, aRow.Startzeit, existing))
         return false;
-    InsertRow(Priv()->Connection(), QStringLiteral("flugbuch"),
-              {{QStringLiteral("Startdatum"), KeyDate(aRow.Startdatum)},
-               {QStringLiteral("Startzeit"), KeyTime(aRow.Startzeit)},
-               {QStringLiteral("UmlNr"), aRow.UmlNr},
-               {QStringLiteral("EndDatum"), KeyDate(aRow.EndDatum)},
-               {QStringLiteral("EndZeit"), KeyTime(aRow.EndZeit)},
-               {QStringLiteral("Typ"), aRow.Typ},
-               {QStringLiteral("Legs"), aRow.Legs},
-               {QStringLiteral("Tage"), aRow.Tage},
-               {QStringLiteral("BZWCOC"), aRow.BZWCOC},
-               {QStringLiteral("BZWCOC2"), aRow.BZWCOC2}});
+    StoreUmlauf(aRow);
     return true;
+}
+
+void TSqlUmlaufStore::StoreUmlauf(const TUmlaufRow& aRow)
+{
+    std::unique_ptr<TInsertQuery> own;
+    TInsertQuery* ins = FInsert.get();
+    if (!ins) {
+        own = std::make_unique<TInsertQuery>(
+            Priv()->Connection(), QStringLiteral("flugbuch"),
+            QStringList{QStringLiteral("Startdatum"), QStringLiteral("Startzeit"), QStringLiteral("UmlNr"),
+                        QStringLiteral("EndDatum"), QStringLiteral("EndZeit"), QStringLiteral("Typ"),
+                        QStringLiteral("Legs"), QStringLiteral("Tage"), QStringLiteral("BZWCOC"),
+                        QStringLiteral("BZWCOC2")});
+        ins = own.get();
+        if (FPriv)
+            FInsert = std::move(own);
+    }
+    ins->Insert({KeyDate(aRow.Startdatum), KeyTime(aRow.Startzeit), aRow.UmlNr, KeyDate(aRow.EndDatum),
+                 KeyTime(aRow.EndZeit), aRow.Typ, aRow.Legs, aRow.Tage, aRow.BZWCOC, aRow.BZWCOC2});
 }
 
 std::unique_ptr<TCrewList> TSqlUmlaufStore::MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,

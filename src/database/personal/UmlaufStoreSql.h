@@ -5,12 +5,15 @@
 
 #include "ModelBaseUmlauf.h"
 
+#include <memory>
+
 class TDataPriv;
 class TDataCrew;
 
 namespace tarv::db {
 class TQuery;
-}
+class TInsertQuery;
+}  // namespace tarv::db
 
 // The rotation row at the query's current row.
 TUmlaufRow ReadUmlaufRow(const tarv::db::TQuery& ds);
@@ -18,12 +21,16 @@ TUmlaufRow ReadUmlaufRow(const tarv::db::TQuery& ds);
 class TSqlUmlaufStore : public IUmlaufStore {
 public:
     // The modules to use; nullptr uses the program's modules (DataPriv,
-    // DataCrew) as they stand at the time of each call.
+    // DataCrew) as they stand at the time of each call. A store on a given
+    // module prepares its statements once and keeps them while it lives.
     explicit TSqlUmlaufStore(TDataPriv* aPriv = nullptr, TDataCrew* aCrew = nullptr);
+    ~TSqlUmlaufStore() override;
 
     bool FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow) override;
     std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override;
     bool InsertUmlauf(const TUmlaufRow& aRow) override;
+    // Inserts the row without looking for one at its start first (the caller did).
+    void StoreUmlauf(const TUmlaufRow& aRow);
     std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem* aVorFlug, const TFlugbuchitem* aFlug,
                                              const TFlugbuchitem* aNachFlug) override;
 
@@ -31,4 +38,6 @@ private:
     TDataPriv* Priv() const;
     TDataPriv* FPriv;
     TDataCrew* FCrew;
+    std::unique_ptr<tarv::db::TQuery> FFind;          // kept only with a given module
+    std::unique_ptr<tarv::db::TInsertQuery> FInsert;  // the same
 };

@@ -26,6 +26,8 @@ struct TBlz68State {
     std::mutex Lock;
     std::shared_ptr<IBlz68Source> Source;
     std::shared_ptr<const TBlz68Cache> Cache;
+    int Batches = 0;         // living TBlz68Batch objects
+    bool EmptyRead = false;  // within them: the table was read and is empty
 };
 
 TBlz68State& State()
@@ -61,9 +63,13 @@ std::shared_ptr<const TBlz68Cache> CurrentCache()
     if (state.Cache && !state.Cache->empty())
         return state.Cache;
     RequireInstalled(state.Source != nullptr, "IBlz68Source");
+    if (state.Batches > 0 && state.EmptyRead)
+        return nullptr;
     auto cache = BuildCache(state.Source->LoadBlz68());
     if (!cache->empty())
         state.Cache = cache;
+    else if (state.Batches > 0)
+        state.EmptyRead = true;
     return cache;
 }
 
@@ -80,6 +86,7 @@ void SetBlz68Source(std::shared_ptr<IBlz68Source> source)
     std::lock_guard<std::mutex> guard(state.Lock);
     state.Source = std::move(source);
     state.Cache.reset();
+    state.EmptyRead = false;
 }
 
 std::shared_ptr<IBlz68Source> Blz68Source()
@@ -94,6 +101,22 @@ void ResetBlz68Cache()
     TBlz68State& state = State();
     std::lock_guard<std::mutex> guard(state.Lock);
     state.Cache.reset();
+    state.EmptyRead = false;
+}
+
+TBlz68Batch::TBlz68Batch()
+{
+    TBlz68State& state = State();
+    std::lock_guard<std::mutex> guard(state.Lock);
+    ++state.Batches;
+}
+
+TBlz68Batch::~TBlz68Batch()
+{
+    TBlz68State& state = State();
+    std::lock_guard<std::mutex> guard(state.Lock);
+    if (--state.Batches == 0)
+        state.EmptyRead = false;
 }
 
 double FindBlz68(const QString& Von, const QString& Nach, int k, TDateTime d)

@@ -40,6 +40,17 @@ std::shared_ptr<IBlz68Source> Blz68Source();
 // Drops the cache so that the next look-up loads the table again.
 void ResetBlz68Cache();
 
+// While one lives, an empty table is read once and then taken as empty: a long
+// run of look-ups (the rebuild) does not read it again for every leg. Outside
+// of it an empty table is read again by the next look-up.
+class TBlz68Batch {
+public:
+    TBlz68Batch();
+    ~TBlz68Batch();
+    TBlz68Batch(const TBlz68Batch&) = delete;
+    TBlz68Batch& operator=(const TBlz68Batch&) = delete;
+};
+
 // Reference block time in days of the route for fleet class k at date d; 0 when
 // there is none or when k is -1; raises ENotInstalled when a look-up is due and
 // no source is installed. The value of the

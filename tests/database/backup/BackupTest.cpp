@@ -242,6 +242,38 @@ TEST_F(BackupTest, RoundTripKeepsEveryByteAndWritesTheDocumentedLayout)
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
+TEST_F(BackupTest, ArchiveOfTheEarlierWriterRestoresAndMatchesTodaysBlocks)
+{
+    // Written by the writer that set up a compressor for every chunk: a text of
+    // three deflated chunks and a random file stored as it is.
+    const QString earlier = QStringLiteral(TARV_TEST_FIXTURES "/backup/fixtures/earlier-writer.se");
+    const QByteArray text = CompressibleBytes(40000);
+    const QByteArray random = RandomBytes(3000, 18);
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restore(earlier, Dst()));
+    EXPECT_EQ(ReadAll(Dst() + "/logbuch.txt"), text);
+    EXPECT_EQ(ReadAll(Dst() + "/zufall.bin"), random);
+
+    // Today's writer gives the same blocks for the same files.
+    WriteAll(Src() + "/logbuch.txt", text);
+    WriteAll(Src() + "/zufall.bin", random);
+    TBackupFile writer;
+    writer.BackupTitle = "Tarvolin";
+    QDir().mkpath(QFileInfo(Archive()).absolutePath());
+    ASSERT_TRUE(writer.Backup({Src() + "/logbuch.txt", Src() + "/zufall.bin"}, Archive()));
+    const ParsedArchive before = Parse(ReadAll(earlier));
+    const ParsedArchive now = Parse(ReadAll(Archive()));
+    ASSERT_TRUE(before.Complete);
+    ASSERT_TRUE(now.Complete);
+    ASSERT_EQ(now.Entries.size(), before.Entries.size());
+    for (qsizetype i = 0; i < now.Entries.size(); ++i) {
+        EXPECT_EQ(now.Entries[i].Blocks, before.Entries[i].Blocks);
+        EXPECT_EQ(now.Entries[i].Content, before.Entries[i].Content);
+    }
+    EXPECT_EQ(before.Entries[0].Blocks.size(), 3);
+    EXPECT_LT(before.Entries[1].Blocks[0], 0);  // stored
+}
+
 TEST_F(BackupTest, DosFileDates)
 {
     const QDateTime t(QDate(2024, 12, 31), QTime(23, 59, 58), Qt::LocalTime);

@@ -141,3 +141,59 @@ TEST_F(DataAccessTest, QueryBindsParametersAsValuesNeverAsText)
     EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_TRUE(TableExists(db, QStringLiteral("T")));
 }
+
+TEST_F(DataAccessTest, QueryRunAgainKeepsWorkingAcrossAReopenAndFindsFieldsInAnyCase)
+{
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins'), (2, 'zwei')"));
+    TQuery q(db);
+    q.Add(QStringLiteral("select Id, Name from t where Id = :pid"));
+    for (int id : {1, 2}) {
+        q.ParamByName(QStringLiteral("pid"), id);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("ID")), id);
+        EXPECT_EQ(q.AsString(QStringLiteral("name")), id == 1 ? QStringLiteral("eins") : QStringLiteral("zwei"));
+        EXPECT_TRUE(q.HasField(QStringLiteral("Name")));
+        EXPECT_FALSE(q.HasField(QStringLiteral("Tag")));
+        EXPECT_THROW(q.Field(QStringLiteral("Tag")), EDatabaseError);
+    }
+
+    // The connection is closed and opened on another file: the same query reads that one.
+    ExecSQL(OpenSqlite(QStringLiteral("test_access"), root.File(QStringLiteral("b.s3db"))),
+            QStringLiteral("CREATE TABLE t ('Id' INTEGER, 'Name' VARCHAR(5))"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'neu')"));
+    q.ParamByName(QStringLiteral("pid"), 1);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.AsString(QStringLiteral("Name")), QStringLiteral("neu"));
+}
+
+TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
+{
+    TInsertQuery ins(db, QStringLiteral("t"), {QStringLiteral("Id"), QStringLiteral("name"), QStringLiteral("Tag")});
+    ins.Insert({1, QStringLiteral("abcdefgh"), DateValue(EncodeDate(2024, 5, 1))});
+    ins.Insert({2, QStringLiteral("xy"), QVariant()});
+    EXPECT_EQ(Raw(QStringLiteral("select Name from t where Id = 1")).toString(), QStringLiteral("abcde"));
+    EXPECT_EQ(Raw(QStringLiteral("select Tag from t where Id = 1")).toString(), QStringLiteral("2024-05-01"));
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 2);
+    EXPECT_THROW(ins.Insert({3}), EDatabaseError);
+    EXPECT_THROW(TInsertQuery(db, QStringLiteral("t"), {QStringLiteral("Gibtsnicht")}), EDatabaseError);
+}
+
+TEST(DataAccessReaders, StoredFormsReadAsTheGeneralParserReadsThem)
+{
+    // The forms this layer writes take a short way; the result must not differ.
+    for (const char* text :
+         {"2024-05-01", "1899-12-30", "2024-02-29 23:59:59", "2024-05-01 00:00:00", "08:15:00", "24:00:00", "23:59:60",
+          "2024-5-01", "2024-05-01T08:15:00", "2024-05-01 08:15", "2024-02-30", "2023-02-29 10:00:00", "25:00:00",
+          "08:61:00", "2024-05-01x08:15:00", "abcd-ef-gh", "08:15:00.5"}) {
+        SCOPED_TRACE(text);
+        TDateTime expected = 0;
+        const bool iso = TryIsoToDateTime(QString::fromLatin1(text), expected);
+        const TDateTime read = ReadDateTime(QString::fromLatin1(text));
+        if (iso)
+            EXPECT_EQ(read, expected);
+        else
+            EXPECT_EQ(read, 0);
+    }
+}

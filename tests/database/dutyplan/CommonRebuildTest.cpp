@@ -235,27 +235,109 @@ TEST_F(RebuildTest, WhereRotationsEnd)
 
 TEST_F(RebuildTest, NumbersOfRotations)
 {
-    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 12), "FRA", "MUC", "4711");
-    Flug(DT(2024, 3, 1, 14), DT(2024, 3, 1, 16), "MUC", "FRA", "4711");
-    Flug(DT(2024, 3, 5, 10), DT(2024, 3, 5, 12), "FRA", "HAM", "4711");
-    Flug(DT(2024, 3, 5, 14), DT(2024, 3, 5, 16), "HAM", "FRA", "4711");
-    Flug(DT(2024, 3, 8, 10), DT(2024, 3, 8, 12), "FRA", "CDG", "4711");
-    Flug(DT(2024, 3, 12, 10), DT(2024, 3, 12, 12), "FRA", "JFK", "");
+    // Each case: the rotation numbers of one-day rotations FRA-MUC-FRA on
+    // consecutive days, and the numbers they are stored with. The clock stands at
+    // 10:00 (36,000,000 ms) and the counter starts at 5.
+    struct Case {
+        const char* what;
+        std::vector<const char*> given;
+        std::vector<QString> stored;
+    };
+    const std::vector<Case> cases = {
+        {"a duplicate gets one letter, the next free one",
+         {"4711", "4711", "4711"},
+         {QStringLiteral("4711"), QStringLiteral("4711A"), QStringLiteral("4711B")}},
+        {"a letter already taken is skipped",
+         {"4711", "4711A", "4711"},
+         {QStringLiteral("4711"), QStringLiteral("4711A"), QStringLiteral("4711B")}},
+        {"rotations without a number get numbers of their own",
+         {"", "", "0"},
+         {QStringLiteral("36000005"), QStringLiteral("36000006"), QStringLiteral("36000007")}},
+        {"a number with a duplicate after one without",
+         {"", "4711", "4711"},
+         {QStringLiteral("36000005"), QStringLiteral("4711"), QStringLiteral("4711A")}},
+        {"a full number makes room for its letter",
+         {"1234567890", "1234567890"},
+         {QStringLiteral("1234567890"), QStringLiteral("123456789A")}},
+        {"a number longer than the column is stored cut, the same on every row",
+         {"12345678901234", "12345678901234"},
+         {QStringLiteral("1234567890"), QStringLiteral("123456789A")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugdat"));
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugbuch"));
+        for (size_t i = 0; i < c.given.size(); ++i) {
+            const int day = 1 + int(i);
+            Flug(DT(2024, 3, day, 10), DT(2024, 3, day, 12), "FRA", "MUC", c.given[i]);
+            Flug(DT(2024, 3, day, 14), DT(2024, 3, day, 16), "MUC", "FRA", c.given[i]);
+        }
+        UmlNrZaehler = 5;
+        Rebuild(true, 0);
+
+        std::vector<QString> nr;
+        for (const TUml& u : Umlaeufe())
+            nr.push_back(u.nr);
+        EXPECT_EQ(nr, c.stored);
+        // Every row of a rotation carries the number its rotation row holds.
+        QStringList expected;
+        for (const QString& n : c.stored)
+            expected << n << n;
+        EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat order by Tag, Leg")), expected);
+        QStringList rotations;
+        for (const QString& n : c.stored)
+            rotations << n;
+        EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugbuch order by Startdatum")), rotations);
+    }
+}
+
+TEST_F(RebuildTest, NumberWithoutRotationIsKeptAcrossRebuilds)
+{
+    Flug(DT(2024, 3, 12, 10), DT(2024, 3, 12, 18), "FRA", "JFK", "");
     Flug(DT(2024, 3, 14, 10), DT(2024, 3, 14, 18), "JFK", "FRA", "");
     UmlNrZaehler = 5;
     Rebuild(true, 0);
-
-    const auto u = Umlaeufe();
-    ASSERT_EQ(u.size(), 4u);
-    EXPECT_EQ(u[0].nr, QStringLiteral("4711"));
-    EXPECT_EQ(u[1].nr, QStringLiteral("4711A"));
-    EXPECT_EQ(u[2].nr, QStringLiteral("4711AB"));
-    // No number: milliseconds of the time of day (10:00) plus the counter.
-    EXPECT_EQ(u[3].nr, QStringLiteral("36000005"));
     EXPECT_EQ(UmlNrZaehler, 6);
-    // The entries and the layover days carry the number the rotation is stored with.
-    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '4711A'")), 2);
+    // The legs and the layover day carry the number the rotation is stored with.
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '36000005'")), 3);
+    now.Set(DT(2024, 6, 1, 11, 0));
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 1u);
+    EXPECT_EQ(Umlaeufe()[0].nr, QStringLiteral("36000005"));
+}
+
+TEST(UniqueUmlNr, OneLetterForATakenNumber)
+{
+    tarv::test::FixedNow now{EncodeDateTime(2024, 6, 1, 10, 0)};
+    struct Case {
+        QStringList taken;
+        QString nr;
+        QString result;
+    };
+    QStringList allLetters{QStringLiteral("4711")};
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        allLetters << QStringLiteral("4711") + QChar(c);
+    const std::vector<Case> cases = {
+        {{}, QStringLiteral("4711"), QStringLiteral("4711")},
+        {{QStringLiteral("4711")}, QStringLiteral("4711"), QStringLiteral("4711A")},
+        {{QStringLiteral("4711"), QStringLiteral("4711A")}, QStringLiteral("4711"), QStringLiteral("4711B")},
+        {{QStringLiteral("4711A")}, QStringLiteral("4711"), QStringLiteral("4711")},
+        {{QStringLiteral("1234567890")}, QStringLiteral("1234567890"), QStringLiteral("123456789A")},
+        {{}, QStringLiteral("12345678901"), QStringLiteral("1234567890")},
+        // every letter taken: a number of its own
+        {allLetters, QStringLiteral("4711"), QStringLiteral("36000005")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken.join(QLatin1Char(',')).toStdString() + " / " + c.nr.toStdString());
+        TUmlaufList list;
+        for (const QString& t : c.taken) {
+            auto* u = new TUmlObj();
+            u->UmlNr = t;
+            list.Add(u);
+        }
+        UmlNrZaehler = 5;
+        EXPECT_EQ(UniqueUmlNr(c.nr, &list), c.result);
+    }
 }
 
 TEST_F(RebuildTest, WholeDayDutyStoredUnderItsLocalDay)

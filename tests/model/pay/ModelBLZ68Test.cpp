@@ -155,6 +155,35 @@ TEST_F(BLZ68Test, EmptyTableIsReadAgainAndResetReloads)
     EXPECT_EQ(FindBlz68("FRA", "JFK", -1, D(2024, 5, 1)), 0);
 }
 
+TEST_F(BLZ68Test, EmptyTableIsReadOncePerBatch)
+{
+    {
+        TBlz68Batch batch;
+        {
+            TBlz68Batch inner;  // batches nest
+            EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+        }
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+        EXPECT_EQ(Source->Loads.load(), 1);
+        // A reset within the batch (an import) reads again.
+        Source->Rows = {Row("FRA", "JFK", 7, 500, D(2024, 4, 1), D(2024, 6, 30))};
+        ResetBlz68Cache();
+        EXPECT_EQ(Minutes(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1))), 500);
+        EXPECT_EQ(Source->Loads.load(), 2);
+    }
+    // Once the batch is over, an empty table is read by the next look-up again.
+    Source->Rows.clear();
+    ResetBlz68Cache();
+    {
+        TBlz68Batch batch;
+        EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+    }
+    EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+    EXPECT_EQ(FindBlz68("FRA", "JFK", 0, D(2024, 5, 1)), 0);
+    EXPECT_EQ(Source->Loads.load(), 5);
+}
+
 TEST_F(BLZ68Test, ConcurrentLookUpsLoadOnce)
 {
     for (int i = 0; i < 200; ++i)

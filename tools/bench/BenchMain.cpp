@@ -1,0 +1,646 @@
+// tarv_bench: measures the program's core work on a synthetic logbook next to the
+// same work done by SQLite or zlib alone, in one run, and prints a table of
+// medians and ratios.
+//
+//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]
+//
+// Each size's logbook is generated once into DIR/<years>y (kept for later runs
+// with the same seed). Timings are wall-clock medians of the repetitions.
+
+#include "AirportLookupSql.h"
+#include "CommonRebuild.h"
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "DMComm.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "DataCrew.h"
+#include "DataRoot.h"
+#include "FlugbuchGridModel.h"
+#include "FlugbuchLookupSql.h"
+#include "LogbookGenerator.h"
+#include "ModelAktuell.h"
+#include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
+#include "PersonalBackup.h"
+#include "ProgramStart.h"
+#include "RepositoryBLZ68.h"
+#include "Seams.h"
+#include "SpesenSql.h"
+#include "UmlaufStoreSql.h"
+#include "ViewModelFlugbuch.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <zlib.h>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int GeneratorVersion = 2;
+// The logbook ends before this day; "today" stands in the middle of its last year.
+const TDateTime LogbookEnd = EncodeDate(2026, 1, 1);
+const TDateTime BenchToday = EncodeDateTime(2025, 6, 15, 12, 0);
+const TDateTime BenchMonth = EncodeDate(2025, 6, 1);
+
+struct TOptions {
+    QList<int> Years{3, 30};
+    int Repeat = 5;
+    QString Work;
+    quint64 Seed = 20240611;
+    bool Fresh = false;
+};
+
+double Median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return 0;
+    const qsizetype n = v.size();
+    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
+}
+
+// Median milliseconds of repeat runs of fn (before runs untimed before each).
+double Time(int repeat, const std::function<void()>& fn, const std::function<void()>& before = {})
+{
+    QList<double> ms;
+    for (int i = 0; i < repeat; ++i) {
+        if (before)
+            before();
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms.append(t.nsecsElapsed() / 1e6);
+    }
+    return Median(ms);
+}
+
+// Peak resident memory in KiB since the last ResetPeakRss (VmHWM).
+long PeakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Starts a new peak from the memory in use now (Linux: "5" to clear_refs).
+void ResetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void Fail(const QString& text)
+{
+    std::fprintf(stderr, "tarv_bench: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+// ---- the program's modules on a data root -------------------------------------------------
+
+void SetProfile()
+{
+    ProfilListe.Clear();
+    TProfil p;
+    p.Datum = EncodeDate(1980, 1, 1);
+    p.Firma = QStringLiteral("LH");
+    p.Position = QStringLiteral("FO");
+    p.Homebase = QStringLiteral("FRA");
+    p.Muster = QStringLiteral("A320");
+    ProfilListe.Add(p);
+    SelectProfil(tarv::Today());
+}
+
+void OpenModules(const QString& root)
+{
+    tarv::SetDataRoot(root);
+    if (!InitDirectories())
+        Fail(QStringLiteral("folders of %1").arg(root));
+    LoadSettings();
+    SetProfile();
+    // A user who has entered his data and does not want the tip window at start.
+    Settings::TipOfTheDay::OnStart = false;
+    Settings::Einstell::Hinweis = false;
+    Settings::User::PKNr = QStringLiteral("0012345");
+    Settings::User::Vorname = QStringLiteral("BENCH");
+    Settings::User::Name = QStringLiteral("MARK");
+    SaveSettings();
+    DataPriv = new TDataPriv();
+    DataCrew = new TDataCrew();
+    Datacom = new TDatacom();
+    InstallAirportLookup();
+    InstallFlugbuchLookup();
+    InstallBlz68Source();
+    InstallUmlaufStore();
+    InstallSpesenSource();
+    GAktuell().SetAktDay(DateOf(tarv::Now()));
+}
+
+void CloseModules()
+{
+    SetBlz68Source(nullptr);
+    SetFlugbuchCommonLookup(nullptr);
+    SetUmlaufStore(nullptr);
+    SetSpesenSource(nullptr);
+    delete Datacom;
+    Datacom = nullptr;
+    delete DataCrew;
+    DataCrew = nullptr;
+    delete DataPriv;
+    DataPriv = nullptr;
+}
+
+// The month page: the view model's entries of the month and the grid filled from them.
+int LoadMonthIntoGrid(TDateTime day)
+{
+    GAktuell().SetAktDay(day);
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel grid;
+    TFlugList* list = vm.FlugList();
+    grid.Flugbucheinlesen(list, GAktuell().firstday(), day, tarv::Today());
+    return grid.RowCount();
+}
+
+// ---- floors: SQLite and zlib alone ----------------------------------------------------------
+
+class TSqlite {
+public:
+    explicit TSqlite(const QString& file)
+    {
+        if (sqlite3_open(QFile::encodeName(file).constData(), &FDb) != SQLITE_OK)
+            Fail(QStringLiteral("sqlite open"));
+    }
+    ~TSqlite() { sqlite3_close(FDb); }
+    void Exec(const char* sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK)
+            Fail(QString::fromUtf8(err ? err : "sqlite exec"));
+    }
+    // Steps through every row, touching every column; returns the rows.
+    int ReadAll(const char* sql, const QList<QByteArray>& binds = {}, QList<QList<QByteArray>>* keep = nullptr)
+    {
+        sqlite3_stmt* st = Prepare(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            sqlite3_bind_text(st, i + 1, binds.at(i).constData(), int(binds.at(i).size()), SQLITE_TRANSIENT);
+        int n = 0;
+        size_t bytes = 0;
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QList<QByteArray> row;
+            for (int c = 0; c < cols; ++c) {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                const int len = sqlite3_column_bytes(st, c);
+                bytes += size_t(len) + (t ? 1 : 0);
+                if (keep)
+                    row.append(t ? QByteArray(reinterpret_cast<const char*>(t), len) : QByteArray());
+            }
+            if (keep)
+                keep->append(row);
+            ++n;
+        }
+        sqlite3_finalize(st);
+        Sink += bytes;
+        return n;
+    }
+    // Inserts rows (all columns as text or null) into table.
+    void InsertAll(const char* table, const QList<QByteArray>& columns, const QList<QList<QByteArray>>& rows)
+    {
+        QByteArray sql = QByteArray("insert into ") + table + " (" + columns.join(',') + ") values (";
+        for (int i = 0; i < columns.size(); ++i)
+            sql += i ? ",?" : "?";
+        sql += ")";
+        sqlite3_stmt* st = Prepare(sql.constData());
+        for (const auto& row : rows) {
+            sqlite3_reset(st);
+            for (int i = 0; i < row.size(); ++i) {
+                if (row.at(i).isNull())
+                    sqlite3_bind_null(st, i + 1);
+                else
+                    sqlite3_bind_text(st, i + 1, row.at(i).constData(), int(row.at(i).size()), SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                Fail(QString::fromUtf8(sqlite3_errmsg(FDb)));
+        }
+        sqlite3_finalize(st);
+    }
+    QList<QByteArray> Columns(const char* table)
+    {
+        QList<QList<QByteArray>> rows;
+        ReadAll(QByteArray("pragma table_info(") + table + ")", {}, &rows);
+        QList<QByteArray> names;
+        for (const auto& r : rows)
+            names.append('"' + r.at(1) + '"');
+        return names;
+    }
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr) != SQLITE_OK)
+            Fail(QString::fromUtf8(sqlite3_errmsg(FDb)));
+        return st;
+    }
+    size_t Sink = 0;
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+// Reads every logbook row and rewrites the rotations and layover days, in one transaction.
+void RebuildFloor(const QString& dbFile)
+{
+    TSqlite db(dbFile);
+    db.Exec("begin");
+    db.ReadAll("select * from flugdat order by Tag, Leg");
+    QList<QList<QByteArray>> rotations, layovers;
+    db.ReadAll("select * from flugbuch where typ <> -1", {}, &rotations);
+    db.ReadAll("select * from flugdat where Bez = 'LAY'", {}, &layovers);
+    db.Exec("delete from flugbuch where typ <> -1");
+    db.Exec("delete from flugdat where Bez = 'LAY'");
+    db.InsertAll("flugbuch", db.Columns("flugbuch"), rotations);
+    db.InsertAll("flugdat", db.Columns("flugdat"), layovers);
+    db.Exec("commit");
+}
+
+QByteArray IsoDay(TDateTime d)
+{
+    return QDate(1899, 12, 30).addDays(qint64(std::floor(d))).toString(Qt::ISODate).toLatin1();
+}
+
+// The bare queries of the month: its rows, then the two crew queries of the days around it.
+void MonthFloor(const QString& dbFile, TDateTime month, bool withCrews)
+{
+    TSqlite db(dbFile);
+    const TDateTime first = month;
+    const TDateTime last = IncMonth(month, 1) - 1;
+    db.ReadAll("select * from flugdat where (Tag >= ?) and (Tag <= ?) order by Tag, Leg",
+               {IsoDay(first), IsoDay(last)});
+    if (!withCrews)
+        return;
+    const QList<QByteArray> range{IsoDay(first - 5), IsoDay(last + 5)};
+    db.ReadAll(
+        "select FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz from flugcrew "
+        "where (position = 0) and (Datum >= ?) and (Datum < ?)",
+        range);
+    db.ReadAll(
+        "select f.FlugNr, f.Datum, f.Start, f.\"Position\", f.PkNr, c.Name, c.Vorname, c.Geburtstag, "
+        "c.sendatum1, c.sendatum2, c.kurs, f.Fkt, f.Von, f.Nach, f.Platz from flugcrew f "
+        "left outer join crew c on (f.PkNr = c.PkNr) where (f.Datum >= ?) and (f.Datum < ?) "
+        "order by f.Datum, f.FlugNr, f.Start, f.\"Position\", f.PkNr",
+        range);
+}
+
+QStringList BackupFiles(const TBackupFolders& f)
+{
+    QStringList files;
+    QDirIterator it(f.DataDir, {QStringLiteral("tarvpers*.*")}, QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    const QString ini = QDir(f.ProgDir).filePath(GetIniFileName());
+    if (QFile::exists(ini))
+        files << ini;
+    files.sort();
+    return files;
+}
+
+// gzip -6 of each file into outDir; returns the bytes written.
+qint64 GzipFiles(const QStringList& files, const QString& outDir)
+{
+    QDir().mkpath(outDir);
+    qint64 total = 0;
+    for (const QString& path : files) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            Fail(path);
+        const QByteArray data = in.readAll();
+        z_stream zs{};
+        deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        zs.avail_in = uInt(data.size());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = uInt(out.size());
+        deflate(&zs, Z_FINISH);
+        out.truncate(int(zs.total_out));
+        deflateEnd(&zs);
+        QFile o(QDir(outDir).filePath(QFileInfo(path).fileName() + QStringLiteral(".gz")));
+        if (!o.open(QIODevice::WriteOnly) || o.write(out) != out.size())
+            Fail(o.fileName());
+        o.flush();
+        total += out.size();
+    }
+    return total;
+}
+
+void GunzipFiles(const QString& gzDir, const QString& outDir)
+{
+    QDir().mkpath(outDir);
+    const QStringList names = QDir(gzDir).entryList({QStringLiteral("*.gz")}, QDir::Files);
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (const QString& name : names) {
+        QFile in(QDir(gzDir).filePath(name));
+        in.open(QIODevice::ReadOnly);
+        const QByteArray data = in.readAll();
+        QFile o(QDir(outDir).filePath(name.chopped(3)));
+        if (!o.open(QIODevice::WriteOnly))
+            Fail(o.fileName());
+        z_stream zs{};
+        inflateInit2(&zs, 15 + 16);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        zs.avail_in = uInt(data.size());
+        int rc;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf.data());
+            zs.avail_out = uInt(buf.size());
+            rc = inflate(&zs, Z_NO_FLUSH);
+            o.write(buf.constData(), buf.size() - zs.avail_out);
+        } while (rc == Z_OK);
+        inflateEnd(&zs);
+    }
+}
+
+// ---- one size ------------------------------------------------------------------------------
+
+struct TResult {
+    int Years = 0;
+    int Entries = 0, CrewRows = 0;
+    qint64 Bytes = 0;
+    double Rebuild = 0, RebuildFloor = 0;
+    long RebuildPeak = 0, FloorPeak = 0;  // KiB, each in a process of its own
+    double Month = 0, MonthRows = 0, MonthCrews = 0;
+    double Backup = 0, Gzip = 0;
+    qint64 ArchiveBytes = 0, GzipBytes = 0;
+    double Restore = 0, Gunzip = 0;
+    double Start = 0, StartEmpty = 0;
+};
+
+QString RootOf(const TOptions& o, int years)
+{
+    return QDir(o.Work).filePath(QStringLiteral("%1y").arg(years));
+}
+
+int CountRows(const QString& table)
+{
+    auto q = DataPriv->GetNewQry();
+    q->Add(QStringLiteral("select count(*) as N from ") + table);
+    q->Open();
+    return q->AsInteger(QStringLiteral("N"));
+}
+
+void Prepare(const TOptions& o, int years)
+{
+    const QString root = RootOf(o, years);
+    const QString marker =
+        QDir(root).filePath(QStringLiteral("generated-v%1-seed%2").arg(GeneratorVersion).arg(o.Seed));
+    if (QFile::exists(marker) && !o.Fresh)
+        return;
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    OpenModules(root);
+    QElapsedTimer t;
+    t.start();
+    const TGeneratedLogbook g = GenerateLogbook(years, o.Seed + quint64(years), LogbookEnd);
+    Rebuild(true, 0);  // the rotations as the program keeps them
+    CloseModules();
+    std::fprintf(stderr, "generated %d years: %d entries, %d flights, %d crew rows in %.1f s\n", years, g.Entries,
+                 g.Flights, g.CrewRows, t.elapsed() / 1000.0);
+    QFile m(marker);
+    m.open(QIODevice::WriteOnly);
+}
+
+// A child run of this program: one operation, its peak memory on stdout.
+long PeakOfChild(const QString& root, const QString& op)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), op, root});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        Fail(QStringLiteral("child %1").arg(op));
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLong();
+}
+
+// A child run: "rebuild" or "floor" print the operation's peak memory; "month"
+// loads the month fifty times (for a profiler).
+int RunChild(const QString& op, const QString& root)
+{
+    OpenModules(root);
+    ResetPeakRss();  // the peak of the operation alone, from the memory of the open program
+    if (op == QLatin1String("rebuild")) {
+        Rebuild(true, 0);
+    } else if (op == QLatin1String("month")) {
+        for (int i = 0; i < 50; ++i) {
+            DataCrew->DropPreload();
+            LoadMonthIntoGrid(BenchMonth);
+        }
+    } else {
+        RebuildFloor(DataPriv->DatabaseFile());
+    }
+    std::printf("%ld\n", PeakRssKb());
+    CloseModules();
+    return 0;
+}
+
+TResult Measure(const TOptions& o, int years)
+{
+    TResult r;
+    r.Years = years;
+    const QString root = RootOf(o, years);
+    const QString emptyRoot = QDir(o.Work).filePath(QStringLiteral("empty"));
+    if (!QFileInfo(emptyRoot).isDir()) {
+        QDir().mkpath(emptyRoot);
+        OpenModules(emptyRoot);
+        CloseModules();
+    }
+
+    OpenModules(root);
+    // The index the crews of a month are read by (the schema of newer versions has it).
+    tarv::db::ExecSQL(DataPriv->Connection(),
+                      QStringLiteral("CREATE INDEX IF NOT EXISTS bench_flugcrew_datum ON flugcrew (Datum)"));
+    r.Entries = CountRows(QStringLiteral("flugdat"));
+    r.CrewRows = CountRows(QStringLiteral("flugcrew"));
+    const QString dbFile = DataPriv->DatabaseFile();
+    r.Bytes = QFileInfo(dbFile).size();
+
+    r.Rebuild = Time(o.Repeat, [] { Rebuild(true, 0); });
+    r.RebuildFloor = Time(o.Repeat, [&] { RebuildFloor(dbFile); });
+
+    LoadMonthIntoGrid(BenchMonth);  // the month's file pages in the cache, as for the floor
+    r.Month = Time(
+        o.Repeat, [] { LoadMonthIntoGrid(BenchMonth); }, [] { DataCrew->DropPreload(); });
+    r.MonthRows = Time(o.Repeat, [&] { MonthFloor(dbFile, BenchMonth, false); });
+    r.MonthCrews = Time(o.Repeat, [&] { MonthFloor(dbFile, BenchMonth, true); });
+
+    TBackupFolders folders{ProgDir, DataDir, TempDir};
+    const QString backupDir = QDir(o.Work).filePath(QStringLiteral("backup-%1y/").arg(years));
+    const QString gzDir = QDir(o.Work).filePath(QStringLiteral("gzip-%1y").arg(years));
+    QDir(backupDir).removeRecursively();
+    QDir(gzDir).removeRecursively();
+    TDataPrivBackupDatabase db(*DataPriv);
+    r.Backup = Time(o.Repeat, [&] {
+        if (!BackupPersonalData(backupDir, BenchToday, folders, db))
+            Fail(QStringLiteral("backup"));
+    });
+    const QString archive = QDir::cleanPath(backupDir + GetBackupName(BenchToday));
+    r.ArchiveBytes = QFileInfo(archive).size();
+    db.CloseConnection();
+    const QStringList files = BackupFiles(folders);
+    db.Reconnect();
+    r.Gzip = Time(o.Repeat, [&] { r.GzipBytes = GzipFiles(files, gzDir); });
+
+    r.Restore = Time(o.Repeat, [&] {
+        if (!RestorePersonalData(archive, folders, db))
+            Fail(QStringLiteral("restore"));
+    });
+    const QString gunzipDir = QDir(o.Work).filePath(QStringLiteral("gunzip-%1y").arg(years));
+    r.Gunzip = Time(o.Repeat, [&] { GunzipFiles(gzDir, gunzipDir); });
+    CloseModules();
+
+    // Start-up: the program's own start to the main window shown, and its end.
+    auto start = [](const QString& at) {
+        return [at] {
+            tarv::SetDataRoot(at);
+            int rc = 0;
+            if (!StartProgram(rc))
+                Fail(QStringLiteral("start-up"));
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->inherits("QMainWindow"))
+                    w->show();
+            }
+            QCoreApplication::processEvents();
+            EndProgram();
+        };
+    };
+    r.Start = Time(o.Repeat, start(root));
+    r.StartEmpty = Time(o.Repeat, start(emptyRoot));
+    SetProfile();
+
+    r.RebuildPeak = PeakOfChild(root, QStringLiteral("rebuild"));
+    r.FloorPeak = PeakOfChild(root, QStringLiteral("floor"));
+    return r;
+}
+
+QString Ms(double ms)
+{
+    return ms >= 100 ? QString::number(ms, 'f', 0) + QStringLiteral(" ms")
+                     : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+}
+QString Ratio(double a, double b)
+{
+    return b > 0 ? QString::number(a / b, 'f', 2) + QStringLiteral("×") : QStringLiteral("–");
+}
+
+void Print(const QList<TResult>& results, int repeat)
+{
+    auto line = [](const QStringList& cells) {
+        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
+    };
+    std::printf("Medians of %d runs; %d cores.\n\n", repeat, QThread::idealThreadCount());
+    QStringList head{QStringLiteral("operation")};
+    for (const TResult& r : results)
+        head << QStringLiteral("%1 y").arg(r.Years) << QStringLiteral("floor %1 y").arg(r.Years)
+             << QStringLiteral("ratio %1 y").arg(r.Years);
+    line(head);
+    QStringList sep;
+    for (int i = 0; i < head.size(); ++i)
+        sep << QStringLiteral("---");
+    line(sep);
+    auto row = [&](const QString& name, auto get) {
+        QStringList cells{name};
+        for (const TResult& r : results) {
+            const auto [a, b] = get(r);
+            cells << Ms(a) << Ms(b) << Ratio(a, b);
+        }
+        line(cells);
+    };
+    row(QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction)"),
+        [](const TResult& r) { return std::pair(r.Rebuild, r.RebuildFloor); });
+    row(QStringLiteral("one month into the grid (floor: the month's rows)"),
+        [](const TResult& r) { return std::pair(r.Month, r.MonthRows); });
+    row(QStringLiteral("one month into the grid (floor: rows and the two crew queries)"),
+        [](const TResult& r) { return std::pair(r.Month, r.MonthCrews); });
+    row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
+        [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
+    row(QStringLiteral("restore (floor: zlib gunzip)"),
+        [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
+    row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
+        [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
+    std::printf("\n");
+    for (const TResult& r : results) {
+        std::printf(
+            "%d y: %d logbook rows, %d crew rows, %.1f MB; archive %.2f MB = %.2f× gzip (%.2f MB); "
+            "rebuild peak memory %ld KiB = %.2f× the floor's %ld KiB\n",
+            r.Years, r.Entries, r.CrewRows, r.Bytes / 1e6, r.ArchiveBytes / 1e6,
+            double(r.ArchiveBytes) / double(std::max<qint64>(1, r.GzipBytes)), r.GzipBytes / 1e6, r.RebuildPeak,
+            double(r.RebuildPeak) / double(std::max(1L, r.FloorPeak)), r.FloorPeak);
+    }
+    if (results.size() >= 2 && results.first().Rebuild > 0)
+        std::printf("rebuild growth %d y / %d y: %.2f×\n", results.last().Years, results.first().Years,
+                    results.last().Rebuild / results.first().Rebuild);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tarv::SetNowFunction([] { return BenchToday; });
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
+        return RunChild(args.at(2), args.at(3));
+
+    TOptions o;
+    o.Work = QDir::current().filePath(QStringLiteral("bench-data"));
+    for (int i = 1; i < args.size(); i += 2) {
+        const QString& k = args.at(i);
+        if (k == QLatin1String("--fresh")) {
+            o.Fresh = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            Fail(QStringLiteral("%1 without a value").arg(k));
+        const QString& v = args.at(i + 1);
+        if (k == QLatin1String("--years")) {
+            o.Years.clear();
+            for (const QString& y : v.split(QLatin1Char(',')))
+                o.Years << y.toInt();
+        } else if (k == QLatin1String("--repeat")) {
+            o.Repeat = std::max(1, v.toInt());
+        } else if (k == QLatin1String("--work")) {
+            o.Work = QDir(v).absolutePath();
+        } else if (k == QLatin1String("--seed")) {
+            o.Seed = v.toULongLong();
+        } else {
+            Fail(QStringLiteral("usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]"));
+        }
+    }
+    QList<TResult> results;
+    for (int y : o.Years) {
+        Prepare(o, y);
+        results << Measure(o, y);
+    }
+    Print(results, o.Repeat);
+    return 0;
+}
