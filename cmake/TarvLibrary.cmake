@@ -73,13 +73,18 @@ function(tarv_test name dir)
   target_include_directories(${name} PRIVATE ${dir})
   target_link_libraries(${name} PRIVATE tarv_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>)
-  set(env "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TZ=Europe/Berlin")
-  if(TARV_SANITIZER_ENV)
-    string(APPEND env ";${TARV_SANITIZER_ENV}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The environment of every discovered case. gtest_discover_tests splits a list-valued
+  # property into separate arguments (only the first variable would arrive), so it is set
+  # by a file that CTest reads after the list of cases has been discovered.
+  set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 TZ=Europe/Berlin ${TARV_SANITIZER_ENV})
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
