@@ -109,7 +109,7 @@ TEST(Crewlist, RoleTextsLeaveOutTheUser)
 
 TEST(Crewlist, LookUpCompareAddAndCopy)
 {
-    TUser user(QString(), QString(), QString());
+    TUser user{QString(), QString(), QString()};
     TCrewList a;
     Member(a, "CP", "MUELLER", "A1");
     TCrew* noNumber = Member(a, "FO", "KLEIN", "");
