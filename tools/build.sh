@@ -5,4 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build --parallel "${JOBS:-$(nproc)}"
+# The program and its shipped files only; the tests are built by tools/test.sh.
+cmake --build build --parallel "${JOBS:-$(nproc)}" --target tarvolin tarv_seed_db tarv_shared_files
