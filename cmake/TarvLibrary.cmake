@@ -1,3 +1,14 @@
+# Conversions between text and bytes are spelled out in the program's own code: no
+# implicit const char*/QByteArray <-> QString or QString -> QUrl, and no narrowing
+# argument conversions in signal/slot connections.
+function(tarv_strict target)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+endfunction()
+
 # The folders below dir that hold sources, ui/ left out (it is a library of its own).
 function(tarv_source_dirs out dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -33,6 +44,7 @@ function(tarv_library name dir)
     target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QVariant> <QtCore/QObject>)
+    tarv_strict(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${dirs})
@@ -46,6 +58,7 @@ function(tarv_library name dir)
     target_include_directories(${name}_ui PUBLIC ${dir}/ui)
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_DEPS})
     target_precompile_headers(${name}_ui PRIVATE <QtWidgets/QWidget> <QtCore/QString>)
+    tarv_strict(${name}_ui)
   endif()
 endfunction()
 
@@ -63,6 +76,15 @@ function(tarv_test name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TZ=Europe/Berlin"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The environment of every discovered case. gtest_discover_tests splits a list-valued
+  # property into separate arguments (only the first variable would arrive), so it is set
+  # by a file that CTest reads after the list of cases has been discovered.
+  set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 TZ=Europe/Berlin ${TARV_SANITIZER_ENV})
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()

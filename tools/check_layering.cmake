@@ -1,18 +1,30 @@
-# Fails when a source outside a ui/ folder (or src/app) includes a Qt Widgets header.
+# Fails when a source includes a Qt module its layer must not use:
+# - Qt Widgets anywhere outside a ui/ folder or src/app, by class or module-prefixed name;
+# - any Qt module but Qt Core in src/model (module-prefixed names such as <QtSql/QSqlQuery>
+#   reach every module's headers through Qt Core's include path, so the link alone does
+#   not catch them).
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
+set(include "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+set(widgets "${include}(QtWidgets/|Q(Widget|Dialog|MainWindow|MessageBox|Application|Label|PushButton|LineEdit|ComboBox|TableView|TreeView|ListView|ProgressBar|Menu|MenuBar|ToolBar|Action|FileDialog|Splitter|TabWidget|StyledItemDelegate|HeaderView|ScrollArea|Layout|BoxLayout|GridLayout|FormLayout|StackedWidget|Frame|GroupBox|CheckBox|RadioButton|SpinBox|DateEdit|TextEdit|PlainTextEdit|Style|StyleFactory)\\b)")
+set(notCore "${include}Qt(Sql|Gui|Widgets|Network|PrintSupport|Xml|Concurrent|Test|WebEngine[A-Za-z]*|Charts|OpenGL[A-Za-z]*)/")
 set(bad "")
 foreach(f ${files})
   file(RELATIVE_PATH rel ${SRC} ${f})
-  if(rel MATCHES "(^|/)ui/" OR rel MATCHES "^app/")
-    continue()
+  if(NOT (rel MATCHES "(^|/)ui/" OR rel MATCHES "^app/"))
+    file(STRINGS ${f} lines REGEX "${widgets}")
+    if(lines)
+      list(APPEND bad "${rel}: Qt Widgets outside a ui/ folder: ${lines}")
+    endif()
   endif()
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtWidgets/|Q(Widget|Dialog|MainWindow|MessageBox|Application|Label|PushButton|LineEdit|ComboBox|TableView|TreeView|ListView|ProgressBar|Menu|MenuBar|ToolBar|Action|FileDialog|Splitter|TabWidget|StyledItemDelegate|HeaderView|ScrollArea|Layout|BoxLayout|GridLayout|FormLayout|StackedWidget|Frame|GroupBox|CheckBox|RadioButton|SpinBox|DateEdit|TextEdit|PlainTextEdit|Style|StyleFactory)\\b)")
-  if(lines)
-    list(APPEND bad "${rel}: ${lines}")
+  if(rel MATCHES "^model/")
+    file(STRINGS ${f} lines REGEX "${notCore}")
+    if(lines)
+      list(APPEND bad "${rel}: src/model uses Qt Core only: ${lines}")
+    endif()
   endif()
 endforeach()
 if(bad)
   string(REPLACE ";" "\n" msg "${bad}")
-  message(FATAL_ERROR "Qt Widgets used outside a ui/ folder:\n${msg}")
+  message(FATAL_ERROR "Layering broken:\n${msg}")
 endif()
 message(STATUS "layering ok")

@@ -263,8 +263,9 @@ protected:
         };
         const auto month = Month();
         for (TFlugbuchitem* f : *month) {
-            if (f->Plan()->UTCStartdatum() >= May1 && f->Plan()->UTCStartdatum() < EncodeDate(2024, 6, 1))
+            if (f->Plan()->UTCStartdatum() >= May1 && f->Plan()->UTCStartdatum() < EncodeDate(2024, 6, 1)) {
                 ASSERT_TRUE(priv->SaveFlug(f));
+            }
         }
     }
     void TearDown() override

@@ -156,9 +156,11 @@ TEST(ShippedCommonDatabase, HasEveryTableAndColumnTheProgramReads)
     for (const auto& y : years)
         EXPECT_EQ(FieldNames(db, y), (QStringList{"LandCode", "SP1424", "SP24", "SP814", "SPNacht"}));
     for (const auto& [table, type] : QList<QPair<QString, QString>>{{"airports", "Status"}, {"delaycodes", "Code"}})
-        for (const auto& c : TableColumns(db, table))
-            if (c.Name == type)
+        for (const auto& c : TableColumns(db, table)) {
+            if (c.Name == type) {
                 EXPECT_EQ(c.Type, QStringLiteral("INTEGER")) << table.toStdString();
+            }
+        }
 
     auto one = [&](const QString& sql) {
         QSqlQuery q(db);

@@ -385,8 +385,9 @@ TEST_F(LogbookRowsTest, StoredFlightsAreFoundByShiftDateNumberAndDeparture)
     for (const auto& c : cases) {
         auto f = priv->TryLoadFlug(D, c.nr, "FRA");
         EXPECT_EQ(bool(f), c.found) << c.nr;
-        if (f)
+        if (f) {
             EXPECT_EQ(f->SchichtDatum(), c.day) << c.nr;
+        }
     }
 }
 

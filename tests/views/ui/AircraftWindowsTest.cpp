@@ -211,8 +211,9 @@ TEST_F(CommonDbTest, RefusedAircraftIsReportedAndKept)
         // Still being edited, with what the user typed.
         EXPECT_EQ(form.State(), TAircraftform::TState::Insert) << c.name;
         EXPECT_TRUE(form.Model()->isDirty()) << c.name;
-        if (c.tail)
+        if (c.tail) {
             EXPECT_EQ(form.CurrentValue("Tailsign").toString(), c.tail) << c.name;
+        }
         EXPECT_EQ(Scalar("select count(*) from aircraft"), before) << c.name;
         form.Abbruch();
         EXPECT_FALSE(form.Model()->isDirty()) << c.name;

@@ -355,8 +355,9 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
         form->ConfigProgramforProfil();
         EXPECT_EQ(!form->Button("ButtonCRA")->isHidden(), c.cra);
         EXPECT_EQ(!form->Button("ButtonPDFIcal")->isHidden(), c.pdfIcal);
-        if (c.pdfIcal)
+        if (c.pdfIcal) {
             EXPECT_EQ(form->Button("ButtonPDFIcal")->property("importKind").toString(), c.importKind);
+        }
         EXPECT_EQ(form->Menu("Online")->menuAction()->isVisible(), c.cra);
         EXPECT_EQ(form->Action("Stammliste CLH")->isVisible(), c.clhList);
     }
