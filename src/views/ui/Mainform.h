@@ -23,6 +23,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFlugbuchframe;
+class TFrameEinsatzplan;
 class TMainViewModel;
 class TUmlObj;
 
@@ -104,6 +105,8 @@ public:
     QTimer* Globaltimer() const { return FGlobaltimer; }
     // The logbook page on TabFlugbuch, made in FormCreate.
     TFlugbuchframe* FlugbuchFrame = nullptr;
+    // The duty-plan chart on Panel1, made in FormCreate.
+    TFrameEinsatzplan* EinsatzplanFrame = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
