@@ -5,6 +5,7 @@
 #include "GanttGeometry.h"
 #include "ModelUmlauf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "Flugbuchitem.h"
 #include "ModelUmlauf.h"
 
+#include <algorithm>
 #include <cmath>
 
 const QString TEinsatzplanChart::Platz = QStringLiteral("Flugbuch");

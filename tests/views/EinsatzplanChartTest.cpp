@@ -9,6 +9,7 @@
 #include "ModelUmlauf.h"
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>

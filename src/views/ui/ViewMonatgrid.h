@@ -13,6 +13,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 class TEinsatzPlanViewModel;
@@ -34,6 +35,8 @@ public:
     // The bar menu at a point of the widget (also what a click in the body does).
     void BarMenu(const QPoint& aPos);
     QMenu* PopupMenu() const { return FMenu; }
+    // Column 0 fits "Request"; 31 day columns fill the width.
+    void ApplySizes();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,9 +44,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-    // Column 0 fits "Request"; 31 day columns fill the width.
-    void ApplySizes();
 
 private:
     // After a drag: to the month start; false when nothing had to move.
