@@ -55,6 +55,7 @@ TEinsatzPlanViewModel* TFrameEinsatzplan::ViewModel()
                 FChart.ResetGantt(true, GAktuell().AktDay());
                 FChart.Fill(FViewModel->UmlaufList());
                 FChart.Geom().ShowMonth(AktDay());
+                UpdateInfo();
                 update();
             });
         });
@@ -75,7 +76,17 @@ void TFrameEinsatzplan::SetAktDay(TDateTime aDay)
     FAktDay = aDay;
     if (!FChart.Geom().ShowMonth(aDay))
         Reload();
+    UpdateInfo();
     update();
+}
+
+void TFrameEinsatzplan::UpdateInfo()
+{
+    if (!FViewModel)
+        return;
+    FGesBZW = FViewModel->GesBZW();
+    FAnspruch = FViewModel->Anspruch();
+    FET = FViewModel->ET();
 }
 
 void TFrameEinsatzplan::Reload()
@@ -86,6 +97,7 @@ void TFrameEinsatzplan::Reload()
     vm->ReloadUmlaeufe(FAktDay);
     FChart.ResetGantt(true, GAktuell().AktDay());
     FChart.Fill(vm->UmlaufList());
+    UpdateInfo();
     ApplySizes();
     FChart.Geom().ShowMonth(FAktDay);
     update();
@@ -228,11 +240,11 @@ void TFrameEinsatzplan::paintEvent(QPaintEvent*)
         if (!FViewModel)
             continue;
         p.setPen(skin.GlobalFontColor());
-        const double bzw = FViewModel->GesBZW();
+        const double bzw = FGesBZW;
         if (bzw > 0)
             p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(bzw, 'f', 2));
         if (r == 1) {
-            const int anspruch = FViewModel->Anspruch(), et = FViewModel->ET();
+            const int anspruch = FAnspruch, et = FET;
             const QString text = QString::number(anspruch) + QLatin1Char('/') +
                                  (et < anspruch ? QString::number(et) : QStringLiteral("+%1").arg(et - anspruch));
             p.drawText(cell.adjusted(2, QFontMetrics(f).height() + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);

@@ -46,6 +46,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void UpdateInfo();
     // After a drag: to the month start; false when nothing had to move.
     bool Snap(bool aMovedRight);
     void Guarded(const std::function<void()>& aWork);
@@ -58,5 +59,8 @@ private:
     QPoint FPanPos;
     bool FPanning = false;
     TDateTime FAktDay = 0;
-    bool FLoading = false;
+    // The month figures of the first column, read when the month changes.
+    double FGesBZW = 0;
+    int FAnspruch = 0;
+    int FET = 0;
 };
