@@ -204,7 +204,9 @@ std::vector<TDrawShape> TDrawUml::Layout(const TGanttGeometry& aGeom, int aRow, 
     const int endDay = static_cast<int>(std::floor(FAnzeige.LTEnde()));
     if (FUml->art != 4) {
         const int y = bar.top() + static_cast<int>(std::nearbyint(bar.height() * 0.8));
-        const int x = aGeom.GetXpos(aRow, endDay, Sekunden(FAnzeige.LTEnde()) + FAnzeige.UmlRZ);
+        // The end of the rest time in its own day column (grid lines between days).
+        const int restEnde = Sekunden(FAnzeige.LTEnde()) + FAnzeige.UmlRZ;
+        const int x = aGeom.GetXpos(aRow, endDay + restEnde / 86400, restEnde % 86400);
         if (x != -1 && x != barRight) {
             TDrawShape l;
             l.Art = TDrawShape::Line;

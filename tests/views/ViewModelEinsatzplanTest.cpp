@@ -134,12 +134,14 @@ TEST_F(ViewModelEinsatzplanTest, DeletingAsksAndSavesPendingEditsFirst)
     EXPECT_TRUE(dialogs.Questions.first().message.contains(QStringLiteral("01.03.2020")));
     EXPECT_EQ(Count("flugbuch"), 1);
 
+    const int rowsBefore = Count("flugdat");
+    ASSERT_GT(rowsBefore, 0);
     Listener<TCheckUpdatesPending> checks;
     int rowsAtCheck = -1;
     checks.during = [&] { rowsAtCheck = Count("flugdat"); };
     dialogs.Answer(true);
     EXPECT_TRUE(vm.Loeschen());
-    EXPECT_EQ(rowsAtCheck, 2);  // the legs were still there when edits were saved
+    EXPECT_EQ(rowsAtCheck, rowsBefore);  // the legs were still there when edits were saved
     EXPECT_EQ(Count("flugbuch"), 0);
     EXPECT_EQ(Count("flugdat"), 0);
     ASSERT_EQ(rebuilds.size(), 1);
