@@ -2,6 +2,7 @@
 // the colour of their state, and the bar menu acting on the bar it highlights.
 
 #include "DrawUmlauf.h"
+#include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelUmlauf.h"
 #include "ScriptedDialogs.h"
@@ -10,8 +11,10 @@
 #include "ViewMonatgrid.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -82,4 +85,49 @@ TEST(ViewMonatgrid, BarsArePaintedInTheirColourAndTheMenuActsOnTheHighlightedBar
     frame.BarMenu(QPoint(p1.x(), frame.Chart().Geom().CellRect(1, 1).top() + 1));
     EXPECT_EQ(frame.Chart().Selected(), nullptr);
     EXPECT_EQ(frame.ViewModel()->Current(), nullptr);
+}
+
+namespace {
+
+void Maus(QWidget& w, QEvent::Type typ, QPoint pos)
+{
+    QMouseEvent e(typ, QPointF(pos), w.mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                  typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+}  // namespace
+
+TEST(ViewMonatgrid, HeaderClickAndDraggingMoveTheCurrentDay)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now(DT(5, 20, 12));
+    tarv::test::ScriptedDialogs dialogs;
+    GAktuell().SetAktDay(DT(5, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    frame.Chart().ResetGantt(true, DT(5, 20));
+    frame.ApplySizes();
+    TGanttGeometry& g = frame.Chart().Geom();
+    ASSERT_TRUE(g.ShowMonth(DT(5, 20)));
+    int hints = 0;
+    const int id = MessageManager().SubscribeToMessage<THintMessage>(
+        std::function<void(QObject*, const THintMessage&)>([&](QObject*, const THintMessage&) { ++hints; }));
+
+    // A click on the header of 15.05.
+    const QPoint kopf = g.CellRect(g.GetDateCol(static_cast<int>(DT(5, 15))), 0).center();
+    Maus(frame, QEvent::MouseButtonPress, kopf);
+    Maus(frame, QEvent::MouseButtonRelease, kopf);
+    EXPECT_EQ(GAktuell().AktDay(), DT(5, 15));
+    EXPECT_EQ(hints, 1);
+
+    // Dragging left until the 20th is the first visible day snaps to 1 June.
+    const int x0 = 1000, x1 = x0 - 19 * g.ColWidth - 5;
+    Maus(frame, QEvent::MouseButtonPress, {x0, 60});
+    Maus(frame, QEvent::MouseMove, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(5, 20)));
+    Maus(frame, QEvent::MouseButtonRelease, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
+    EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
+    MessageManager().Unsubscribe<THintMessage>(id);
 }
