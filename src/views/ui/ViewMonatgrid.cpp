@@ -1,5 +1,6 @@
 #include "ViewMonatgrid.h"
 
+#include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "ModelAktuell.h"
 #include "Seams.h"
@@ -242,7 +243,8 @@ void TFrameEinsatzplan::paintEvent(QPaintEvent*)
         p.setPen(skin.GlobalFontColor());
         const double bzw = FGesBZW;
         if (bzw > 0)
-            p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(bzw, 'f', 2));
+            p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                       QString::number(bzw, 'f', 2).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator));
         if (r == 1) {
             const int anspruch = FAnspruch, et = FET;
             const QString text = QString::number(anspruch) + QLatin1Char('/') +
