@@ -27,6 +27,7 @@
 #include "UpdateForm.h"
 #include "ViewEventEintrag.h"
 #include "ViewModelMain.h"
+#include "ViewMonatgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,6 +192,13 @@ void TMainform::FormCreate()
 
     // 8 - 10: the duty-plan chart, the logbook and the notices.
     Info(QStringLiteral("Lade Einsatzplan..."));
+    if (!EinsatzplanFrame) {
+        auto* pl = new QVBoxLayout(FPanel1);
+        pl->setContentsMargins(0, 0, 0, 0);
+        EinsatzplanFrame = new TFrameEinsatzplan(FPanel1);
+        pl->addWidget(EinsatzplanFrame);
+        EinsatzplanFrame->Reload();
+    }
     Info(QStringLiteral("Lade Flüge..."));
     if (!FlugbuchFrame) {
         QWidget* page = Page(QStringLiteral("TabFlugbuch"));

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFlugbuchframe;
+class TFrameEinsatzplan;
 class TMainViewModel;
 class TSenListeForm;
 class TUmlObj;
@@ -107,6 +108,8 @@ public:
     TFlugbuchframe* FlugbuchFrame = nullptr;
     // The seniority list, made on first use.
     TSenListeForm* FSenListeForm = nullptr;
+    // The duty-plan chart on Panel1, made in FormCreate.
+    TFrameEinsatzplan* EinsatzplanFrame = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,160 @@
+#include "ViewModelEinsatzplan.h"
+
+#include "CommonRebuild.h"
+#include "DMPriv.h"
+#include "DrawUmlauf.h"
+#include "LogbookServices.h"
+#include "MessagesBase.h"
+#include "MessagesDetails.h"
+#include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
+#include "ModelRequesttermine.h"
+#include "RepositoryLayover.h"
+#include "Seams.h"
+#include "UmlaufDetail.h"
+
+#include <cmath>
+
+TEinsatzPlanViewModel::TEinsatzPlanViewModel(QObject* parent) : TAktuellViewModel(parent) {}
+
+TEinsatzPlanViewModel::~TEinsatzPlanViewModel() = default;
+
+TUmlaufList* TEinsatzPlanViewModel::UmlaufList()
+{
+    if (!FUmlList)
+        ReloadUmlaeufe(AktDay());
+    return FUmlList.get();
+}
+
+int TEinsatzPlanViewModel::Anspruch() const
+{
+    return TEinsatzplan::GetAnspruch(AktDay());
+}
+
+int TEinsatzPlanViewModel::ET() const
+{
+    return TEinsatzplan::GetFreieTage(AktDay());
+}
+
+double TEinsatzPlanViewModel::GesBZW() const
+{
+    return TEinsatzplan::GetBZW(AktDay());
+}
+
+void TEinsatzPlanViewModel::ReloadUmlaeufe(TDateTime aDate)
+{
+    MessageManager().SendMessage(this, new TCheckUpdatesPending(AktDay()));
+    FCurrent = nullptr;
+    if (aDate == 0)
+        aDate = AktDay();
+    const TDateTime m = std::floor(StartOfTheMonth(aDate));
+    FRequestschluss = FFixPunkt = FStreichschluss = 0;
+    FGeburtstage.clear();
+    if (DataPriv) {
+        TMPG& mpg = GMPG();
+        mpg.GetRequesttermine(IncMonth(m, 1));
+        FStreichschluss = mpg.Streichschluss();
+        FFixPunkt = mpg.Fixpunkt();
+        FRequestschluss = mpg.Requestschluss();
+        // Birthdays repeat every year: one pass over a leap year.
+        for (TDateTime d = EncodeDate(2000, 1, 1); d < EncodeDate(2001, 1, 1); d += 1)
+            if (DataPriv->IsGeburtstag(d)) {
+                int y, mo, dd;
+                DecodeDate(d, y, mo, dd);
+                FGeburtstage.insert(mo * 100 + dd);
+            }
+    }
+    FUmlList.reset();
+    FUmlList = TEinsatzplan::AlleEinsaetzeVonBis(IncMonth(m, -12), IncMonth(m, 13));
+}
+
+bool TEinsatzPlanViewModel::IsGeburtstag(TDateTime aDay) const
+{
+    int y, m, d;
+    DecodeDate(aDay, y, m, d);
+    return FGeburtstage.count(m * 100 + d) > 0;
+}
+
+void TEinsatzPlanViewModel::ShowDetail()
+{
+    if (FCurrent)
+        MessageManager().SendMessage(this, new TDetailMessage(FCurrent));
+}
+
+void TEinsatzPlanViewModel::Drucken()
+{
+    if (FCurrent)
+        MessageManager().SendMessage(this, new TDruckMessage(FCurrent));
+}
+
+void TEinsatzPlanViewModel::ShowLayover(const QString& aCaption)
+{
+    const int blank = aCaption.indexOf(QLatin1Char(' '));
+    const QString code = blank < 0 ? QString() : aCaption.mid(blank + 1);
+    MessageManager().SendMessage(this, new TLayoverMessage(ly_Show, code));
+}
+
+void TEinsatzPlanViewModel::ShowGeburtstag(QObject* aControl, TDateTime aDay)
+{
+    const QString html = DataPriv ? DataPriv->GetHtmlGeburtstag(aDay) : QString();
+    MessageManager().SendMessage(this, new THintMessage(aControl, html));
+}
+
+bool TEinsatzPlanViewModel::Loeschen()
+{
+    if (!FCurrent)
+        return false;
+    const QString name = QStringLiteral("%1 vom %2")
+                             .arg(UmlTypText(FCurrent->Typ, FCurrent->UmlNr),
+                                  FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FCurrent->Datum()->LTStart()));
+    if (!tarv::UserDialogs().Ask(QStringLiteral("Soll der Einsatz %1 gelöscht werden?").arg(name),
+                                 QStringLiteral("Löschen")))
+        return false;
+    // Pending logbook edits are saved first, so they cannot write the legs back.
+    MessageManager().SendMessage(this, new TCheckUpdatesPending(AktDay()));
+    TUmlObj* uml = FCurrent;
+    const TDateTime start = std::floor(uml->Datum()->UTCStart());
+    auto qry = RequireDataPriv().GetNewQry();
+    ::Loeschen(uml, *qry);
+    FCurrent = nullptr;
+    RunRebuild(true, start);
+    return true;
+}
+
+QStringList TEinsatzPlanViewModel::LayoverCaptions() const
+{
+    QStringList result;
+    if (!FCurrent || !IsLHorLCAG())
+        return result;
+    QString prev;
+    auto* schichten = FCurrent->SchichtList();
+    for (int i = 0; schichten && i < schichten->Count(); ++i) {
+        const QString ns = (*schichten)[i]->Nightstop();
+        const bool neu = ns != prev;
+        prev = ns;
+        if (!neu || ns.isEmpty() || ns == AktHomebase)
+            continue;
+        if (RepositoryLayover && RepositoryLayover->ExistsLayover(ns))
+            result << QStringLiteral("Layoverinfo ") + ns;
+    }
+    return result;
+}
+
+TDrawUml* TEinsatzPlanViewModel::GetDrawUmlFromBel(const TBelegt* aBel)
+{
+    if (!aBel || !aBel->FAPItem)
+        return nullptr;
+    return dynamic_cast<TDrawUml*>(aBel->FAPItem->Additional);
+}
+
+TUmlObj* TEinsatzPlanViewModel::GetUmlFromBel(const TBelegt* aBel)
+{
+    TDrawUml* d = GetDrawUmlFromBel(aBel);
+    return d ? d->UmlObj() : nullptr;
+}
+
+void TEinsatzPlanViewModel::DoRebuild(TDateTime aDate)
+{
+    ReloadUmlaeufe(aDate);
+    TAktuellViewModel::DoRebuild(aDate);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The view model of the duty-plan chart: loads the rotations of the 25 months
+// around the current month with the request deadlines of the following month
+// and the days that hold a birthday, keeps the rotation the user clicked, and
+// turns the chart's menu commands into bus messages.
+
+#include "ModelUmlauf.h"
+#include "ViewModelAktuell.h"
+
+#include <QStringList>
+#include <memory>
+#include <set>
+
+struct TBelegt;
+class TDrawUml;
+
+class TEinsatzPlanViewModel : public TAktuellViewModel {
+    Q_OBJECT
+public:
+    explicit TEinsatzPlanViewModel(QObject* parent = nullptr);
+    ~TEinsatzPlanViewModel() override;
+
+    // Loaded for the current day first when there is no list yet.
+    TUmlaufList* UmlaufList();
+    TDateTime Requestschluss() const { return FRequestschluss; }
+    TDateTime FixPunkt() const { return FFixPunkt; }
+    TDateTime Streichschluss() const { return FStreichschluss; }
+    TUmlObj* Current() const { return FCurrent; }
+    void SetCurrent(TUmlObj* aUml) { FCurrent = aUml; }
+
+    // Figures of AktDay's month.
+    int Anspruch() const;
+    int ET() const;
+    double GesBZW() const;
+
+    // Asks views to save pending edits, then loads the deadlines of the month
+    // after aDate's month (aDate 0: AktDay), the birthdays and the rotations
+    // from 12 months before to 13 months after it.
+    void ReloadUmlaeufe(TDateTime aDate);
+    // A birthday is stored for the day and month of aDay (read at the reload).
+    bool IsGeburtstag(TDateTime aDay) const;
+
+    void ShowDetail();
+    void Drucken();
+    // aCaption is "Layoverinfo " followed by the code.
+    void ShowLayover(const QString& aCaption);
+    void ShowGeburtstag(QObject* aControl, TDateTime aDay);
+    // Asks, naming the rotation, then tells pending edits to save, deletes the
+    // rotation with its entries and rebuilds from its start. False when there
+    // was nothing to delete or the user declined. Database errors reach the caller.
+    bool Loeschen();
+    // The captions of the layover entries of Current's menu.
+    QStringList LayoverCaptions() const;
+
+    static TDrawUml* GetDrawUmlFromBel(const TBelegt* aBel);
+    static TUmlObj* GetUmlFromBel(const TBelegt* aBel);
+
+protected:
+    void DoRebuild(TDateTime aDate) override;
+
+private:
+    std::unique_ptr<TUmlaufList> FUmlList;
+    TDateTime FRequestschluss = 0;
+    TDateTime FFixPunkt = 0;
+    TDateTime FStreichschluss = 0;
+    TUmlObj* FCurrent = nullptr;
+    std::set<int> FGeburtstage;  // month * 100 + day
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The duty-plan chart at the top of the main window: one day column per day
+// over 25 months and one row in which every rotation and duty is a bar. Opens
+// at a month start and scrolls by months; the header shows weekday, day,
+// birthdays and the request deadlines of the following month; the first column
+// shows the month's pay values and days off. A click on a bar opens its menu
+// (detail, print, delete, layover information); a click on a day header makes
+// that day the program's current day. Painting only; the geometry and the
+// placement live in TEinsatzplanChart.
+
+#include "DateTime.h"
+#include "EinsatzplanChart.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class TEinsatzPlanViewModel;
+
+class TFrameEinsatzplan : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameEinsatzplan(QWidget* parent = nullptr);
+    ~TFrameEinsatzplan() override;
+
+    // Created on first use, bound to the program's current day.
+    TEinsatzPlanViewModel* ViewModel();
+    TDateTime AktDay();
+    void SetAktDay(TDateTime aDay);
+    // Reloads the rotations and refills the chart at AktDay's month.
+    void Reload();
+
+    TEinsatzplanChart& Chart() { return FChart; }
+    // The bar menu at a point of the widget (also what a click in the body does).
+    void BarMenu(const QPoint& aPos);
+    QMenu* PopupMenu() const { return FMenu; }
+    // Column 0 fits "Request"; 31 day columns fill the width.
+    void ApplySizes();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void UpdateInfo();
+    // After a drag: to the month start; false when nothing had to move.
+    bool Snap(bool aMovedRight);
+    void Guarded(const std::function<void()>& aWork);
+    void PaintHeaderCell(class QPainter& p, int aCol, const QRect& r, int aDay);
+    void PaintBodyCell(class QPainter& p, const QRect& r, int aDay);
+
+    TEinsatzplanChart FChart;
+    TEinsatzPlanViewModel* FViewModel = nullptr;
+    QMenu* FMenu = nullptr;
+    QPoint FPanPos;
+    bool FPanning = false;
+    TDateTime FAktDay = 0;
+    // The month figures of the first column, read when the month changes.
+    double FGesBZW = 0;
+    int FAnspruch = 0;
+    int FET = 0;
+};

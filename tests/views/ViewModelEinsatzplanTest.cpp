@@ -1,0 +1,150 @@
+// The duty-plan view model on a temporary personal database: the rotations and
+// deadlines it loads, the messages of the bar menu, and deleting a rotation
+// (asked first, pending edits saved before the rows go).
+
+#include "CommonRebuild.h"
+#include "CommonSettingsFile.h"
+#include "LogbookEntries.h"
+#include "LogbookServices.h"
+#include "MessagesBase.h"
+#include "MessagesDetails.h"
+#include "ModelAktuell.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
+#include "ScriptedDialogs.h"
+#include "UmlaufStoreSql.h"
+#include "ViewModelEinsatzplan.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0)
+{
+    return EncodeDateTime(y, m, d, h, 0);
+}
+
+class ViewModelEinsatzplanTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+public:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::Global);
+        store = std::make_unique<TSqlUmlaufStore>(priv.get());
+        SetUmlaufStore(store.get());
+        profile.emplace("CLH");
+        Settings::Spesen::Start = 0;
+        LogbookServices().Rebuild = [this](bool silent, TDateTime d) { rebuilds.append({silent, d}); };
+    }
+    void TearDown() override
+    {
+        LogbookServices() = TLogbookServices();
+        SetUmlaufStore(nullptr);
+        profile.reset();
+        store.reset();
+        ClosePersonalDb();
+    }
+    void Flug(TDateTime ab, TDateTime an, const char* von, const char* nach)
+    {
+        const auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QString::fromLatin1(von),
+                                                QString::fromLatin1(nach), ab, an);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    }
+    int Count(const QString& table) { return Rows(QStringLiteral("select count(*) from ") + table).value(0).toInt(); }
+
+    std::unique_ptr<TSqlUmlaufStore> store;
+    std::optional<tarv::test::ProfileScope> profile;
+    tarv::test::ScriptedDialogs dialogs;
+    QList<QPair<bool, TDateTime>> rebuilds;
+};
+
+template <class M>
+struct Listener {
+    QList<M> got;
+    std::function<void()> during;
+    int id;
+    Listener()
+    {
+        id = MessageManager().SubscribeToMessage<M>(
+            std::function<void(QObject*, const M&)>([this](QObject*, const M& m) {
+                got.append(m);
+                if (during)
+                    during();
+            }));
+    }
+    ~Listener() { MessageManager().Unsubscribe<M>(id); }
+};
+
+}  // namespace
+
+TEST_F(ViewModelEinsatzplanTest, LoadsTheRotationsAndTheNextMonthsDeadlines)
+{
+    Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2020, 3, 3, 22), DT(2020, 3, 4, 6), "JFK", "FRA");
+    Flug(DT(2021, 4, 2, 10), DT(2021, 4, 2, 12), "FRA", "MUC");  // after the range
+    Rebuild(true, 0);
+    priv->SetParamValue(QStringLiteral("Requesttermine"), QString::number(static_cast<int>(EncodeDate(2020, 4, 1))),
+                        QStringLiteral("STREICHSCHLUSS\t15.03.2020 12:00\tREQUESTSCHLUSS\t10.03.2020\t"));
+    GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
+    TEinsatzPlanViewModel vm;
+    Listener<TCheckUpdatesPending> checks;
+    vm.ReloadUmlaeufe(0);
+    EXPECT_EQ(checks.got.size(), 1);
+    ASSERT_EQ(vm.UmlaufList()->Count(), 1);
+    EXPECT_EQ(vm.Streichschluss(), EncodeDate(2020, 3, 15));
+    EXPECT_EQ(vm.Requestschluss(), EncodeDate(2020, 3, 10));
+    EXPECT_EQ(vm.FixPunkt(), 0);
+}
+
+TEST_F(ViewModelEinsatzplanTest, MenuCommandsSendTheirMessages)
+{
+    Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
+    Rebuild(true, 0);
+    GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
+    TEinsatzPlanViewModel vm;
+    Listener<TDetailMessage> details;
+    Listener<TLayoverMessage> layovers;
+    // Nothing clicked: nothing sent, nothing asked.
+    vm.ShowDetail();
+    EXPECT_FALSE(vm.Loeschen());
+    EXPECT_TRUE(details.got.isEmpty());
+    vm.SetCurrent(vm.UmlaufList()->Items().first());
+    vm.ShowDetail();
+    vm.Drucken();  // a TDruckMessage is a TDetailMessage too
+    ASSERT_EQ(details.got.size(), 1);
+    EXPECT_EQ(details.got.first().Umlauf(), vm.Current());
+    vm.ShowLayover(QStringLiteral("Layoverinfo JFK"));
+    ASSERT_EQ(layovers.got.size(), 1);
+    EXPECT_EQ(layovers.got.first().Name(), QStringLiteral("JFK"));
+    EXPECT_EQ(layovers.got.first().State(), ly_Show);
+}
+
+TEST_F(ViewModelEinsatzplanTest, DeletingAsksAndSavesPendingEditsFirst)
+{
+    Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2020, 3, 3, 22), DT(2020, 3, 4, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
+    TEinsatzPlanViewModel vm;
+    vm.SetCurrent(vm.UmlaufList()->Items().first());
+
+    dialogs.Answer(false);
+    EXPECT_FALSE(vm.Loeschen());
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions.first().message.contains(QStringLiteral("01.03.2020")));
+    EXPECT_EQ(Count("flugbuch"), 1);
+
+    const int rowsBefore = Count("flugdat");
+    ASSERT_GT(rowsBefore, 0);
+    Listener<TCheckUpdatesPending> checks;
+    int rowsAtCheck = -1;
+    checks.during = [&] { rowsAtCheck = Count("flugdat"); };
+    dialogs.Answer(true);
+    EXPECT_TRUE(vm.Loeschen());
+    EXPECT_EQ(rowsAtCheck, rowsBefore);  // the legs were still there when edits were saved
+    EXPECT_EQ(Count("flugbuch"), 0);
+    EXPECT_EQ(Count("flugdat"), 0);
+    ASSERT_EQ(rebuilds.size(), 1);
+    EXPECT_EQ(rebuilds.first().second, EncodeDate(2020, 3, 1));
+    EXPECT_EQ(vm.Current(), nullptr);
+}

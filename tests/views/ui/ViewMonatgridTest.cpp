@@ -1,0 +1,133 @@
+// The duty-plan chart widget: bars painted where the geometry puts them, in
+// the colour of their state, and the bar menu acting on the bar it highlights.
+
+#include "DrawUmlauf.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelUmlauf.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "ViewModelEinsatzplan.h"
+#include "ViewMonatgrid.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+TDateTime DT(int m, int d, int h = 0)
+{
+    return EncodeDateTime(2020, m, d, h, 0);
+}
+
+std::unique_ptr<TUmlObj> Uml(int typ, TDateTime start, TDateTime ende, int rz = 0)
+{
+    auto u = std::make_unique<TUmlObj>();
+    u->Typ = typ;
+    u->Datum()->SetLTStart(start);
+    u->Datum()->SetLTEnde(ende);
+    u->SetUmlRZ(rz);
+    return u;
+}
+
+TBelegt* BelOf(TFrameEinsatzplan& frame, TUmlObj* u)
+{
+    for (TBelegt* bel : frame.Chart().Planen().GetArbeitsplatz(TEinsatzplanChart::Platz)->Belegung().InStartOrder(1))
+        if (TEinsatzPlanViewModel::GetUmlFromBel(bel) == u)
+            return bel;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ViewMonatgrid, BarsArePaintedInTheirColourAndTheMenuActsOnTheHighlightedBar)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now(DT(5, 20, 12));
+    tarv::test::ScriptedDialogs dialogs;
+    GAktuell().SetAktDay(DT(5, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    auto erster = Uml(1, DT(5, 10, 6), DT(5, 12, 14), 12 * 3600);
+    auto zweiter = Uml(1, DT(5, 13, 1), DT(5, 13, 9));  // inside the rest time
+    frame.Chart().ResetGantt(true, DT(5, 20));
+    frame.Chart().Place(erster.get());
+    frame.Chart().Place(zweiter.get());
+    frame.ApplySizes();
+    ASSERT_TRUE(frame.Chart().Geom().ShowMonth(DT(5, 20)));
+
+    const QImage img = frame.grab().toImage();
+    TBelegt* b1 = BelOf(frame, erster.get());
+    TBelegt* b2 = BelOf(frame, zweiter.get());
+    ASSERT_TRUE(b1 && b2);
+    const QPoint p1 = frame.Chart().BarRect(*b1).center();
+    const QPoint p2 = frame.Chart().BarRect(*b2).center();
+    EXPECT_EQ(QColor(img.pixel(p1)), TDrawColors().Flight);
+    EXPECT_EQ(QColor(img.pixel(p2)), QColor(0xFF, 0x7F, 0x37));
+
+    frame.BarMenu(p2);
+    EXPECT_EQ(frame.Chart().Selected(), b2);
+    EXPECT_EQ(frame.ViewModel()->Current(), zweiter.get());
+    QStringList captions;
+    for (QAction* a : frame.PopupMenu()->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, QStringList({"Löschen", "Detail", "Drucken"}));
+    frame.PopupMenu()->close();
+    // The selected flight bar gets a red frame.
+    const QImage sel = frame.grab().toImage();
+    const QRect r2 = frame.Chart().BarRect(*b2);
+    EXPECT_EQ(QColor(sel.pixel(r2.center().x(), r2.top())), QColor(Qt::red));
+
+    // A click beside every bar selects nothing and leaves no rotation current.
+    frame.BarMenu(QPoint(p1.x(), frame.Chart().Geom().CellRect(1, 1).top() + 1));
+    EXPECT_EQ(frame.Chart().Selected(), nullptr);
+    EXPECT_EQ(frame.ViewModel()->Current(), nullptr);
+}
+
+namespace {
+
+void Maus(QWidget& w, QEvent::Type typ, QPoint pos)
+{
+    QMouseEvent e(typ, QPointF(pos), w.mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                  typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+}  // namespace
+
+TEST(ViewMonatgrid, HeaderClickAndDraggingMoveTheCurrentDay)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now(DT(5, 20, 12));
+    tarv::test::ScriptedDialogs dialogs;
+    GAktuell().SetAktDay(DT(5, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    frame.Chart().ResetGantt(true, DT(5, 20));
+    frame.ApplySizes();
+    TGanttGeometry& g = frame.Chart().Geom();
+    ASSERT_TRUE(g.ShowMonth(DT(5, 20)));
+    int hints = 0;
+    const int id = MessageManager().SubscribeToMessage<THintMessage>(
+        std::function<void(QObject*, const THintMessage&)>([&](QObject*, const THintMessage&) { ++hints; }));
+
+    // A click on the header of 15.05.
+    const QPoint kopf = g.CellRect(g.GetDateCol(static_cast<int>(DT(5, 15))), 0).center();
+    Maus(frame, QEvent::MouseButtonPress, kopf);
+    Maus(frame, QEvent::MouseButtonRelease, kopf);
+    EXPECT_EQ(GAktuell().AktDay(), DT(5, 15));
+    EXPECT_EQ(hints, 1);
+
+    // Dragging left until the 20th is the first visible day snaps to 1 June.
+    const int x0 = 1000, x1 = x0 - 19 * g.ColWidth - 5;
+    Maus(frame, QEvent::MouseButtonPress, {x0, 60});
+    Maus(frame, QEvent::MouseMove, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(5, 20)));
+    Maus(frame, QEvent::MouseButtonRelease, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
+    EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
+    MessageManager().Unsubscribe<THintMessage>(id);
+}
