@@ -71,9 +71,9 @@ std::vector<TCheckFinding> TChecks::Terminfindings(TDateTime aHeute)
 {
     using namespace Settings::Termine;
     const std::pair<TDateTime, const char*> termine[] = {
-        {LIC, "Lizenz"}, {REF, "Sim Refresher"}, {SIM, "Sim Check"},   {Medical, "Medical"},
-        {EM1, "Emergency"}, {ZUP, "ZUP"},        {EHilfe, "Erste Hilfe"}, {CRM, "CRM"},
-        {EMCRM, "EMCRM"}, {LC1, "Linecheck"},   {LC2, "Linecheck"},
+        {LIC, "Lizenz"},    {REF, "Sim Refresher"}, {SIM, "Sim Check"},      {Medical, "Medical"},
+        {EM1, "Emergency"}, {ZUP, "ZUP"},           {EHilfe, "Erste Hilfe"}, {CRM, "CRM"},
+        {EMCRM, "EMCRM"},   {LC1, "Linecheck"},     {LC2, "Linecheck"},
     };
     std::vector<TCheckFinding> result;
     for (const auto& [datum, titel] : termine) {
@@ -176,8 +176,8 @@ void TChecks::CheckTailsigns()
 {
     LoescheHinweise(cat_Meldung);
     for (const QString& kz : THinweisQueries::TailsOhneMuster())
-        AddNotice(cat_Meldung, {QStringLiteral("Tailsign"), Esc(kz) + QStringLiteral(" ist keinem Muster zugeordnet"),
-                                QString()});
+        AddNotice(cat_Meldung,
+                  {QStringLiteral("Tailsign"), Esc(kz) + QStringLiteral(" ist keinem Muster zugeordnet"), QString()});
 }
 
 void TChecks::CheckGeburtstag()
@@ -208,8 +208,8 @@ bool TChecks::EinsatzFinding(TUmlObj* aUml, TBaseSchicht* aSchicht, TDateTime aH
     else if (start == heute + 1)
         aFinding.Titel = QStringLiteral("Morgen");
     else
-        aFinding.Titel = FormatDateTime(QStringLiteral("ddd"), start) + Ind(20) +
-                         FormatDateTime(QStringLiteral("dd.mm.yy"), start);
+        aFinding.Titel =
+            FormatDateTime(QStringLiteral("ddd"), start) + Ind(20) + FormatDateTime(QStringLiteral("dd.mm.yy"), start);
 
     QString d;
     TFlugbuchitem* first = aSchicht->FirstFlug();
@@ -283,11 +283,10 @@ void TChecks::CheckRequestTermine()
     TRequestTermine t;
     if (!THinweisQueries::GetRequesttermine(m, t))
         return;
-    const QString detail =
-        QStringLiteral("<ind x=\"10\">Streichschluss <ind x=\"130\">") + Esc(t.Streichschlusstext) +
-        QStringLiteral("<br>") + QStringLiteral("<ind x=\"10\">Fixpunkt <ind x=\"130\">") +
-        FormatDateTime(QStringLiteral("dd.mm.yy"), t.Fixpunkt) + QStringLiteral("<br>") +
-        QStringLiteral("<ind x=\"10\">Requestschluss <ind x=\"130\">") +
-        FormatDateTime(QStringLiteral("dd.mm.yy"), t.Requestschluss) + QStringLiteral("<br>");
+    const QString detail = QStringLiteral("<ind x=\"10\">Streichschluss <ind x=\"130\">") + Esc(t.Streichschlusstext) +
+                           QStringLiteral("<br>") + QStringLiteral("<ind x=\"10\">Fixpunkt <ind x=\"130\">") +
+                           FormatDateTime(QStringLiteral("dd.mm.yy"), t.Fixpunkt) + QStringLiteral("<br>") +
+                           QStringLiteral("<ind x=\"10\">Requestschluss <ind x=\"130\">") +
+                           FormatDateTime(QStringLiteral("dd.mm.yy"), t.Requestschluss) + QStringLiteral("<br>");
     AddNotice(cat_Request, {FormatDateTime(QStringLiteral("mmm yyyy"), t.ReqMonth), detail, QString()});
 }

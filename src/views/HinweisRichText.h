@@ -9,7 +9,7 @@
 #include <QString>
 
 struct THinweisRichText {
-    QString Html;                 // one <p> per line, indents as tab characters
+    QString Html;                  // one <p> per line, indents as tab characters
     QList<QList<qreal>> TabStops;  // per paragraph: the positions of its tabs, in pixels
 };
 

@@ -85,8 +85,7 @@ void TProfilViewModel::Uebernehmen(TKarriereTeil aTeil, TDateTime aDatum)
     SaveSettings();
     FlagCondorAlt();
     if (AktPosition == QLatin1String("CPT") &&
-        AskYesNo(QStringLiteral("Soll die PIC-Zeit automatisch nachgetragen werden?"),
-                 QStringLiteral("PIC-Zeit")))
+        AskYesNo(QStringLiteral("Soll die PIC-Zeit automatisch nachgetragen werden?"), QStringLiteral("PIC-Zeit")))
         PICPruefen();
     Rebuild();
     SelectProfil(tarv::Today());
@@ -100,9 +99,8 @@ bool TProfilViewModel::LoescheKarriere(const QString& aKey)
     // Date and position are read before the entry goes: the list frees it.
     const TDateTime datum = ProfilListe.Items(i)->Datum;
     const QString position = ProfilListe.Items(i)->Position;
-    const bool picLoeschen =
-        position == QLatin1String("CPT") &&
-        AskYesNo(QStringLiteral("PIC-Zeiten automatisch löschen?"), QStringLiteral("PIC-Zeiten"));
+    const bool picLoeschen = position == QLatin1String("CPT") &&
+                             AskYesNo(QStringLiteral("PIC-Zeiten automatisch löschen?"), QStringLiteral("PIC-Zeiten"));
     ProfilListe.Remove(aKey);
     FlagCondorAlt();
     SelectProfil(tarv::Today());

@@ -8,8 +8,8 @@
 #include <QString>
 
 struct TFlugGes {
-    QString Muster;     // display type or landing group; "Gesamt" for all types
-    QString LDGMuster;  // landing group of the type
+    QString Muster;       // display type or landing group; "Gesamt" for all types
+    QString LDGMuster;    // landing group of the type
     TDateTime L90_1 = 0;  // latest landing day
     TDateTime L90_2 = 0;
     TDateTime L90_3 = 0;  // third-latest; 0 while there are fewer than three

@@ -17,9 +17,10 @@
 THinweisPanelControl::THinweisPanelControl(const QString& aCaption, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("HinweisPanel"));
-    setStyleSheet(QStringLiteral("#HinweisPanel { border: 1px solid #9aa7b8; border-radius: 10px; "
-                                 "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
-                                 "stop:1 #dfe6ef); }"));
+    setStyleSheet(
+        QStringLiteral("#HinweisPanel { border: 1px solid #9aa7b8; border-radius: 10px; "
+                       "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, "
+                       "stop:1 #dfe6ef); }"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(10, 6, 10, 6);
     l->setSpacing(2);

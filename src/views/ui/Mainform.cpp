@@ -10,6 +10,7 @@
 #include "DMPriv.h"
 #include "Detailframe.h"
 #include "Flugbuchframe.h"
+#include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
 #include "MessagesBase.h"
@@ -18,6 +19,7 @@
 #include "ModelHinweis.h"
 #include "ModelProfil.h"
 #include "PersonalBackup.h"
+#include "Profilframe.h"
 #include "Seams.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
@@ -194,6 +196,12 @@ void TMainform::FormCreate()
         FlugbuchFrame = new TFlugbuchframe(page);
         page->layout()->addWidget(FlugbuchFrame);
         FlugbuchFrame->Flugbucheinlesen();
+    }
+    // The notices page listens for the checks from now on.
+    if (!FHinweisFrame) {
+        QWidget* page = Page(QStringLiteral("Tabhinweis"));
+        FHinweisFrame = new THinweisframe(page);
+        page->layout()->addWidget(FHinweisFrame);
     }
 
     // 11 - 14
@@ -586,8 +594,14 @@ void TMainform::PagecontrolChange()
         FPagecontrol->setTabVisible(FPagecontrol->indexOf(page), true);
     if (page == Page(QStringLiteral("Tabhinweis")))
         ActHinweisExecute();
-    else if (page == Page(QStringLiteral("TabProfil")))
+    else if (page == Page(QStringLiteral("TabProfil"))) {
         FTermineEntered = true;
+        if (!FProfilFrame) {
+            FProfilFrame = new TProfilframe(page);
+            page->layout()->addWidget(FProfilFrame);
+        }
+        FProfilFrame->SetDaten();
+    }
     // The per-diem, profile and airport frames come with their pages' windows.
 }
 
@@ -595,11 +609,16 @@ void TMainform::ActHinweisExecute()
 {
     if (ActivePage() != Page(QStringLiteral("Tabhinweis")))
         SetActivePage(Page(QStringLiteral("Tabhinweis")));
+    if (FHinweisFrame)
+        FHinweisFrame->SetHinweise(HinweisListe);
 }
 
 void TMainform::ActTermineExecute()
 {
+    if (ActivePage() == Page(QStringLiteral("TabProfil")))
+        return;
     SetActivePage(Page(QStringLiteral("TabProfil")));
+    PagecontrolChange();
 }
 
 QWidget* TMainform::GetDetailFrame()
@@ -639,7 +658,7 @@ void TMainform::ShowPageByMessage(int aShowTyp)
             ActTermineExecute();
             break;
         case sh_Hinweis:
-            SetActivePage(Page(QStringLiteral("Tabhinweis")));
+            ActHinweisExecute();
             break;
         case sh_Flugbuch:
             SetActivePage(Page(QStringLiteral("TabFlugbuch")));

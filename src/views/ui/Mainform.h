@@ -23,6 +23,8 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFlugbuchframe;
+class THinweisframe;
+class TProfilframe;
 class TMainViewModel;
 class TUmlObj;
 
@@ -149,6 +151,8 @@ private:
     QTabWidget* FPagecontrol = nullptr;
     QHash<QString, QWidget*> FPages;
     QWidget* FDetailFrame = nullptr;  // a TDetailframe
+    THinweisframe* FHinweisFrame = nullptr;
+    TProfilframe* FProfilFrame = nullptr;
     TUmlObj* FDetailUml = nullptr;
     QString FHintText;
     QTimer* FGlobaltimer = nullptr;
