@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "CommonMyDateUtils.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
@@ -129,7 +130,7 @@ std::vector<TCheckFinding> TChecks::Landungsfindings(const std::vector<TLandungR
         }
     }
     std::vector<TCheckFinding> result;
-    auto emit = [&result](const TFlugGes& x) {
+    auto ausgeben = [&result](const TFlugGes& x) {
         if (x.Muster.isEmpty())
             return;
         const TDateTime ref = IsEinzelLDGMuster(x.Muster) ? x.L90_1 : x.L90_3;
@@ -144,9 +145,9 @@ std::vector<TCheckFinding> TChecks::Landungsfindings(const std::vector<TLandungR
         result.push_back(f);
     };
     for (const TFlugGes& g : groups)
-        emit(g);
-    emit(a346);
-    emit(gesamt);
+        ausgeben(g);
+    ausgeben(a346);
+    ausgeben(gesamt);
     return result;
 }
 

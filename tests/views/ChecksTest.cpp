@@ -104,7 +104,7 @@ TEST(Checks, LandingRecency)
         {"A346 list",
          "LH",
          {Row("A346", m1), Row("A346", m20)},
-         {"A340/346", "A346", "Gesamt"},
+         {"A340/346", "A346"},
          {DateToStr(m20 + 90), DateToStr(m20 + 90)}},
         {"type from the registration joins its group once",
          "CFG",

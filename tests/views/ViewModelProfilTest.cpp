@@ -1,6 +1,7 @@
 // The profile page's logic: expiry colours, the staff number, and the career
 // changes with their PIC questions and the rebuild.
 
+#include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "ModelAktuell.h"
 #include "ModelProfil.h"
@@ -10,6 +11,7 @@
 #include "ViewModelProfil.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -52,6 +54,7 @@ class ProfilCareerTest : public ::testing::Test, protected tarv::test::PersonalD
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(InitDirectories());
         OpenPersonalDb(Use::GlobalWithCrew);
         ProfilListe.Clear();
         TProfil p;

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-using tarv::db::TQuery;
+using namespace tarv::db;
 
 std::vector<TLandungRow> THinweisQueries::Landungen(TDateTime aVon, TDateTime aBis)
 {
