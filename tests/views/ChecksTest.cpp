@@ -145,13 +145,14 @@ protected:
     {
         TUmlaufRow r;
         r.Startdatum = start;
-        r.Startzeit = 8 * OneHour;
+        r.Startzeit = (8 + FCount++) * OneHour;  // rows are keyed by their start
         r.EndDatum = ende;
         r.EndZeit = 16 * OneHour;
         r.Typ = typ;
         r.UmlNr = DateToStr(start);
         ASSERT_TRUE(TSqlUmlaufStore(priv.get(), crew.get()).InsertUmlauf(r));
     }
+    int FCount = 0;
 };
 
 TEST_F(ChecksDbTest, ComingWeekFindsEveryOverlappingRotation)

@@ -73,6 +73,7 @@ protected:
         TProfilViewModel::SetRebuild({});
         GAktuell().SetLastModified(0);
         ProfilListe.Clear();
+        RestoreAktProfil(TAktProfilState{});
         ClosePersonalDb();
     }
     tarv::test::FixedNow now{D(2026, 3, 15) + 0.5};
