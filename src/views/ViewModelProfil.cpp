@@ -84,6 +84,9 @@ void TProfilViewModel::Uebernehmen(TKarriereTeil aTeil, TDateTime aDatum)
     GAktuell().SetLastModified(p.Datum);
     SaveSettings();
     FlagCondorAlt();
+    // The question concerns the position in force from the new entry's date on;
+    // registering the entry selected the profile that was valid there before it.
+    SelectProfil(p.Datum);
     if (AktPosition == QLatin1String("CPT") &&
         AskYesNo(QStringLiteral("Soll die PIC-Zeit automatisch nachgetragen werden?"), QStringLiteral("PIC-Zeit")))
         PICPruefen();

@@ -109,6 +109,7 @@ TEST_F(ProfilCareerTest, NoQuestionOutsideTheCaptainPosition)
 TEST_F(ProfilCareerTest, DeletingACaptainEntryUsesItsDateAfterItIsGone)
 {
     AktPosition = QStringLiteral("CPT");
+    dialogs.Answer(false);
     TProfilViewModel::Uebernehmen(TKarriereTeil::Position, D(2026, 3, 1));
     rebuilds.clear();
     GAktuell().SetLastModified(0);
