@@ -212,3 +212,30 @@ TEST(Checks, RequestDeadlinesFromTheStoredValue)
     EXPECT_EQ(t.Fixpunkt, D(2026, 3, 10));
     EXPECT_EQ(t.Requestschluss, 0);
 }
+
+TEST(Checks, DutyNoticeOfAFlightShift)
+{
+    tarv::test::ProfileScope scope("LH");
+    const TDateTime heute = D(2026, 3, 16);
+    TUmlObj u;
+    u.Typ = 1;
+    ASSERT_TRUE(u.AddFlug(tarv::test::PlannedEntry(1, QStringLiteral("LH<9>"), QStringLiteral("FRA"),
+                                                   QStringLiteral("MUC"), heute + 5 * OneHour, heute + 6 * OneHour)
+                              .release()));
+    ASSERT_TRUE(u.AddFlug(tarv::test::PlannedEntry(1, QStringLiteral("LH10"), QStringLiteral("MUC"),
+                                                   QStringLiteral("FRA"), heute + 7 * OneHour, heute + 8 * OneHour)
+                              .release()));
+    TCheckFinding f;
+    ASSERT_TRUE(TChecks::EinsatzFinding(&u, u.FirstSchicht(), heute + 0.2, f));
+    EXPECT_EQ(f.Titel, QStringLiteral("Heute"));
+    EXPECT_TRUE(f.Detail.startsWith(QStringLiteral("<ind x=\"80\">Briefing: "))) << f.Detail.toStdString();
+    EXPECT_TRUE(
+        f.Detail.contains(QStringLiteral("<ind x=\"80\">LH&lt;9&gt;<ind x=\"125\">FRA<ind x=\"150\">05:00 "
+                                         "06:00<ind x=\"230\">MUC<br>")))
+        << f.Detail.toStdString();
+
+    ASSERT_TRUE(TChecks::EinsatzFinding(&u, u.FirstSchicht(), heute - 1, f));
+    EXPECT_EQ(f.Titel, QStringLiteral("Morgen"));
+    ASSERT_TRUE(TChecks::EinsatzFinding(&u, u.FirstSchicht(), heute - 3, f));
+    EXPECT_EQ(f.Titel, FormatDateTime(QStringLiteral("ddd"), heute) + QStringLiteral("<ind x=\"20\">16.03.26"));
+}
