@@ -1,16 +1,19 @@
 #pragma once
 // The notice panels' markup in Qt rich text. The panels write "<ind x="N">" to
 // move the following text N pixels (at 96 pixels per inch) from the left edge;
-// Qt's rich text has no such tag, so every "<br>" line becomes a paragraph,
-// every indent a tab, and the line keeps its own tab stops. Used for the panels
-// and their tooltips.
+// Qt's rich text has no such tag. Every "<br>" line becomes a paragraph; a line
+// with indents becomes a one-row table whose cells start at the indents (a
+// text wider than its cell pushes the rest to the right instead of jumping to a
+// later column). Bold, italic and font tags open across an indent are closed
+// at the cell's end and opened again in the next cell. Used for the panels and
+// their tooltips.
 
 #include <QList>
 #include <QString>
 
 struct THinweisRichText {
-    QString Html;                  // one <p> per line, indents as tab characters
-    QList<QList<qreal>> TabStops;  // per paragraph: the positions of its tabs, in pixels
+    QString Html;
+    QList<QList<qreal>> Indents;  // per line: the positions of its indents, in pixels
 };
 
 // aScale: pixels per inch / 96.

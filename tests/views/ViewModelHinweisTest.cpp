@@ -92,12 +92,16 @@ TEST(HinweisRichText, IndentsBecomeTabsPerLine)
     EXPECT_EQ(CountLines(QStringLiteral("a<BR>b")), 1);
 
     const auto r = HinweisToRichText(
-        QStringLiteral("<b>Mo<ind x=\"20\">16.03.26</b><ind x=\"80\">LH400<ind x=\"125\">FRA<br><ind x=\"30\">x<br>"),
-        2.0);
-    ASSERT_EQ(r.TabStops.size(), 2);
-    EXPECT_EQ(r.TabStops[0], (QList<qreal>{40, 160, 250}));
-    EXPECT_EQ(r.TabStops[1], (QList<qreal>{60}));
+        QStringLiteral("<b>Mo<ind x=\"20\">16.03.26</b><ind x=\"80\">LH400<ind x=\"125\">FRA<br>plain<br>"), 2.0);
+    ASSERT_EQ(r.Indents.size(), 2);
+    EXPECT_EQ(r.Indents[0], (QList<qreal>{40, 160, 250}));
+    EXPECT_TRUE(r.Indents[1].isEmpty());
     EXPECT_FALSE(r.Html.contains(QStringLiteral("<ind")));
-    EXPECT_EQ(r.Html.count(QStringLiteral("<p ")), 2);
-    EXPECT_EQ(r.Html.count(QLatin1Char('\t')), 4);
+    // Cells start at the indents; the bold title is closed and reopened across its cells.
+    EXPECT_EQ(r.Html, QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0\"><tr>"
+                                     "<td width=\"40\" style=\"white-space:nowrap; padding-right:6px\"><b>Mo</b></td><td width=\"120\" "
+                                     "style=\"white-space:nowrap; padding-right:6px\"><b>16.03.26</b></td>"
+                                     "<td width=\"90\" style=\"white-space:nowrap; padding-right:6px\">LH400</td><td "
+                                     "style=\"white-space:nowrap; padding-right:6px\">FRA</td></tr></table>"
+                                     "<p style=\"margin:0\">plain</p>"));
 }

@@ -5,14 +5,26 @@
 #include "ModelHinweis.h"
 #include "ViewModelHinweis.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// The indents and panel sizes were laid out for a narrower screen font; they
+// grow with the average character width of the panels' font.
+qreal FontScale(const QFont& aFont)
+{
+    QFont f(aFont);
+    f.setPointSize(10);
+    return qBound(1.0, QFontMetricsF(f).averageCharWidth() / 6.5, 1.6);
+}
+
+}  // namespace
 
 THinweisPanelControl::THinweisPanelControl(const QString& aCaption, QWidget* parent) : QFrame(parent)
 {
@@ -48,21 +60,9 @@ void THinweisPanelControl::Show(const THinweisPanel& aPanel, bool aSetHeight, in
     FHtml->document()->setDefaultFont(hf);
 
     FText = aPanel.Text;
-    const qreal scale = logicalDpiX() / 96.0;
+    const qreal scale = logicalDpiX() / 96.0 * FontScale(hf);
     const THinweisRichText rich = HinweisToRichText(aPanel.Text, scale);
     FHtml->setHtml(rich.Html);
-    // Each line keeps the tab stops of its own indents.
-    QTextCursor cursor(FHtml->document());
-    int i = 0;
-    for (QTextBlock b = FHtml->document()->begin(); b.isValid() && i < rich.TabStops.size(); b = b.next(), ++i) {
-        QList<QTextOption::Tab> tabs;
-        for (qreal x : rich.TabStops[i])
-            tabs << QTextOption::Tab(x, QTextOption::LeftTab);
-        QTextBlockFormat fmt = b.blockFormat();
-        fmt.setTabPositions(tabs);
-        cursor.setPosition(b.position());
-        cursor.setBlockFormat(fmt);
-    }
     setToolTip(aPanel.Hint.isEmpty() ? QString() : HinweisToRichText(aPanel.Hint, scale).Html);
     if (aSetHeight && aPanel.Height > 0)
         setFixedHeight(aPanel.Height);
@@ -73,19 +73,21 @@ THinweisframe::THinweisframe(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Hinweisframe"));
     GeburtstagPanel = new THinweisPanelControl(QStringLiteral("Geburtstag"), this);
-    GeburtstagPanel->setGeometry(16, 16, 289, 129);
+    const qreal k = FontScale(font());
+    auto w = [k](int x) { return qRound(x * k); };
+    GeburtstagPanel->setGeometry(16, 16, w(289), 129);
     TerminPanel = new THinweisPanelControl(QStringLiteral("Termine"), this);
-    TerminPanel->setGeometry(318, 16, 347, 121);
+    TerminPanel->setGeometry(w(318), 16, w(347), 121);
     BtnGoTermine = new QPushButton(QStringLiteral("Gehe zu..."), TerminPanel);
-    BtnGoTermine->setGeometry(347 - 95, 6, 85, 24);
+    BtnGoTermine->setGeometry(w(347) - 95, 6, 85, 24);
     MeldungPanel = new THinweisPanelControl(QStringLiteral("Meldungen"), this);
-    MeldungPanel->setGeometry(318, 128, 347, 161);
+    MeldungPanel->setGeometry(w(318), 128, w(347), 161);
     LandungPanel = new THinweisPanelControl(QStringLiteral("Landungen"), this);
-    LandungPanel->setGeometry(16, 300, 289, 121);
+    LandungPanel->setGeometry(16, 300, w(289), 121);
     Requestpanel = new THinweisPanelControl(QStringLiteral("Requesttermine"), this);
-    Requestpanel->setGeometry(318, 300, 347, 161);
+    Requestpanel->setGeometry(w(318), 300, w(347), 161);
     EinsatzPanel = new THinweisPanelControl(QStringLiteral("Einsatz"), this);
-    EinsatzPanel->setGeometry(700, 10, 354, 438);
+    EinsatzPanel->setGeometry(700, 10, w(354), 438);
     connect(BtnGoTermine, &QPushButton::clicked, this,
             [this] { MessageManager().SendMessage(this, new TMainShowMessage(sh_Termine)); });
 
@@ -114,13 +116,13 @@ void THinweisframe::UpdatePanels()
     Requestpanel->Show(vm.RequestPanel(), false, t, h);
     EinsatzPanel->Show(vm.EinsatzPanel(), true, t, h);
     // The messages sit below the due dates when both are shown.
-    MeldungPanel->move(318, TerminPanel->isVisible() ? TerminPanel->y() + TerminPanel->height() + 8 : 16);
+    MeldungPanel->move(TerminPanel->x(), TerminPanel->isVisible() ? TerminPanel->y() + TerminPanel->height() + 8 : 16);
     PlaceBottomPanels();
 }
 
 void THinweisframe::PlaceBottomPanels()
 {
-    EinsatzPanel->move(qMax(680, width() - EinsatzPanel->width() - 30), 10);
+    EinsatzPanel->move(qMax(TerminPanel->x() + TerminPanel->width() + 16, width() - EinsatzPanel->width() - 30), 10);
     const int bottom = qMax(height(), 470);
     LandungPanel->move(16, bottom - LandungPanel->height() - 30);
     Requestpanel->move(Requestpanel->x(), bottom - Requestpanel->height() - 30);
