@@ -11,6 +11,7 @@
 #include "Detailframe.h"
 #include "FlugbuchEditor.h"
 #include "Flugbuchframe.h"
+#include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
 #include "MessagesBase.h"
@@ -19,6 +20,7 @@
 #include "ModelHinweis.h"
 #include "ModelProfil.h"
 #include "PersonalBackup.h"
+#include "Profilframe.h"
 #include "Seams.h"
 #include "SenListeForm.h"
 #include "Splashform.h"
@@ -206,6 +208,12 @@ void TMainform::FormCreate()
         FlugbuchFrame->Editor()->OnMusterAnlegen = [this](const QString& m) { return MusterAnlegen(m); };
         page->layout()->addWidget(FlugbuchFrame);
         FlugbuchFrame->Flugbucheinlesen();
+    }
+    // The notices page listens for the checks from now on.
+    if (!FHinweisFrame) {
+        QWidget* page = Page(QStringLiteral("Tabhinweis"));
+        FHinweisFrame = new THinweisframe(page);
+        page->layout()->addWidget(FHinweisFrame);
     }
 
     // 11 - 14
@@ -607,8 +615,14 @@ void TMainform::PagecontrolChange()
         FPagecontrol->setTabVisible(FPagecontrol->indexOf(page), true);
     if (page == Page(QStringLiteral("Tabhinweis")))
         ActHinweisExecute();
-    else if (page == Page(QStringLiteral("TabProfil")))
+    else if (page == Page(QStringLiteral("TabProfil"))) {
         FTermineEntered = true;
+        if (!FProfilFrame) {
+            FProfilFrame = new TProfilframe(page);
+            page->layout()->addWidget(FProfilFrame);
+        }
+        FProfilFrame->SetDaten();
+    }
     // The per-diem, profile and airport frames come with their pages' windows.
 }
 
@@ -616,11 +630,16 @@ void TMainform::ActHinweisExecute()
 {
     if (ActivePage() != Page(QStringLiteral("Tabhinweis")))
         SetActivePage(Page(QStringLiteral("Tabhinweis")));
+    if (FHinweisFrame)
+        FHinweisFrame->SetHinweise(HinweisListe);
 }
 
 void TMainform::ActTermineExecute()
 {
+    if (ActivePage() == Page(QStringLiteral("TabProfil")))
+        return;
     SetActivePage(Page(QStringLiteral("TabProfil")));
+    PagecontrolChange();
 }
 
 QWidget* TMainform::GetDetailFrame()
@@ -660,7 +679,7 @@ void TMainform::ShowPageByMessage(int aShowTyp)
             ActTermineExecute();
             break;
         case sh_Hinweis:
-            SetActivePage(Page(QStringLiteral("Tabhinweis")));
+            ActHinweisExecute();
             break;
         case sh_Flugbuch:
             SetActivePage(Page(QStringLiteral("TabFlugbuch")));

@@ -24,6 +24,8 @@ class QTimer;
 class QToolButton;
 class TFlugbuchframe;
 class TFrameEinsatzplan;
+class THinweisframe;
+class TProfilframe;
 class TMainViewModel;
 class TSenListeForm;
 class TUmlObj;
@@ -155,6 +157,8 @@ private:
     QTabWidget* FPagecontrol = nullptr;
     QHash<QString, QWidget*> FPages;
     QWidget* FDetailFrame = nullptr;  // a TDetailframe
+    THinweisframe* FHinweisFrame = nullptr;
+    TProfilframe* FProfilFrame = nullptr;
     TUmlObj* FDetailUml = nullptr;
     QString FHintText;
     QTimer* FGlobaltimer = nullptr;

@@ -1,0 +1,115 @@
+#include "ViewModelProfil.h"
+
+#include "CommonRebuild.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "HinweisQueries.h"
+#include "ModelAktuell.h"
+#include "ModelProfil.h"
+#include "Seams.h"
+
+#include <cmath>
+
+namespace {
+
+TProfilViewModel::TRebuild& RebuildFn()
+{
+    static TProfilViewModel::TRebuild fn;
+    return fn;
+}
+
+void Rebuild()
+{
+    if (RebuildFn())
+        RebuildFn()();
+}
+
+}  // namespace
+
+TTerminFarbe TProfilViewModel::TerminFarbe(TDateTime aDatum, TDateTime aHeute)
+{
+    const TDateTime d = std::trunc(aDatum);
+    const TDateTime heute = std::trunc(aHeute);
+    if (d < 1)
+        return TTerminFarbe::Leer;
+    if (d < heute)
+        return TTerminFarbe::Abgelaufen;
+    if (heute > IncMonth(d, -1))
+        return TTerminFarbe::Bald;
+    return TTerminFarbe::Normal;
+}
+
+QString TProfilViewModel::NormPkNr(const QString& aPkNr)
+{
+    return aPkNr.rightJustified(7, QLatin1Char('0')).toUpper();
+}
+
+void TProfilViewModel::PkNrVerlassen()
+{
+    Settings::User::PKNr = NormPkNr(Settings::User::PKNr);
+    if (!DataPriv)
+        return;
+    TCrewMaster crew;
+    if (THinweisQueries::FindCrewByPkNr(Settings::User::PKNr, crew)) {
+        Settings::User::Vorname = crew.Vorname;
+        Settings::User::Name = crew.Name;
+    }
+}
+
+void TProfilViewModel::SetRebuild(TRebuild aRebuild)
+{
+    RebuildFn() = std::move(aRebuild);
+}
+
+void TProfilViewModel::Uebernehmen(TKarriereTeil aTeil, TDateTime aDatum)
+{
+    TProfil p;
+    p.Datum = std::trunc(aDatum);
+    switch (aTeil) {
+        case TKarriereTeil::Firma:
+            p.Firma = AktFirma;
+            p.Homebase = AktHomebase;
+            p.ApplyFirmaFrom();
+            break;
+        case TKarriereTeil::Position:
+            p.Position = AktPosition;
+            p.ApplyPositionFrom();
+            break;
+        case TKarriereTeil::Muster:
+            p.Muster = AktMuster;
+            p.ApplyMusterFrom();
+            break;
+    }
+    GAktuell().SetLastModified(p.Datum);
+    SaveSettings();
+    FlagCondorAlt();
+    // The question concerns the position in force from the new entry's date on;
+    // registering the entry selected the profile that was valid there before it.
+    SelectProfil(p.Datum);
+    if (AktPosition == QLatin1String("CPT") &&
+        AskYesNo(QStringLiteral("Soll die PIC-Zeit automatisch nachgetragen werden?"), QStringLiteral("PIC-Zeit")))
+        PICPruefen();
+    Rebuild();
+    SelectProfil(tarv::Today());
+}
+
+bool TProfilViewModel::LoescheKarriere(const QString& aKey)
+{
+    const int i = ProfilListe.IndexOf(aKey);
+    if (i < 0)
+        return false;
+    // Date and position are read before the entry goes: the list frees it.
+    const TDateTime datum = ProfilListe.Items(i)->Datum;
+    const QString position = ProfilListe.Items(i)->Position;
+    const bool picLoeschen = position == QLatin1String("CPT") &&
+                             AskYesNo(QStringLiteral("PIC-Zeiten automatisch löschen?"), QStringLiteral("PIC-Zeiten"));
+    ProfilListe.Remove(aKey);
+    FlagCondorAlt();
+    SelectProfil(tarv::Today());
+    if (picLoeschen)
+        PICLoeschen(datum);
+    GAktuell().SetLastModified(datum);
+    Rebuild();
+    return true;
+}
