@@ -51,6 +51,9 @@ public:
     // Deletes the entries of the days aVon to aBis that the user did not edit;
     // a row that cannot be deleted stays. False when the deletion failed as a whole.
     static bool LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis);
+    // The same for a merge that runs in one transaction: the first failing
+    // statement raises EDatabaseError, so the caller can undo the whole merge.
+    static void LoescheAutoEinsaetze(TDateTime aVon, TDateTime aBis);
     // Deletes every entry of aDate's month; false when the statement failed.
     static bool LoescheFluegeimMonat(TDateTime aDate);
 
