@@ -20,15 +20,22 @@ std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEn
     QString start = TrimControl(aStart.left(5));
     QString ende = TrimControl(aEnde.left(5));
     const bool sommer = IsSommerzeit(aTag);
+    const bool nurEnde = start.isEmpty() && !ende.isEmpty();
     if (start.isEmpty())
         start = sommer ? QStringLiteral("22:00") : QStringLiteral("23:00");
     if (ende.isEmpty())
         ende = sommer ? QStringLiteral("21:59") : QStringLiteral("22:59");
 
     auto zeit = std::make_unique<TBasetime>();
-    zeit->SetUTCStartdatum(aTag);
-    zeit->SetUTCStartzeit(StrToZeitHHMM(start));
-    zeit->SetUTCEndzeit(StrToZeitHHMM(ende));
+    if (nurEnde) {
+        // Only an end: the duty runs from the start of the local day to that end.
+        zeit->SetUTCStart(DateOf(aTag) - 1 + StrToZeitHHMM(start));
+        zeit->SetUTCEnde(DateOf(aTag) + StrToZeitHHMM(ende));
+    } else {
+        zeit->SetUTCStartdatum(aTag);
+        zeit->SetUTCStartzeit(StrToZeitHHMM(start));
+        zeit->SetUTCEndzeit(StrToZeitHHMM(ende));
+    }
     if (zeit->UTCEnde() == zeit->UTCStart())
         zeit->SetUTCEnde(zeit->UTCStart() + 1 - OneSecond);
     return zeit;
