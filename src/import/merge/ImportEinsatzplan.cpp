@@ -18,9 +18,8 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
         return ergebnis;
 
     // Equal starts keep the order the reader found them in.
-    std::stable_sort(FImpFlights.begin(), FImpFlights.end(), [](const auto& a, const auto& b) {
-        return a->Plan()->UTCStart() < b->Plan()->UTCStart();
-    });
+    std::stable_sort(FImpFlights.begin(), FImpFlights.end(),
+                     [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); });
     FVonBis.SetUTCStartdatum(FImpFlights.front()->SchichtDatum());
     FVonBis.SetUTCEnddatum(FImpFlights.back()->SchichtDatum());
     const TDateTime von = FVonBis.UTCStartdatum();

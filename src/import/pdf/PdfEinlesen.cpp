@@ -114,8 +114,7 @@ QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
     }
     const QString xml = ausgabe + QStringLiteral(".xml");
     if (!QFileInfo::exists(xml))
-        throw EImportError(
-            QStringLiteral("Die PDF-Datei \"%1\" ergab keinen lesbaren Text.").arg(pdf.fileName()));
+        throw EImportError(QStringLiteral("Die PDF-Datei \"%1\" ergab keinen lesbaren Text.").arg(pdf.fileName()));
     return LoadXMLDocumentFile(xml);
 }
 

@@ -12,7 +12,7 @@
 class TImpCrewName {
 public:
     QString Typ;
-    QString id;  // staff number
+    QString id;   // staff number
     QString Fkt;  // function code
     QString Name;
     QString VorName;

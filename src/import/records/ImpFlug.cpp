@@ -67,8 +67,8 @@ bool ImpFlugPruefen(TImpFlug* f, const TImpFlug* p)
 
         // A standby counts only when its code says so, or when it has an end time.
         if (f->Typ == 13) {
-            const bool ok = f->SInfo.isEmpty() ? !f->san.isEmpty()
-                                               : ClassifyDutyCode(f->SInfo, TInputSource::Dutyplan) == 13;
+            const bool ok =
+                f->SInfo.isEmpty() ? !f->san.isEmpty() : ClassifyDutyCode(f->SInfo, TInputSource::Dutyplan) == 13;
             if (!ok)
                 return false;
         }

@@ -92,12 +92,12 @@ public:
     // The logbook as it stood before the test's import.
     void StoreLogbook()
     {
-        Stored(9, "FOTO", "FRA", "FRA", DT(2024, 5, 12, 8), DT(2024, 5, 12, 9));   // custom duty: stays
-        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 13, 0), DT(2024, 5, 13, 21, 59));  // automatic: goes
+        Stored(9, "FOTO", "FRA", "FRA", DT(2024, 5, 12, 8), DT(2024, 5, 12, 9));         // custom duty: stays
+        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 13, 0), DT(2024, 5, 13, 21, 59));     // automatic: goes
         Stored(1, "LH100", "FRA", "MUC", DT(2024, 5, 14, 6), DT(2024, 5, 14, 7), true);  // flown: stays
-        Stored(1, "LH200", "MUC", "FRA", DT(2024, 5, 14, 9), DT(2024, 5, 14, 10));  // yesterday: plan kept
-        Stored(1, "LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));  // tomorrow: plan replaced
-        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 20, 0), DT(2024, 5, 20, 21, 59));  // outside the period
+        Stored(1, "LH200", "MUC", "FRA", DT(2024, 5, 14, 9), DT(2024, 5, 14, 10));       // yesterday: plan kept
+        Stored(1, "LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));    // tomorrow: plan replaced
+        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 20, 0), DT(2024, 5, 20, 21, 59));     // outside the period
         GAktuell().SetLastModified(0);
     }
 
@@ -120,7 +120,7 @@ public:
 
     void ReadRoster(TImportEinsatzplan& plan)
     {
-        Read(plan, 13, "sb", DT(2024, 5, 12), "FRA", "FRA", "04:00", "10:00");
+        Read(plan, 13, "sb", DT(2024, 5, 13), "FRA", "FRA", "04:00", "10:00");
         Read(plan, 1, "LH100", DT(2024, 5, 14), "FRA", "MUC", "06:10", "07:10");
         Read(plan, 1, "LH200", DT(2024, 5, 14), "MUC", "FRA", "09:30", "10:30");
         Read(plan, 2, "off", DT(2024, 5, 15));
@@ -159,14 +159,16 @@ TEST_F(ImportEinsatzplanTest, ReplacesThePlanOfThePeriodAndKeepsWhatWasFlown)
     const auto ergebnis = plan.Save();
     EXPECT_EQ(ergebnis.Geschrieben, 7);
     EXPECT_EQ(ergebnis.Abgelehnt, 0);
-    EXPECT_EQ(plan.VonBis()->UTCStartdatum(), DT(2024, 5, 12));
+    EXPECT_EQ(plan.VonBis()->UTCStartdatum(), DT(2024, 5, 13));
     EXPECT_EQ(plan.VonBis()->UTCEnddatum(), DT(2024, 5, 17));
     EXPECT_GE(reloads, 1);  // the rotations were regrouped
 
     // The main points, spelled out; the expected file holds every stored field.
-    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ from flugdat where Typ in (6, 9) order by Tag")),
-              QStringList({QStringLiteral("2024-05-12|9"), QStringLiteral("2024-05-15|6"),
-                           QStringLiteral("2024-05-20|6")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("select Tag, Typ from flugdat where Typ in (6, 9) order by Tag")),
+        QStringList({QStringLiteral("2024-05-12|9"), QStringLiteral("2024-05-15|6"), QStringLiteral("2024-05-20|6")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Ab, An from flugdat where Typ = 13")),
+              QStringList({QStringLiteral("2024-05-13|13|04:00:00|10:00:00")}));
     EXPECT_EQ(Rows(QStringLiteral("select Ab, An, KZ from flugdat where FlugNr = 'LH100'")),
               QStringList({QStringLiteral("06:00:00|07:00:00|D-AIPA")}));
     EXPECT_EQ(Rows(QStringLiteral("select Ab, An from flugdat where FlugNr = 'LH200'")),

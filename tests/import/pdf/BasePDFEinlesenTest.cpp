@@ -140,10 +140,10 @@ protected:
 
 TEST_F(PdfConverterTest, ReadsTextRunsOfEveryPageAndLeavesNoFileBehind)
 {
-    const QString pdf = WritePdf(QStringLiteral("my roster.pdf"),
-                                 {{{50, 100, QStringLiteral("Individual duty plan"), 14, true},
-                                   {50, 200, QStringLiteral("LH400 FRA JFK")}},
-                                  {{300, 150, QStringLiteral("Crew (page 2)")}}});
+    const QString pdf = WritePdf(
+        QStringLiteral("my roster.pdf"),
+        {{{50, 100, QStringLiteral("Individual duty plan"), 14, true}, {50, 200, QStringLiteral("LH400 FRA JFK")}},
+         {{300, 150, QStringLiteral("Crew (page 2)")}}});
     // A file of the user's beside the PDF, named as the converter's output would be.
     const QString eigene = root.Write(QStringLiteral("user/my roster.xml"), "mine");
 

@@ -25,7 +25,8 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 TEST(DesignatorToFlugNr, PadsTheNumberToThreeDigitsAndDropsTheRest)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"LH7", "LH007"}, {"LH12", "LH012"}, {"LH400", "LH400"}, {"LH1234", "LH1234"}, {"LH12345", "LH1234"}, {"DE", "DE000"},
+        {"LH7", "LH007"},     {"LH12", "LH012"},     {"LH400", "LH400"},
+        {"LH1234", "LH1234"}, {"LH12345", "LH1234"}, {"DE", "DE000"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(DesignatorToFlugNr(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
@@ -78,11 +79,8 @@ TEST(ImpFlugPruefen, DerivesFlightNumberDeadheadAndAirports)
         bool dh;
         const char* flugnr;
     } cases[] = {
-        {"LH400", false, "LH400"},
-        {"LH400/FRA-JFK", false, "LH400"},
-        {"DH LH401/ JFK", true, "LH401"},
-        {"GT 4U123", true, "4U123"},
-        {"lh 1234567890", false, "LH 1234"},
+        {"LH400", false, "LH400"},   {"LH400/FRA-JFK", false, "LH400"},   {"DH LH401/ JFK", true, "LH401"},
+        {"GT 4U123", true, "4U123"}, {"lh 1234567890", false, "LH 1234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info);
@@ -109,7 +107,7 @@ TEST(ImpFlugPruefen, TypesStandbysSimulatorsAndRefusals)
     EXPECT_EQ(urlaub->Typ, 6);
     EXPECT_FALSE(ImpFlugPruefen(Item(2, "").get(), nullptr));
     // An unknown code keeps type 2.
-    auto unbekannt = Item(2, "ZZZ");
+    auto unbekannt = Item(2, "xyz");
     EXPECT_TRUE(ImpFlugPruefen(unbekannt.get(), nullptr));
     EXPECT_EQ(unbekannt->Typ, 2);
 

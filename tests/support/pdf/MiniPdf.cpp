@@ -35,8 +35,8 @@ QByteArray MiniPdf(const QList<QList<MiniPdfText>>& pages)
         QByteArray content;
         for (const MiniPdfText& t : pages[i]) {
             content += "BT /" + QByteArray(t.bold ? "F2 " : "F1 ") + QByteArray::number(t.size) + " Tf " +
-                       QByteArray::number(t.x) + " " + QByteArray::number(PageHeight - t.y) + " Td (" +
-                       Escape(t.text) + ") Tj ET\n";
+                       QByteArray::number(t.x) + " " + QByteArray::number(PageHeight - t.y) + " Td (" + Escape(t.text) +
+                       ") Tj ET\n";
         }
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(PageWidth) + " " +
                        QByteArray::number(PageHeight) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> " +

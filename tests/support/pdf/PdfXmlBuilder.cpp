@@ -5,15 +5,15 @@ namespace tarv::test {
 PdfXmlBuilder& PdfXmlBuilder::Page(int number)
 {
     EndPage();
-    FBody += QStringLiteral("<page number=\"%1\" position=\"absolute\" top=\"0\" left=\"0\" height=\"1263\" "
-                            "width=\"892\">\n")
+    FBody += QStringLiteral(
+                 "<page number=\"%1\" position=\"absolute\" top=\"0\" left=\"0\" height=\"1263\" "
+                 "width=\"892\">\n")
                  .arg(number);
     FPageOpen = true;
     return *this;
 }
 
-PdfXmlBuilder& PdfXmlBuilder::Font(int id, int size, const QString& family, const QString& weight,
-                                   const QString& style)
+PdfXmlBuilder& PdfXmlBuilder::Font(int id, int size, const QString& family, const QString& weight, const QString& style)
 {
     QString extra;
     if (!weight.isEmpty())
