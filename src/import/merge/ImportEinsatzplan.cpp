@@ -1,8 +1,11 @@
 #include "ImportEinsatzplan.h"
 
 #include "CommonRebuild.h"
+#include "CommonUtils.h"
 #include "DMPriv.h"
+#include "DataCrew.h"
 #include "DbSavepoint.h"
+#include "Importer.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
 #include "Seams.h"
@@ -69,4 +72,57 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
     GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
     Rebuild(true, GAktuell().LastModified());
     return ergebnis;
+}
+
+TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon,
+                                                           TDateTime aBis)
+{
+    TErgebnis ergebnis;
+    QStringList abgelehnt;
+    TDataPriv& priv = RequireDataPriv();
+    {
+        tarv::db::TSavepoint transaktion(priv.Connection(), QStringLiteral("importlegs"));
+        TEinsatzplan::LoescheAutoEinsaetze(aVon, aBis);
+        const TImpFlug* vorher = nullptr;
+        for (const TLegMitCrew& l : aLegs) {
+            TImpFlug* leg = l.Leg;
+            leg->ZeitenKorrigieren(vorher);
+            if (priv.AbgleichFlug(leg)) {
+                ++ergebnis.Geschrieben;
+                if (l.Crew)
+                    SpeichereCrew(*leg, *l.Crew);
+                // Only a stored leg carries the numbering on.
+                vorher = leg;
+            } else {
+                ++ergebnis.Abgelehnt;
+                abgelehnt << QStringLiteral("Flug : ") + leg->FlugNr() + QStringLiteral(" am ") +
+                                 DateToStr(leg->Plan()->LTStartdatum()) +
+                                 QStringLiteral(" konnte nicht gespeichert werden");
+            }
+        }
+        transaktion.Release();
+    }
+    for (const QString& meldung : abgelehnt)
+        ShowInfo(meldung, QStringLiteral("Import"));
+    return ergebnis;
+}
+
+void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew)
+{
+    if (!DataCrew)
+        throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
+    const TDateTime datum = aLeg.Plan()->UTCStartdatum();
+    DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
+    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aLeg.AC, 0, QString());
+    int position = 1;
+    for (const auto& m : aCrew.CrewName) {
+        QString vorname = m->VorName;
+        QString name = m->Name;
+        QString fkt = m->Fkt;
+        DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
+        DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+        DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, m->id, aLeg.Von(), aLeg.Nach(), position,
+                                 QString());
+        ++position;
+    }
 }

@@ -9,6 +9,7 @@
 // logbook stays as it was and the error reaches the caller. The rotations are
 // regrouped by the rebuild after the commit.
 
+#include "ImpCrew.h"
 #include "ImpFlug.h"
 #include "ModelBaseTime.h"
 
@@ -39,7 +40,23 @@ public:
     // list changes nothing. Database errors are raised with nothing written.
     TErgebnis Save();
 
+    // One leg of a roster with the crew the reader gave it (nullptr: none).
+    struct TLegMitCrew {
+        TImpFlug* Leg = nullptr;
+        const TImpCrew* Crew = nullptr;
+    };
+    // Stores a roster leg by leg, in the reader's order, after deleting the
+    // automatic entries of the days aVon to aBis: each leg is chained to the one
+    // before and merged into its row, and when it was taken its crew rows are
+    // written anew (a header row with the aircraft code, then one row per member
+    // with the member in the crew master data). One transaction; database errors
+    // are raised with nothing written. Legs the logbook refuses are told to the
+    // user after the commit ("Flug : ... konnte nicht gespeichert werden").
+    static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis);
+
 private:
+    static void SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew);
+
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;
 };

@@ -15,6 +15,7 @@
 #include "MyMessages.h"
 #include "PersonalDb.h"
 #include "ProfileScope.h"
+#include "ScriptedDialogs.h"
 #include "Spesensatz.h"
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <QSqlQuery>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -50,7 +52,7 @@ class ImportEinsatzplanTest : public ::testing::Test, protected tarv::test::Pers
 public:
     void SetUp() override
     {
-        OpenPersonalDb(Use::Global);
+        OpenPersonalDb(Use::GlobalWithCrew);
         store = std::make_unique<TSqlUmlaufStore>(priv.get());
         SetUmlaufStore(store.get());
         SetSpesenSource(&saetze);
@@ -214,6 +216,52 @@ TEST_F(ImportEinsatzplanTest, CountsItemsTheLogbookRefuses)
     EXPECT_EQ(ergebnis.Geschrieben, 1);
     EXPECT_EQ(ergebnis.Abgelehnt, 1);
     EXPECT_EQ(Rows(QStringLiteral("select FlugNr from flugdat")), QStringList({QStringLiteral("LH400")}));
+}
+
+std::unique_ptr<TImpFlug> Leg(const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an)
+{
+    auto f = std::make_unique<TImpFlug>();
+    f->Typ = 1;
+    f->SetFlugNr(QString::fromLatin1(nr));
+    f->SetVon(QString::fromLatin1(von));
+    f->SetNach(QString::fromLatin1(nach));
+    f->Plan()->SetUTCStart(ab);
+    f->Plan()->SetUTCEnde(an);
+    f->SetSchichtDatum(DateOf(ab));
+    f->AC = QStringLiteral("32A");
+    return f;
+}
+
+TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    auto crew = std::make_unique<TImpCrew>();
+    for (const auto& [pk, fkt, vor, name] :
+         {std::tuple{"12345", "CP", "Anna", "Berg"}, {"23456", "FO", "Ben", "Cruz"}}) {
+        auto m = std::make_unique<TImpCrewName>();
+        m->id = QString::fromLatin1(pk);
+        m->Fkt = QString::fromLatin1(fkt);
+        m->VorName = QString::fromLatin1(vor);
+        m->Name = QString::fromLatin1(name);
+        crew->CrewName.push_back(std::move(m));
+    }
+    auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    auto rueck = Leg("LH301", "LHR", "FRA", DT(2024, 5, 16, 11), DT(2024, 5, 16, 12, 30));
+    auto kaputt = Leg("LH999", "FRA", "FRA", DT(2024, 5, 16, 5), DT(2024, 5, 16, 6));
+    kaputt->SetLeg(-1);  // refused by the logbook; the next leg must not chain to it
+    const auto ergebnis =
+        TImportEinsatzplan::SaveLegs({{kaputt.get(), nullptr}, {hin.get(), crew.get()}, {rueck.get(), crew.get()}},
+                                     DT(2024, 5, 13), DT(2024, 5, 17));
+    EXPECT_EQ(ergebnis.Geschrieben, 2);
+    EXPECT_EQ(ergebnis.Abgelehnt, 1);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message,
+              QStringLiteral("Flug : LH999 am 16.05.2024 konnte nicht gespeichert werden"));
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+    EXPECT_EQ(Rows(QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr")),
+              QStringList({QStringLiteral("12345|ANNA|BERG|CP"), QStringLiteral("23456|BEN|CRUZ|FO")}));
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
 }
 
 }  // namespace
