@@ -219,6 +219,27 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
     return true;
 }
 
+void TEinsatzplan::LoescheAutoEinsaetze(TDateTime aVon, TDateTime aBis)
+{
+    TDataPriv& priv = RequireDataPriv();
+    auto qry = priv.GetNewQry();
+    qry->Add(QStringLiteral("select * from flugdat"));
+    qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
+    qry->Add(QStringLiteral("Order by Tag,leg"));
+    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
+    qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
+    qry->Open();
+    auto del = priv.GetNewQry();
+    del->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        if (IsManuellBearbeitetRow(*qry))
+            continue;
+        del->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(qry->AsDate(QStringLiteral("Tag")))));
+        del->ParamByName(QStringLiteral("pLeg"), qry->AsInteger(QStringLiteral("Leg")));
+        del->ExecSQL();
+    }
+}
+
 void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
 {
     RequireDataPriv().DeleteMonth(aDate);

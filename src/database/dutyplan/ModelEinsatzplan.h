@@ -52,6 +52,9 @@ public:
     // a row that cannot be deleted stays (and is logged). Failures of the
     // reading are raised; true otherwise.
     static bool LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis);
+    // The same for a merge that runs in one transaction: the first failing
+    // statement raises EDatabaseError, so the caller can undo the whole merge.
+    static void LoescheAutoEinsaetze(TDateTime aVon, TDateTime aBis);
     // Deletes every entry of aDate's month; failures are raised.
     static void LoescheFluegeimMonat(TDateTime aDate);
 

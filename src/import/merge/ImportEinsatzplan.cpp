@@ -1,0 +1,128 @@
+#include "ImportEinsatzplan.h"
+
+#include "CommonRebuild.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataCrew.h"
+#include "DbSavepoint.h"
+#include "Importer.h"
+#include "ModelAktuell.h"
+#include "ModelEinsatzplan.h"
+#include "Seams.h"
+
+#include <algorithm>
+
+TImportEinsatzplan::TImportEinsatzplan() = default;
+
+TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
+{
+    TErgebnis ergebnis;
+    if (FImpFlights.empty())
+        return ergebnis;
+
+    // Equal starts keep the order the reader found them in.
+    std::stable_sort(FImpFlights.begin(), FImpFlights.end(),
+                     [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); });
+    FVonBis.SetUTCStartdatum(FImpFlights.front()->SchichtDatum());
+    FVonBis.SetUTCEnddatum(FImpFlights.back()->SchichtDatum());
+    const TDateTime von = FVonBis.UTCStartdatum();
+    const TDateTime bis = FVonBis.UTCEnddatum();
+
+    TDataPriv& priv = RequireDataPriv();
+    {
+        tarv::db::TSavepoint transaktion(priv.Connection(), QStringLiteral("importeinsatzplan"));
+
+        // Read before the deletion: the stored plan of past flights is needed below.
+        const auto gespeichert = TEinsatzplan::AlleFluegeVonBis(von, bis, false);
+        TEinsatzplan::LoescheAutoEinsaetze(von, bis);
+
+        // A flight already behind us keeps the planned times it was flown to.
+        const TDateTime heute = DateOf(tarv::Now());
+        for (const TFlugbuchitem* e : gespeichert->Items()) {
+            if (e->Typ != 1 || e->SchichtDatum() >= heute)
+                continue;
+            for (const auto& item : FImpFlights) {
+                if (item->SchichtDatum() > e->SchichtDatum())
+                    break;
+                if (item->SchichtDatum() == e->SchichtDatum() && item->FlugNr() == e->FlugNr()) {
+                    item->Plan()->Assign(e->Plan());
+                    break;
+                }
+            }
+        }
+
+        // Legs are numbered along each shift; whole days are not chained, but the
+        // duty after one is chained to it.
+        const TImpFlug* vorher = nullptr;
+        for (const auto& item : FImpFlights) {
+            if (!IsGanztagTyp(item->Typ))
+                item->ZeitenKorrigieren(vorher);
+            vorher = item.get();
+        }
+
+        for (const auto& item : FImpFlights) {
+            if (item->Typ != -1 && priv.AbgleichFlug(item.get()))
+                ++ergebnis.Geschrieben;
+            else
+                ++ergebnis.Abgelehnt;
+        }
+        transaktion.Release();
+    }
+
+    GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
+    Rebuild(true, GAktuell().LastModified());
+    return ergebnis;
+}
+
+TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon,
+                                                           TDateTime aBis)
+{
+    TErgebnis ergebnis;
+    QStringList abgelehnt;
+    TDataPriv& priv = RequireDataPriv();
+    {
+        tarv::db::TSavepoint transaktion(priv.Connection(), QStringLiteral("importlegs"));
+        TEinsatzplan::LoescheAutoEinsaetze(aVon, aBis);
+        const TImpFlug* vorher = nullptr;
+        for (const TLegMitCrew& l : aLegs) {
+            TImpFlug* leg = l.Leg;
+            leg->ZeitenKorrigieren(vorher);
+            if (priv.AbgleichFlug(leg)) {
+                ++ergebnis.Geschrieben;
+                if (l.Crew)
+                    SpeichereCrew(*leg, *l.Crew);
+                // Only a stored leg carries the numbering on.
+                vorher = leg;
+            } else {
+                ++ergebnis.Abgelehnt;
+                abgelehnt << QStringLiteral("Flug : ") + leg->FlugNr() + QStringLiteral(" am ") +
+                                 DateToStr(leg->Plan()->LTStartdatum()) +
+                                 QStringLiteral(" konnte nicht gespeichert werden");
+            }
+        }
+        transaktion.Release();
+    }
+    for (const QString& meldung : abgelehnt)
+        ShowInfo(meldung, QStringLiteral("Import"));
+    return ergebnis;
+}
+
+void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew)
+{
+    if (!DataCrew)
+        throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
+    const TDateTime datum = aLeg.Plan()->UTCStartdatum();
+    DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
+    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aLeg.AC, 0, QString());
+    int position = 1;
+    for (const auto& m : aCrew.CrewName) {
+        QString vorname = m->VorName;
+        QString name = m->Name;
+        QString fkt = m->Fkt;
+        DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
+        DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+        DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, m->id, aLeg.Von(), aLeg.Nach(), position,
+                                 QString());
+        ++position;
+    }
+}

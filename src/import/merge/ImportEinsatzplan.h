@@ -1,0 +1,62 @@
+#pragma once
+// The one-step merge of imported duties into the logbook.
+//
+// An imported roster replaces the planned part of the logbook for the days it
+// covers. Flown entries (flights, simulator, ground and training duties with
+// actual times, landings or a registration) and custom duties stay; a row the
+// user edited keeps its values; planned times of flights before today stay as
+// stored. Everything is written in one transaction: when a write fails, the
+// logbook stays as it was and the error reaches the caller. The rotations are
+// regrouped by the rebuild after the commit.
+
+#include "ImpCrew.h"
+#include "ImpFlug.h"
+#include "ModelBaseTime.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TImportEinsatzplan {
+public:
+    // What Save did.
+    struct TErgebnis {
+        int Geschrieben = 0;  // items merged into their row
+        int Abgelehnt = 0;    // items the logbook refused (negative leg, Typ -1)
+    };
+
+    TImportEinsatzplan();
+
+    // The collected duties; readers append here. The collector owns them.
+    std::vector<std::unique_ptr<TImpFlug>>& ImpFlights() { return FImpFlights; }
+    void Add(std::unique_ptr<TImpFlug> aFlug) { FImpFlights.push_back(std::move(aFlug)); }
+    // Staff number of the imported plan; kept for the caller.
+    QString PkNr;
+    // The covered period; a reader may preset it as reference date, Save sets
+    // it to the shift dates of the first and the last item.
+    TBasetime* VonBis() { return &FVonBis; }
+
+    // Merges the items into the logbook (once, after all were added); an empty
+    // list changes nothing. Database errors are raised with nothing written.
+    TErgebnis Save();
+
+    // One leg of a roster with the crew the reader gave it (nullptr: none).
+    struct TLegMitCrew {
+        TImpFlug* Leg = nullptr;
+        const TImpCrew* Crew = nullptr;
+    };
+    // Stores a roster leg by leg, in the reader's order, after deleting the
+    // automatic entries of the days aVon to aBis: each leg is chained to the one
+    // before and merged into its row, and when it was taken its crew rows are
+    // written anew (a header row with the aircraft code, then one row per member
+    // with the member in the crew master data). One transaction; database errors
+    // are raised with nothing written. Legs the logbook refuses are told to the
+    // user after the commit ("Flug : ... konnte nicht gespeichert werden").
+    static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis);
+
+private:
+    static void SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew);
+
+    std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
+    TBasetime FVonBis;
+};

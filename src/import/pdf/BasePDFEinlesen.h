@@ -1,0 +1,81 @@
+#pragma once
+// The base of the readers of converted PDF documents. Einlesen converts the file
+// and walks the document: every page in document order, and in each page its
+// fonts and text elements in document order, through steps a reader overrides.
+//
+//   InitAnalyse                once, before the first page
+//   ResetPage                  before every page, and once after the last one
+//                              (a reader completes its open records there)
+//   AnalyseFont / AnalyseText  every fontspec / text element of a page
+//   SaveImports                at the end, when saving is asked for
+//
+// Text elements outside a page are never analysed. Overrides of InitAnalyse and
+// ResetPage call the base version first.
+
+#include "ImpFontList.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+// One text element of a page: position and size in the converter's page units
+// (top grows downwards), its font id and its whole text (bold and italic parts
+// included).
+struct TPdfText {
+    int top = 0;
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    int font = -1;
+    QString text;
+};
+
+// A numeric attribute; aDefault when it is missing or no number.
+int PdfAttribut(const QDomElement& aElement, const QString& aName, int aDefault = 0);
+// A text element as read by the readers.
+TPdfText PdfText(const QDomElement& aElement);
+
+// Two tops lie on different text rows (3 units or more apart).
+bool RowChanged(int a, int b);
+// Two tops differ by at least aTolerance (readers pass the text's height).
+bool RowChangedBy(int a, int b, int aTolerance);
+// aMore when aText is empty, else aText, a blank and aMore: a cell that the
+// converter split into several text elements.
+QString AppendWithBlank(const QString& aText, const QString& aMore);
+
+class TBasePDFEinlesen {
+public:
+    TBasePDFEinlesen() = default;
+    virtual ~TBasePDFEinlesen() = default;
+    TBasePDFEinlesen(const TBasePDFEinlesen&) = delete;
+    TBasePDFEinlesen& operator=(const TBasePDFEinlesen&) = delete;
+
+    // Converts aFile (the detailed form with aDetail), analyses it and, with
+    // aSave, stores what was read. A file that cannot be converted raises
+    // EImportError; nothing is analysed or saved then.
+    virtual void Einlesen(const QString& aFile, bool aDetail, bool aShowProgress, bool aSave);
+    // Analyses an already loaded document (the step after the conversion).
+    void AnalyseDocument(const QDomDocument& aDoc);
+
+    const QString& Name() const { return FName; }
+    const TImpFontList& Fonts() const { return FontList; }
+
+protected:
+    virtual void InitAnalyse();
+    virtual void AnalyseDoc();
+    virtual void AnalysePage(const QDomElement& aPage);
+    virtual void ResetPage();
+    virtual TImpFontSpec* AnalyseFont(const QDomElement& aElement);
+    virtual void AnalyseText(const QDomElement& aElement);
+    virtual void SaveImports();
+
+    // The progress of a shown import (a text and a position of 100).
+    void Fortschritt(const QString& aText, int aPos) const;
+
+    QString FName;
+    bool FShowProgress = true;
+    bool FDetail = false;
+    QDomDocument Doc;
+    TImpFontList FontList;
+    int Page = 0;  // number of the page being read
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A PDF document as positioned text: poppler's pdftohtml converts it into XML
+// (pages of fonts and text elements with their positions), which is loaded into
+// a DOM document.
+//
+// The converter runs without a shell, with its output in a folder of its own
+// inside the program's temp folder (never beside the user's PDF), and that
+// folder is removed afterwards whatever happened. Every failure raises
+// EImportError with a German message that names the cause.
+
+#include "Importer.h"
+
+#include <QDomDocument>
+#include <QString>
+
+namespace tarv::pdf {
+
+// The converter program: a name looked up in PATH or a full path. Tests point it
+// elsewhere; empty restores "pdftohtml".
+void SetConverter(const QString& aProgramm);
+QString Converter();
+// How long a conversion may take before the converter is ended (milliseconds).
+void SetTimeoutMs(int aMs);
+
+// The converter's arguments for a PDF and the output base name: "-xml -q -i",
+// and for the detailed form also "-nomerge" (every text run on its own).
+QStringList ConverterArguments(const QString& aPdf, const QString& aAusgabe, bool aDetail);
+
+// Parses the converter's XML; a malformed file raises EImportError. No DTD is fetched.
+QDomDocument LoadXMLDocumentFile(const QString& aXmlFile);
+
+// Converts and loads a PDF (the detailed form with aDetail).
+QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail = false);
+
+}  // namespace tarv::pdf

@@ -1,0 +1,61 @@
+#pragma once
+// The crew of an imported leg, and the list a reader keeps of them.
+
+#include "Flugbuchitem.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// One crew member as a source names them. For sources that give only names,
+// id is a key built from the name.
+class TImpCrewName {
+public:
+    QString Typ;
+    QString id;   // staff number
+    QString Fkt;  // function code
+    QString Name;
+    QString VorName;
+    QString Duty;
+    QString Von;  // the member's own leg when it differs from the flight's
+    QString Nach;
+    QString Lang;  // languages
+};
+
+// The crew of one imported leg. The inherited FlugNr, Von, Nach, planned times,
+// DH and Typ name the leg it belongs to.
+class TImpCrew : public TFlugbuchitem {
+public:
+    TImpCrew() = default;
+
+    int row = 0;
+    QString sDate;
+    QString sduty;
+    QString sarr;
+    QString sab;
+    QString san;
+    QString sdep;
+    std::vector<std::unique_ptr<TImpCrewName>> CrewName;  // in source order
+    QString scoccab;
+    QString snames;  // the names as collected, before they are split
+};
+
+// The crews of one import, ordered by their planned UTC start (equal starts in
+// the order they were added). The list owns them.
+class TImpCrewList {
+public:
+    void Add(std::unique_ptr<TImpCrew> aCrew);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TImpCrew* At(int i) const { return FItems.at(static_cast<size_t>(i)).get(); }
+    void Clear() { FItems.clear(); }
+
+    // The crew of an imported flight: the last crew starting no later than the
+    // flight with its flight number, departure and UTC start date (and, for a
+    // flight of type 1, its destination). Without one, a flight (type 1, no
+    // deadhead) takes the last earlier crew of another leg, so that a rotation's
+    // crew printed once reaches its later legs. nullptr when none fits.
+    TImpCrew* GetCrews(const TFlugbuchitem* aFlug) const;
+
+private:
+    std::vector<std::unique_ptr<TImpCrew>> FItems;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The neutral record of one imported duty or flight, and the routines that turn
+// its raw texts into a logbook entry.
+//
+// A reader fills the raw texts exactly as its source shows them and sets Typ and
+// SchichtDatum; ImpFlugPruefen then derives the logbook fields in one step.
+
+#include "Flugbuchitem.h"
+
+#include <QString>
+#include <memory>
+
+// The link texts of a crew-API duty event.
+struct RLinks {
+    QString crewlist;
+    QString lleg;
+};
+
+// One imported duty or flight. Starts as an empty logbook entry (Typ 0, Leg 1,
+// SchichtDatum 0, no times). A record whose Typ is -1 never reaches the merge.
+class TImpFlug : public TFlugbuchitem {
+public:
+    TImpFlug() = default;
+
+    int row = 0;          // top of the text row that started the record
+    QString SDate;        // date text of the row (often the day of month only)
+    QString sStops;       // stops column; a row with stops is no duty of its own
+    QString SHotel;       // hotel reference, resolved by the hotel list
+    QString sCheckin;     // check-in time text from a check-in or pick-up row
+    QString sCheckout;    // check-out time text from a check-out row
+    QString sCheckinout;  // "C/I", "C/O", "S/U", "DH/" flags
+    QString SDuty;        // duty code or flight number text
+    QString sreq;         // column before the departure
+    QString sarr;         // arrival airport text
+    QString sab;          // start (off-block) time, "hh:mm" or "hhmm"
+    QString san;          // end (on-block) time
+    QString sdep;         // departure airport text
+    QString sAC;          // aircraft code text
+    QString SRank;        // column after the aircraft column
+    QString SInfo;        // designator, deadhead sign, comment
+    QString sMuster;      // aircraft type text
+    RLinks links;
+};
+
+// The logbook flight number of a designator: the first two characters, then
+// characters 3 to 6 padded on the left with "0" to at least three ("LH12" ->
+// "LH012"); characters after the sixth are dropped.
+QString DesignatorToFlugNr(const QString& aDesignator);
+
+// The planned span of UTC day aTag from a start and an end time text ("hh:mm"
+// or "hhmm", their first five characters). An empty start stands for the start
+// of the home-base local day, an empty end for its end (22:00/21:59 UTC in summer
+// time, 23:00/22:59 in winter time); an end equal to the start lasts one day
+// less one second.
+std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEnde, TDateTime aTag);
+
+// Completes and checks an imported duty against the one before it (nullptr for
+// the first): airports, planned times, deadhead, flight number, duty type,
+// crew link, simulator type, then the chain step. False when the record is not
+// usable (Typ -1 or a failing conversion); the caller drops it then.
+bool ImpFlugPruefen(TImpFlug* f, const TImpFlug* p);

@@ -1,0 +1,39 @@
+#pragma once
+// The contract of every file import: one importer per file format, each in its
+// own unit. An importer recognises its files and reads one file into neutral
+// records; it never touches the database. A writer stores the records
+// afterwards (the duty-plan merge for most formats).
+
+#include "CommonExceptions.h"
+#include "ImpCrew.h"
+#include "ImpFlug.h"
+#include "ImpHotel.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// An import that cannot go on; the message is German and names the cause. It
+// reaches the user through the window that started the import.
+class EImportError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What one file holds, in the order the source shows it.
+struct TImportResult {
+    std::vector<std::unique_ptr<TImpFlug>> Flights;  // completed, none of Typ -1
+    TImpCrewList Crews;
+    TImpHotelList Hotels;
+    QString PkNr;  // staff number the document belongs to; empty when it names none
+};
+
+class IImporter {
+public:
+    virtual ~IImporter() = default;
+    // The file looks like one of this format (by its name and its first bytes).
+    virtual bool Erkennt(const QString& aFile) const = 0;
+    // Reads the file into aResult; raises EImportError (or the cause's own error)
+    // when the file cannot be read as this format.
+    virtual void Einlesen(const QString& aFile, TImportResult& aResult) = 0;
+};

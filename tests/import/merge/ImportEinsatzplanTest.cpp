@@ -1,0 +1,267 @@
+// The duty-plan merge on a temporary personal database: what an import replaces,
+// what it keeps, and that a failing write leaves the logbook as it was.
+
+#include "CommonRebuild.h"
+#include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "DataAccess.h"
+#include "ImportEinsatzplan.h"
+#include "LogbookDump.h"
+#include "LogbookEntries.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelHinweis.h"
+#include "ModelSpesen.h"
+#include "MyMessages.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
+#include "ScriptedDialogs.h"
+#include "Spesensatz.h"
+#include "TestEnvironment.h"
+#include "UmlaufStoreSql.h"
+
+#include <gtest/gtest.h>
+#include <QSqlQuery>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+// Every airport with the same rates.
+class TFesteSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) override
+    {
+        const bool heim = aIATA == QLatin1String("FRA") || aIATA == QLatin1String("MUC");
+        aRow.Land = heim ? QStringLiteral("Deutschland") : QStringLiteral("Großbritannien");
+        aRow.Country = aRow.Land;
+        aRow.Landcode = heim ? QStringLiteral("DE") : QStringLiteral("GB");
+        aRow.Europa = true;
+        aRow.Rates = {40, 40, 60, 0};
+        return true;
+    }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+class ImportEinsatzplanTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+public:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::GlobalWithCrew);
+        store = std::make_unique<TSqlUmlaufStore>(priv.get());
+        SetUmlaufStore(store.get());
+        SetSpesenSource(&saetze);
+        profile.emplace("CLH");
+        Settings::Spesen::Start = DT(2024, 1, 1);
+        HinweisListe.Clear();
+        UmlNrZaehler = 0;
+        GAktuell().SetLastModified(0);
+        reloadId =
+            MessageManager().SubscribeToMessage<TReloadMessage>(std::function<void(QObject*, const TReloadMessage&)>(
+                [this](QObject*, const TReloadMessage&) { ++reloads; }));
+    }
+    void TearDown() override
+    {
+        MessageManager().Unsubscribe<TReloadMessage>(reloadId);
+        Settings::Spesen::Start = 0;
+        HinweisListe.Clear();
+        SetSpesenSource(nullptr);
+        SetUmlaufStore(nullptr);
+        profile.reset();
+        store.reset();
+        ClosePersonalDb();
+    }
+
+    void Stored(int typ, const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an,
+                bool geflogen = false)
+    {
+        auto f = tarv::test::PlannedEntry(typ, QString::fromLatin1(nr), QString::fromLatin1(von),
+                                          QString::fromLatin1(nach), ab, an);
+        if (geflogen) {
+            f->Ist()->SetUTCStart(ab + 5.0 / 1440);
+            f->Ist()->SetUTCEnde(an + 5.0 / 1440);
+            f->KZ = QStringLiteral("D-AIPA");
+            f->Gelandet = 1;
+        }
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    }
+
+    // The logbook as it stood before the test's import.
+    void StoreLogbook()
+    {
+        Stored(9, "FOTO", "FRA", "FRA", DT(2024, 5, 12, 8), DT(2024, 5, 12, 9));         // custom duty: stays
+        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 13, 0), DT(2024, 5, 13, 21, 59));     // automatic: goes
+        Stored(1, "LH100", "FRA", "MUC", DT(2024, 5, 14, 6), DT(2024, 5, 14, 7), true);  // flown: stays
+        Stored(1, "LH200", "MUC", "FRA", DT(2024, 5, 14, 9), DT(2024, 5, 14, 10));       // yesterday: plan kept
+        Stored(1, "LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));    // tomorrow: plan replaced
+        Stored(6, "OFF", "FRA", "FRA", DT(2024, 5, 20, 0), DT(2024, 5, 20, 21, 59));     // outside the period
+        GAktuell().SetLastModified(0);
+    }
+
+    // A duty as a reader completes it, chained to the one it read before.
+    void Read(TImportEinsatzplan& plan, int typ, const char* info, TDateTime tag, const char* von = "",
+              const char* nach = "", const char* ab = "", const char* an = "")
+    {
+        auto f = std::make_unique<TImpFlug>();
+        f->Typ = typ;
+        f->SInfo = QString::fromLatin1(info);
+        f->SetSchichtDatum(tag);
+        f->sdep = QString::fromLatin1(von);
+        f->sarr = QString::fromLatin1(nach);
+        f->sab = QString::fromLatin1(ab);
+        f->san = QString::fromLatin1(an);
+        const TImpFlug* vorher = plan.ImpFlights().empty() ? nullptr : plan.ImpFlights().back().get();
+        ASSERT_TRUE(ImpFlugPruefen(f.get(), vorher)) << info;
+        plan.Add(std::move(f));
+    }
+
+    void ReadRoster(TImportEinsatzplan& plan)
+    {
+        Read(plan, 13, "sb", DT(2024, 5, 13), "FRA", "FRA", "04:00", "10:00");
+        Read(plan, 1, "LH100", DT(2024, 5, 14), "FRA", "MUC", "06:10", "07:10");
+        Read(plan, 1, "LH200", DT(2024, 5, 14), "MUC", "FRA", "09:30", "10:30");
+        Read(plan, 2, "off", DT(2024, 5, 15));
+        Read(plan, 1, "LH300", DT(2024, 5, 16), "FRA", "LHR", "08:15", "09:45");
+        Read(plan, 1, "LH301", DT(2024, 5, 16), "LHR", "FRA", "11:00", "12:30");
+        Read(plan, 1, "DH LH302/FRA", DT(2024, 5, 17), "FRA", "MUC", "07:00", "08:00");
+    }
+
+    QString Dump() const { return tarv::test::DumpLogbook(priv->Connection()); }
+    static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
+
+    tarv::test::FixedNow now{DT(2024, 5, 15, 12)};
+    std::unique_ptr<TSqlUmlaufStore> store;
+    TFesteSaetze saetze;
+    std::optional<tarv::test::ProfileScope> profile;
+    int reloadId = 0;
+    int reloads = 0;
+};
+
+TEST_F(ImportEinsatzplanTest, AnEmptyImportChangesNothing)
+{
+    StoreLogbook();
+    const QString vorher = Dump();
+    TImportEinsatzplan plan;
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 0);
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(ImportEinsatzplanTest, ReplacesThePlanOfThePeriodAndKeepsWhatWasFlown)
+{
+    StoreLogbook();
+    TImportEinsatzplan plan;
+    ReadRoster(plan);
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 7);
+    EXPECT_EQ(ergebnis.Abgelehnt, 0);
+    EXPECT_EQ(plan.VonBis()->UTCStartdatum(), DT(2024, 5, 13));
+    EXPECT_EQ(plan.VonBis()->UTCEnddatum(), DT(2024, 5, 17));
+    EXPECT_GE(reloads, 1);  // the rotations were regrouped
+
+    // The main points, spelled out; the expected file holds every stored field.
+    EXPECT_EQ(
+        Rows(QStringLiteral("select Tag, Typ from flugdat where Typ in (6, 9) order by Tag")),
+        QStringList({QStringLiteral("2024-05-12|9"), QStringLiteral("2024-05-15|6"), QStringLiteral("2024-05-20|6")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Ab, An from flugdat where Typ = 13")),
+              QStringList({QStringLiteral("2024-05-13|13|04:00:00|10:00:00")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Ab, An, KZ from flugdat where FlugNr = 'LH100'")),
+              QStringList({QStringLiteral("06:00:00|07:00:00|D-AIPA")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Ab, An from flugdat where FlugNr = 'LH200'")),
+              QStringList({QStringLiteral("09:00:00|10:00:00")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Leg, Ab, An from flugdat where Tag = '2024-05-16' order by Leg")),
+              QStringList({QStringLiteral("1|08:15:00|09:45:00"), QStringLiteral("2|11:00:00|12:30:00")}));
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("merge_roster.txt"), Dump()));
+}
+
+TEST_F(ImportEinsatzplanTest, AFailingWriteLeavesTheLogbookAsItWas)
+{
+    StoreLogbook();
+    // The last flight of the import cannot be written.
+    for (const char* when : {"INSERT", "UPDATE"}) {
+        QSqlQuery q(priv->Connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER stop_%1 BEFORE %1 ON flugdat WHEN NEW.FlugNr = 'LH302' "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                               .arg(QString::fromLatin1(when))));
+    }
+    const QString vorher = Dump();
+    TImportEinsatzplan plan;
+    ReadRoster(plan);
+    try {
+        plan.Save();
+        FAIL() << "the failing write was not reported";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("disk full"))) << e.what();
+    }
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(ImportEinsatzplanTest, CountsItemsTheLogbookRefuses)
+{
+    TImportEinsatzplan plan;
+    Read(plan, 1, "LH400", DT(2024, 6, 1), "FRA", "JFK", "10:00", "18:00");
+    auto verworfen = std::make_unique<TImpFlug>();
+    verworfen->Typ = -1;
+    verworfen->SetSchichtDatum(DT(2024, 6, 1));
+    verworfen->Plan()->SetUTCStart(DT(2024, 6, 1, 20));
+    plan.Add(std::move(verworfen));
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 1);
+    EXPECT_EQ(ergebnis.Abgelehnt, 1);
+    EXPECT_EQ(Rows(QStringLiteral("select FlugNr from flugdat")), QStringList({QStringLiteral("LH400")}));
+}
+
+std::unique_ptr<TImpFlug> Leg(const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an)
+{
+    auto f = std::make_unique<TImpFlug>();
+    f->Typ = 1;
+    f->SetFlugNr(QString::fromLatin1(nr));
+    f->SetVon(QString::fromLatin1(von));
+    f->SetNach(QString::fromLatin1(nach));
+    f->Plan()->SetUTCStart(ab);
+    f->Plan()->SetUTCEnde(an);
+    f->SetSchichtDatum(DateOf(ab));
+    f->AC = QStringLiteral("32A");
+    return f;
+}
+
+TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    auto crew = std::make_unique<TImpCrew>();
+    for (const auto& [pk, fkt, vor, name] :
+         {std::tuple{"12345", "CP", "Anna", "Berg"}, {"23456", "FO", "Ben", "Cruz"}}) {
+        auto m = std::make_unique<TImpCrewName>();
+        m->id = QString::fromLatin1(pk);
+        m->Fkt = QString::fromLatin1(fkt);
+        m->VorName = QString::fromLatin1(vor);
+        m->Name = QString::fromLatin1(name);
+        crew->CrewName.push_back(std::move(m));
+    }
+    auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    auto rueck = Leg("LH301", "LHR", "FRA", DT(2024, 5, 16, 11), DT(2024, 5, 16, 12, 30));
+    auto kaputt = Leg("LH999", "FRA", "FRA", DT(2024, 5, 16, 5), DT(2024, 5, 16, 6));
+    kaputt->SetLeg(-1);  // refused by the logbook; the next leg must not chain to it
+    const auto ergebnis =
+        TImportEinsatzplan::SaveLegs({{kaputt.get(), nullptr}, {hin.get(), crew.get()}, {rueck.get(), crew.get()}},
+                                     DT(2024, 5, 13), DT(2024, 5, 17));
+    EXPECT_EQ(ergebnis.Geschrieben, 2);
+    EXPECT_EQ(ergebnis.Abgelehnt, 1);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message,
+              QStringLiteral("Flug : LH999 am 16.05.2024 konnte nicht gespeichert werden"));
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+    EXPECT_EQ(Rows(QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr")),
+              QStringList({QStringLiteral("12345|ANNA|BERG|CP"), QStringLiteral("23456|BEN|CRUZ|FO")}));
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
+}
+
+}  // namespace
