@@ -70,9 +70,9 @@ THinweisRichText HinweisToRichText(const QString& aText, qreal aScale)
             const qreal right = i < xs.size() ? xs[i] : -1;
             const QString reopen = open.join(QString());
             TrackTags(pieces[i], open);
-            row += right > left
-                       ? QStringLiteral("<td width=\"%1\" style=\"white-space:nowrap; padding-right:6px\">").arg(qRound(right - left))
-                       : QStringLiteral("<td style=\"white-space:nowrap; padding-right:6px\">");
+            row += right > left ? QStringLiteral("<td width=\"%1\" style=\"white-space:nowrap; padding-right:6px\">")
+                                      .arg(qRound(right - left))
+                                : QStringLiteral("<td style=\"white-space:nowrap; padding-right:6px\">");
             row += reopen + pieces[i] + Closing(open) + QStringLiteral("</td>");
             if (right > left)
                 left = right;

@@ -9,8 +9,8 @@
 #include "ModelUmlauf.h"
 #include "TestEnvironment.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 

@@ -98,10 +98,12 @@ TEST(HinweisRichText, IndentsBecomeTabsPerLine)
     EXPECT_TRUE(r.Indents[1].isEmpty());
     EXPECT_FALSE(r.Html.contains(QStringLiteral("<ind")));
     // Cells start at the indents; the bold title is closed and reopened across its cells.
-    EXPECT_EQ(r.Html, QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0\"><tr>"
-                                     "<td width=\"40\" style=\"white-space:nowrap; padding-right:6px\"><b>Mo</b></td><td width=\"120\" "
-                                     "style=\"white-space:nowrap; padding-right:6px\"><b>16.03.26</b></td>"
-                                     "<td width=\"90\" style=\"white-space:nowrap; padding-right:6px\">LH400</td><td "
-                                     "style=\"white-space:nowrap; padding-right:6px\">FRA</td></tr></table>"
-                                     "<p style=\"margin:0\">plain</p>"));
+    EXPECT_EQ(r.Html,
+              QStringLiteral(
+                  "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:0\"><tr>"
+                  "<td width=\"40\" style=\"white-space:nowrap; padding-right:6px\"><b>Mo</b></td><td width=\"120\" "
+                  "style=\"white-space:nowrap; padding-right:6px\"><b>16.03.26</b></td>"
+                  "<td width=\"90\" style=\"white-space:nowrap; padding-right:6px\">LH400</td><td "
+                  "style=\"white-space:nowrap; padding-right:6px\">FRA</td></tr></table>"
+                  "<p style=\"margin:0\">plain</p>"));
 }

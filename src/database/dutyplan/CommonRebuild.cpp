@@ -433,7 +433,8 @@ public:
                               TimeValue(zeit.UTCEndzeit())});
         } catch (const EDatabaseError& e) {
             // The day stays without a layover row.
-            qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport << "not written:" << e.Message();
+            qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport
+                                        << "not written:" << e.Message();
         }
     }
 

@@ -140,9 +140,9 @@ bool TDataPriv::connectdatabase()
             ShowInfo(QStringLiteral("Die Datenbank ist beschädigt:\n") + DatabaseFile() + QLatin1Char('\n') + cause,
                      QStringLiteral("Privat"));
         else
-            ShowInfo(QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename() + QStringLiteral("\n") +
-                         cause,
-                     QStringLiteral("Privat"));
+            ShowInfo(
+                QStringLiteral("Datenbank nicht gefunden\n") + FDataDir + Databasename() + QStringLiteral("\n") + cause,
+                QStringLiteral("Privat"));
         return false;
     }
 }
