@@ -19,6 +19,7 @@
 #include "FlugbuchGridModel.h"
 #include "FlugbuchLookupSql.h"
 #include "LogbookGenerator.h"
+#include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
@@ -132,6 +133,27 @@ void SetProfile()
     SelectProfil(tarv::Today());
 }
 
+// The start-up's messages and questions: nobody is there to answer, so every
+// question is answered No and messages are left out of the figures.
+class TBenchDialogs : public tarv::IUserDialogs {
+public:
+    void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+    bool Ask(const QString&, const QString&) override { return false; }
+};
+
+// The services the benchmark installs while its modules are open.
+struct TBenchServices {
+    std::unique_ptr<TSqlAirportLookup> Airports;
+    std::unique_ptr<TDatacomFlugbuchLookup> FlugbuchLookup;
+    std::unique_ptr<TSqlUmlaufStore> UmlaufStore;
+    std::unique_ptr<TSqlSpesenSource> Spesen;
+};
+TBenchServices& Services()
+{
+    static TBenchServices services;
+    return services;
+}
+
 void OpenModules(const QString& root)
 {
     tarv::SetDataRoot(root);
@@ -149,11 +171,16 @@ void OpenModules(const QString& root)
     DataPriv = new TDataPriv();
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
-    InstallAirportLookup();
-    InstallFlugbuchLookup();
-    InstallBlz68Source();
-    InstallUmlaufStore();
-    InstallSpesenSource();
+    // The program's own look-ups and stores on the databases just opened.
+    Services().Airports = std::make_unique<TSqlAirportLookup>();
+    SetAirportLookup(Services().Airports.get());
+    Services().FlugbuchLookup = std::make_unique<TDatacomFlugbuchLookup>();
+    SetFlugbuchCommonLookup(Services().FlugbuchLookup.get());
+    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
+    Services().UmlaufStore = std::make_unique<TSqlUmlaufStore>();
+    SetUmlaufStore(Services().UmlaufStore.get());
+    Services().Spesen = std::make_unique<TSqlSpesenSource>();
+    SetSpesenSource(Services().Spesen.get());
     GAktuell().SetAktDay(DateOf(tarv::Now()));
 }
 
@@ -163,6 +190,9 @@ void CloseModules()
     SetFlugbuchCommonLookup(nullptr);
     SetUmlaufStore(nullptr);
     SetSpesenSource(nullptr);
+    SetAirportLookup(nullptr);
+    TAirport::ClearCache();
+    Services() = {};
     delete Datacom;
     Datacom = nullptr;
     delete DataCrew;
@@ -521,7 +551,8 @@ TResult Measure(const TOptions& o, int years)
         return [at] {
             tarv::SetDataRoot(at);
             int rc = 0;
-            if (!StartProgram(rc))
+            static TBenchDialogs dialogs;
+            if (!StartProgram(rc, {&dialogs, [] { return false; }}))
                 Fail(QStringLiteral("start-up"));
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->inherits("QMainWindow"))
