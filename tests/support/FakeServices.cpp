@@ -1,5 +1,7 @@
 #include "FakeServices.h"
 
+#include "ModelCrewlist.h"
+
 namespace tarv::test {
 
 FakeAirports::FakeAirports() : FPrevious(AirportLookup())
@@ -87,6 +89,22 @@ bool FakeSpesen::FindJahr(const QString& aTable, const QString& aLandCode, TSpes
         return false;
     aRates = table->value(aLandCode);
     return true;
+}
+
+FakeUmlaufStore::FakeUmlaufStore() : FPrevious(UmlaufStore())
+{
+    SetUmlaufStore(this);
+}
+
+FakeUmlaufStore::~FakeUmlaufStore()
+{
+    SetUmlaufStore(FPrevious);
+}
+
+std::unique_ptr<TCrewList> FakeUmlaufStore::MonthCrewlist(const TFlugbuchitem*, const TFlugbuchitem*,
+                                                          const TFlugbuchitem*)
+{
+    return std::make_unique<TCrewList>();
 }
 
 }  // namespace tarv::test

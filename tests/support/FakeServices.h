@@ -2,8 +2,10 @@
 // Stand-ins for the common database's look-ups, each installed for the lifetime
 // of the object; the one installed before is put back at the end.
 
+#include "Flugbuchitem.h"
 #include "ModelAirport.h"
 #include "ModelBLZ68.h"
+#include "ModelBaseUmlauf.h"
 #include "Spesensatz.h"
 
 #include <QList>
@@ -60,6 +62,45 @@ public:
 
 private:
     ISpesenSource* FPrevious;
+};
+
+// An empty logbook behind the rotations: a rotation made in memory finds no
+// stored entries, rows or crews.
+class FakeUmlaufStore : public IUmlaufStore {
+public:
+    FakeUmlaufStore();
+    ~FakeUmlaufStore() override;
+    FakeUmlaufStore(const FakeUmlaufStore&) = delete;
+    FakeUmlaufStore& operator=(const FakeUmlaufStore&) = delete;
+
+    bool FindUmlauf(TDateTime, TDateTime, TUmlaufRow&) override { return false; }
+    std::vector<TFlugdatEintrag> LoadFluege(TDateTime, TDateTime, bool& aHasTyp) override
+    {
+        aHasTyp = true;
+        return {};
+    }
+    bool InsertUmlauf(const TUmlaufRow&) override { return false; }
+    std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem*, const TFlugbuchitem*, const TFlugbuchitem*) override;
+
+private:
+    IUmlaufStore* FPrevious;
+};
+
+// A common database that is not connected: no registration has a type, no
+// delay code a text.
+class FakeFlugbuchLookup : public IFlugbuchCommonLookup {
+public:
+    FakeFlugbuchLookup() : FPrevious(FlugbuchCommonLookup()) { SetFlugbuchCommonLookup(this); }
+    ~FakeFlugbuchLookup() override { SetFlugbuchCommonLookup(FPrevious); }
+    FakeFlugbuchLookup(const FakeFlugbuchLookup&) = delete;
+    FakeFlugbuchLookup& operator=(const FakeFlugbuchLookup&) = delete;
+
+    bool Available() override { return false; }
+    QString FindMuster(const QString&, TDateTime) override { return {}; }
+    QString Finddelay(const QString&) override { return {}; }
+
+private:
+    IFlugbuchCommonLookup* FPrevious;
 };
 
 }  // namespace tarv::test

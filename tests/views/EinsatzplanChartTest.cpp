@@ -5,6 +5,7 @@
 #include "CommonSettingsFile.h"
 #include "DrawUmlauf.h"
 #include "EinsatzplanChart.h"
+#include "FakeServices.h"
 #include "ModelRequesttermine.h"
 #include "ModelUmlauf.h"
 #include "TestEnvironment.h"
@@ -124,6 +125,7 @@ TEST(EinsatzplanChart, TwoRotationsWithTheSameKeyBothStayClickable)
 TEST(EinsatzplanChart, BarGeometryOfTheDrawer)
 {
     tarv::test::TempRoot root;
+    tarv::test::FakeUmlaufStore store;  // the rotations are made here, none is stored
     TEinsatzplanChart chart;
     chart.ResetGantt(true, DT(5, 1));
     TGanttGeometry& g = chart.Geom();

@@ -9,6 +9,7 @@
 #include "CrewForm.h"
 #include "DMPriv.h"
 #include "DataCrew.h"
+#include "FakeServices.h"
 #include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
@@ -215,6 +216,7 @@ protected:
 
     ScriptedDialogs dialogs;
     QList<TDateTime> rebuilds;
+    tarv::test::FakeBlz68 blz68;  // no reference block times
 };
 
 TEST_F(EditorDbTest, TypedFlightIsCompletedStoredAndCounted)

@@ -6,6 +6,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataRoot.h"
+#include "FakeServices.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
 #include "ModelAirport.h"
@@ -92,6 +93,7 @@ protected:
 
 TEST_F(RotationStoreTest, RotationsComeBackByTheirStart)
 {
+    tarv::test::FakeAirports airports;  // no airport known: the rest time needs none here
     struct Case {
         const char* what;
         std::function<std::vector<std::unique_ptr<TFlugbuchitem>>()> legs;

@@ -5,6 +5,7 @@
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "FakeServices.h"
 #include "ImportEinsatzplan.h"
 #include "LogbookDump.h"
 #include "LogbookEntries.h"
@@ -137,6 +138,8 @@ public:
     tarv::test::FixedNow now{DT(2024, 5, 15, 12)};
     std::unique_ptr<TSqlUmlaufStore> store;
     TFesteSaetze saetze;
+    tarv::test::FakeFlugbuchLookup muster;  // no registration has a known type
+    tarv::test::FakeBlz68 blz68;
     std::optional<tarv::test::ProfileScope> profile;
     int reloadId = 0;
     int reloads = 0;

@@ -5,6 +5,7 @@
 
 #include "CommonExceptions.h"
 #include "FDZRZ.h"
+#include "FakeServices.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelMaxFDZ.h"
@@ -467,6 +468,7 @@ private:
 TEST(Umlauf, LoadsOnlyItsOwnEntries)
 {
     ProfileScope p("LH");
+    tarv::test::FakeAirports airports;  // no airport known: the rest time needs none here
     FakeStore store;
     store.Row(Leg(DT(2024, 1, 29, 10), DT(2024, 1, 29, 12), "FRA", "MUC"));  // before the rotation
     store.Row(Leg(DT(2024, 1, 30, 10), DT(2024, 1, 30, 18, 30), "FRA", "JFK"));

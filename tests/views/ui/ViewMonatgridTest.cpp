@@ -2,6 +2,7 @@
 // the colour of their state, and the bar menu acting on the bar it highlights.
 
 #include "DrawUmlauf.h"
+#include "FakeServices.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelUmlauf.h"
@@ -46,6 +47,7 @@ TBelegt* BelOf(TFrameEinsatzplan& frame, TUmlObj* u)
 TEST(ViewMonatgrid, BarsArePaintedInTheirColourAndTheMenuActsOnTheHighlightedBar)
 {
     tarv::test::TempRoot root;
+    tarv::test::FakeUmlaufStore store;  // the rotations are made here, none is stored
     tarv::test::FixedNow now(DT(5, 20, 12));
     tarv::test::ScriptedDialogs dialogs;
     GAktuell().SetAktDay(DT(5, 20));
