@@ -23,6 +23,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFlugbuchframe;
+class TMainActions;
 class TMainViewModel;
 class TUmlObj;
 
@@ -83,6 +84,9 @@ public:
     // start of the program asks for this.
     void BringToFront();
 
+    // The file imports of the commands (made with the menus).
+    TMainActions* Imports() const { return FImports; }
+
     // Long operations disable the commands until they finish.
     void SetCommandsEnabled(bool aEnabled);
 
@@ -125,6 +129,8 @@ private:
     void Info(const QString& aText);
 
     TMainViewModel* FViewModel = nullptr;
+    TMainActions* FImports = nullptr;
+    QAction* AddImport(QMenu* menu, int aImport);  // aImport: a TMainImport
     int fIdDetail = 0;
     int fIdDruck = 0;
     int fIdLayover = 0;
