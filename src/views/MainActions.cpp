@@ -54,11 +54,6 @@ const TDef& Def(TMainImport aImport)
     return defs[static_cast<int>(aImport)];
 }
 
-bool IsPDFFile(const QString& aFile)
-{
-    return aFile.toUpper().contains(QLatin1String(".PDF"));
-}
-
 }  // namespace
 
 TMainActions::TMainActions(TMainViewModel* aMain, QObject* parent) : TViewModelBase(parent), FMain(aMain) {}

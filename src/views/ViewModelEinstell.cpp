@@ -25,9 +25,9 @@ QStringList TEinstellViewModel::FarbCaptions()
 
 int& TEinstellViewModel::FarbSetting(int i)
 {
-    using namespace Settings::Farben;
-    int* const all[FarbCount] = {&Sim, &Urlaub, &Teilzeit, &EM,        &DP,      &SB,     &OFF,
-                                 &MED, &Krank,  &UBUrlaub, &Sonstiges, &Einsatz, &Layover};
+    namespace F = Settings::Farben;
+    int* const all[FarbCount] = {&F::Sim, &F::Urlaub, &F::Teilzeit, &F::EM,        &F::DP,      &F::SB,     &F::OFF,
+                                 &F::MED, &F::Krank,  &F::UBUrlaub, &F::Sonstiges, &F::Einsatz, &F::Layover};
     return *all[i];
 }
 
@@ -111,5 +111,5 @@ void TEinstellViewModel::Ok()
     if (SkinSpeichern && SkinText() != NoSkins)
         Settings::Einstell::Skin = SkinText();
     SaveSettings();
-    MessageManager().SendMessage(this, new TCheckMessage(Einsatz));
+    MessageManager().SendMessage(this, new TCheckMessage(TCheckTyp::Einsatz));
 }

@@ -7,6 +7,7 @@
 #include "ViewModelBLZ68.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -72,7 +73,8 @@ TEST(ViewModelBLZ68, SummerAndWinterBothWaysPerFleet)
         EXPECT_EQ(Zeit(vm.Sommer[1]), QLatin1String(c.sommerZurueck)) << c.fztyp;
         EXPECT_EQ(Zeit(vm.Winter[1]), QLatin1String(c.winterZurueck)) << c.fztyp;
         // The pay value follows with two decimals and the decimal comma.
-        EXPECT_TRUE(vm.Sommer[0].contains(QRegularExpression(QStringLiteral(" / -?\\d+,\\d\\d$")))) << vm.Sommer[0];
+        EXPECT_TRUE(vm.Sommer[0].contains(QRegularExpression(QStringLiteral(" / -?\\d+,\\d\\d$"))))
+            << vm.Sommer[0].toStdString();
     }
     SetBlz68Source(nullptr);
 }

@@ -65,7 +65,7 @@ TEST(ViewModelEinstell, OkStoresOptionsAndColoursWritesTheFileAndChecksDuties)
     Settings::Farben::SB = 39423;
     int checks = 0;
     const int id = MessageManager().SubscribeToMessage<TCheckMessage>([&](QObject*, const TCheckMessage& m) {
-        if (m.Typ() == Einsatz)
+        if (m.Typ() == TCheckTyp::Einsatz)
             ++checks;
     });
 

@@ -107,8 +107,8 @@ TEST(ViewModelWUK, CountryListRatesAndConversions)
     EXPECT_EQ(vm.Punkte[0].Label, QStringLiteral("2019/3"));
     EXPECT_EQ(vm.Punkte[1].Label, QStringLiteral("2019/4"));
     EXPECT_EQ(vm.Subtitle, QStringLiteral("1 Euro -> Dollar"));
-    EXPECT_TRUE(vm.LabelStand.startsWith(QStringLiteral("Stand:   "))) << vm.LabelStand;
-    EXPECT_TRUE(vm.LabelStand.endsWith(QStringLiteral("2019"))) << vm.LabelStand;
+    EXPECT_TRUE(vm.LabelStand.startsWith(QStringLiteral("Stand:   "))) << vm.LabelStand.toStdString();
+    EXPECT_TRUE(vm.LabelStand.endsWith(QStringLiteral("2019"))) << vm.LabelStand.toStdString();
     EXPECT_EQ(vm.LabelEuroIn, QStringLiteral("1 Euro = 1,12 Dollar (USD)"));
     EXPECT_EQ(vm.LabelInEuro, QStringLiteral("1 Dollar (USD) = 0,89 Euro"));
     EXPECT_DOUBLE_EQ(vm.lastKurs, 1.1234);
