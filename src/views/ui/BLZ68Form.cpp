@@ -78,6 +78,7 @@ void TBLZ68Form::showEvent(QShowEvent* event)
     FRadioA320->setChecked(true);
     ShowResults();
     QDialog::showEvent(event);
+    FEdit1->setFocus();
 }
 
 void TBLZ68Form::RadioClick()

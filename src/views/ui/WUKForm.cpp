@@ -98,30 +98,34 @@ void TWUKForm::showEvent(QShowEvent* event)
 void TWUKForm::ShowKurse()
 {
     TWUKViewModel* vm = FViewModel;
-    FChart->removeAllSeries();
-    for (QAbstractAxis* axis : FChart->axes())
-        FChart->removeAxis(axis);
-    auto* series = new QLineSeries();
-    series->setName(QStringLiteral("Kurs"));
-    auto* axisX = new QCategoryAxis();
-    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // One series and two axes, made once and refilled for every country.
+    if (!FSeries) {
+        FSeries = new QLineSeries();
+        FSeries->setName(QStringLiteral("Kurs"));
+        FChart->addSeries(FSeries);
+        FAxisX = new QCategoryAxis();
+        FAxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        FChart->addAxis(FAxisX, Qt::AlignBottom);
+        FAxisY = new QValueAxis();
+        FChart->addAxis(FAxisY, Qt::AlignLeft);
+        FSeries->attachAxis(FAxisX);
+        FSeries->attachAxis(FAxisY);
+    }
+    for (const QString& label : FAxisX->categoriesLabels())
+        FAxisX->remove(label);
+    QList<QPointF> points;
     double lo = 0, hi = 1;
     for (size_t i = 0; i < vm->Punkte.size(); ++i) {
         const auto& p = vm->Punkte[i];
-        series->append(static_cast<double>(i), p.Wert);
-        axisX->append(p.Label, static_cast<double>(i));
+        points.append(QPointF(static_cast<double>(i), p.Wert));
+        FAxisX->append(p.Label, static_cast<double>(i));
         lo = i == 0 ? p.Wert : std::min(lo, p.Wert);
         hi = i == 0 ? p.Wert : std::max(hi, p.Wert);
     }
-    FChart->addSeries(series);
-    FChart->addAxis(axisX, Qt::AlignBottom);
-    auto* axisY = new QValueAxis();
+    FSeries->replace(points);
     const double pad = hi > lo ? (hi - lo) * 0.1 : std::max(0.01, hi * 0.05);
-    axisY->setRange(lo - pad, hi + pad);
-    FChart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-    axisX->setRange(0, std::max<double>(1, static_cast<double>(vm->Punkte.size()) - 1));
+    FAxisY->setRange(lo - pad, hi + pad);
+    FAxisX->setRange(0, std::max<double>(1, static_cast<double>(vm->Punkte.size()) - 1));
     FChart->setTitle(vm->Subtitle.isEmpty() ? QStringLiteral("Wechselkurs")
                                             : QStringLiteral("Wechselkurs<br><small>%1</small>").arg(vm->Subtitle));
 

@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
+class QCategoryAxis;
 class QChart;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
+class QValueAxis;
 class TWUKViewModel;
 
 class TWUKForm : public QDialog {
@@ -35,6 +37,9 @@ private:
     QLabel* FLabelEuroIn;
     QLabel* FLabelInEuro;
     QChart* FChart;
+    QLineSeries* FSeries = nullptr;
+    QCategoryAxis* FAxisX = nullptr;
+    QValueAxis* FAxisY = nullptr;
     bool FFilling = false;
 };
 
