@@ -643,3 +643,18 @@ TEST_F(DutyPlanTest, AccountRowMovedToAnotherDayIsNotBookedTwice)
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 1);
     EXPECT_EQ(Wert(QStringLiteral("select Datum from kontoeuro")).toString(), QStringLiteral("2024-05-04"));
 }
+
+TEST_F(ExchangeRateTest, MonthlyRatesOfACountryOldestFirst)
+{
+    const std::vector<TWukMonat> usa = TWukList::LoadKurse(QStringLiteral("USA"));
+    ASSERT_EQ(usa.size(), 2u);
+    EXPECT_EQ(usa[0].Jahr, 2018);
+    EXPECT_EQ(usa[0].Monat, 12);
+    EXPECT_EQ(usa[1].Monat, 5);
+    EXPECT_DOUBLE_EQ(usa[1].InEuro, 1.1234);
+    EXPECT_EQ(usa[1].Waehrung, QStringLiteral("US-Dollar"));
+    EXPECT_EQ(usa[1].CoAlpha, QStringLiteral("USD"));
+    // The country is a value, not part of the statement.
+    EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("USA' or '1'='1")).empty());
+    EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("-------------------")).empty());
+}
