@@ -433,6 +433,15 @@ TEST_F(DutyPlanTest, PlaceOfASimulatorAndTheNextNightStop)
     EXPECT_EQ(priv->NextLayover(), QStringLiteral("JFK"));  // on 1 June the crew is in JFK
     now.Set(DT(2024, 6, 3, 10));
     EXPECT_EQ(priv->NextLayover(), QStringLiteral("BOS"));
+
+    // Every shift of the rotation with its local date and night stop, in order.
+    const auto stops = priv->NightStops(EncodeDate(2024, 5, 1), EncodeDate(2024, 7, 1));
+    // (the days at the layover are shifts of their own)
+    ASSERT_EQ(stops.size(), 6u);
+    EXPECT_EQ(stops[0], std::make_pair(TDateTime(EncodeDate(2024, 5, 30)), QStringLiteral("JFK")));
+    EXPECT_EQ(stops[3], std::make_pair(TDateTime(EncodeDate(2024, 6, 2)), QStringLiteral("BOS")));
+    EXPECT_EQ(stops[5], std::make_pair(TDateTime(EncodeDate(2024, 6, 5)), QString()));  // home
+    EXPECT_TRUE(priv->NightStops(EncodeDate(2024, 6, 1), EncodeDate(2024, 7, 1)).empty());
 }
 
 // ---- repair passes ---------------------------------------------------------------------------
