@@ -34,6 +34,15 @@ struct TImportServices {
     std::function<void(const QString&)> CrewlisteEinlesen;
     std::function<void(const QString&)> DelayEinlesen;
     std::function<void(const QString&)> OffBlockEinlesen;
+    std::function<void(const QString&)> RosterPDFEinlesen;  // roster printouts (PDF)
+    std::function<void(const QString&)> ICALEinlesen;       // iCalendar rosters
+    std::function<void(const QString&, TDateTime aTag)> BuchungEinlesen;
+    std::function<void(const QString&)> WUKEinlesen;      // exchange-rate workbooks
+    std::function<void(const QString&)> BLZ68Einlesen;    // BLZ68 list
+    std::function<void(const QString&)> FlottenEinlesen;  // aircraft fleet list (workbook)
+    std::function<void(const QString&)> SeniorityCOCEinlesen;
+    std::function<void(const QString&)> SeniorityCABEinlesen;
+    std::function<void(const QString&)> StammlisteCLHEinlesen;
 };
 
 TLogbookServices& LogbookServices();

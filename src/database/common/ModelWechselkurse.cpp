@@ -129,3 +129,24 @@ void TWukList::LoadWukListe()
         Add(w);
     }
 }
+
+std::vector<TWukMonat> TWukList::LoadKurse(const QString& aLand)
+{
+    auto qry = CommQry();
+    qry->Add(QStringLiteral("SELECT * from wuk"));
+    qry->Add(QStringLiteral("where Land = :pLand"));
+    qry->Add(QStringLiteral("ORDER BY Jahr, Monat"));
+    qry->ParamByName(QStringLiteral("pLand"), aLand);
+    qry->Open();
+    std::vector<TWukMonat> result;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        TWukMonat m;
+        m.Jahr = qry->AsInteger(QStringLiteral("Jahr"));
+        m.Monat = qry->AsInteger(QStringLiteral("Monat"));
+        m.InEuro = qry->AsFloat(QStringLiteral("InEuro"));
+        m.Waehrung = qry->AsString(QStringLiteral("Waehrung"));
+        m.CoAlpha = qry->AsString(QStringLiteral("CoAlpha"));
+        result.push_back(m);
+    }
+    return result;
+}

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TWUK {
 public:
@@ -48,6 +49,15 @@ public:
     int dez = 2;
 };
 
+// One month's rate of a currency.
+struct TWukMonat {
+    int Jahr = 0;
+    int Monat = 0;
+    double InEuro = 0;  // units of the currency per euro
+    QString Waehrung;
+    QString CoAlpha;
+};
+
 class IWukList : public IBaseModelList<TWUK> {};
 
 class TWukList : public TBaseModelList<TWUK> {
@@ -62,4 +72,6 @@ public:
     // Appends one item per country and currency of table wuk (rate 1); the list
     // is not emptied first.
     void LoadWukListe();
+    // Every monthly rate of the country, oldest first.
+    static std::vector<TWukMonat> LoadKurse(const QString& aLand);
 };

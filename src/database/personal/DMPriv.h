@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Asks the user for the logbook's master data (airline, staff number, name) and
@@ -177,6 +178,10 @@ public:
     // Night stop of the latest flight shift begun by today, or else of the next
     // shift with one; empty when none or closed.
     QString NextLayover();
+    // Local start date and night-stop airport (empty at home) of every duty
+    // shift of the flight rotations starting after aFrom and before aTo, in
+    // order of time.
+    std::vector<std::pair<TDateTime, QString>> NightStops(TDateTime aFrom, TDateTime aTo);
     // Reconnects (schema check included) and compacts the file.
     void Shrink();
     // The logbook check: compaction, then aircraft types, crew functions, PIC

@@ -230,6 +230,24 @@ QString TDataPriv::NextLayover()
     return result;
 }
 
+std::vector<std::pair<TDateTime, QString>> TDataPriv::NightStops(TDateTime aFrom, TDateTime aTo)
+{
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("select * from flugbuch"));
+    qry->Add(QStringLiteral("where (startdatum > :pstart) and (startdatum < :pende) and (typ=1)"));
+    qry->Add(QStringLiteral("order by startdatum"));
+    qry->ParamByName(QStringLiteral("pstart"), DateValue(aFrom));
+    qry->ParamByName(QStringLiteral("pende"), DateValue(aTo));
+    qry->Open();
+    std::vector<std::pair<TDateTime, QString>> result;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        TUmlObj uml(ReadUmlaufRow(*qry), 2);
+        for (const TBaseSchicht* s : uml.SchichtList()->Items())
+            result.emplace_back(s->Datum()->LTStartdatum(), s->Nightstop());
+    }
+    return result;
+}
+
 // ---- compaction and check ----------------------------------------------------------------
 
 void TDataPriv::Shrink()

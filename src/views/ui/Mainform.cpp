@@ -2,6 +2,7 @@
 
 #include "AirTypeForm.h"
 #include "Aircraftform.h"
+#include "BLZ68Form.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
@@ -9,11 +10,13 @@
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "Detailframe.h"
+#include "Einstellform.h"
 #include "FlugbuchEditor.h"
 #include "Flugbuchframe.h"
 #include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
+#include "MainActions.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
 #include "ModelAktuell.h"
@@ -30,6 +33,7 @@
 #include "ViewEventEintrag.h"
 #include "ViewModelMain.h"
 #include "ViewMonatgrid.h"
+#include "WUKForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -314,12 +318,20 @@ void TMainform::BuildToolbar(QWidget* parent)
         return b;
     };
     bar->addWidget(button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"), {}));
-    bar->addWidget(button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), [this] {
+        const bool ical =
+            Button(QStringLiteral("ButtonPDFIcal"))->property("importKind").toString() == QLatin1String("ICAL");
+        FImports->Run(ical ? TMainImport::ICAL : TMainImport::RosterPDF);
+    }));
     bar->addWidget(button(QStringLiteral("ExportButton"), QStringLiteral("Export"), {}));
-    bar->addWidget(button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), [this] {
+        if (Datacom)
+            ShowWUKForm(this);
+    }));
     bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"), {}));
     bar->addWidget(button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
-    bar->addWidget(button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
+    bar->addWidget(
+        button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), [this] { ViewModel()->ShowNextLayover(); }));
     bar->addStretch(1);
 
     FPanelProgress = new QWidget(parent);
@@ -387,6 +399,45 @@ QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function
     return a;
 }
 
+QAction* TMainform::AddImport(QMenu* menu, int aImport)
+{
+    const auto kind = static_cast<TMainImport>(aImport);
+    if (!FImports) {
+        FImports = new TMainActions(ViewModel(), this);
+        FImports->ChooseFiles = [this](int aFilter, const QString& aFolder) {
+            static QString lastDir;
+            QFileDialog dlg(this);
+            dlg.setOption(QFileDialog::DontUseNativeDialog);
+            dlg.setFileMode(QFileDialog::ExistingFiles);
+            const QStringList filters = TMainActions::FilterTexts();
+            dlg.setNameFilters(filters);
+            dlg.selectNameFilter(filters.value(aFilter - 1));
+            const QString dir = aFolder.isEmpty() ? lastDir : aFolder;
+            if (!dir.isEmpty())
+                dlg.setDirectory(dir);
+            if (dlg.exec() != QDialog::Accepted)
+                return QStringList();
+            lastDir = dlg.directory().absolutePath();
+            return dlg.selectedFiles();
+        };
+        FImports->SetBusy = [this](bool aBusy) {
+            if (aBusy) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            } else {
+                QApplication::restoreOverrideCursor();
+                FPanelProgress->hide();
+            }
+        };
+        FImports->Progress = [this](const QString& aDetail, int aPos, int aTotal) {
+            ShowProgress(aDetail, aPos, aTotal);
+        };
+    }
+    std::function<void()> handler;
+    if (FImports->Available(kind))
+        handler = [this, kind] { FImports->Run(kind); };
+    return AddAction(menu, TMainActions::Caption(kind), handler);
+}
+
 void TMainform::BuildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -398,6 +449,15 @@ void TMainform::BuildMenus()
         return m;
     };
     const std::function<void()> later;  // its window comes with a later version
+    auto imp_ = [this](QMenu* menu, TMainImport kind) { return AddImport(menu, static_cast<int>(kind)); };
+    const std::function<void()> wuk = [this] {
+        if (Datacom)
+            ShowWUKForm(this);
+    };
+    auto showPage = [this](const char* name) {
+        SetActivePage(Page(QString::fromLatin1(name)));
+        PagecontrolChange();
+    };
 
     QMenu* m = menu(nullptr, QStringLiteral("&Flugbuch"));
     AddAction(m, QStringLiteral("Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
@@ -411,14 +471,13 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Flugbuch drucken..."), later);
     AddAction(m, QStringLiteral("Umlauf drucken..."), later);
     QMenu* imp = menu(m, QStringLiteral("Import"));
-    AddAction(imp, QStringLiteral("Import ICAL (Condor/Condor Berlin)"), later);
-    AddAction(imp, QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"), later)
-        ->setShortcut(QKeySequence(Qt::Key_F5));
+    imp_(imp, TMainImport::ICAL);
+    imp_(imp, TMainImport::RosterPDF)->setShortcut(QKeySequence(Qt::Key_F5));
     AddAction(imp, QStringLiteral("Exceldatei (*.xls; *.cvs)"), later);
     AddAction(imp, QStringLiteral("Textdatei (*.txt)"), later);
     AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (neu)"), later);
     AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), later);
-    AddAction(imp, QStringLiteral("Flugbuch - OFFBlock"), later);
+    imp_(imp, TMainImport::OffBlock);
     QMenu* exp = menu(m, QStringLiteral("Export"));
     AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), later);
     AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), later);
@@ -432,8 +491,8 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
 
     m = menu(nullptr, QStringLiteral("&Airport"));
-    AddAction(m, QStringLiteral("Layover-Info"), later);
-    AddAction(m, QStringLiteral("Airport-Liste"), later);
+    AddAction(m, QStringLiteral("Layover-Info"), [this] { ViewModel()->ShowNextLayover(); });
+    AddAction(m, QStringLiteral("Airport-Liste"), [showPage] { showPage("TabAirport"); });
 
     m = menu(nullptr, QStringLiteral("Air&craft"));
     AddAction(m, QStringLiteral("Aircraft"), [this] {
@@ -443,8 +502,11 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Aircraft-Types"), [this] { MusterAnlegen(QString()); });
 
     m = menu(nullptr, QStringLiteral("S&pesen"));
-    AddAction(m, QStringLiteral("Konto eröffnen"), later);
-    AddAction(m, QStringLiteral("Bearbeiten..."), later);
+    AddAction(m, QStringLiteral("Konto eröffnen"), [showPage] {
+        Settings::Spesen::Start = 0;
+        showPage("TabSpesen");
+    });
+    AddAction(m, QStringLiteral("Bearbeiten..."), [showPage] { showPage("TabSpesen"); });
 
     m = menu(nullptr, QStringLiteral("&Online"));
     AddAction(m, QStringLiteral("GO-Online CRA"), later);
@@ -461,12 +523,12 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
     AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
     AddAction(m, QStringLiteral("Flug Analyse"), later);
-    AddAction(m, QStringLiteral("Wechselkurse"), later);
+    AddAction(m, QStringLiteral("Wechselkurse"), wuk);
     AddAction(m, QStringLiteral("Delaycodes"), [this] {
         if (Datacom)
             ShowListForm(this);
     });
-    AddAction(m, QStringLiteral("BLZ 68"), later);
+    AddAction(m, QStringLiteral("BLZ 68"), [this] { ShowBLZ68Form(this); });
     const auto senListe = [this](int aTag) {
         if (!FSenListeForm)
             FSenListeForm = new TSenListeForm(this);
@@ -476,19 +538,20 @@ void TMainform::BuildMenus()
     };
     AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), [senListe] { senListe(0); });
     AddAction(m, QStringLiteral("Senioritätsliste Kabine"), [senListe] { senListe(1); });
-    AddAction(m, QStringLiteral("Stammliste CLH"), later);
+    imp_(m, TMainImport::StammlisteCLH);
 
     m = menu(nullptr, QStringLiteral("&Einstellungen"));
-    AddAction(m, QStringLiteral("CRA-Verbindung"), later);
-    AddAction(m, QStringLiteral("Programm"), later);
-    AddAction(m, QStringLiteral("Farben/Layout"), later);
+    AddAction(m, QStringLiteral("CRA-Verbindung"), [this] { ShowEinstellForm(this, 0); });
+    AddAction(m, QStringLiteral("Programm"), [this] { ShowEinstellForm(this, 1); });
+    AddAction(m, QStringLiteral("Farben/Layout"), [this] { ShowEinstellForm(this, 2); });
 
     m = menu(nullptr, QStringLiteral("&Manuell"));
-    for (const char* caption :
-         {"Datenblatt einlesen", "Dutyplan Einlesen", "BDFL einlesen", "Crewlisten einlesen", "Buchungen einlesen",
-          "Delays einlesen", "LLEG einlesen", "WUK einlesen", "BLZ68 einlesen", "Airport einlesen",
-          "Senioritätsliste COC einlesen", "Senioritätsliste CAB einlesen", "Umläufe einlesen"})
-        AddAction(m, QString::fromUtf8(caption), later);
+    for (TMainImport kind :
+         {TMainImport::Datenblatt, TMainImport::Dutyplan, TMainImport::BDFL, TMainImport::Crew, TMainImport::Buchung,
+          TMainImport::Delay, TMainImport::LLEG, TMainImport::WUK, TMainImport::BLZ68, TMainImport::Airport,
+          TMainImport::SeniorityCOC, TMainImport::SeniorityCAB})
+        imp_(m, kind);
+    AddAction(m, QStringLiteral("Umläufe einlesen"), later);
     AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
 
     m = menu(nullptr, QStringLiteral("&Hilfe"));
@@ -560,6 +623,7 @@ void TMainform::ConfigProgramforProfil()
             pdfIcal->setProperty("importKind", QStringLiteral("PDF"));
             pdfIcal->setToolTip(QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"));
         }
+        pdfIcal->setEnabled(FImports && FImports->Available(TMainImport::RosterPDF));
         Settings::Flubu::col[12] = 0;
         Settings::Flubu::col[15] = 0;
         show(QStringLiteral("Layover-Info"), false);

@@ -26,6 +26,7 @@ class TFlugbuchframe;
 class TFrameEinsatzplan;
 class THinweisframe;
 class TProfilframe;
+class TMainActions;
 class TMainViewModel;
 class TSenListeForm;
 class TUmlObj;
@@ -87,6 +88,9 @@ public:
     // start of the program asks for this.
     void BringToFront();
 
+    // The file imports of the commands (made with the menus).
+    TMainActions* Imports() const { return FImports; }
+
     // Long operations disable the commands until they finish.
     void SetCommandsEnabled(bool aEnabled);
 
@@ -133,6 +137,8 @@ private:
     void Info(const QString& aText);
 
     TMainViewModel* FViewModel = nullptr;
+    TMainActions* FImports = nullptr;
+    QAction* AddImport(QMenu* menu, int aImport);  // aImport: a TMainImport
     int fIdDetail = 0;
     int fIdDruck = 0;
     int fIdLayover = 0;

@@ -435,6 +435,15 @@ TEST_F(DutyPlanTest, PlaceOfASimulatorAndTheNextNightStop)
     EXPECT_EQ(priv->NextLayover(), QStringLiteral("JFK"));  // on 1 June the crew is in JFK
     now.Set(DT(2024, 6, 3, 10));
     EXPECT_EQ(priv->NextLayover(), QStringLiteral("BOS"));
+
+    // Every shift of the rotation with its local date and night stop, in order.
+    const auto stops = priv->NightStops(EncodeDate(2024, 5, 1), EncodeDate(2024, 7, 1));
+    // (the days at the layover are shifts of their own)
+    ASSERT_EQ(stops.size(), 6u);
+    EXPECT_EQ(stops[0], std::make_pair(TDateTime(EncodeDate(2024, 5, 30)), QStringLiteral("JFK")));
+    EXPECT_EQ(stops[3], std::make_pair(TDateTime(EncodeDate(2024, 6, 2)), QStringLiteral("BOS")));
+    EXPECT_EQ(stops[5], std::make_pair(TDateTime(EncodeDate(2024, 6, 5)), QString()));  // home
+    EXPECT_TRUE(priv->NightStops(EncodeDate(2024, 6, 1), EncodeDate(2024, 7, 1)).empty());
 }
 
 // ---- repair passes ---------------------------------------------------------------------------
@@ -644,4 +653,19 @@ TEST_F(DutyPlanTest, AccountRowMovedToAnotherDayIsNotBookedTwice)
     EXPECT_EQ(k->Lauf, lauf);
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 1);
     EXPECT_EQ(Wert(QStringLiteral("select Datum from kontoeuro")).toString(), QStringLiteral("2024-05-04"));
+}
+
+TEST_F(ExchangeRateTest, MonthlyRatesOfACountryOldestFirst)
+{
+    const std::vector<TWukMonat> usa = TWukList::LoadKurse(QStringLiteral("USA"));
+    ASSERT_EQ(usa.size(), 2u);
+    EXPECT_EQ(usa[0].Jahr, 2018);
+    EXPECT_EQ(usa[0].Monat, 12);
+    EXPECT_EQ(usa[1].Monat, 5);
+    EXPECT_DOUBLE_EQ(usa[1].InEuro, 1.1234);
+    EXPECT_EQ(usa[1].Waehrung, QStringLiteral("US-Dollar"));
+    EXPECT_EQ(usa[1].CoAlpha, QStringLiteral("USD"));
+    // The country is a value, not part of the statement.
+    EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("USA' or '1'='1")).empty());
+    EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("-------------------")).empty());
 }

@@ -369,6 +369,22 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
     EXPECT_FALSE(form->Action("gesamt Flugstunden")->isEnabled());
     EXPECT_TRUE(form->Action("Eintrag zufügen...")->isEnabled());
     EXPECT_TRUE(form->Action("Flugbuch sichern")->isEnabled());
+    for (const char* caption :
+         {"CRA-Verbindung", "Programm", "Farben/Layout", "Wechselkurse", "Airport-Liste", "Konto eröffnen"})
+        EXPECT_TRUE(form->Action(QString::fromUtf8(caption))->isEnabled()) << caption;
+    // Imports this installation does not have are shown but not offered.
+    for (const char* caption :
+         {"BDFL einlesen", "WUK einlesen", "Import ICAL (Condor/Condor Berlin)", "Umläufe einlesen"})
+        EXPECT_FALSE(form->Action(QString::fromUtf8(caption))->isEnabled()) << caption;
+    EXPECT_FALSE(form->Button("ButtonPDFIcal")->isEnabled());
+}
+
+TEST_F(MainformTest, OpeningTheAccountClearsItsStartAndShowsThePerDiemPage)
+{
+    Settings::Spesen::Start = EncodeDate(2020, 1, 1);
+    form->Action("Konto eröffnen")->trigger();
+    EXPECT_EQ(Settings::Spesen::Start, 0);
+    EXPECT_EQ(form->ActivePage(), form->Page("TabSpesen"));
 }
 
 TEST_F(MainformTest, TheShippedTipsNameOnlyMenuEntriesThatWork)

@@ -1,0 +1,72 @@
+#pragma once
+// The file imports of the main window's commands: which files the open dialog
+// offers, where it opens, what runs for each chosen file and what the user is
+// told before and after. The window supplies the file dialog and the busy
+// display; the imports themselves are the installed import services.
+
+#include "ViewModelBase.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TMainViewModel;
+
+enum class TMainImport {
+    RosterPDF,   // "Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"
+    ICAL,        // "Import ICAL (Condor/Condor Berlin)"
+    OffBlock,    // "Flugbuch - OFFBlock"
+    Datenblatt,  // "Datenblatt einlesen"
+    Dutyplan,    // "Dutyplan Einlesen"
+    BDFL,        // "BDFL einlesen"
+    Crew,        // "Crewlisten einlesen"
+    Buchung,     // "Buchungen einlesen"
+    Delay,       // "Delays einlesen"
+    LLEG,        // "LLEG einlesen"
+    WUK,         // "WUK einlesen"
+    BLZ68,       // "BLZ68 einlesen"
+    Airport,     // "Airport einlesen"
+    SeniorityCOC,
+    SeniorityCAB,
+    StammlisteCLH,
+};
+
+class TMainActions : public TViewModelBase {
+    Q_OBJECT
+public:
+    explicit TMainActions(TMainViewModel* aMain, QObject* parent = nullptr);
+
+    // One entry of the open dialog's filter list (index from 1).
+    struct TFilter {
+        QString Beschreibung;
+        QStringList Muster;
+    };
+    static const QList<TFilter>& Filters();
+    // "Beschreibung (m1 m2)" per entry, for the dialog.
+    static QStringList FilterTexts();
+    // The file name matches the filter's patterns, whatever the case.
+    static bool Matches(int aFilter, const QString& aFileName);
+
+    // The chosen files in the dialog's order; empty on cancel. The index is
+    // the filter to preselect, the folder empty when the dialog opens where
+    // it was last.
+    std::function<QStringList(int aFilter, const QString& aFolder)> ChooseFiles;
+    // Busy display (wait cursor, progress) on and off; the detail names the file.
+    std::function<void(bool aBusy)> SetBusy;
+    std::function<void(const QString& aDetail, int aPos, int aTotal)> Progress;
+
+    static QString Caption(TMainImport aImport);
+    static int FilterOf(TMainImport aImport);
+    // The folder the dialog opens in; empty: where it was last.
+    static QString FolderOf(TMainImport aImport);
+    // Whether the import this command needs is installed.
+    bool Available(TMainImport aImport) const;
+    // Runs the command: dialog, the import per chosen file, the rebuild, the
+    // messages. Nothing happens on cancel. Failures pass to the caller after
+    // the busy display is ended.
+    void Run(TMainImport aImport);
+
+private:
+    void ImportFile(TMainImport aImport, const QString& aFile);
+    TMainViewModel* FMain;
+};

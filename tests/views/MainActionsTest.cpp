@@ -1,0 +1,156 @@
+// The main window's file imports: filter and folder of the dialog, one import
+// call per chosen file, the rebuild, the messages, cancel.
+
+#include "CommonExceptions.h"
+#include "CommonSettings.h"
+#include "LogbookServices.h"
+#include "MainActions.h"
+#include "ModelAktuell.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "ViewModelMain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every import service recording its calls; each marks the logbook as changed.
+struct FakeImports {
+    QStringList calls;
+    int rebuilds = 0;
+    FakeImports()
+    {
+        auto rec = [this](const char* what) {
+            return [this, what](const QString& f) {
+                calls << QString::fromLatin1(what) + QLatin1Char(':') + f;
+                GAktuell().SetLastModified(EncodeDate(2024, 1, 1));
+            };
+        };
+        TImportServices& s = ImportServices();
+        s.BDFLEinlesen = rec("BDFL");
+        s.DatenblattEinlesen = rec("Datenblatt");
+        s.DutyplanAPIEinlesen = rec("DutyplanAPI");
+        s.DutyplanPageEinlesen = rec("DutyplanPage");
+        s.LLEGEinlesen = rec("LLEG");
+        s.CrewlisteEinlesen = rec("Crew");
+        s.DelayEinlesen = rec("Delay");
+        s.OffBlockEinlesen = rec("OffBlock");
+        s.RosterPDFEinlesen = rec("PDF");
+        s.ICALEinlesen = rec("ICAL");
+        s.BuchungEinlesen = [this](const QString& f, TDateTime) { calls << QStringLiteral("Buchung:") + f; };
+        s.WUKEinlesen = rec("WUK");
+        s.BLZ68Einlesen = rec("BLZ68");
+        s.FlottenEinlesen = rec("Flotte");
+        s.SeniorityCOCEinlesen = rec("COC");
+        s.SeniorityCABEinlesen = rec("CAB");
+        s.StammlisteCLHEinlesen = rec("CLH");
+        LogbookServices().Rebuild = [this](bool, TDateTime) { ++rebuilds; };
+    }
+    ~FakeImports()
+    {
+        ImportServices() = TImportServices();
+        LogbookServices() = TLogbookServices();
+        GAktuell().SetLastModified(0);
+    }
+};
+
+}  // namespace
+
+TEST(MainActions, EachImportOpensItsFilterAndFolderAndReadsEveryChosenFile)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    FakeImports fake;
+    struct Case {
+        TMainImport kind;
+        int filter;
+        QString folder;
+        QStringList calls;  // for the files a.pdf, b.ics
+        int rebuilds;
+        QStringList messages;
+    };
+    const QStringList two{QStringLiteral("/d/a.pdf"), QStringLiteral("/d/b.ics")};
+    const Case cases[] = {
+        {TMainImport::RosterPDF, 18, QString(), {"PDF:/d/a.pdf", "ICAL:/d/b.ics"}, 1, {}},
+        {TMainImport::ICAL, 19, QString(), {"PDF:/d/a.pdf", "ICAL:/d/b.ics"}, 1, {}},
+        {TMainImport::BDFL, 7, BdflDir, {"BDFL:/d/a.pdf", "BDFL:/d/b.ics"}, 1, {"BDFL wird eingelesen", "Fertig"}},
+        {TMainImport::Datenblatt, 13, BdflDir, {"Datenblatt:/d/a.pdf"}, 0, {"Datenblatt wird eingelesen", "Fertig"}},
+        {TMainImport::Buchung, 15, BuchungDir, {"Buchung:/d/a.pdf", "Buchung:/d/b.ics"}, 0, {}},
+        {TMainImport::WUK,
+         12,
+         BdflDir,
+         {"WUK:/d/a.pdf", "WUK:/d/b.ics"},
+         0,
+         {"WUK-Tabelle(n) werden eingelesen", "Wuk-Tabelle(n) sind eingelesen"}},
+        {TMainImport::Airport, 3, ProgDir, {"Flotte:/d/a.pdf", "Flotte:/d/b.ics"}, 0, {"Fertig !"}},
+        {TMainImport::SeniorityCAB, 11, CrewDir, {"CAB:/d/a.pdf"}, 0, {}},
+        {TMainImport::LLEG, 8, LLEGDir, {"LLEG:/d/a.pdf", "LLEG:/d/b.ics"}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        TMainViewModel main;
+        TMainActions actions(&main);
+        int asked = 0;
+        actions.ChooseFiles = [&](int filter, const QString& folder) {
+            ++asked;
+            EXPECT_EQ(filter, c.filter) << TMainActions::Caption(c.kind).toStdString();
+            EXPECT_EQ(folder, c.folder) << TMainActions::Caption(c.kind).toStdString();
+            return two;
+        };
+        int busy = 0;
+        actions.SetBusy = [&](bool on) { busy += on ? 1 : -1; };
+        fake.calls.clear();
+        fake.rebuilds = 0;
+        dialogs.Messages.clear();
+        GAktuell().SetLastModified(0);
+        EXPECT_TRUE(actions.Available(c.kind));
+        actions.Run(c.kind);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(busy, 0);
+        EXPECT_EQ(fake.calls, c.calls) << TMainActions::Caption(c.kind).toStdString();
+        EXPECT_EQ(fake.rebuilds, c.rebuilds) << TMainActions::Caption(c.kind).toStdString();
+        QStringList shown;
+        for (const auto& m : dialogs.Messages)
+            shown << m.message;
+        EXPECT_EQ(shown, c.messages) << TMainActions::Caption(c.kind).toStdString();
+    }
+}
+
+TEST(MainActions, CancelDoesNothingAndAFailureEndsTheBusyDisplay)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    FakeImports fake;
+    TMainViewModel main;
+    TMainActions actions(&main);
+    int busy = 0;
+    actions.SetBusy = [&](bool on) { busy += on ? 1 : -1; };
+    actions.ChooseFiles = [](int, const QString&) { return QStringList(); };
+    for (TMainImport k : {TMainImport::BDFL, TMainImport::Crew, TMainImport::WUK, TMainImport::Airport})
+        actions.Run(k);
+    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(fake.rebuilds, 0);
+
+    ImportServices().DelayEinlesen = [](const QString&) { throw ETarvException(QStringLiteral("kaputt")); };
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/Delay1.htm")}; };
+    EXPECT_THROW(actions.Run(TMainImport::Delay), ETarvException);
+    EXPECT_EQ(busy, 0);
+
+    // Without an installed import the command is not offered.
+    ImportServices().BLZ68Einlesen = nullptr;
+    EXPECT_FALSE(actions.Available(TMainImport::BLZ68));
+}
+
+TEST(MainActions, FiltersMatchWithoutRegardToCase)
+{
+    struct Case {
+        int filter;
+        const char* name;
+        bool match;
+    };
+    for (const Case& c : {Case{7, "BDFL0312.TXT", true}, Case{7, "bdfl0312.txt", true}, Case{7, "xbdfl.txt", false},
+                          Case{1, "UML2020.ZIP", true}, Case{2, "brief.PDF", true}, Case{2, "lay1.rtf", false},
+                          Case{2, "x.doc", true}, Case{3, "Flotte.XLS", true}, Case{20, "CrewSim1.txt", true},
+                          Case{20, "crew.txt", false}, Case{14, "/b/backuptarv200305.se", true}, Case{24, "a", false}})
+        EXPECT_EQ(TMainActions::Matches(c.filter, QString::fromLatin1(c.name)), c.match) << c.filter << c.name;
+    EXPECT_EQ(TMainActions::Filters().size(), 23);
+    EXPECT_EQ(TMainActions::FilterTexts()[0], QStringLiteral("Umlauf (uml*.zip)"));
+}
