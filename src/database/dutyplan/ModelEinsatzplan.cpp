@@ -13,6 +13,7 @@
 #include "UmlaufStoreSql.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace tarv::db;
 
@@ -194,9 +195,11 @@ std::unique_ptr<TUmlObj> TEinsatzplan::NextUmlauf()
 
 // ---- deletions ---------------------------------------------------------------------------
 
-bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
+namespace {
+
+// Day and leg of every automatic entry (not edited by hand) from aVon to aBis.
+std::vector<std::pair<TDateTime, int>> AutoEinsaetze(TDataPriv& priv, TDateTime aVon, TDateTime aBis)
 {
-    TDataPriv& priv = RequireDataPriv();
     auto qry = priv.GetNewQry();
     qry->Add(QStringLiteral("select * from flugdat"));
     qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
@@ -204,12 +207,21 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
     qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
     qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
     qry->Open();
+    std::vector<std::pair<TDateTime, int>> rows;
     for (qry->First(); !qry->Eof(); qry->Next()) {
-        if (IsManuellBearbeitetRow(*qry))
-            continue;
+        if (!IsManuellBearbeitetRow(*qry))
+            rows.emplace_back(qry->AsDate(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Leg")));
+    }
+    return rows;
+}
+
+}  // namespace
+
+bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
+{
+    TDataPriv& priv = RequireDataPriv();
+    for (const auto& [tag, leg] : AutoEinsaetze(priv, aVon, aBis)) {
         // A row that cannot be deleted stays; the next one is tried.
-        const TDateTime tag = qry->AsDate(QStringLiteral("Tag"));
-        const int leg = qry->AsInteger(QStringLiteral("Leg"));
         try {
             priv.DeleteFlug(tag, leg);
         } catch (const EDatabaseError& e) {
@@ -222,22 +234,8 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 void TEinsatzplan::LoescheAutoEinsaetze(TDateTime aVon, TDateTime aBis)
 {
     TDataPriv& priv = RequireDataPriv();
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("select * from flugdat"));
-    qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
-    qry->Add(QStringLiteral("Order by Tag,leg"));
-    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
-    qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
-    qry->Open();
-    auto del = priv.GetNewQry();
-    del->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        if (IsManuellBearbeitetRow(*qry))
-            continue;
-        del->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(qry->AsDate(QStringLiteral("Tag")))));
-        del->ParamByName(QStringLiteral("pLeg"), qry->AsInteger(QStringLiteral("Leg")));
-        del->ExecSQL();
-    }
+    for (const auto& [tag, leg] : AutoEinsaetze(priv, aVon, aBis))
+        priv.DeleteFlug(tag, leg);
 }
 
 void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
