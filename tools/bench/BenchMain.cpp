@@ -19,6 +19,7 @@
 #include "FlugbuchGridModel.h"
 #include "FlugbuchLookupSql.h"
 #include "LogbookGenerator.h"
+#include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
@@ -132,6 +133,31 @@ void SetProfile()
     SelectProfil(tarv::Today());
 }
 
+// The look-ups and stores the program's start-up installs, for the benchmark's
+// own opening of the modules (without the main window).
+struct TBenchServices {
+    TSqlAirportLookup Airports;
+    TDatacomFlugbuchLookup FlugbuchLookup;
+    TSqlUmlaufStore UmlaufStore;
+    TSqlSpesenSource Spesen;
+};
+
+std::unique_ptr<TBenchServices>& BenchServices()
+{
+    static std::unique_ptr<TBenchServices> services;
+    return services;
+}
+
+void InstallServices()
+{
+    BenchServices() = std::make_unique<TBenchServices>();
+    SetAirportLookup(&BenchServices()->Airports);
+    SetFlugbuchCommonLookup(&BenchServices()->FlugbuchLookup);
+    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
+    SetUmlaufStore(&BenchServices()->UmlaufStore);
+    SetSpesenSource(&BenchServices()->Spesen);
+}
+
 void OpenModules(const QString& root)
 {
     tarv::SetDataRoot(root);
@@ -149,11 +175,7 @@ void OpenModules(const QString& root)
     DataPriv = new TDataPriv();
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
-    InstallAirportLookup();
-    InstallFlugbuchLookup();
-    InstallBlz68Source();
-    InstallUmlaufStore();
-    InstallSpesenSource();
+    InstallServices();
     GAktuell().SetAktDay(DateOf(tarv::Now()));
 }
 
@@ -163,6 +185,9 @@ void CloseModules()
     SetFlugbuchCommonLookup(nullptr);
     SetUmlaufStore(nullptr);
     SetSpesenSource(nullptr);
+    SetAirportLookup(nullptr);
+    TAirport::ClearCache();
+    BenchServices().reset();
     delete Datacom;
     Datacom = nullptr;
     delete DataCrew;
