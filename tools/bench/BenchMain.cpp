@@ -173,6 +173,7 @@ void OpenModules(const QString& root)
     Settings::User::Name = QStringLiteral("MARK");
     SaveSettings();
     DataPriv = new TDataPriv();
+    DataPriv->SetVersion(1);  // checked once already, as a logbook in use is
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
     InstallServices();
@@ -542,11 +543,19 @@ TResult Measure(const TOptions& o, int years)
     CloseModules();
 
     // Start-up: the program's own start to the main window shown, and its end.
+    // Questions are answered No and messages go unseen: nobody sits at the screen.
+    struct TNobody : tarv::IUserDialogs {
+        void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+        bool Ask(const QString&, const QString&) override { return false; }
+    };
+    static TNobody nobody;
     auto start = [](const QString& at) {
         return [at] {
             tarv::SetDataRoot(at);
             int rc = 0;
-            if (!StartProgram(rc))
+            TStartSeams seams;
+            seams.Dialogs = &nobody;
+            if (!StartProgram(rc, seams))
                 Fail(QStringLiteral("start-up"));
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->inherits("QMainWindow"))
