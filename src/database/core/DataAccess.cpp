@@ -482,6 +482,9 @@ void TQuery::ParamByName(const QString& name, const QVariant& value)
 
 void TQuery::Close()
 {
+    if (FForward && FStmt)
+        FStmt->finish();
+    FForward = false;
     FActive = false;
     FRows.clear();
     FHeader = QSqlRecord();
@@ -517,7 +520,7 @@ QStringList ParameterNames(const QString& text)
 
 }  // namespace
 
-void TQuery::Run(bool select)
+void TQuery::Run(bool select, bool forward)
 {
     Close();
     if (!FDb.isOpen())
@@ -580,6 +583,13 @@ void TQuery::Run(bool select)
                 FExact.insert(name, i);
             }
         }
+        if (forward) {
+            FForward = true;
+            FActive = true;
+            FPos = 0;
+            FetchForward();
+            return;
+        }
         while (q.next()) {
             QList<QVariant> row;
             row.reserve(n);
@@ -593,9 +603,31 @@ void TQuery::Run(bool select)
     FPos = 0;
 }
 
+void TQuery::FetchForward()
+{
+    if (!FStmt)
+        return;
+    if (!FStmt->next()) {
+        FRows.clear();
+        FStmt->finish();  // no read lock past the last row
+        return;
+    }
+    const int n = FHeader.count();
+    if (FRows.isEmpty())
+        FRows.append(QList<QVariant>(n));
+    QList<QVariant>& row = FRows.first();
+    for (int i = 0; i < n; ++i)
+        row[i] = FStmt->value(i);
+}
+
 void TQuery::Open()
 {
     Run(true);
+}
+
+void TQuery::OpenForward()
+{
+    Run(true, true);
 }
 
 void TQuery::ExecSQL()

@@ -112,7 +112,11 @@ public:
     // in as numbers: pass DateValue(...) and friends for stored forms.
     void ParamByName(const QString& name, const QVariant& value);
 
-    void Open();     // runs a SELECT and keeps its rows
+    void Open();  // runs a SELECT and keeps its rows
+    // Runs a SELECT and holds only its current row: Next fetches the next one,
+    // First and Last do not move back, RecordCount is 0 or 1. For one pass over
+    // many rows while nothing writes the tables read.
+    void OpenForward();
     void ExecSQL();  // runs anything else; RowsAffected afterwards
     void Close();
     bool Active() const { return FActive; }
@@ -123,7 +127,13 @@ public:
     bool IsEmpty() const { return FRows.isEmpty(); }
     bool Eof() const { return FPos >= FRows.size(); }
     void First() { FPos = 0; }
-    void Next() { ++FPos; }
+    void Next()
+    {
+        if (FForward)
+            FetchForward();
+        else
+            ++FPos;
+    }
     void Last() { FPos = FRows.isEmpty() ? 0 : FRows.size() - 1; }
     int RecNo() const { return static_cast<int>(FPos); }
 
@@ -144,7 +154,8 @@ public:
     QSqlDatabase Connection() const { return FDb; }
 
 private:
-    void Run(bool select);
+    void Run(bool select, bool forward = false);
+    void FetchForward();
     // Column of a field name (exact first, then without regard to case); -1 when none.
     int IndexOf(const QString& name) const;
 
@@ -160,6 +171,7 @@ private:
     QList<QList<QVariant>> FRows;
     qsizetype FPos = 0;
     bool FActive = false;
+    bool FForward = false;  // OpenForward: FRows holds the current row only
     int FRowsAffected = 0;
     QVariant FLastInsertId;
 };
