@@ -522,6 +522,10 @@ QStringList ParameterNames(const QString& text)
 
 void TQuery::Run(bool select, bool forward)
 {
+    // The field names of the last run, kept when this run's result has the same.
+    QStringList namen = std::move(FNames);
+    QHash<QString, int> exact = std::move(FExact);
+    QHash<QString, int> gefaltet = std::move(FFolded);
     Close();
     if (!FDb.isOpen())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
@@ -573,8 +577,16 @@ void TQuery::Run(bool select, bool forward)
     if (select || q.isSelect()) {
         FHeader = q.record();
         const int n = FHeader.count();
+        bool gleich = namen.size() == n;
+        for (int i = 0; gleich && i < n; ++i)
+            gleich = FHeader.fieldName(i) == namen.at(i);
+        if (gleich) {
+            FNames = std::move(namen);
+            FExact = std::move(exact);
+            FFolded = std::move(gefaltet);
+        }
         FNames.reserve(n);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; !gleich && i < n; ++i) {
             const QString name = FHeader.fieldName(i);
             FNames << name;
             const QString folded = name.toLower();
