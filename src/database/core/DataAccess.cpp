@@ -657,7 +657,10 @@ int TQuery::IndexOf(const QString& name) const
     const auto exact = FExact.constFind(name);
     if (exact != FExact.constEnd())
         return *exact;
-    return FFolded.value(name.toLower(), -1);
+    // Remembered under this spelling, found or not, until the fields change.
+    const int i = FFolded.value(name.toLower(), -1);
+    FExact.insert(name, i);
+    return i;
 }
 
 bool TQuery::HasField(const QString& name) const

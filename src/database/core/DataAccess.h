@@ -162,10 +162,10 @@ private:
     QSqlDatabase FDb;
     QList<QPair<QString, QVariant>> FParams;
     QSqlRecord FHeader;
-    QStringList FNames;                // the result's field names
-    QHash<QString, int> FExact;        // field name as the result spells it -> column
-    QHash<QString, int> FFolded;       // lower-case field name -> first column with it
-    std::unique_ptr<QSqlQuery> FStmt;  // prepared for FStmtText
+    QStringList FNames;                  // the result's field names
+    mutable QHash<QString, int> FExact;  // field name as spelled -> column (-1: none), as asked for
+    QHash<QString, int> FFolded;         // lower-case field name -> first column with it
+    std::unique_ptr<QSqlQuery> FStmt;    // prepared for FStmtText
     QString FStmtText;
     QStringList FStmtParams;  // parameter names FStmtText uses, lower case, with colon
     QList<QList<QVariant>> FRows;
