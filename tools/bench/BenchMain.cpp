@@ -133,25 +133,29 @@ void SetProfile()
     SelectProfil(tarv::Today());
 }
 
-// The start-up's messages and questions: nobody is there to answer, so every
-// question is answered No and messages are left out of the figures.
-class TBenchDialogs : public tarv::IUserDialogs {
-public:
-    void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
-    bool Ask(const QString&, const QString&) override { return false; }
+// The look-ups and stores the program's start-up installs, for the benchmark's
+// own opening of the modules (without the main window).
+struct TBenchServices {
+    TSqlAirportLookup Airports;
+    TDatacomFlugbuchLookup FlugbuchLookup;
+    TSqlUmlaufStore UmlaufStore;
+    TSqlSpesenSource Spesen;
 };
 
-// The services the benchmark installs while its modules are open.
-struct TBenchServices {
-    std::unique_ptr<TSqlAirportLookup> Airports;
-    std::unique_ptr<TDatacomFlugbuchLookup> FlugbuchLookup;
-    std::unique_ptr<TSqlUmlaufStore> UmlaufStore;
-    std::unique_ptr<TSqlSpesenSource> Spesen;
-};
-TBenchServices& Services()
+std::unique_ptr<TBenchServices>& BenchServices()
 {
-    static TBenchServices services;
+    static std::unique_ptr<TBenchServices> services;
     return services;
+}
+
+void InstallServices()
+{
+    BenchServices() = std::make_unique<TBenchServices>();
+    SetAirportLookup(&BenchServices()->Airports);
+    SetFlugbuchCommonLookup(&BenchServices()->FlugbuchLookup);
+    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
+    SetUmlaufStore(&BenchServices()->UmlaufStore);
+    SetSpesenSource(&BenchServices()->Spesen);
 }
 
 void OpenModules(const QString& root)
@@ -169,18 +173,10 @@ void OpenModules(const QString& root)
     Settings::User::Name = QStringLiteral("MARK");
     SaveSettings();
     DataPriv = new TDataPriv();
+    DataPriv->SetVersion(1);  // checked once already, as a logbook in use is
     DataCrew = new TDataCrew();
     Datacom = new TDatacom();
-    // The program's own look-ups and stores on the databases just opened.
-    Services().Airports = std::make_unique<TSqlAirportLookup>();
-    SetAirportLookup(Services().Airports.get());
-    Services().FlugbuchLookup = std::make_unique<TDatacomFlugbuchLookup>();
-    SetFlugbuchCommonLookup(Services().FlugbuchLookup.get());
-    SetBlz68Source(std::make_shared<TBlz68SqlSource>());
-    Services().UmlaufStore = std::make_unique<TSqlUmlaufStore>();
-    SetUmlaufStore(Services().UmlaufStore.get());
-    Services().Spesen = std::make_unique<TSqlSpesenSource>();
-    SetSpesenSource(Services().Spesen.get());
+    InstallServices();
     GAktuell().SetAktDay(DateOf(tarv::Now()));
 }
 
@@ -192,7 +188,7 @@ void CloseModules()
     SetSpesenSource(nullptr);
     SetAirportLookup(nullptr);
     TAirport::ClearCache();
-    Services() = {};
+    BenchServices().reset();
     delete Datacom;
     Datacom = nullptr;
     delete DataCrew;
@@ -547,12 +543,19 @@ TResult Measure(const TOptions& o, int years)
     CloseModules();
 
     // Start-up: the program's own start to the main window shown, and its end.
+    // Questions are answered No and messages go unseen: nobody sits at the screen.
+    struct TNobody : tarv::IUserDialogs {
+        void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+        bool Ask(const QString&, const QString&) override { return false; }
+    };
+    static TNobody nobody;
     auto start = [](const QString& at) {
         return [at] {
             tarv::SetDataRoot(at);
             int rc = 0;
-            static TBenchDialogs dialogs;
-            if (!StartProgram(rc, {&dialogs, [] { return false; }}))
+            TStartSeams seams;
+            seams.Dialogs = &nobody;
+            if (!StartProgram(rc, seams))
                 Fail(QStringLiteral("start-up"));
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->inherits("QMainWindow"))

@@ -482,6 +482,9 @@ void TQuery::ParamByName(const QString& name, const QVariant& value)
 
 void TQuery::Close()
 {
+    if (FForward && FStmt)
+        FStmt->finish();
+    FForward = false;
     FActive = false;
     FRows.clear();
     FHeader = QSqlRecord();
@@ -517,8 +520,12 @@ QStringList ParameterNames(const QString& text)
 
 }  // namespace
 
-void TQuery::Run(bool select)
+void TQuery::Run(bool select, bool forward)
 {
+    // The field names of the last run, kept when this run's result has the same.
+    QStringList namen = std::move(FNames);
+    QHash<QString, int> exact = std::move(FExact);
+    QHash<QString, int> gefaltet = std::move(FFolded);
     Close();
     if (!FDb.isOpen())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
@@ -570,8 +577,16 @@ void TQuery::Run(bool select)
     if (select || q.isSelect()) {
         FHeader = q.record();
         const int n = FHeader.count();
+        bool gleich = namen.size() == n;
+        for (int i = 0; gleich && i < n; ++i)
+            gleich = FHeader.fieldName(i) == namen.at(i);
+        if (gleich) {
+            FNames = std::move(namen);
+            FExact = std::move(exact);
+            FFolded = std::move(gefaltet);
+        }
         FNames.reserve(n);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; !gleich && i < n; ++i) {
             const QString name = FHeader.fieldName(i);
             FNames << name;
             const QString folded = name.toLower();
@@ -579,6 +594,13 @@ void TQuery::Run(bool select)
                 FFolded.insert(folded, i);
                 FExact.insert(name, i);
             }
+        }
+        if (forward) {
+            FForward = true;
+            FActive = true;
+            FPos = 0;
+            FetchForward();
+            return;
         }
         while (q.next()) {
             QList<QVariant> row;
@@ -593,9 +615,31 @@ void TQuery::Run(bool select)
     FPos = 0;
 }
 
+void TQuery::FetchForward()
+{
+    if (!FStmt)
+        return;
+    if (!FStmt->next()) {
+        FRows.clear();
+        FStmt->finish();  // no read lock past the last row
+        return;
+    }
+    const int n = FHeader.count();
+    if (FRows.isEmpty())
+        FRows.append(QList<QVariant>(n));
+    QList<QVariant>& row = FRows.first();
+    for (int i = 0; i < n; ++i)
+        row[i] = FStmt->value(i);
+}
+
 void TQuery::Open()
 {
     Run(true);
+}
+
+void TQuery::OpenForward()
+{
+    Run(true, true);
 }
 
 void TQuery::ExecSQL()
@@ -613,7 +657,10 @@ int TQuery::IndexOf(const QString& name) const
     const auto exact = FExact.constFind(name);
     if (exact != FExact.constEnd())
         return *exact;
-    return FFolded.value(name.toLower(), -1);
+    // Remembered under this spelling, found or not, until the fields change.
+    const int i = FFolded.value(name.toLower(), -1);
+    FExact.insert(name, i);
+    return i;
 }
 
 bool TQuery::HasField(const QString& name) const

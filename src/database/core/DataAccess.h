@@ -112,7 +112,11 @@ public:
     // in as numbers: pass DateValue(...) and friends for stored forms.
     void ParamByName(const QString& name, const QVariant& value);
 
-    void Open();     // runs a SELECT and keeps its rows
+    void Open();  // runs a SELECT and keeps its rows
+    // Runs a SELECT and holds only its current row: Next fetches the next one,
+    // First and Last do not move back, RecordCount is 0 or 1. For one pass over
+    // many rows while nothing writes the tables read.
+    void OpenForward();
     void ExecSQL();  // runs anything else; RowsAffected afterwards
     void Close();
     bool Active() const { return FActive; }
@@ -123,7 +127,13 @@ public:
     bool IsEmpty() const { return FRows.isEmpty(); }
     bool Eof() const { return FPos >= FRows.size(); }
     void First() { FPos = 0; }
-    void Next() { ++FPos; }
+    void Next()
+    {
+        if (FForward)
+            FetchForward();
+        else
+            ++FPos;
+    }
     void Last() { FPos = FRows.isEmpty() ? 0 : FRows.size() - 1; }
     int RecNo() const { return static_cast<int>(FPos); }
 
@@ -144,22 +154,24 @@ public:
     QSqlDatabase Connection() const { return FDb; }
 
 private:
-    void Run(bool select);
+    void Run(bool select, bool forward = false);
+    void FetchForward();
     // Column of a field name (exact first, then without regard to case); -1 when none.
     int IndexOf(const QString& name) const;
 
     QSqlDatabase FDb;
     QList<QPair<QString, QVariant>> FParams;
     QSqlRecord FHeader;
-    QStringList FNames;                // the result's field names
-    QHash<QString, int> FExact;        // field name as the result spells it -> column
-    QHash<QString, int> FFolded;       // lower-case field name -> first column with it
-    std::unique_ptr<QSqlQuery> FStmt;  // prepared for FStmtText
+    QStringList FNames;                  // the result's field names
+    mutable QHash<QString, int> FExact;  // field name as spelled -> column (-1: none), as asked for
+    QHash<QString, int> FFolded;         // lower-case field name -> first column with it
+    std::unique_ptr<QSqlQuery> FStmt;    // prepared for FStmtText
     QString FStmtText;
     QStringList FStmtParams;  // parameter names FStmtText uses, lower case, with colon
     QList<QList<QVariant>> FRows;
     qsizetype FPos = 0;
     bool FActive = false;
+    bool FForward = false;  // OpenForward: FRows holds the current row only
     int FRowsAffected = 0;
     QVariant FLastInsertId;
 };

@@ -22,6 +22,8 @@
 #include "UmlaufStoreSql.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 #include <vector>
 
@@ -470,6 +472,63 @@ private:
     std::unique_ptr<TQuery> FNummer;
 };
 
+// The savepoint around each rotation of a storing run, its three statements
+// prepared once for all rotations.
+class TUmlaufSavepoint {
+public:
+    explicit TUmlaufSavepoint(const QSqlDatabase& aDb)
+        : FBegin(aDb), FRelease(aDb), FRollback(aDb), FReleaseAfterRollback(aDb)
+    {
+        Prepare(FBegin, QStringLiteral("SAVEPOINT umlauf"));
+        Prepare(FRelease, QStringLiteral("RELEASE umlauf"));
+        Prepare(FRollback, QStringLiteral("ROLLBACK TO umlauf"));
+        Prepare(FReleaseAfterRollback, QStringLiteral("RELEASE umlauf"));
+    }
+
+    void Begin()
+    {
+        Exec(FBegin);
+        FOpen = true;
+    }
+    void Release()
+    {
+        Exec(FRelease);
+        FOpen = false;
+    }
+    // Undoes the rotation's writes; errors of the undo are not raised.
+    void Rollback() noexcept
+    {
+        if (!FOpen)
+            return;
+        FOpen = false;
+        if (FRollback.exec())
+            FReleaseAfterRollback.exec();
+        FRollback.finish();
+        FReleaseAfterRollback.finish();
+    }
+
+private:
+    static void Prepare(QSqlQuery& q, const QString& sql)
+    {
+        if (!q.prepare(sql))
+            throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    }
+    static void Exec(QSqlQuery& q)
+    {
+        const bool ok = q.exec();
+        const QString fehler = ok ? QString() : q.lastError().text();
+        q.finish();
+        if (!ok)
+            throw EDatabaseError(q.lastQuery() + QStringLiteral(": ") + fehler);
+    }
+
+    QSqlQuery FBegin;
+    QSqlQuery FRelease;
+    QSqlQuery FRollback;
+    QSqlQuery FReleaseAfterRollback;
+    bool FOpen = false;
+};
+
 }  // namespace
 
 void SaveUmlaeufe(TUmlaufList* aList)
@@ -481,6 +540,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
     TProfilRestorer profil;
     TUmlaufSchreiber schreiber(priv);
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
+    TUmlaufSavepoint zeile(priv.Connection());
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
         SelectProfil(r->Datum()->UTCStartdatum());
@@ -496,7 +556,7 @@ void SaveUmlaeufe(TUmlaufList* aList)
             h->AddToList();
             continue;
         }
-        TSavepoint zeile(priv.Connection(), QStringLiteral("umlauf"));
+        zeile.Begin();
         try {
             // The number first, so the layover days carry the one the rotation is stored with.
             if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))

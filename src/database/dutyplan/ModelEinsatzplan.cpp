@@ -87,7 +87,7 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
     qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(s - 1));
     qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
-    qry->Open();
+    qry->OpenForward();  // one row at a time: nothing writes flugdat while the entries are read
 
     // Each entry is read under the profile of its date; the caller's stays current.
     TProfilRestorer profil;

@@ -80,8 +80,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     check->Add(QStringLiteral("   AND  (Datum < :BisDatum)"));
     check->ParamByName(QStringLiteral("Vondatum"), RangeDate(aSD));
     check->ParamByName(QStringLiteral("BisDatum"), RangeDate(aED));
-    check->Open();
-    for (check->First(); !check->Eof(); check->Next()) {
+    check->OpenForward();
+    for (; !check->Eof(); check->Next()) {
         const QString key = FlightKey(check->AsDate(QStringLiteral("Datum")), check->AsString(QStringLiteral("FlugNr")),
                                       check->AsString(QStringLiteral("Start")));
         if (!header.contains(key))  // the first header of a flight, as a search finds it
@@ -103,8 +103,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     qry->Add(QStringLiteral("         Flugcrew.\"Position\", Flugcrew.PkNr"));
     qry->ParamByName(QStringLiteral("vondatum"), RangeDate(aSD));
     qry->ParamByName(QStringLiteral("bisdatum"), RangeDate(aED));
-    qry->Open();
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    qry->OpenForward();
+    for (; !qry->Eof(); qry->Next()) {
         TCrewRow row = RowOf(*qry);
         month[FlightKey(row.Datum, row.FlugNr, row.Start)].append(row);
     }

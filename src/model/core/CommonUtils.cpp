@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -301,7 +302,7 @@ QString FormatDecimal(double value, int decimals, bool thousands)
     QString r = intPart;
     if (decimals > 0)
         r += QLatin1Char(',') + fracPart;
-    const bool zero = !r.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::none_of(r.cbegin(), r.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (std::signbit(value) && !zero)
         r.prepend(QLatin1Char('-'));
     return r;

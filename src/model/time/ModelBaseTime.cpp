@@ -1,5 +1,6 @@
 #include "ModelBaseTime.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -28,14 +29,42 @@ qint64 Ms(TDateTime v)
 }
 constexpr qint64 HourMs = 3600000;
 
+// The instants of a year's two switches, on whole milliseconds; the years a
+// logbook holds are worked out once.
+struct TUmstellung {
+    qint64 Beginn;
+    qint64 Ende;
+};
+
+TUmstellung BerechneUmstellung(int year)
+{
+    return {Ms(SommerzeitBeginn(year)), Ms(SommerzeitEnde(year))};
+}
+
+constexpr int ErstesJahr = 1900;
+constexpr int Jahre = 300;
+
+TUmstellung UmstellungOf(int year)
+{
+    static const std::array<TUmstellung, Jahre> tabelle = [] {
+        std::array<TUmstellung, Jahre> t{};
+        for (int i = 0; i < Jahre; ++i)
+            t[i] = BerechneUmstellung(ErstesJahr + i);
+        return t;
+    }();
+    if (year < ErstesJahr || year >= ErstesJahr + Jahre)
+        return BerechneUmstellung(year);
+    return tabelle[year - ErstesJahr];
+}
+
 // Summer time for a local value: from local 03:00 of the March Sunday (the hour
 // before does not exist) to local 03:00 of the October Sunday (the hour before it
 // occurs twice and counts as summer time, its first occurrence).
 bool IsLocalSommerzeit(TDateTime local)
 {
-    const int y = YearOf(local);
+    const TUmstellung u = UmstellungOf(YearOf(local));
     const qint64 ms = Ms(local);
-    return Ms(SommerzeitBeginn(y)) + HourMs <= ms && ms < Ms(SommerzeitEnde(y));
+    return u.Beginn + HourMs <= ms && ms < u.Ende;
 }
 
 TDateTime LastSundayBefore(int year, int month, int day)
@@ -61,9 +90,9 @@ TDateTime SommerzeitEnde(int year)
 bool IsSommerzeit(TDateTime t)
 {
     // Local 02:00 of winter time and local 03:00 of summer time are both 01:00 UTC.
-    const int y = YearOf(t);
+    const TUmstellung u = UmstellungOf(YearOf(t));
     const qint64 ms = Ms(t);
-    return Ms(SommerzeitBeginn(y)) - HourMs <= ms && ms < Ms(SommerzeitEnde(y)) - 2 * HourMs;
+    return u.Beginn - HourMs <= ms && ms < u.Ende - 2 * HourMs;
 }
 
 TDateTime UTCToLT(TDateTime t)

@@ -168,6 +168,45 @@ TEST_F(DataAccessTest, QueryRunAgainKeepsWorkingAcrossAReopenAndFindsFieldsInAny
     EXPECT_EQ(q.AsString(QStringLiteral("Name")), QStringLiteral("neu"));
 }
 
+TEST_F(DataAccessTest, ForwardQueryReadsEveryRowOnceAndLetsGoOfTheFile)
+{
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins'), (2, 'zwei'), (3, 'drei')"));
+    TQuery q(db);
+    q.Add(QStringLiteral("select Id, Name from t where Id >= :pid order by Id"));
+    for (int ab : {1, 3, 4}) {
+        q.ParamByName(QStringLiteral("pid"), ab);
+        q.OpenForward();
+        QList<int> ids;
+        for (; !q.Eof(); q.Next()) {
+            ids << q.AsInteger(QStringLiteral("id"));
+            EXPECT_FALSE(q.AsString(QStringLiteral("NAME")).isEmpty());
+        }
+        QList<int> erwartet;
+        for (int id = ab; id <= 3; ++id)
+            erwartet << id;
+        EXPECT_EQ(ids, erwartet) << "from " << ab;
+        EXPECT_TRUE(q.Field(QStringLiteral("Name")).isNull());  // past the end
+    }
+
+    // After the pass another connection can write the file.
+    QSqlDatabase other = OpenSqlite(QStringLiteral("test_access_2"), root.File(QStringLiteral("a.s3db")));
+    ExecSQL(other, QStringLiteral("INSERT INTO t (Id, Name) VALUES (9, 'neun')"));
+    other = QSqlDatabase();
+    CloseConnection(QStringLiteral("test_access_2"));
+
+    // Other fields with the same query object: the names follow the result.
+    q.Clear();
+    q.Add(QStringLiteral("select Id from t where Id = 9"));
+    q.Open();
+    EXPECT_FALSE(q.HasField(QStringLiteral("name")));
+    q.Clear();
+    q.Add(QStringLiteral("select Name, Id from t where Id = 9"));
+    q.Open();
+    ASSERT_TRUE(q.HasField(QStringLiteral("name")));
+    EXPECT_EQ(q.AsString(QStringLiteral("name")), QStringLiteral("neun"));
+    EXPECT_EQ(q.AsInteger(QStringLiteral("ID")), 9);
+}
+
 TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
 {
     TInsertQuery ins(db, QStringLiteral("t"), {QStringLiteral("Id"), QStringLiteral("name"), QStringLiteral("Tag")});
