@@ -11,6 +11,7 @@
 #include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
+#include "ImportAction.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -171,6 +172,26 @@ void InstallLogbookServices()
 }
 
 // The skin chosen in the settings, from the built-in ones or the skins folder.
+// One importer per file format and the hook of the main window's import
+// services its menu command calls.
+struct TImporterHook {
+    const char* Name;
+    std::function<void(const QString&)> TImportServices::*Hook;
+    std::function<std::shared_ptr<IImporter>()> Make;
+};
+
+// Installs every importer into its hook; each is released on its own. The
+// readers arrive one by one: none is written yet, so the table is empty and
+// the import commands stay disabled until theirs is listed here.
+void InstallImporters()
+{
+    const std::vector<TImporterHook> importers = {};
+    for (const TImporterHook& i : importers) {
+        ImportServices().*(i.Hook) = ImportAction(i.Make());
+        Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
+    }
+}
+
 void ApplySkin()
 {
     sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
@@ -265,6 +286,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     });
     InstallDataServices();
     InstallLogbookServices();
+    InstallImporters();
     ApplySkin();
 
     Info(QStringLiteral("Start"));

@@ -1,0 +1,28 @@
+#include "ImportAction.h"
+
+#include "CommonUtils.h"
+
+TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile)
+{
+    TImportResult gelesen;
+    aImporter.Einlesen(aFile, gelesen);
+
+    TImportEinsatzplan plan;
+    plan.PkNr = gelesen.PkNr;
+    for (auto& flug : gelesen.Flights)
+        plan.Add(std::move(flug));
+    // Save writes in one transaction and runs the rebuild after the commit.
+    const TImportEinsatzplan::TErgebnis ergebnis = plan.Save();
+
+    if (ergebnis.Abgelehnt == 1)
+        ShowInfo(QStringLiteral("1 Dienst konnte nicht gespeichert werden."), QStringLiteral("Import"));
+    else if (ergebnis.Abgelehnt > 1)
+        ShowInfo(QStringLiteral("%1 Dienste konnten nicht gespeichert werden.").arg(ergebnis.Abgelehnt),
+                 QStringLiteral("Import"));
+    return ergebnis;
+}
+
+std::function<void(const QString&)> ImportAction(std::shared_ptr<IImporter> aImporter)
+{
+    return [importer = std::move(aImporter)](const QString& aFile) { ImportiereDatei(*importer, aFile); };
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The import a menu command of the main window runs for one file format: the
+// format's importer reads the file, the duty-plan merge stores what it read.
+
+#include "ImportEinsatzplan.h"
+#include "Importer.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Reads aFile with aImporter into a neutral result (nothing is written while
+// reading) and merges its duties into the logbook in one transaction; the
+// merge regroups the rotations once, after the commit. Crews and hotels of the
+// result are not stored: the merge takes duties only. When the logbook refused
+// duties the user is told how many (caption "Import"). EImportError and
+// database errors reach the caller with nothing written.
+TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile);
+
+// The hook of TImportServices that runs ImportiereDatei with aImporter; the
+// hook owns the importer.
+std::function<void(const QString&)> ImportAction(std::shared_ptr<IImporter> aImporter);

@@ -1,0 +1,170 @@
+// An importer installed into the main window's import hook: the hook reads the
+// file, merges the duties into a temporary logbook, regroups once and tells the
+// user what the logbook refused; a failing reader leaves the logbook as it was.
+
+#include "CommonRebuild.h"
+#include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "FakeServices.h"
+#include "ImportAction.h"
+#include "LogbookDump.h"
+#include "LogbookServices.h"
+#include "MainActions.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
+#include "ModelHinweis.h"
+#include "ModelSpesen.h"
+#include "MyMessages.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "UmlaufStoreSql.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+class TKeineSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+// A reader that returns the duties it was given, or raises when told to.
+class TFakeImporter : public IImporter {
+public:
+    bool Erkennt(const QString& aFile) const override { return aFile.endsWith(QLatin1String(".ics")); }
+    void Einlesen(const QString& aFile, TImportResult& aResult) override
+    {
+        Gelesen << aFile;
+        if (!Fehler.isEmpty())
+            throw EImportError(Fehler);
+        for (const auto& [typ, nr, tag, ab, an] : {std::tuple{1, "LH400", DT(2024, 6, 1), "10:00", "18:00"},
+                                                   {1, "LH401", DT(2024, 6, 3), "20:00", "04:00"}}) {
+            auto f = std::make_unique<TImpFlug>();
+            f->Typ = typ;
+            f->SInfo = QString::fromLatin1(nr);
+            f->SetSchichtDatum(tag);
+            f->sdep = QStringLiteral("FRA");
+            f->sarr = QStringLiteral("JFK");
+            f->sab = QString::fromLatin1(ab);
+            f->san = QString::fromLatin1(an);
+            const TImpFlug* vorher = aResult.Flights.empty() ? nullptr : aResult.Flights.back().get();
+            if (!ImpFlugPruefen(f.get(), vorher))
+                throw EImportError(QStringLiteral("test duty not accepted"));
+            aResult.Flights.push_back(std::move(f));
+        }
+        if (Verworfen) {
+            auto f = std::make_unique<TImpFlug>();
+            f->Typ = -1;
+            f->SetSchichtDatum(DT(2024, 6, 3));
+            f->Plan()->SetUTCStart(DT(2024, 6, 3, 23));
+            aResult.Flights.push_back(std::move(f));
+        }
+    }
+
+    QStringList Gelesen;
+    QString Fehler;
+    bool Verworfen = false;
+};
+
+class ImportActionTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+public:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::GlobalWithCrew);
+        store = std::make_unique<TSqlUmlaufStore>(priv.get());
+        SetUmlaufStore(store.get());
+        SetSpesenSource(&saetze);
+        profile.emplace("CLH");
+        HinweisListe.Clear();
+        UmlNrZaehler = 0;
+        GAktuell().SetLastModified(0);
+        reloadId =
+            MessageManager().SubscribeToMessage<TReloadMessage>(std::function<void(QObject*, const TReloadMessage&)>(
+                [this](QObject*, const TReloadMessage&) { ++reloads; }));
+        // The command serves both roster formats; the file's name picks the hook.
+        ImportServices().ICALEinlesen = ImportAction(importer);
+        ImportServices().RosterPDFEinlesen = ImportAction(std::make_shared<TFakeImporter>());
+    }
+    void TearDown() override
+    {
+        ImportServices() = TImportServices();
+        MessageManager().Unsubscribe<TReloadMessage>(reloadId);
+        HinweisListe.Clear();
+        SetSpesenSource(nullptr);
+        SetUmlaufStore(nullptr);
+        profile.reset();
+        store.reset();
+        ClosePersonalDb();
+    }
+
+    // The way the main window's menu command runs the import.
+    void Import(const QString& aFile)
+    {
+        TMainActions actions(nullptr);
+        ASSERT_TRUE(actions.Available(TMainImport::ICAL));
+        actions.ChooseFiles = [aFile](int, const QString&) { return QStringList({aFile}); };
+        actions.Run(TMainImport::ICAL);
+    }
+
+    QString Dump() const { return tarv::test::DumpLogbook(priv->Connection()); }
+
+    tarv::test::FixedNow now{DT(2024, 5, 15, 12)};
+    tarv::test::ScriptedDialogs dialogs;
+    std::unique_ptr<TSqlUmlaufStore> store;
+    TKeineSaetze saetze;
+    tarv::test::FakeFlugbuchLookup muster;
+    tarv::test::FakeBlz68 blz68;
+    std::optional<tarv::test::ProfileScope> profile;
+    std::shared_ptr<TFakeImporter> importer = std::make_shared<TFakeImporter>();
+    int reloadId = 0;
+    int reloads = 0;
+};
+
+TEST_F(ImportActionTest, StoresTheReadDutiesAndRegroupsOnce)
+{
+    Import(QStringLiteral("/tmp/plan juni.ics"));
+    EXPECT_EQ(importer->Gelesen, QStringList({QStringLiteral("/tmp/plan juni.ics")}));
+    EXPECT_EQ(Rows(QStringLiteral("select FlugNr, Tag from flugdat order by Tag")),
+              QStringList({QStringLiteral("LH400|2024-06-01"), QStringLiteral("LH401|2024-06-03")}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugbuch")), QStringList({QStringLiteral("2")}));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(ImportActionTest, AFailingReaderLeavesTheLogbookAndReachesTheCaller)
+{
+    Import(QStringLiteral("/tmp/erster.ics"));
+    const QString vorher = Dump();
+    reloads = 0;
+    importer->Fehler = QStringLiteral("Die Datei ist kein Dienstplan.");
+    try {
+        Import(QStringLiteral("/tmp/zweiter.ics"));
+        FAIL() << "the reader's error was swallowed";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei ist kein Dienstplan."));
+    }
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(ImportActionTest, TellsTheUserHowManyDutiesWereRefused)
+{
+    importer->Verworfen = true;
+    Import(QStringLiteral("/tmp/plan.ics"));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat")), QStringList({QStringLiteral("2")}));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("1 Dienst konnte nicht gespeichert werden."));
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+}
+
+}  // namespace
