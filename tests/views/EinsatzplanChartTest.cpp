@@ -2,6 +2,7 @@
 // not fit behind the duties before them, the bar geometry of the drawer, and
 // the request deadlines read from their stored text.
 
+#include "ChartRotations.h"
 #include "CommonSettingsFile.h"
 #include "DrawUmlauf.h"
 #include "EinsatzplanChart.h"
@@ -24,12 +25,7 @@ TDateTime DT(int m, int d, int h = 0, int n = 0)
 
 std::unique_ptr<TUmlObj> Uml(int typ, TDateTime start, TDateTime ende, int rz = 0)
 {
-    auto u = std::make_unique<TUmlObj>();
-    u->Typ = typ;
-    u->Datum()->SetLTStart(start);
-    u->Datum()->SetLTEnde(ende);
-    u->SetUmlRZ(rz);
-    return u;
+    return tarv::test::ChartRotation(typ, start, ende, rz);
 }
 
 // Status of each placed rotation's drawer, in placing order.

@@ -1,6 +1,7 @@
 // The duty-plan chart widget: bars painted where the geometry puts them, in
 // the colour of their state, and the bar menu acting on the bar it highlights.
 
+#include "ChartRotations.h"
 #include "DrawUmlauf.h"
 #include "FakeServices.h"
 #include "MessagesBase.h"
@@ -26,12 +27,7 @@ TDateTime DT(int m, int d, int h = 0)
 
 std::unique_ptr<TUmlObj> Uml(int typ, TDateTime start, TDateTime ende, int rz = 0)
 {
-    auto u = std::make_unique<TUmlObj>();
-    u->Typ = typ;
-    u->Datum()->SetLTStart(start);
-    u->Datum()->SetLTEnde(ende);
-    u->SetUmlRZ(rz);
-    return u;
+    return tarv::test::ChartRotation(typ, start, ende, rz);
 }
 
 TBelegt* BelOf(TFrameEinsatzplan& frame, TUmlObj* u)
