@@ -5,11 +5,11 @@
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
-#include "FakeServices.h"
 #include "ImportAction.h"
 #include "LogbookDump.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
+#include "MergeDbFixture.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelHinweis.h"
@@ -75,21 +75,13 @@ public:
     bool Verworfen = false;
 };
 
-class ImportActionTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+class ImportActionTest : public tarv::test::MergeDbFixture {
 public:
+    ImportActionTest() : MergeDbFixture(saetze) {}
+
     void SetUp() override
     {
-        OpenPersonalDb(Use::GlobalWithCrew);
-        store = std::make_unique<TSqlUmlaufStore>(priv.get());
-        SetUmlaufStore(store.get());
-        SetSpesenSource(&saetze);
-        profile.emplace("CLH");
-        HinweisListe.Clear();
-        UmlNrZaehler = 0;
-        GAktuell().SetLastModified(0);
-        reloadId =
-            MessageManager().SubscribeToMessage<TReloadMessage>(std::function<void(QObject*, const TReloadMessage&)>(
-                [this](QObject*, const TReloadMessage&) { ++reloads; }));
+        MergeDbFixture::SetUp();
         // The command serves both roster formats; the file's name picks the hook.
         ImportServices().ICALEinlesen = ImportAction(importer);
         ImportServices().RosterPDFEinlesen = ImportAction(std::make_shared<TFakeImporter>());
@@ -97,13 +89,7 @@ public:
     void TearDown() override
     {
         ImportServices() = TImportServices();
-        MessageManager().Unsubscribe<TReloadMessage>(reloadId);
-        HinweisListe.Clear();
-        SetSpesenSource(nullptr);
-        SetUmlaufStore(nullptr);
-        profile.reset();
-        store.reset();
-        ClosePersonalDb();
+        MergeDbFixture::TearDown();
     }
 
     // The way the main window's menu command runs the import.
@@ -115,18 +101,9 @@ public:
         actions.Run(TMainImport::ICAL);
     }
 
-    QString Dump() const { return tarv::test::DumpLogbook(priv->Connection()); }
-
-    tarv::test::FixedNow now{DT(2024, 5, 15, 12)};
     tarv::test::ScriptedDialogs dialogs;
-    std::unique_ptr<TSqlUmlaufStore> store;
     TKeineSaetze saetze;
-    tarv::test::FakeFlugbuchLookup muster;
-    tarv::test::FakeBlz68 blz68;
-    std::optional<tarv::test::ProfileScope> profile;
     std::shared_ptr<TFakeImporter> importer = std::make_shared<TFakeImporter>();
-    int reloadId = 0;
-    int reloads = 0;
 };
 
 TEST_F(ImportActionTest, StoresTheReadDutiesAndRegroupsOnce)

@@ -5,10 +5,10 @@
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
-#include "FakeServices.h"
 #include "ImportEinsatzplan.h"
 #include "LogbookDump.h"
 #include "LogbookEntries.h"
+#include "MergeDbFixture.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelHinweis.h"
@@ -49,33 +49,19 @@ public:
     bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
 };
 
-class ImportEinsatzplanTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+class ImportEinsatzplanTest : public tarv::test::MergeDbFixture {
 public:
+    ImportEinsatzplanTest() : MergeDbFixture(saetze) {}
+
     void SetUp() override
     {
-        OpenPersonalDb(Use::GlobalWithCrew);
-        store = std::make_unique<TSqlUmlaufStore>(priv.get());
-        SetUmlaufStore(store.get());
-        SetSpesenSource(&saetze);
-        profile.emplace("CLH");
+        MergeDbFixture::SetUp();
         Settings::Spesen::Start = DT(2024, 1, 1);
-        HinweisListe.Clear();
-        UmlNrZaehler = 0;
-        GAktuell().SetLastModified(0);
-        reloadId =
-            MessageManager().SubscribeToMessage<TReloadMessage>(std::function<void(QObject*, const TReloadMessage&)>(
-                [this](QObject*, const TReloadMessage&) { ++reloads; }));
     }
     void TearDown() override
     {
-        MessageManager().Unsubscribe<TReloadMessage>(reloadId);
         Settings::Spesen::Start = 0;
-        HinweisListe.Clear();
-        SetSpesenSource(nullptr);
-        SetUmlaufStore(nullptr);
-        profile.reset();
-        store.reset();
-        ClosePersonalDb();
+        MergeDbFixture::TearDown();
     }
 
     void Stored(int typ, const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an,
@@ -132,17 +118,9 @@ public:
         Read(plan, 1, "DH LH302/FRA", DT(2024, 5, 17), "FRA", "MUC", "07:00", "08:00");
     }
 
-    QString Dump() const { return tarv::test::DumpLogbook(priv->Connection()); }
     static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
 
-    tarv::test::FixedNow now{DT(2024, 5, 15, 12)};
-    std::unique_ptr<TSqlUmlaufStore> store;
     TFesteSaetze saetze;
-    tarv::test::FakeFlugbuchLookup muster;  // no registration has a known type
-    tarv::test::FakeBlz68 blz68;
-    std::optional<tarv::test::ProfileScope> profile;
-    int reloadId = 0;
-    int reloads = 0;
 };
 
 TEST_F(ImportEinsatzplanTest, AnEmptyImportChangesNothing)
