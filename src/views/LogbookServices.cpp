@@ -14,6 +14,12 @@ TImportServices& ImportServices()
     return services;
 }
 
+TWindowServices& WindowServices()
+{
+    static TWindowServices services;
+    return services;
+}
+
 namespace {
 
 template <class F>

@@ -45,8 +45,23 @@ struct TImportServices {
     std::function<void(const QString&)> StammlisteCLHEinlesen;
 };
 
+// The windows of the statistics, printing, export and online parts that the
+// main window opens; they live in libraries above the main window's, so the
+// program installs them at start. An action whose window is not installed
+// stays disabled. Each opens its window modally over the active window.
+struct TWindowServices {
+    std::function<void()> Statistik;        // statistics window
+    std::function<void()> FlugbuchDrucken;  // logbook printout
+    std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
+    // Flight analysis of one logbook entry (its id in the logbook table).
+    std::function<void(int aFlugId)> FlugAnalyseVon;
+    std::function<void()> Export;  // export dialog
+    std::function<void()> Online;  // online import window
+};
+
 TLogbookServices& LogbookServices();
 TImportServices& ImportServices();
+TWindowServices& WindowServices();
 
 // The logbook services as installed.
 void RunRebuild(bool aSilent, TDateTime aDate);
