@@ -12,7 +12,7 @@ PACKAGES=(
   libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 openssl
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-liberation2 xvfb xauth
 )
 
 missing=()

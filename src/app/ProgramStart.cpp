@@ -10,6 +10,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
+#include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
 #include "ImportAction.h"
 #include "LogbookServices.h"
@@ -22,6 +23,7 @@
 #include "ModelSpesen.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
+#include "QtPrintUi.h"
 #include "QtUserDialogs.h"
 #include "RepositoryBLZ68.h"
 #include "RepositoryLayover.h"
@@ -70,6 +72,7 @@ void Install(const char* aName, std::function<void()> aRelease)
 struct TProgramParts {
     TQtUserDialogs Dialogs;
     TProgressformSink Progress;
+    TQtPrintUi PrintUi;
     std::unique_ptr<TSqlAirportLookup> Airports;
     std::unique_ptr<TDatacomFlugbuchLookup> FlugbuchLookup;
     std::unique_ptr<TSqlUmlaufStore> UmlaufStore;
@@ -192,6 +195,16 @@ void InstallImporters()
     }
 }
 
+// The windows of the higher libraries that the main window opens, and what
+// they need of the user.
+void InstallWindows()
+{
+    SetPrintUi(&Parts()->PrintUi);
+    Install("IPrintUi", [] { SetPrintUi(nullptr); });
+    WindowServices().FlugbuchDrucken = [] { ShowFlugbuchdruckform(Mainform); };
+    Install("TWindowServices::FlugbuchDrucken", [] { WindowServices().FlugbuchDrucken = nullptr; });
+}
+
 void ApplySkin()
 {
     sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
@@ -287,6 +300,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallDataServices();
     InstallLogbookServices();
     InstallImporters();
+    InstallWindows();
     ApplySkin();
 
     Info(QStringLiteral("Start"));
@@ -328,6 +342,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("IUmlaufStore"), UmlaufStore() != nullptr},
         {QStringLiteral("ISpesenSource"), SpesenSource() != nullptr},
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
+        {QStringLiteral("IPrintUi"), PrintUi() != nullptr},
+        {QStringLiteral("TWindowServices::FlugbuchDrucken"), static_cast<bool>(WindowServices().FlugbuchDrucken)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };

@@ -16,6 +16,7 @@
 #include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
+#include "LogbookServices.h"
 #include "MainActions.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -468,7 +469,9 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Flugbuch wiederherstellen"), [this] { ActRestoreExecute(); });
     AddAction(m, QStringLiteral("Flugbuch überprüfen"), [this] { ViewModel()->FlugbuchPruefen(); });
     m->addSeparator();
-    AddAction(m, QStringLiteral("Flugbuch drucken..."), later);
+    AddAction(
+        m, QStringLiteral("Flugbuch drucken..."),
+        WindowServices().FlugbuchDrucken ? std::function<void()>([] { WindowServices().FlugbuchDrucken(); }) : later);
     AddAction(m, QStringLiteral("Umlauf drucken..."), later);
     QMenu* imp = menu(m, QStringLiteral("Import"));
     imp_(imp, TMainImport::ICAL);

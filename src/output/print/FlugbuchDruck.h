@@ -1,0 +1,133 @@
+#pragma once
+// The logbook printout: the entries of a period as a table in the manner of a
+// paper pilot's logbook, one line per entry, the page totals under each page,
+// and on the last page the totals of the period and the running grand total
+// that starts from the start values of the settings. Page units are 0.01 mm.
+
+#include "DateTime.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCrewList;
+class TDataPriv;
+class TFlugbuchitem;
+class TMyPreview;
+class TMyPreviewCanvas;
+
+// The check boxes of the printout dialog.
+struct TFlugbuchDruckOptionen {
+    bool Flug = true;        // "Flugeinsätze": entries of type 1
+    bool DH = true;          // deadhead entries
+    bool Sim = true;         // "Simulator": entries of type 3
+    bool Rest = false;       // every other type, and layover entries
+    bool Plan = false;       // "Plan An/Ab": planned times and destination
+    bool Ist = true;         // "Ist An/Ab": actual times
+    bool BZW = true;         // pay-value column
+    bool Landungen = true;   // landings with the LVO notes
+    bool LVO = true;         // shown, read by nothing: the landings column carries LVO
+    bool PIC = true;         // PIC-time column
+    bool Bemerkung = false;  // comment column
+    bool CPT = false;        // crew names of these roles
+    bool SFO = false;
+    bool FO = false;
+    bool PU = false;
+    bool Vorschau = true;  // the preview only, no print
+
+    bool CrewSelected() const { return CPT || SFO || FO || PU; }
+};
+
+// Where the columns stand, in page units; an absent column has -1. Columns
+// follow each other from left to right, and those after an absent one move left.
+struct TFlugbuchSpalten {
+    int Datum = 1000;
+    int DHEnde = 3000;  // "DH" ends here
+    int Flugnr = 3200;
+    int Von = 4700;
+    int PlanAb = -1;  // with "Plan An/Ab"
+    int PlanAn = -1;
+    int PlanNach = -1;
+    int AC = 0;      // P
+    int IstAb = -1;  // with "Ist An/Ab"
+    int IstAn = -1;
+    int Nach = -1;     // N, only without planned times
+    int Flugzeit = 0;  // R
+    int BZW = -1;      // B
+    int Landung = -1;  // S
+    int PIC = -1;      // T
+    int U = 0;         // the next column after them: crew, comment, foot labels
+    int Crew = -1;     // U with a crew box ticked
+    int BemerkungTitel = -1;
+    int LinieEnde = 0;  // end of the rule under the titles
+
+    static TFlugbuchSpalten Of(const TFlugbuchDruckOptionen& aOpt);
+};
+
+// Landings, LVO count, BZW, block minutes and PIC minutes.
+struct TFlugbuchSummen {
+    double Landungen = 0;
+    double LVO = 0;
+    double BZW = 0;
+    double Minuten = 0;
+    double PIC = 0;
+    void Add(const TFlugbuchitem& aFlug);
+};
+
+class TFlugbuchDruck {
+public:
+    TFlugbuchDruck();
+    ~TFlugbuchDruck();
+
+    TFlugbuchDruckOptionen Optionen;
+    TDateTime Vondate = 0;
+    TDateTime Bisdate = 0;
+    // The crew of an entry; by default from the crew module's preloaded rows.
+    std::function<std::unique_ptr<TCrewList>(const TFlugbuchitem&)> Crewliste;
+
+    // The entry is printed: its type's box is ticked, a deadhead only with
+    // "DH", never a flight number beginning with "SB", a layover only with "Rest".
+    bool IsSelected(const TFlugbuchitem& aFlug) const;
+    // The entry adds to the sums: every printed entry but a deadhead, whose
+    // time is no block time. Page, period and running sums take the same ones.
+    static bool Zaehlt(const TFlugbuchitem& aFlug);
+
+    // Reads the whole logbook by day and leg and collects it (Collect).
+    void LoadFlugList(TDataPriv& aPriv);
+    // Keeps the selected entries of the period in order and sums them; the
+    // running totals take the start values and every selected entry up to the
+    // period's end.
+    void Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle);
+
+    // Lines per page from the printable height in page units (at least 1).
+    void SetZeilen(int aPageHeight);
+    int Zeilen() const { return FZeilen; }
+    int PageCount() const { return static_cast<int>(FFlugList.size()) / FZeilen + 1; }
+    const std::vector<std::unique_ptr<TFlugbuchitem>>& FlugList() const { return FFlugList; }
+
+    // One print or preview run on the engine: collect, preload the crews when
+    // wanted, preview, and without "Vorschau" the print dialog and the print.
+    void Run(TMyPreview& aPreview);
+    // The engine's paint callback: draws page aPage.
+    void DrawPage(TMyPreviewCanvas& aCanvas, int aPage);
+
+    TFlugbuchSummen Periode;
+    TFlugbuchSummen Laufend;
+    TFlugbuchSummen Seite;
+
+    // Text of the flight column by duty type.
+    static QString FlugText(const TFlugbuchitem& aFlug);
+    // BZW cut (not rounded) to two decimals, with the decimal comma.
+    static QString BZWText(double aBZW);
+
+private:
+    void DrawHeader(TMyPreviewCanvas& c, int aPage, const TFlugbuchSpalten& s);
+    void DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y, bool aBold, const TFlugbuchSpalten& s);
+    void DrawFoot(TMyPreviewCanvas& c, int aPage, const TFlugbuchSpalten& s);
+    void WriteSums(TMyPreviewCanvas& c, const TFlugbuchSummen& aSum, int y, int aPicX, bool aBZW,
+                   const TFlugbuchSpalten& s);
+
+    std::vector<std::unique_ptr<TFlugbuchitem>> FFlugList;
+    int FZeilen = 49;
+};

@@ -1,0 +1,143 @@
+// The engine: the page range of the print dialog, cancelling while printing,
+// a cancelled dialog, Print without BeginDoc, the preview's sheet at the zoom,
+// and a run without paint callback.
+
+#include "MyPreview.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrintUi.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace {
+
+struct EngineFixture : ::testing::Test {
+    EngineFixture() : preview(nullptr, &printer)
+    {
+        tarv::test::SetupPdfPrinter(printer, root.File(QStringLiteral("out.pdf")));
+        preview.SetOnPaint([this](TMyPreviewCanvas& c, int page) {
+            painted << page;
+            EXPECT_EQ(c.PageNumber, page);
+        });
+        preview.Setpagecount(7);
+    }
+    bool PrintRun()
+    {
+        if (!preview.BeginDoc())
+            return false;
+        preview.Print();
+        preview.EndDoc();
+        return true;
+    }
+    tarv::test::TempRoot root;
+    tarv::test::ScriptedPrintUi ui;
+    QPrinter printer{QPrinter::HighResolution};
+    TMyPreview preview;
+    QList<int> painted;
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, PrintsThePageRangeOfTheDialogCutToThePageCount)
+{
+    struct Case {
+        int From, To;
+        QList<int> Pages;
+    };
+    const Case cases[] = {
+        {3, 5, {3, 4, 5}},
+        {6, 9, {6, 7}},                 // To beyond the page count
+        {0, 2, {1, 2}},                 // From 0 counts as 1
+        {0, 0, {1, 2, 3, 4, 5, 6, 7}},  // no range: every page
+    };
+    for (const Case& k : cases) {
+        painted.clear();
+        ui.ProgressPages.clear();
+        ui.From = k.From;
+        ui.To = k.To;
+        ASSERT_TRUE(PrintRun());
+        EXPECT_EQ(painted, k.Pages) << k.From << "-" << k.To;
+        EXPECT_EQ(ui.ProgressPages, k.Pages);
+        EXPECT_EQ(ui.ProgressMax, k.Pages.last());
+        EXPECT_EQ(ui.DialogPageCount, 7);
+        EXPECT_EQ(preview.printmode(), PrintModeType::notprinting);
+    }
+    EXPECT_TRUE(QFileInfo(root.File(QStringLiteral("out.pdf"))).size() > 0);
+}
+
+TEST_F(EngineFixture, ACancelInAProgressStepStillDrawsThatPageAndAbortsTheJob)
+{
+    ui.From = 3;
+    ui.To = 7;
+    ui.CancelAtPage = 5;  // clicked while page 4 was drawn
+    ASSERT_TRUE(preview.BeginDoc());
+    preview.Print();
+    EXPECT_EQ(painted, (QList<int>{3, 4, 5}));
+    EXPECT_TRUE(preview.UserCancelledPrinting());
+    preview.EndDoc();
+    EXPECT_EQ(preview.printmode(), PrintModeType::notprinting);
+}
+
+TEST_F(EngineFixture, ACancelledPrintDialogStartsNoJob)
+{
+    ui.PrintOk = false;
+    EXPECT_FALSE(preview.BeginDoc());
+    EXPECT_TRUE(painted.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root.File(QStringLiteral("out.pdf"))));
+}
+
+TEST_F(EngineFixture, PrintWithoutBeginDocSaysSoAndDrawsNothing)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    EXPECT_FALSE(preview.Print());
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("You have not used BeginDoc to set up printing"));
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(painted.isEmpty());
+}
+
+TEST_F(EngineFixture, WithoutPaintCallbackNothingIsPrintedAndNoProgressShown)
+{
+    preview.SetOnPaint({});
+    ASSERT_TRUE(PrintRun());
+    EXPECT_EQ(ui.ProgressMax, -1);
+}
+
+TEST_F(EngineFixture, ThePreviewShowsTheWholeSheetAtTheZoomWithPageUnitsFromThePrintableCorner)
+{
+    const TPrinterMetrics m = TPrinterMetrics::Of(printer);
+    ASSERT_EQ(m.ResX, 1200);
+    EXPECT_EQ(m.PhysWidth, 9921);            // 210 mm
+    EXPECT_EQ(preview.pageheight(), 28699);  // 287 mm printable
+    EXPECT_EQ(preview.pagewidth(), m.PageWidth * 2540 / 1200);
+
+    std::vector<int> zooms;
+    ui.OnPreview = [&](TPreviewPage& page) {
+        for (int ppi : ZoomSteps) {
+            page.SetZoom(ppi);
+            const TMyPreviewCanvas& c = page.PreCanvas;
+            EXPECT_EQ(c.maxX, qRound(ppi * 9921 / 1200.0)) << ppi;
+            EXPECT_EQ(page.Image.width(), c.maxX);
+            EXPECT_EQ(c.pixelsperinchdevice, ppi);
+            EXPECT_EQ(c.pixelsperinchprinter, 1200);
+            EXPECT_EQ(c.offsetx, m.BorderX() * 2540 / 1200);  // about 5 mm
+            EXPECT_EQ(c.twipMaxY, 28699);
+            zooms.push_back(ppi);
+        }
+    };
+    preview.SetPreviewMode(true);
+    ASSERT_TRUE(preview.BeginDoc());
+    ASSERT_NE(preview.PreviewPage(), nullptr);
+    EXPECT_EQ(preview.PreviewPage()->Zoom(), ZoomStart);  // a new preview opens at "50%"
+    preview.Print();
+    preview.EndDoc();
+    EXPECT_EQ(preview.PreviewPage(), nullptr);
+    EXPECT_EQ(zooms, (std::vector<int>{144, 108, 72, 36}));
+    EXPECT_EQ(ui.Previews, 1);
+    EXPECT_EQ(ui.PreviewPageCount, 7);
+    EXPECT_EQ(ui.Dialogs, 0);  // the preview asks no print dialog
+    EXPECT_EQ(painted.first(), 1);
+    EXPECT_FALSE(QFileInfo::exists(root.File(QStringLiteral("out.pdf"))));
+}
