@@ -1,5 +1,6 @@
 #include "FlugbuchDruck.h"
 
+#include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DMPriv.h"

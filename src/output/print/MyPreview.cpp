@@ -51,8 +51,10 @@ TPrinterMetrics TPrinterMetrics::Of(const QPrinter& aPrinter)
 
 QPrinter& CurrentPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    // Kept to the end of the process: it must not outlive the application
+    // object in a destructor run after main.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
 
 // ---- Preview page ----

@@ -77,11 +77,11 @@ TEST_F(FlugbuchPdfTest, PrintsTheRowsAndTotalsIntoAPdfFile)
     Leg("LH402", "FRA", "MUC", DT(2024, 3, 8, 6), DT(2024, 3, 8, 7), 0, 0, true);  // deadhead
     Leg("LH410", "FRA", "BOS", DT(2024, 2, 10, 9), DT(2024, 2, 10, 17), 1, 0);     // before the period
     Leg("LH420", "FRA", "ORD", DT(2024, 4, 10, 9), DT(2024, 4, 10, 18), 1, 0);     // after it
-    crew->InsertFlugCrew(QStringLiteral("LH400"), QStringLiteral("FRA"), DT(2024, 3, 4), QStringLiteral(""),
-                         QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("320"), 0,
-                         QStringLiteral(""));
+    const QString leer;
+    crew->InsertFlugCrew(QStringLiteral("LH400"), QStringLiteral("FRA"), DT(2024, 3, 4), leer, leer, leer,
+                         QStringLiteral("320"), 0, leer);
     crew->InsertFlugCrew(QStringLiteral("LH400"), QStringLiteral("FRA"), DT(2024, 3, 4), QStringLiteral("FO"),
-                         QStringLiteral("FO1"), QStringLiteral(""), QStringLiteral(""), 1, QStringLiteral("1R"));
+                         QStringLiteral("FO1"), leer, leer, 1, QStringLiteral("1R"));
     crew->InsertCrew(QStringLiteral("FO1"), QStringLiteral("Erika"), QStringLiteral("Copilotin"), QStringLiteral("FO"),
                      QString(), 0, 0, 0, 0);
 

@@ -118,12 +118,13 @@ TEST_F(EngineFixture, ThePreviewShowsTheWholeSheetAtTheZoomWithPageUnitsFromTheP
         for (int ppi : ZoomSteps) {
             page.SetZoom(ppi);
             const TMyPreviewCanvas& c = page.PreCanvas;
-            EXPECT_EQ(c.maxX, qRound(ppi * 9921 / 1200.0)) << ppi;
+            EXPECT_EQ(c.maxX, qRound(ppi * m.PhysWidth / 1200.0)) << ppi;
+            EXPECT_EQ(c.maxY, qRound(ppi * m.PhysHeight / 1200.0)) << ppi;
             EXPECT_EQ(page.Image.width(), c.maxX);
             EXPECT_EQ(c.pixelsperinchdevice, ppi);
             EXPECT_EQ(c.pixelsperinchprinter, 1200);
             EXPECT_EQ(c.offsetx, m.BorderX() * 2540 / 1200);  // about 5 mm
-            EXPECT_EQ(c.twipMaxY, 28699);
+            EXPECT_EQ(c.twipMaxY, preview.pageheight());
             zooms.push_back(ppi);
         }
     };

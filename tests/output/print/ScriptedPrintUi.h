@@ -79,7 +79,7 @@ private:
 };
 
 // A PDF printer on A4 with 5 mm margins all round at 1200 pixels per inch: a
-// printable height of 287 mm, 28699 page units of 0.01 mm.
+// printable height of about 287 mm, 50 lines of the logbook printout.
 inline void SetupPdfPrinter(QPrinter& aPrinter, const QString& aFile)
 {
     aPrinter.setOutputFormat(QPrinter::PdfFormat);

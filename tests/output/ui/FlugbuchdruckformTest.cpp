@@ -4,7 +4,7 @@
 #include "FakeServices.h"
 #include "Flugbuchdruckform.h"
 #include "PersonalDb.h"
-#include "ScriptedPrintUi.h"
+#include "print/ScriptedPrintUi.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
