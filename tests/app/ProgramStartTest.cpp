@@ -7,8 +7,10 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
+#include "Flugbuchdruckform.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
+#include "MyPreview.h"
 #include "PersonalBackup.h"
 #include "ProgramStart.h"
 #include "RestoreJournal.h"
@@ -18,6 +20,8 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -25,6 +29,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include "Flugbuchitem.h"
 #include "InstallPoint.h"
 #include "LogbookEntries.h"
@@ -245,6 +250,20 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
     return EncodeDateTime(y, m, d, h, n);
 }
 
+// The print windows: the preview is counted and closed, nothing is printed.
+class PreviewOnly : public IPrintUi {
+public:
+    PreviewOnly() : FPrevious(PrintUi()) { SetPrintUi(this); }
+    ~PreviewOnly() override { SetPrintUi(FPrevious); }
+    bool AskPrintRange(QPrinter&, int, int&, int&) override { return false; }
+    bool ShowPreview(TPreviewPage&) override { return ++Previews, false; }
+    std::unique_ptr<IPrintProgress> ShowProgress(int, std::function<void()>) override { return nullptr; }
+    int Previews = 0;
+
+private:
+    IPrintUi* FPrevious;
+};
+
 // A flown leg of the long-haul fleet.
 void Leg(const char* von, const char* nach, TDateTime ab, TDateTime an)
 {
@@ -311,6 +330,29 @@ TEST(Startup, InstallsEveryServiceAndTheCommonDatabaseAnswers)
     EXPECT_NEAR(distanz.value("FRA-NRT"), 5054, 30);
     EXPECT_NEAR(bzw.value("JFK"), 8.75 + 7.75, 1e-6);  // block times, long haul: no cabin factor
     EXPECT_NEAR(bzw.value("NRT"), 13.2 + 11.1, 1e-6);  // 11:00 and 9:15 block, each * 1.2
+
+    // "Flugbuch drucken..." opens the printout dialog (made once, kept); its
+    // run reads the logbook through the program's database module.
+    QAction* drucken = Mainform->Action(QStringLiteral("Flugbuch drucken..."));
+    ASSERT_NE(drucken, nullptr);
+    EXPECT_TRUE(drucken->isEnabled());
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    drucken->trigger();
+    ASSERT_NE(Flugbuchdruckform(), nullptr);
+    EXPECT_EQ(Flugbuchdruckform()->Vondate(), EncodeDate(2024, 1, 1));
+    {
+        PreviewOnly ui;
+        Flugbuchdruckform()->DruckbuttonClick();
+        EXPECT_EQ(ui.Previews, 1);
+    }
+    QStringList gedruckt;
+    for (const auto& f : Flugbuchdruckform()->Druck().FlugList())
+        gedruckt << f->Von() + QLatin1Char('-') + f->Nach();
+    EXPECT_EQ(gedruckt, (QStringList{"FRA-NRT", "NRT-FRA", "FRA-JFK", "JFK-FRA"}));
+    EXPECT_EQ(Flugbuchdruckform()->Druck().Periode.Minuten, 11 * 60 + 9 * 60 + 15 + 8 * 60 + 45 + 7 * 60 + 45);
 
     // The end takes out everything; the dialogs installed before the start are back.
     EndProgram();

@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "PrintDevice.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 
 int UnitsPerInch(TMasEinheit aEinheit)
@@ -38,7 +39,14 @@ void TMyPreviewCanvas::SetCanvas(TPrintDevice* aDevice)
 
 void TMyPreviewCanvas::SetFontHeight(int aPixels)
 {
-    FFont.setPointSizeF(aPixels * 72.0 / 96.0);
+    // The height is that of the character cell (ascent and descent), as the
+    // printouts were laid out with; the point size follows from the font's
+    // own proportions.
+    QFont probe(FFont);
+    probe.setPixelSize(1000);
+    const QFontMetricsF fm(probe);
+    const double cellPerEm = fm.ascent() + fm.descent() > 0 ? (fm.ascent() + fm.descent()) / 1000.0 : 1.0;
+    FFont.setPointSizeF(aPixels * 72.0 / 96.0 / cellPerEm);
 }
 
 int TMyPreviewCanvas::ConvX(double x) const

@@ -67,7 +67,8 @@ public:
     QFont& Font() { return FFont; }
     const QFont& GetFont() const { return FFont; }
     void SetFont(const QFont& aFont) { FFont = aFont; }
-    // The font's height in screen pixels (96 per inch), as the printouts give it.
+    // The font's height in screen pixels (96 per inch), as the printouts give
+    // it: the height of the character cell.
     void SetFontHeight(int aPixels);
     void SetBold(bool aBold) { FFont.setBold(aBold); }
 
