@@ -324,3 +324,14 @@ TEST(FlugbuchDruckText, BzwIsCutInTheRowAndRoundedInTheSum)
     EXPECT_EQ(TFlugbuchDruck::BZWText(0.999), QStringLiteral("0,99"));
     EXPECT_EQ(FormatFixed(1.239, 2), QStringLiteral("1,24"));  // how the sums are written
 }
+
+TEST(FlugbuchDruckText, LinesPerPageFollowThePrintableHeightAndNeverDropToZero)
+{
+    TFlugbuchDruck druck;
+    const std::pair<int, int> cases[] = {{28700, 50}, {28499, 49}, {24000, 41}, {3999, 1}, {0, 1}};
+    for (const auto& [hoehe, zeilen] : cases) {
+        druck.SetZeilen(hoehe);
+        EXPECT_EQ(druck.Zeilen(), zeilen) << hoehe;
+        EXPECT_EQ(druck.PageCount(), 1);  // an empty list: one page with the totals
+    }
+}
