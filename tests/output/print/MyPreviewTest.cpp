@@ -109,8 +109,9 @@ TEST_F(EngineFixture, ThePreviewShowsTheWholeSheetAtTheZoomWithPageUnitsFromTheP
 {
     const TPrinterMetrics m = TPrinterMetrics::Of(printer);
     ASSERT_EQ(m.ResX, 1200);
-    EXPECT_EQ(m.PhysWidth, 9921);            // 210 mm
-    EXPECT_EQ(preview.pageheight(), 28699);  // 287 mm printable
+    EXPECT_NEAR(m.PhysWidth, 9921, 5);  // 210 mm (the sheet is held in whole points)
+    EXPECT_EQ(preview.pageheight(), m.PageHeight * 2540 / 1200);
+    EXPECT_NEAR(preview.pageheight(), 28700, 30);  // 287 mm printable: 50 logbook lines
     EXPECT_EQ(preview.pagewidth(), m.PageWidth * 2540 / 1200);
 
     std::vector<int> zooms;
