@@ -38,6 +38,14 @@ void THTMLStatusParser::ResetData()
     fScanCol = 0;
 }
 
+void THTMLTableParser::ResetData()
+{
+    THTMLStatusParser::ResetData();
+    FData.clear();
+    FColHeader.clear();
+    fTable.clear();
+}
+
 void THTMLTableParser::ParseElement(const TElementInfo& aElement)
 {
     if (TMyIEParser::IsTable(aElement)) {

@@ -60,6 +60,8 @@ public:
     using THTMLStatusParser::THTMLStatusParser;
 
 protected:
+    // The status reset, and no row, headers or title left from an earlier page.
+    void ResetData() override;
     // The table bookkeeping: a TABLE evaluates the row so far (NewRow) and
     // clears title, row and headers; a TR evaluates the row and clears it.
     // Cells are collected by the descendants.
