@@ -22,6 +22,7 @@
 #include "ModelBaseUmlauf.h"
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
+#include "NetLinePDF.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
 #include "QtPrintUi.h"
@@ -197,6 +198,10 @@ void InstallImporters()
         ImportServices().*(i.Hook) = ImportAction(i.Make());
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
+
+    // The roster printouts store leg by leg with their crews, not through the merge.
+    ImportServices().RosterPDFEinlesen = [](const QString& aFile) { NetlinePDFEinlesen(aFile); };
+    Install("NetlinePDFEinlesen", [] { ImportServices().RosterPDFEinlesen = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what

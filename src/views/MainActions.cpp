@@ -152,6 +152,7 @@ bool TMainActions::Available(TMainImport aImport) const
     const TImportServices& s = ImportServices();
     switch (aImport) {
         case TMainImport::RosterPDF:
+            return static_cast<bool>(s.RosterPDFEinlesen);
         case TMainImport::ICAL:
             return s.RosterPDFEinlesen && s.ICALEinlesen;
         case TMainImport::OffBlock:

@@ -27,6 +27,7 @@
 #include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -34,9 +35,12 @@
 #include "InstallPoint.h"
 #include "LogbookEntries.h"
 #include "LogbookServices.h"
+#include "MainActions.h"
+#include "MiniPdf.h"
 #include "ModelAirport.h"
 #include "ModelEinsatzplan.h"
 #include "ModelUmlauf.h"
+#include "PersonalDb.h"
 
 namespace {
 
@@ -363,4 +367,84 @@ TEST(Startup, InstallsEveryServiceAndTheCommonDatabaseAnswers)
     }
     EXPECT_EQ(tarv::InstalledUserDialogs(), &dialogs);
     EXPECT_THROW(TAirport::GetAirport(QStringLiteral("MUC")), ENotInstalled);
+}
+
+namespace {
+
+// A text of a roster printout at its place in the converter's units (6-point
+// Helvetica: 1.5 units per point, the top 6 units above the baseline).
+tarv::test::MiniPdfText At(int top, int left, const char* text)
+{
+    tarv::test::MiniPdfText t;
+    t.x = left / 1.5;
+    t.y = (top + 6) / 1.5;
+    t.text = QString::fromLatin1(text);
+    t.size = 6;
+    return t;
+}
+
+}  // namespace
+
+TEST(Startup, TheRosterPrintoutImportIsInstalledAndFillsTheLogbook)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"),
+               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
+               "[History0]\nDatum=01.01.1990\nFirma=GW\nPosition=CP\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::FixedNow now{DT(2024, 5, 15, 10)};
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);  // no logbook check of the new logbook
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    EXPECT_TRUE(TMainActions(nullptr).Available(TMainImport::RosterPDF));
+
+    // One day of two legs, with the crew printed once for both.
+    const QString pdf = root.Write(QStringLiteral("user/Dienstplan Juni.PDF"),
+                                   tarv::test::MiniPdf({{At(30, 30, "FRAGWI/A320/4711/CREW-CP X"),
+                                                         At(60, 30, "Individual duty plan for MUELLER, HANS (123456)"),
+                                                         At(60, 600, "NetLine/Crew"),
+                                                         At(90, 30, "Period:"),
+                                                         At(90, 90, "01JUN24 - 30JUN24"),
+                                                         At(120, 30, "date"),
+                                                         At(120, 84, "duty"),
+                                                         At(132, 30, "02"),
+                                                         At(132, 84, "4U710"),
+                                                         At(132, 177, "FRA"),
+                                                         At(132, 210, "05:00"),
+                                                         At(132, 246, "06:10"),
+                                                         At(132, 282, "TXL"),
+                                                         At(132, 315, "AB"),
+                                                         At(144, 84, "4U711"),
+                                                         At(144, 177, "TXL"),
+                                                         At(144, 210, "07:00"),
+                                                         At(144, 246, "08:10"),
+                                                         At(144, 282, "FRA"),
+                                                         At(144, 315, "AB"),
+                                                         At(200, 30, "Crew Information on Leg"),
+                                                         At(212, 42, "02"),
+                                                         At(212, 69, "4U710"),
+                                                         At(212, 141, "FRA"),
+                                                         At(212, 234, "05:00"),
+                                                         At(212, 279, "06:10"),
+                                                         At(212, 339, "TXL"),
+                                                         At(224, 54, "cockpit: CP MUELLER, HANS, FO SCHMIDT, EVA")}}));
+    dialogs.Messages.clear();
+    ImportServices().RosterPDFEinlesen(pdf);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(QStringLiteral("Dienstplan von HANS MUELLER (123456)")));
+    RunRebuild(true, 0);
+
+    const auto rotations = TEinsatzplan::AlleEinsaetzeVonBis(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+    ASSERT_EQ(rotations->Count(), 1);
+    QStringList legs;
+    for (const TFlugbuchitem* f : rotations->Items().front()->FlugList()->Items())
+        legs << f->FlugNr() + QLatin1Char(' ') + f->Von() + QLatin1Char('-') + f->Nach() + QLatin1Char(' ') + f->Muster;
+    EXPECT_EQ(legs, QStringList({"4U710 FRA-TXL A319", "4U711 TXL-FRA A319"}));
+    EXPECT_EQ(tarv::test::SqlRows(RequireDataPriv().Connection(),
+                                  QStringLiteral("select FlugNr, Position, Fkt from flugcrew where Position > 0 "
+                                                 "order by FlugNr, Position")),
+              QStringList({"4U710|1|CP", "4U710|2|FO", "4U711|1|CP", "4U711|2|FO"}));
+    EndProgram();
 }

@@ -137,6 +137,13 @@ TEST(MainActions, CancelDoesNothingAndAFailureEndsTheBusyDisplay)
     // Without an installed import the command is not offered.
     ImportServices().BLZ68Einlesen = nullptr;
     EXPECT_FALSE(actions.Available(TMainImport::BLZ68));
+    // The PDF roster command needs its own import only; an iCalendar file it
+    // is given still asks for the iCalendar import.
+    ImportServices().ICALEinlesen = nullptr;
+    EXPECT_TRUE(actions.Available(TMainImport::RosterPDF));
+    EXPECT_FALSE(actions.Available(TMainImport::ICAL));
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/plan.ics")}; };
+    EXPECT_THROW(actions.Run(TMainImport::RosterPDF), ETarvException);
 }
 
 TEST(MainActions, FiltersMatchWithoutRegardToCase)

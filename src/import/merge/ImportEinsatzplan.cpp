@@ -119,8 +119,12 @@ void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCr
         QString vorname = m->VorName;
         QString name = m->Name;
         QString fkt = m->Fkt;
-        DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
-        DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+        // Two people may share the letters of a made-up id: such a member is
+        // neither looked up in nor written to the crew master data.
+        if (!m->IdAusNamen) {
+            DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
+            DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+        }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, m->id, aLeg.Von(), aLeg.Nach(), position,
                                  QString());
         ++position;

@@ -20,6 +20,9 @@ public:
     QString Von;  // the member's own leg when it differs from the flight's
     QString Nach;
     QString Lang;  // languages
+    // id is made up from the letters of the names (the source gives no staff
+    // number): it identifies nobody, so it never enters the crew master data.
+    bool IdAusNamen = false;
 };
 
 // The crew of one imported leg. The inherited FlugNr, Von, Nach, planned times,

@@ -1,0 +1,279 @@
+// The roster printout import end to end: a generated PDF of each layout through
+// the real converter into a temporary logbook, compared with golden dumps.
+
+#include "CommonRebuild.h"
+#include "CommonSettings.h"
+#include "DataCrew.h"
+#include "Importer.h"
+#include "LogbookDump.h"
+#include "ModelAktuell.h"
+#include "NetLinePDF.h"
+#include "ScriptedDialogs.h"
+#include "Spesensatz.h"
+#include "merge/MergeDbFixture.h"
+#include "roster/RosterDoc.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+namespace {
+
+using tarv::test::RosterCrew;
+using tarv::test::RosterDoc;
+using tarv::test::RosterDuty;
+
+class TKeineSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+const char* const GwiKopf = "FRAGWI/A320/4711/CREW-CP X";
+const char* const Juni = "01JUN24 - 30JUN24";
+
+// A month of a GW pilot: a four-leg day, a long-haul rotation with a hotel, a
+// standby, a deadhead, a simulator and days off; crews and the hotel on page 2.
+RosterDoc GwiMonat()
+{
+    RosterDoc doc;
+    doc.Header(QString::fromLatin1(GwiKopf), QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"),
+               QString::fromLatin1(Juni));
+    doc.DutyTable(
+        120, 30,
+        {
+            {.date = "01", .duty = "OFF"},
+            {.date = "02", .ab = "04:10", .cio = "C/I"},
+            {.duty = "4U710", .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = "TXL", .ac = "AB"},
+            {.duty = "4U711", .dep = "TXL", .ab = "07:00", .an = "08:10", .arr = "FRA", .ac = "AB"},
+            {.duty = "4U712", .dep = "FRA", .ab = "09:00", .an = "10:00", .arr = "HAM", .ac = "AB"},
+            {.duty = "4U713", .dep = "HAM", .ab = "11:00", .an = "12:00", .arr = "FRA", .ac = "AB"},
+            {.an = "12:30", .cio = "C/O"},
+            {.date = "03", .duty = "OFF"},
+            {.date = "05", .ab = "08:30", .cio = "C/I"},
+            {.duty = "4U900", .dep = "FRA", .ab = "09:30", .an = "17:45", .arr = "JFK", .ac = "330"},
+            {.hotel = "H1"},
+            {.date = "07", .duty = "4U901", .dep = "JFK", .ab = "19:00", .an = "06:30", .arr = "FRA", .ac = "330"},
+            {.an = "07:00", .cio = "C/O"},
+            {.date = "10", .duty = "SBY", .dep = "FRA", .ab = "05:00", .an = "17:00", .arr = "FRA"},
+            {.date = "12", .duty = "OFF"},
+            {.date = "13", .duty = "OFF"},
+            {.date = "15", .duty = "DH/4U702", .dep = "FRA", .ab = "10:00", .an = "11:00", .arr = "MUC"},
+            {.duty = "4U703", .dep = "MUC", .ab = "12:00", .an = "13:00", .arr = "FRA", .ac = "AB"},
+            {.date = "20", .duty = "SIM1", .dep = "FRA", .ab = "08:00", .an = "12:00", .ac = "320"},
+            {.date = "30", .duty = "OFF"},
+        });
+    doc.NewPage();
+    doc.CrewTable(150, 30,
+                  {
+                      {"02",
+                       "4U710",
+                       "FRA",
+                       "05:00",
+                       "06:10",
+                       "TXL",
+                       {"cockpit: CP MUELLER, HANS, FO SCHMIDT, EVA", "cabin: PU MEIER, ANNA, FA KOCH, LENA"}},
+                      {"05", "4U900", "FRA", "09:30", "17:45", "JFK", {"cockpit: CP BRAUN, PETER, FO SCHMIDT, EVA"}},
+                      {"07", "4U901", "JFK", "19:00", "06:30", "FRA", {"cockpit: CP BRAUN, PETER, FO SCHMIDT, EVA"}},
+                      {"15", "4U703", "MUC", "12:00", "13:00", "FRA", {"cockpit: CP WOLF, KARL, FO SCHMIDT, EVA"}},
+                  });
+    doc.Hotels(doc.Bottom() + 30, 30, {{"H1", "Hilton Midtown", "+1 212 586 7000"}});
+    return doc;
+}
+
+class NetlinePDFEinlesenTest : public tarv::test::MergeDbFixture {
+public:
+    NetlinePDFEinlesenTest() : MergeDbFixture(saetze) {}
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+            GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+        MergeDbFixture::SetUp();
+        TempDir = root.File(QStringLiteral("Temp"));
+        QDir().mkpath(TempDir);
+    }
+    void TearDown() override
+    {
+        TempDir.clear();
+        MergeDbFixture::TearDown();
+    }
+
+    QString Pdf(const RosterDoc& doc, const char* name = "roster.pdf")
+    {
+        return root.Write(QStringLiteral("user/") + QString::fromLatin1(name), doc.Pdf());
+    }
+    void Firma(const char* firma)
+    {
+        profile.reset();
+        profile.emplace(firma);
+    }
+    QStringList Meldungen() const
+    {
+        QStringList m;
+        for (const auto& d : dialogs.Messages)
+            m << d.caption + QStringLiteral(": ") + d.message;
+        return m;
+    }
+    static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
+
+    TKeineSaetze saetze;
+    tarv::test::ScriptedDialogs dialogs;
+};
+
+TEST_F(NetlinePDFEinlesenTest, GwiMonthFillsTheLogbookWithDutiesCrewsAndHotel)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(GwiMonat()));
+
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Dienstplan: Dienstplan von HANS MUELLER (123456)\r"
+                                                       "Homebase: FRA company: GWI\r"
+                                                       "Periode: 01.06.2024 - 30.06.2024\r eingelesen!")}));
+    EXPECT_EQ(GAktuell().LastModified(), EncodeDate(2024, 6, 1));
+    // Made-up ids name nobody: the crew master data stay empty.
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from crew")), QStringList({"0"}));
+    EXPECT_EQ(Rows(QStringLiteral("select Bemerkung from flugdat where FlugNr = '4U900'"))
+                  .value(0)
+                  .contains(QStringLiteral("Hilton Midtown +1 212 586 7000")),
+              true);
+
+    // What the main window does afterwards: the rotations are grouped.
+    Rebuild(true, EncodeDate(2024, 6, 1));
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("roster_gwi.txt"), Dump()));
+}
+
+TEST_F(NetlinePDFEinlesenTest, ClhCfgAndCibLayouts)
+{
+    struct Fall {
+        const char* firma;
+        const char* golden;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"CLH", "roster_clh.txt",
+         "Dienstplan: Dienstplan von HANS MUELLER (4711)\rHomebase: MUC company: CLH\r"
+         "Periode: 01.06.2024 - 30.06.2024\r eingelesen!"},
+        {"CFG", "roster_cfg.txt",
+         "Dienstplan: Dienstplan von HANS MUELLER (123456)\rHomebase: FRA company: CFG\r"
+         "Periode: 01.06.2024 - 30.06.2024\r eingelesen!"},
+        {"CIB", "roster_cib.txt",
+         "Dienstplan: Dienstplan von HANS MUELLER (654321)\rHomebase: FRA company: CIB\r"
+         "Periode: 01.06.2024 - 30.06.2024\r eingelesen!"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.firma);
+        Firma(f.firma);
+        const QString firma = QString::fromLatin1(f.firma);
+        RosterDoc doc(firma == QLatin1String("CIB"));
+        if (firma == QLatin1String("CLH")) {
+            doc.Header(QStringLiteral("MUCCLH/CRJ/4711/CREW-FO X"),
+                       QStringLiteral("Individual duty plan for MUELLER, HANS"), QString::fromLatin1(Juni));
+            doc.DutyTable(120, 30,
+                          {{.date = "03",
+                            .duty = "LH1940",
+                            .dep = "MUC",
+                            .ab = "05:00",
+                            .an = "06:10",
+                            .arr = "FRA",
+                            .ac = "AR8"},
+                           {.duty = "LH1941", .dep = "FRA", .ab = "07:00", .an = "08:10", .arr = "MUC", .ac = "E95"},
+                           {.date = "04", .duty = "OFF"}});
+            doc.CrewTable(
+                doc.Bottom() + 30, 30,
+                {{"03", "LH1940", "MUC", "05:00", "06:10", "FRA", {"cockpit: MUELLER, SCHMIDT cabin: MEIER"}}});
+        } else if (firma == QLatin1String("CFG")) {
+            doc.Header(QStringLiteral("FRACFG/A320/4711/CREW-PU X"),
+                       QStringLiteral("Individual duty plan for 123456 MUELLER, HANS"), QString::fromLatin1(Juni));
+            doc.DutyTable(120, 30,
+                          {{.date = "08",
+                            .duty = "DE1234",
+                            .dep = "FRA",
+                            .ab = "06:00",
+                            .an = "08:30",
+                            .arr = "PMI",
+                            .ac = "320"},
+                           {.duty = "DE1235", .dep = "PMI", .ab = "09:30", .an = "12:00", .arr = "FRA", .ac = "320"},
+                           {.date = "09", .duty = "OFF"}});
+            doc.CrewTable(
+                doc.Bottom() + 30, 30,
+                {{"08", "DE1234", "FRA", "06:00", "08:30", "PMI", {"crew on event: MUELLER, HANS SCHMIDT, EVA"}}});
+        } else {
+            doc.Header(QStringLiteral("FRACIB/A320/4711/CREW-CP X"),
+                       QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"), QString::fromLatin1(Juni));
+            doc.CibName(QStringLiteral("654321 MUELLER, HANS"));
+            doc.DutyTable(150, 60,
+                          {{.date = "10",
+                            .duty = "DE1500",
+                            .dep = "FRA",
+                            .ab = "06:00",
+                            .an = "08:30",
+                            .arr = "PMI",
+                            .ac = "320"},
+                           {.hotel = "H1"},
+                           {.date = "11",
+                            .duty = "DE1501",
+                            .dep = "PMI",
+                            .ab = "09:30",
+                            .an = "12:00",
+                            .arr = "FRA",
+                            .ac = "320"},
+                           {.date = "12", .duty = "OFF"}});
+            doc.CrewTable(
+                doc.Bottom() + 30, 60,
+                {{"10", "DE1500", "FRA", "06:00", "08:30", "PMI", {"cockpit: CP MUELLER, HANS, FO SCHMIDT, EVA"}}});
+            doc.Hotels(doc.Bottom() + 30, 50, {{"H1", "Hotel Palma", "+34 971 000"}});
+        }
+        dialogs.Messages.clear();
+        NetlinePDFEinlesen(Pdf(doc, f.firma));
+        EXPECT_EQ(Meldungen(), QStringList({QString::fromUtf8(f.meldung)}));
+        EXPECT_TRUE(tarv::test::MatchesGolden(Golden(f.golden), Dump()));
+        // The next layout starts from an empty logbook.
+        QSqlQuery leeren(priv->Connection());
+        leeren.exec(QStringLiteral("delete from flugdat"));
+        leeren.exec(QStringLiteral("delete from flugcrew"));
+    }
+}
+
+TEST_F(NetlinePDFEinlesenTest, AConversionWithoutRowsStoresNothingAndSaysSo)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(GwiMonat()));
+    const QString vorher = Dump();
+    GAktuell().SetLastModified(0);
+    GAktuell().SetLastModified(EncodeDate(2024, 6, 20));
+
+    // No duty table, no period: nothing deleted, the rebuild date stays.
+    RosterDoc leer;
+    leer.Text(30, 30, QString::fromLatin1(GwiKopf)).Text(60, 30, QStringLiteral("Individual duty plan for A, B (1)"));
+    dialogs.Messages.clear();
+    NetlinePDFEinlesen(Pdf(leer, "empty.pdf"));
+    EXPECT_EQ(
+        Meldungen(),
+        QStringList({QStringLiteral(
+            "Dienstplan: In der Datei \"empty.pdf\" wurde kein Dienstplan gefunden; es wurde nichts eingelesen.")}));
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(GAktuell().LastModified(), EncodeDate(2024, 6, 20));
+
+    // A file that is no PDF: the error reaches the caller, nothing changes.
+    const QString kaputt = root.Write(QStringLiteral("user/kaputt.pdf"), "no pdf at all");
+    EXPECT_THROW(NetlinePDFEinlesen(kaputt), EImportError);
+    EXPECT_EQ(Dump(), vorher);
+}
+
+TEST_F(NetlinePDFEinlesenTest, AFailureWhileStoringLeavesTheLogbookAsItWas)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(GwiMonat()));
+    const QString vorher = Dump();
+
+    // The same month again, but the crews cannot be written: the deletion of the
+    // period and the legs stored before the failure are undone.
+    TDataCrew* crews = DataCrew;
+    DataCrew = nullptr;
+    EXPECT_THROW(NetlinePDFEinlesen(Pdf(GwiMonat(), "again.pdf")), EImportError);
+    DataCrew = crews;
+    EXPECT_EQ(Dump(), vorher);
+}
+
+}  // namespace
