@@ -9,6 +9,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "FlugAnalForm.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
 #include "ImportAction.h"
@@ -192,6 +193,18 @@ void InstallImporters()
     }
 }
 
+// The windows of the libraries above the main window's that it opens.
+void InstallWindows()
+{
+    WindowServices().FlugAnalyse = [] { ShowFlugAnalForm(Mainform); };
+    WindowServices().FlugAnalyseVon = [](const TFlugbuchitem& aFlug) { ShowFlugAnalFormVon(Mainform, aFlug); };
+    Install("TWindowServices::FlugAnalyse", [] {
+        FreeFlugAnalForm();
+        WindowServices().FlugAnalyse = nullptr;
+        WindowServices().FlugAnalyseVon = nullptr;
+    });
+}
+
 void ApplySkin()
 {
     sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
@@ -287,6 +300,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallDataServices();
     InstallLogbookServices();
     InstallImporters();
+    InstallWindows();
     ApplySkin();
 
     Info(QStringLiteral("Start"));
@@ -328,6 +342,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("IUmlaufStore"), UmlaufStore() != nullptr},
         {QStringLiteral("ISpesenSource"), SpesenSource() != nullptr},
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
+        {QStringLiteral("TWindowServices::FlugAnalyse"),
+         WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };

@@ -16,6 +16,7 @@
 #include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
+#include "LogbookServices.h"
 #include "MainActions.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -522,7 +523,7 @@ void TMainform::BuildMenus()
     m = menu(nullptr, QStringLiteral("E&xtras"));
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
     AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
-    AddAction(m, QStringLiteral("Flug Analyse"), later);
+    AddAction(m, QStringLiteral("Flug Analyse"), WindowServices().FlugAnalyse);
     AddAction(m, QStringLiteral("Wechselkurse"), wuk);
     AddAction(m, QStringLiteral("Delaycodes"), [this] {
         if (Datacom)
