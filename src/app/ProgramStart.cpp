@@ -9,6 +9,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "FlugAnalForm.h"
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
@@ -212,6 +213,13 @@ void InstallWindows()
     Install("IPrintUi", [] { SetPrintUi(nullptr); });
     WindowServices().FlugbuchDrucken = [] { ShowFlugbuchdruckform(Mainform); };
     Install("TWindowServices::FlugbuchDrucken", [] { WindowServices().FlugbuchDrucken = nullptr; });
+    WindowServices().FlugAnalyse = [] { ShowFlugAnalForm(Mainform); };
+    WindowServices().FlugAnalyseVon = [](const TFlugbuchitem& aFlug) { ShowFlugAnalFormVon(Mainform, aFlug); };
+    Install("TWindowServices::FlugAnalyse", [] {
+        FreeFlugAnalForm();
+        WindowServices().FlugAnalyse = nullptr;
+        WindowServices().FlugAnalyseVon = nullptr;
+    });
 }
 
 void ApplySkin()
@@ -353,6 +361,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
         {QStringLiteral("IPrintUi"), PrintUi() != nullptr},
         {QStringLiteral("TWindowServices::FlugbuchDrucken"), static_cast<bool>(WindowServices().FlugbuchDrucken)},
+        {QStringLiteral("TWindowServices::FlugAnalyse"),
+         WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };
