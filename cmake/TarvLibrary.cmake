@@ -59,6 +59,11 @@ function(tarv_library name dir)
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_DEPS})
     target_precompile_headers(${name}_ui PRIVATE <QtWidgets/QWidget> <QtCore/QString>)
     tarv_strict(${name}_ui)
+  elseif(ARG_UI_DEPS)
+    # No windows of its own yet: the name still stands for the windows below, so
+    # the layers above can link it.
+    add_library(${name}_ui INTERFACE)
+    target_link_libraries(${name}_ui INTERFACE ${name} ${ARG_UI_DEPS})
   endif()
 endfunction()
 

@@ -9,6 +9,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
 #include "ImportAction.h"
@@ -192,6 +193,16 @@ void InstallImporters()
     }
 }
 
+// The windows of the libraries above the main window's that it opens.
+void InstallWindows()
+{
+    WindowServices().Statistik = [] { ShowFlugGesamtForm(Mainform); };
+    Install("TWindowServices::Statistik", [] {
+        FreeFlugGesamtForm();
+        WindowServices().Statistik = nullptr;
+    });
+}
+
 void ApplySkin()
 {
     sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));
@@ -287,6 +298,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallDataServices();
     InstallLogbookServices();
     InstallImporters();
+    InstallWindows();
     ApplySkin();
 
     Info(QStringLiteral("Start"));
@@ -328,6 +340,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("IUmlaufStore"), UmlaufStore() != nullptr},
         {QStringLiteral("ISpesenSource"), SpesenSource() != nullptr},
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
+        {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };
