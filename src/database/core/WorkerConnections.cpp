@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QWaitCondition>
 #include <vector>
 
@@ -75,9 +76,11 @@ void StopWorkers(const QString& fileName)
     for (TWorkerTicket* t : Tickets())
         if (Covers(t, fileName))
             t->RequestStop();
+    // A worker that itself closes the file is not waited for (it would wait for itself).
+    const void* self = QThread::currentThread();
     auto running = [&] {
         for (TWorkerTicket* t : Tickets())
-            if (Covers(t, fileName))
+            if (Covers(t, fileName) && t->Thread() != self)
                 return true;
         return false;
     };
@@ -95,7 +98,10 @@ int RunningWorkers(const QString& fileName)
     return n;
 }
 
-TWorkerConnections::TWorkerConnections(std::shared_ptr<TWorkerTicket> ticket) : FTicket(std::move(ticket)) {}
+TWorkerConnections::TWorkerConnections(std::shared_ptr<TWorkerTicket> ticket) : FTicket(std::move(ticket))
+{
+    FTicket->SetThread(QThread::currentThread());
+}
 
 TWorkerConnections::~TWorkerConnections()
 {

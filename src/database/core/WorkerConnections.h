@@ -31,9 +31,13 @@ public:
     // The worker is done with the files (its connections are closed); ends the
     // claim and wakes whoever waits for it. Called once, on the worker's thread.
     void Finished();
+    // The thread the worker runs on (set when its connections are made).
+    void SetThread(const void* aThread) { FThread.store(aThread); }
+    const void* Thread() const { return FThread.load(); }
 
 private:
     QStringList FFileNames;
+    std::atomic<const void*> FThread{nullptr};
     std::atomic<bool> FStop{false};
     bool FFinished = false;
 };

@@ -10,6 +10,7 @@
 #include "Seams.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -215,7 +216,9 @@ QList<TGesamtStatistikViewModel::TJahrWert> TGesamtStatistikViewModel::JahresWer
 QList<QStringList> TGesamtStatistikViewModel::MonatsTabelle() const
 {
     const int cols = FAnzmonat + 2;
-    QList<QStringList> rows(RowErsterOrt + FNSListe.size(), QStringList(cols));
+    QStringList leer;
+    leer.resize(cols);
+    QList<QStringList> rows(RowErsterOrt + FNSListe.size(), leer);
     rows[0][1] = QStringLiteral("Gesamt");
     const QStringList captions{QString(),
                                QStringLiteral("Flugzeit incl. SIM"),

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QHorizontalStackedBarSeries>
 #include <QVBoxLayout>
+#include <cmath>
 #include <QValueAxis>
 
 namespace {
