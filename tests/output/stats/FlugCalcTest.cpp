@@ -134,8 +134,9 @@ TEST_F(FlugCalcDbTest, TotalsPerTypeOfASmallLogbook)
         EXPECT_EQ(g.LVO, w.LVO);
         EXPECT_EQ(g.LDGM12, w.LDGM12);
         EXPECT_EQ(g.LDGT90, w.LDGT90);
-        if (!g.Muster.isEmpty())
+        if (!g.Muster.isEmpty()) {
             EXPECT_EQ(NaechsteLDGSpaetestens(g), w.Frist);
+        }
     }
 }
 

@@ -77,7 +77,8 @@ TEST_F(GesamtStatistikTest, MonthsOfAPeriodWithAFlightAcrossTheMonthEnd)
 
     // Night stops: MUC once, in January (the month of the leg before the stop).
     ASSERT_EQ(vm.NSListe().size(), 1);
-    EXPECT_EQ(vm.NSListe().value(QStringLiteral("MUC")).FNs, (std::vector<int>{1, 1, 0, 0}));
+    ASSERT_TRUE(vm.NSListe().contains(QStringLiteral("MUC")));
+    EXPECT_EQ(vm.NSListe().find(QStringLiteral("MUC"))->FNs, (std::vector<int>{1, 1, 0, 0}));
 
     // Charts: only entries of the period; deadheads and nameless entries left out.
     const QList<TFluegeST> ziele = vm.FluegeWerte();
