@@ -4,6 +4,15 @@
 
 #include <QHash>
 
+void TFlugGes::Clear()
+{
+    const QString ldgMuster = LDGMuster;
+    const double meilen = Meilen;
+    *this = TFlugGes();
+    LDGMuster = ldgMuster;
+    Meilen = meilen;
+}
+
 QString GetStatMuster(const QString& aMuster)
 {
     static const QHash<QString, QString> map = {
@@ -68,4 +77,12 @@ void AddLDGDatum(TFlugGes& aGes, TDateTime aDatum)
     } else if (aDatum >= aGes.L90_3) {
         aGes.L90_3 = aDatum;
     }
+}
+
+TDateTime NaechsteLDGSpaetestens(const TFlugGes& aGes)
+{
+    const TDateTime letzte = IsEinzelLDGMuster(aGes.LDGMuster) ? aGes.L90_1 : aGes.L90_3;
+    if (letzte == 0)
+        return 0;
+    return letzte + GetLDGTage(aGes.Muster);
 }

@@ -1,0 +1,136 @@
+#include "FlugStat.h"
+
+#include "DutyType.h"
+#include "Flugbuchitem.h"
+#include "ModelBaseTime.h"
+
+namespace {
+
+// The first day of month m as the month shares of an entry place it: in the
+// year of the reference date, January after a December reference in the next.
+int JahrDesMonats(TDateTime aBezug, int aMonat)
+{
+    int y = YearOf(aBezug);
+    if (MonthOf(aBezug) == 12 && aMonat == 1)
+        ++y;
+    return y;
+}
+
+}  // namespace
+
+void TFlugStat::SetDate(TDateTime aDate)
+{
+    FDate = aDate;
+    Monat = MonthOf(aDate);
+    Jahr = YearOf(aDate);
+}
+
+void TFlugStat::Clear()
+{
+    *this = TFlugStat();
+}
+
+void TFlugStat::AddMonatsAnteil(TFlugbuchitem& aItem, int aMonat, double aBZW, double aBZW68, double aLZW)
+{
+    BZW += aItem.ZeitOfMonth(aMonat, aBZW);
+    BZW68 += aItem.ZeitOfMonth(aMonat, aBZW68);
+    // Minutes of the day of the share: a share of 24 hours or more wraps.
+    if (!aItem.DH)
+        Flugzeit += MinutenDesTages(aItem.ZeitOfMonth(aMonat, aItem.Flugzeit()));
+    Pic += aItem.ZeitOfMonth(aMonat, aItem.PIC);
+    if (aItem.Typ == DutyType::Sim)
+        Simtime += MinutenDesTages(aItem.ZeitOfMonth(aMonat, aItem.Flugzeit()));
+    if (!aItem.DH)
+        LZW += aItem.ZeitOfMonth(aMonat, aLZW);
+}
+
+void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
+{
+    const TDateTime schicht = aItem.SchichtDatum();
+    const double bzw = aItem.BZW();
+    // BZW68 counts from the estimated block time; the entry's own flag is
+    // restored afterwards.
+    const bool schaetzen = aItem.Schaetzen;
+    aItem.Schaetzen = true;
+    const double bzw68 = aItem.BZW68();
+    aItem.Schaetzen = schaetzen;
+    const double lzw = aItem.DH ? 0 : aItem.LZW();
+
+    int landungen = 0;
+    bool schichtHier = false;
+    if (Monat != 0) {
+        landungen = aItem.LandungofMonth(Monat);
+        AddMonatsAnteil(aItem, Monat, bzw, bzw68, lzw);
+        schichtHier = Monat == MonthOf(schicht);
+    } else {
+        // A year takes the shares of all its months, so a flight across a month
+        // or year end keeps every share in the year it was flown in.
+        const TDateTime bezug = aItem.Aktuell()->UTCStart();
+        const TDateTime bezugLandung = aItem.Plan()->UTCStartdatum();
+        for (int m = 1; m <= 12; ++m) {
+            if (JahrDesMonats(bezugLandung, m) == Jahr)
+                landungen += aItem.LandungofMonth(m);
+            if (JahrDesMonats(bezug, m) == Jahr)
+                AddMonatsAnteil(aItem, m, bzw, bzw68, lzw);
+        }
+        schichtHier = Jahr == YearOf(schicht);
+    }
+
+    if (landungen > 0) {
+        Landung += landungen;
+        if (aItem.LVO)
+            ++LVO;
+    }
+    if (aItem.Typ == DutyType::Flug && !aItem.Layover && !aItem.StandbyAirport && schichtHier) {
+        ++AnzFluege;
+        if (DurchdieNacht(aItem))
+            ++AnzNaechte;
+    }
+    if (aItem.DH)
+        ++DH;
+}
+
+void TFlugStat::AddValues(const TFlugStat& aOther)
+{
+    Landung += aOther.Landung;
+    AnzFluege += aOther.AnzFluege;
+    Flugzeit += aOther.Flugzeit;
+    Pic += aOther.Pic;
+    BZW += aOther.BZW;
+    BZW68 += aOther.BZW68;
+    LZW += aOther.LZW;
+    Simtime += aOther.Simtime;
+    DH += aOther.DH;
+    LVO += aOther.LVO;
+    AnzNaechte += aOther.AnzNaechte;
+}
+
+double TFlugStat::Durchschnitt() const
+{
+    return (Flugzeit - Simtime) / AnzFluege;
+}
+
+bool TFlugStat::isSameJahr(TDateTime aDate) const
+{
+    return YearOf(aDate) == YearOf(FDate);
+}
+
+bool TFlugStat::isSameDate(TDateTime aDate) const
+{
+    return isSameJahr(aDate) && MonthOf(aDate) == MonthOf(FDate);
+}
+
+bool TFlugStat::DurchdieNacht(const TFlugbuchitem& aItem)
+{
+    if (aItem.Layover)
+        return false;
+    const TBasetime* a = aItem.Aktuell();
+    const TDateTime S = a->LTStart();
+    const TDateTime E = a->LTEnde();
+    const TDateTime D = DateOf(E);
+    const TDateTime A = D + 1.0 / 24;
+    const TDateTime B = D + 4.0 / 24;
+    return (A < S && S < B) || (S < A && E > B) || (A < E && E < B);
+}
+
+TNsSt::TNsSt(int aAnzMonat) : FNs(static_cast<size_t>(aAnzMonat + 1), 0) {}
