@@ -7,6 +7,7 @@
 // after 17 March 2024, the year from 1 January 2024.
 
 #include "DutyType.h"
+#include "FakeServices.h"
 #include "FlugCalc.h"
 #include "FlugCalcThread.h"
 #include "Flugbuchitem.h"
@@ -38,6 +39,22 @@ std::unique_ptr<TFlugbuchitem> Flown(int typ, const QString& muster, TDateTime s
     return f;
 }
 
+// Frankfurt and Munich, the places of every leg here.
+struct Airports : tarv::test::FakeAirports {
+    Airports()
+    {
+        Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
+        Add("MUC", "EDDM", 48.3538, -11.7861, "Europe/Berlin", true);
+    }
+};
+
+// The distance of one leg FRA-MUC in kilometres.
+double LegKm()
+{
+    double nm = 0;
+    return Flown(DutyType::Flug, QStringLiteral("A320"), 0, H, 0)->GetDistanz(nm);
+}
+
 class FlugCalcDbTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
     void SetUp() override { OpenPersonalDb(Use::Global); }
@@ -65,6 +82,7 @@ protected:
 
     tarv::test::FixedNow now{Heute + 12 * H};
     tarv::test::ProfileScope profil{"LH"};
+    Airports airports;
 };
 
 struct Zeile {
@@ -72,6 +90,7 @@ struct Zeile {
     double Flug, Sim, Pic, M12;
     int Ldg, LVO, LDGM12, LDGT90;
     TDateTime Frist;  // 0: "abgelaufen"
+    int Legs;         // entries counted, each FRA-MUC
 };
 
 TEST_F(FlugCalcDbTest, TotalsPerTypeOfASmallLogbook)
@@ -106,19 +125,19 @@ TEST_F(FlugCalcDbTest, TotalsPerTypeOfASmallLogbook)
     const TFlugCalcErgebnis e = Run();
     EXPECT_EQ(e.Fehler, 0) << e.ErsterFehler.toStdString();
     EXPECT_FALSE(e.Abgebrochen);
-    EXPECT_EQ(e.Ges, 9);
-    EXPECT_EQ(e.Lauf, 9);
+    EXPECT_EQ(e.Ges, 8);
+    EXPECT_EQ(e.Lauf, 8);
     EXPECT_DOUBLE_EQ(e.JahrFlug, 120 + 90 + 75 + 240 + 60);
 
     const TDateTime gruppe = EncodeDate(2024, 6, 1) + 90;  // third newest A319/A320/A321 landing
     const Zeile want[] = {
-        {"Gesamt", 6000 + 120 + 90 + 75 + 600 + 240 + 60, 240, 720, 585, 58, 1, 7, 7, EncodeDate(2024, 6, 3) + 90},
-        {"A319", 90, 0, 0, 90, 2, 0, 2, 2, gruppe},
-        {"A320", 360, 240, 120, 360, 1, 1, 1, 1, gruppe},
-        {"A321", 75, 0, 0, 75, 1, 0, 1, 1, gruppe},
-        {"A330", 600, 0, 600, 0, 1, 0, 0, 0, 0},  // LH keeps A330 landings per type: none in 90 days
-        {"", 60, 0, 0, 60, 3, 0, 3, 3, 0},
-        {"", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"Gesamt", 6000 + 120 + 90 + 75 + 600 + 240 + 60, 240, 720, 585, 58, 1, 7, 7, EncodeDate(2024, 6, 3) + 90, 6},
+        {"A319", 90, 0, 0, 90, 2, 0, 2, 2, gruppe, 1},
+        {"A320", 360, 240, 120, 360, 1, 1, 1, 1, gruppe, 2},
+        {"A321", 75, 0, 0, 75, 1, 0, 1, 1, gruppe, 1},
+        {"A330", 600, 0, 600, 0, 1, 0, 0, 0, 0, 1},  // LH keeps A330 landings per type: none in 90 days
+        {"", 60, 0, 0, 60, 3, 0, 3, 3, 0, 1},
+        {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     ASSERT_EQ(e.FlugSt.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
@@ -134,6 +153,7 @@ TEST_F(FlugCalcDbTest, TotalsPerTypeOfASmallLogbook)
         EXPECT_EQ(g.LVO, w.LVO);
         EXPECT_EQ(g.LDGM12, w.LDGM12);
         EXPECT_EQ(g.LDGT90, w.LDGT90);
+        EXPECT_NEAR(g.Meilen, w.Legs * LegKm(), 1e-6);
         if (!g.Muster.isEmpty()) {
             EXPECT_EQ(NaechsteLDGSpaetestens(g), w.Frist);
         }
@@ -155,6 +175,7 @@ TEST(FlugCalc, CLHDeadlineIsThirdLandingPlus45Days)
 {
     tarv::test::TempRoot root;
     tarv::test::ProfileScope profil("CLH");
+    Airports airports;
     TFlugCalc calc({QStringLiteral("CRJ9")}, {}, Heute);
     for (int day : {1, 5, 9, 12})
         calc.Add(*Flown(DutyType::Flug, QStringLiteral("CRJ9"), EncodeDate(2024, 6, day) + 8 * H,
@@ -168,6 +189,7 @@ TEST(FlugCalc, FewerThanThreeLandingsLapse)
 {
     tarv::test::TempRoot root;
     tarv::test::ProfileScope profil("LH");
+    Airports airports;
     TFlugCalc calc({QStringLiteral("A320")}, {}, Heute);
     calc.Add(*Flown(DutyType::Flug, QStringLiteral("A320"), EncodeDate(2024, 6, 1) + 8 * H,
                     EncodeDate(2024, 6, 1) + 9 * H, 2));

@@ -4,6 +4,7 @@
 // worker has stopped and closed its connection.
 
 #include "DutyType.h"
+#include "FakeServices.h"
 #include "FlugCalcThread.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
@@ -71,6 +72,7 @@ TFlugCalcAuftrag Auftrag(const QString& file, int n, int ms, std::atomic<int>* g
 TEST(FlugCalcThread, SecondStartSupersedesTheFirst)
 {
     tarv::test::TempRoot root;
+    tarv::test::FakeAirports airports;  // places unknown: no distance
     const QString file = root.File(QStringLiteral("a.s3db"));
     TFlugCalcRunner runner;
     QList<TFlugCalcErgebnis> results;
@@ -95,6 +97,7 @@ TEST(FlugCalcThread, SecondStartSupersedesTheFirst)
 TEST(FlugCalcThread, CancelledRunReportsNothing)
 {
     tarv::test::TempRoot root;
+    tarv::test::FakeAirports airports;  // places unknown: no distance
     const QString file = root.File(QStringLiteral("a.s3db"));
     TFlugCalcRunner runner;
     QSignalSpy fertig(&runner, &TFlugCalcRunner::Fertig);
@@ -115,6 +118,7 @@ TEST(FlugCalcThread, CancelledRunReportsNothing)
 TEST(FlugCalcThread, AnUnreadableEntryIsSkippedAndNoted)
 {
     tarv::test::TempRoot root;
+    tarv::test::FakeAirports airports;  // places unknown: no distance
     TFlugCalcRunner runner;
     QSignalSpy fertig(&runner, &TFlugCalcRunner::Fertig);
     TFlugCalcErgebnis result;
@@ -132,6 +136,7 @@ class FlugCalcCloseTest : public ::testing::Test, protected tarv::test::Personal
 protected:
     void SetUp() override { OpenPersonalDb(Use::Global); }
     void TearDown() override { ClosePersonalDb(); }
+    tarv::test::FakeAirports airports;
 };
 
 TEST_F(FlugCalcCloseTest, ClosingTheDatabaseStopsTheRunFirst)

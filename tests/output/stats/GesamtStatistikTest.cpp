@@ -4,6 +4,7 @@
 // a free range and the month positions of night stops.
 
 #include "DutyType.h"
+#include "FakeServices.h"
 #include "Flugbuchitem.h"
 #include "GesamtStatistikViewModel.h"
 #include "LogbookEntries.h"
@@ -36,6 +37,8 @@ protected:
     tarv::test::TempRoot root;
     tarv::test::FixedNow now{EncodeDate(2024, 6, 15) + 12 * H};
     tarv::test::ProfileScope profil{"LH"};
+    tarv::test::FakeBlz68 blz68;        // no reference block times
+    tarv::test::FakeAirports airports;  // no places
 };
 
 TEST_F(GesamtStatistikTest, MonthsOfAPeriodWithAFlightAcrossTheMonthEnd)
