@@ -24,8 +24,8 @@ TFlugGesamtForm* gForm = nullptr;
 // Pages that show no period: the date selection is hidden there.
 bool OhneZeitraum(const QString& aTitle, int aIndex, int aFlugstundenJahr)
 {
-    return aTitle == QLatin1String("Gesamtauswertung") || aIndex == aFlugstundenJahr ||
-           aTitle == QLatin1String("Flüge") || aTitle == QLatin1String("Kennzeichen");
+    return aTitle == QStringLiteral("Gesamtauswertung") || aIndex == aFlugstundenJahr ||
+           aTitle == QStringLiteral("Flüge") || aTitle == QStringLiteral("Kennzeichen");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // start values edited in the totals grid's column "Anfang".
 
 #include "CommonSettingsFile.h"
+#include "FlugGesamtForm.h"
 #include "Statframe.h"
 #include "TestEnvironment.h"
 #include "Zeitraumframe.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -87,6 +89,29 @@ TEST(Statframe, ResultColumnsAndTheIncompleteNote)
     EXPECT_EQ(g->item(1, 2)->text(), QStringLiteral("02:30"));
     EXPECT_FALSE(f.Hinweis()->isHidden());
     EXPECT_TRUE(f.Hinweis()->text().startsWith(QStringLiteral("unvollständig")));
+}
+
+}  // namespace
+
+namespace {
+
+// The pages without a period hide the date selection.
+TEST(FlugGesamtForm, PagesWithoutPeriodHideTheDates)
+{
+    tarv::test::TempRoot root;
+    TFlugGesamtForm form;
+    form.show();
+    QTabWidget* pages = form.PageControl();
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Gesamtauswertung"));
+    const QStringList titles{QStringLiteral("Flugstunden"), QStringLiteral("Gesamtauswertung"),
+                             QStringLiteral("Flugstunden"), QStringLiteral("Flüge"), QStringLiteral("Kennzeichen")};
+    const bool shown[] = {true, false, false, false, false};
+    ASSERT_EQ(pages->count(), titles.size());
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        EXPECT_EQ(pages->tabText(i), titles[i]);
+        EXPECT_EQ(form.Zeitraumframe()->bdate()->isVisible(), shown[i]) << i;
+    }
 }
 
 }  // namespace
