@@ -9,6 +9,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
@@ -201,6 +202,13 @@ void InstallWindows()
         FreeFlugGesamtForm();
         WindowServices().Statistik = nullptr;
     });
+    WindowServices().FlugAnalyse = [] { ShowFlugAnalForm(Mainform); };
+    WindowServices().FlugAnalyseVon = [](const TFlugbuchitem& aFlug) { ShowFlugAnalFormVon(Mainform, aFlug); };
+    Install("TWindowServices::FlugAnalyse", [] {
+        FreeFlugAnalForm();
+        WindowServices().FlugAnalyse = nullptr;
+        WindowServices().FlugAnalyseVon = nullptr;
+    });
 }
 
 void ApplySkin()
@@ -341,6 +349,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("ISpesenSource"), SpesenSource() != nullptr},
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
         {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
+        {QStringLiteral("TWindowServices::FlugAnalyse"),
+         WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };

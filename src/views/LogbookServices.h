@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class TFlugbuchitem;
+
 struct TLogbookServices {
     // Regroups the logbook into shifts and rotations from the month before
     // aDate on; shows the progress window unless aSilent.
@@ -53,8 +55,8 @@ struct TWindowServices {
     std::function<void()> Statistik;        // statistics window
     std::function<void()> FlugbuchDrucken;  // logbook printout
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
-    // Flight analysis of one logbook entry (its id in the logbook table).
-    std::function<void(int aFlugId)> FlugAnalyseVon;
+    // Flight analysis of one logbook entry (as the grid holds it, edits included).
+    std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
     std::function<void()> Export;  // export dialog
     std::function<void()> Online;  // online import window
 };

@@ -3,6 +3,7 @@
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "FlugStdFrame.h"
+#include "Flugdaten.h"
 #include "Seams.h"
 #include "Statframe.h"
 #include "Zeitraumframe.h"
@@ -81,6 +82,10 @@ TFlugGesamtForm::TFlugGesamtForm(QWidget* parent) : QDialog(parent)
         FFortschritt->clear();
         FStat->ShowErgebnis(e);
     });
+    // Night time of a leg at flight level, in minutes (the analysis gives hours).
+    FNachtRechner = [](const TFlugbuchitem& aFlug, bool& aNachtLandung) {
+        return 60 * CalcNachtzeit(aFlug, aNachtLandung);
+    };
     FQuelle = [] {
         const TFlugCalcDatenbank db = TFlugCalcDatenbank::OfProgram();
         TFlugCalcAuftrag a;

@@ -7,6 +7,7 @@
 #include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
+#include "LogbookServices.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
@@ -690,6 +691,9 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
             layover = menu.addAction(QStringLiteral("Layoverinfo"));
         if (E && !E->AC.isEmpty())
             crew = menu.addAction(QStringLiteral("Crewliste"));
+        QAction* analyse = nullptr;
+        if (E && WindowServices().FlugAnalyseVon)
+            analyse = menu.addAction(QStringLiteral("Flug Analyse"));
         if (menu.isEmpty())
             return;
         SelectCell(C, R);
@@ -698,6 +702,8 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
             MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
         else if (gewaehlt && gewaehlt == crew)
             QTimer::singleShot(0, this, [this] { CrewButtonClick(); });
+        else if (gewaehlt && gewaehlt == analyse)
+            QTimer::singleShot(0, this, [this, R] { FlugAnalyseClick(R); });
         return;
     }
     if (e->button() != Qt::LeftButton || !FGridModel->GetFlugRow(R))
@@ -759,6 +765,14 @@ void TFlugbuchframe::BemerkButtonClick()
     f->SetData(E);
     if (f->exec() == QDialog::Accepted && FGridModel->GetFlugRow(R) == E)
         Editor()->SetBemerkung(R, f->GetData());
+}
+
+void TFlugbuchframe::FlugAnalyseClick(int R)
+{
+    RunCommits();
+    const TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+    if (E && WindowServices().FlugAnalyseVon)
+        WindowServices().FlugAnalyseVon(*E);
 }
 
 void TFlugbuchframe::CrewButtonClick()

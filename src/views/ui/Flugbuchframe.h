@@ -79,6 +79,8 @@ public:
     void BemerkButtonClick();
     // "Crew": the crew editor, stepping to the previous or next flight.
     void CrewButtonClick();
+    // "Flug Analyse" of the context menu: the flight analysis of row R's entry.
+    void FlugAnalyseClick(int R);
     // The buttons for the selected cell.
     void FlugbuchGridSelectCell();
     // A closed editor's text; taken into the entry once the focus change is over.

@@ -536,7 +536,7 @@ void TMainform::BuildMenus()
     m = menu(nullptr, QStringLiteral("E&xtras"));
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
     AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
-    AddAction(m, QStringLiteral("Flug Analyse"), later);
+    AddAction(m, QStringLiteral("Flug Analyse"), WindowServices().FlugAnalyse);
     AddAction(m, QStringLiteral("Wechselkurse"), wuk);
     AddAction(m, QStringLiteral("Delaycodes"), [this] {
         if (Datacom)

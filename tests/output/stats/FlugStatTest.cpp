@@ -2,6 +2,7 @@
 // landings, flights and lost nights, and the small counters.
 
 #include "DutyType.h"
+#include "FakeServices.h"
 #include "FlugStat.h"
 #include "Flugbuchitem.h"
 #include "ProfileScope.h"
@@ -35,6 +36,14 @@ std::unique_ptr<TFlugbuchitem> Leg(TDateTime start, TDateTime ende, TDateTime sc
     return f;
 }
 
+// The look-ups the pay values of an entry read: no reference block times, no airports.
+class FlugStat : public ::testing::Test {
+protected:
+    ProfileScope profil{"LH"};
+    tarv::test::FakeBlz68 blz68;
+    tarv::test::FakeAirports airports;
+};
+
 TFlugStat Bucket(int y, int m)
 {
     TFlugStat s;
@@ -46,9 +55,8 @@ TFlugStat Bucket(int y, int m)
 
 }  // namespace
 
-TEST(FlugStat, SplitsAFlightAcrossMonthAndYearEnds)
+TEST_F(FlugStat, SplitsAFlightAcrossMonthAndYearEnds)
 {
-    ProfileScope scope("LH");
     struct Case {
         const char* name;
         TDateTime start, ende;
@@ -78,9 +86,8 @@ TEST(FlugStat, SplitsAFlightAcrossMonthAndYearEnds)
     }
 }
 
-TEST(FlugStat, AYearKeepsEveryShareOfItsMonths)
+TEST_F(FlugStat, AYearKeepsEveryShareOfItsMonths)
 {
-    ProfileScope scope("LH");
     // Across a month end inside the year: the year has the whole flight, its
     // landing and its count.
     auto feb = Leg(At(2024, 1, 31, 23, 30), At(2024, 2, 1, 0, 40));
@@ -111,9 +118,8 @@ TEST(FlugStat, AYearKeepsEveryShareOfItsMonths)
     EXPECT_EQ(neu.AnzFluege, 0);
 }
 
-TEST(FlugStat, DeadheadSimulatorAndLayoverEntries)
+TEST_F(FlugStat, DeadheadSimulatorAndLayoverEntries)
 {
-    ProfileScope scope("LH");
     auto dh = Leg(At(2024, 3, 31, 22, 0), At(2024, 4, 1, 2, 0));
     dh->DH = true;
     TFlugStat maerz = Bucket(2024, 3);
@@ -142,9 +148,8 @@ TEST(FlugStat, DeadheadSimulatorAndLayoverEntries)
     EXPECT_EQ(l.AnzNaechte, 0);
 }
 
-TEST(FlugStat, EstimatedBZW68LeavesTheEntryFlagAlone)
+TEST_F(FlugStat, EstimatedBZW68LeavesTheEntryFlagAlone)
 {
-    ProfileScope scope("LH");
     auto f = Leg(At(2024, 5, 10, 8, 0), At(2024, 5, 10, 10, 0));
     for (bool flag : {false, true}) {
         f->Schaetzen = true;
@@ -157,9 +162,8 @@ TEST(FlugStat, EstimatedBZW68LeavesTheEntryFlagAlone)
     }
 }
 
-TEST(FlugStat, LostNightsInHomeBaseTime)
+TEST_F(FlugStat, LostNightsInHomeBaseTime)
 {
-    ProfileScope scope("LH");
     // Winter: home-base local time is UTC + 1.
     struct Case {
         int sh, sm, eh, em;  // local start and end (end the next day when before the start)
@@ -185,7 +189,7 @@ TEST(FlugStat, LostNightsInHomeBaseTime)
     }
 }
 
-TEST(FlugStat, DatesSumsAndAverages)
+TEST(FlugStatBucket, DatesSumsAndAverages)
 {
     TFlugStat s;
     s.SetDate(EncodeDate(2024, 7, 15));
@@ -233,7 +237,7 @@ TEST(FlugStat, DatesSumsAndAverages)
     EXPECT_EQ(s.Monat, 0);
 }
 
-TEST(FlugStat, NightStopSlots)
+TEST(FlugStatBucket, NightStopSlots)
 {
     TNsSt ns(3);
     EXPECT_EQ(ns.Count(), 4);

@@ -1,0 +1,94 @@
+// The flight analysis in the started program: the main window's menu entry is
+// live, the window opens for a logbook entry with the shipped airports, and the
+// night time of the statistics reads the airports from a worker thread.
+
+#include "FlugAnalForm.h"
+#include "FlugAnalFrame.h"
+#include "Flugbuchitem.h"
+#include "Flugdaten.h"
+#include "LogbookServices.h"
+#include "Mainform.h"
+#include "ProgramStart.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "ViewModelFlugAnalyse.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+TDateTime At(int y, int mo, int d, int h, int mi)
+{
+    return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0);
+}
+
+std::unique_ptr<TFlugbuchitem> Leg(const char* von, const char* nach, TDateTime ab, TDateTime an)
+{
+    auto f = std::make_unique<TFlugbuchitem>();
+    f->Typ = 1;
+    f->SetVon(QString::fromLatin1(von));
+    f->SetNach(QString::fromLatin1(nach));
+    f->Plan()->SetUTCStart(ab);
+    f->Plan()->SetUTCEnde(an);
+    f->Ist()->SetUTCStart(ab);
+    f->Ist()->SetUTCEnde(an);
+    f->SetSchichtDatum(DateOf(ab));
+    return f;
+}
+
+}  // namespace
+
+TEST(StartupFlugAnalyse, OpensFromTheLogbookWithTheShippedAirports)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"),
+               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
+               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::FixedNow now{At(2024, 2, 1, 10, 0)};
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+
+    ASSERT_NE(Mainform->Action(QStringLiteral("Flug Analyse")), nullptr);
+    EXPECT_TRUE(Mainform->Action(QStringLiteral("Flug Analyse"))->isEnabled());
+    ASSERT_TRUE(WindowServices().FlugAnalyseVon);
+
+    // An evening departure to New York in winter: into the night on the way.
+    auto flug = Leg("FRA", "JFK", At(2024, 1, 22, 14, 0), At(2024, 1, 22, 22, 30));
+    QString distanz, typ, flugzeit, nacht;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFlugAnalForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        const TFlugAnalyseViewModel* vm = form->Frame()->ViewModel();
+        distanz = vm->Labeldistnm;
+        typ = vm->LabelTN + vm->LabelTTNN;
+        flugzeit = vm->LabelFlugzeit;
+        nacht = vm->LabelNighttime;
+        form->accept();
+    });
+    WindowServices().FlugAnalyseVon(*flug);
+    EXPECT_EQ(distanz, QStringLiteral("3.342 nm"));
+    EXPECT_EQ(typ, QStringLiteral("Tag/Nacht"));
+    EXPECT_EQ(flugzeit, QStringLiteral("08:30"));
+    EXPECT_FALSE(nacht.isEmpty());
+
+    // The statistics compute night time on their worker thread.
+    double stunden = -1;
+    bool nachtLandung = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] { stunden = CalcNachtzeit(*flug, nachtLandung); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    EXPECT_GT(stunden, 0.5);
+    EXPECT_LT(stunden, 8.5);
+    EXPECT_TRUE(nachtLandung);
+    LoadAPListe();
+
+    EndProgram();
+    EXPECT_FALSE(WindowServices().FlugAnalyse);
+}

@@ -1,0 +1,142 @@
+// The flight-analysis window's logic: the flight it builds from the inputs,
+// the result texts, what a logbook entry fills in, and what stays on screen
+// when an analysis cannot run.
+
+#include "CommonUtils.h"
+#include "DutyType.h"
+#include "FakeServices.h"
+#include "Flugbuchitem.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "ViewModelFlugAnalyse.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarv::test::FakeAirports;
+using tarv::test::ScriptedDialogs;
+
+class FlugAnalyse : public ::testing::Test {
+protected:
+    FlugAnalyse() : now(EncodeDate(2024, 5, 5) + 0.5)
+    {
+        airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
+        airports.Add("DXB", "OMDB", 25.2528, -55.3644, "Asia/Dubai", false);
+        airports.Add("MUC", "EDDM", 48.3538, -11.7861, "Europe/Berlin", true);
+    }
+
+    void Route(const char* von, const char* nach, TDateTime datum, int sh, int sm, int eh, int em)
+    {
+        vm.Von = QString::fromLatin1(von);
+        vm.Nach = QString::fromLatin1(nach);
+        vm.Datum = datum;
+        vm.StartZeit = EncodeTime(sh, sm, 0, 0);
+        vm.EndZeit = EncodeTime(eh, em, 0, 0);
+    }
+
+    tarv::test::FixedNow now;
+    FakeAirports airports;
+    ScriptedDialogs dialogs;
+    TFlugAnalyseViewModel vm;
+};
+
+}  // namespace
+
+TEST_F(FlugAnalyse, BuildsTheFlightFromTheInputsAndShowsTheResult)
+{
+    // 13:00 block off, 10 minutes taxi, 19:00 on block: 5:50 in the air.
+    Route("fra", "dxb", EncodeDate(2024, 12, 10), 13, 0, 19, 0);
+    vm.Rollzeit = 10;
+    vm.BtnStartClick();
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    const TFlugdaten& d = vm.Daten();
+    EXPECT_NEAR(d.flugzeit * 1440, 350, 1e-6);
+    EXPECT_NEAR(d.fFlug->Ist()->UTCStart(), EncodeDate(2024, 12, 10) + EncodeTime(13, 10, 0, 0), 1e-9);
+    EXPECT_EQ(d.FL, 340);
+    EXPECT_EQ(vm.Labeldistnm, FormatNumber(d.distnm, 0) + QStringLiteral(" nm"));
+    EXPECT_TRUE(vm.Labeldistnm.contains(QLatin1Char('.')));  // thousands separator
+    EXPECT_EQ(vm.LabelFlugzeit, QStringLiteral("05:50"));
+    EXPECT_EQ(vm.LabelTN, QStringLiteral("Tag/Nacht"));
+    EXPECT_TRUE(vm.LabelTTNN.isEmpty());
+    EXPECT_TRUE(vm.LabelNT.isEmpty());
+    EXPECT_TRUE(vm.PunktTN.Zeit.endsWith(QStringLiteral(" UTC")));
+    EXPECT_TRUE(vm.PunktTN.Distanz.endsWith(QStringLiteral(" nm")));
+    EXPECT_TRUE(vm.PunktNT.Lat.isEmpty());
+    EXPECT_EQ(vm.LabelStart, QStringLiteral("Tag"));
+    EXPECT_EQ(vm.LabelLandung, QStringLiteral("Nacht"));
+
+    // An end before the start is the next day.
+    Route("FRA", "MUC", EncodeDate(2024, 6, 21), 23, 30, 0, 30);
+    vm.Rollzeit = 0;
+    vm.BtnStartClick();
+    EXPECT_EQ(vm.LabelFlugzeit, QStringLiteral("01:00"));
+    EXPECT_EQ(vm.LabelTTNN, QStringLiteral("Nachtflug"));
+}
+
+TEST_F(FlugAnalyse, MissingOrUnknownAirportsAreAskedForAndClearTheResult)
+{
+    Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 19, 0);
+    vm.BtnStartClick();
+    ASSERT_FALSE(vm.LabelNighttime.isEmpty());
+    for (const char* nach : {"", "XXX"}) {
+        vm.Nach = QString::fromLatin1(nach);
+        vm.BtnStartClick();
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages.takeFirst().message, QStringLiteral("Geben Sie bitte Abflug und Ankunft ein."));
+        EXPECT_TRUE(vm.Labeldistnm.isEmpty());
+        EXPECT_TRUE(vm.LabelNighttime.isEmpty());
+        EXPECT_TRUE(vm.LabelTN.isEmpty());
+    }
+}
+
+TEST_F(FlugAnalyse, AnAnalysisThatStopsEarlyLeavesNoEarlierValues)
+{
+    Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 19, 0);
+    vm.BtnStartClick();
+    ASSERT_FALSE(vm.LabelTN.isEmpty());
+
+    // The same airport at both ends: a distance of 0 and nothing else.
+    vm.Nach = QStringLiteral("FRA");
+    vm.BtnStartClick();
+    EXPECT_EQ(vm.Labeldistnm, QStringLiteral("0 nm"));
+    EXPECT_TRUE(vm.labelgeschwnm.isEmpty());
+    EXPECT_TRUE(vm.LabelNighttime.isEmpty());
+    EXPECT_TRUE(vm.LabelTN.isEmpty());
+    EXPECT_TRUE(vm.LabelStart.isEmpty());
+
+    // No flight time: the distance only.
+    Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 13, 0);
+    vm.BtnStartClick();
+    EXPECT_FALSE(vm.Labeldistnm.isEmpty());
+    EXPECT_TRUE(vm.LabelFlugzeit.isEmpty());
+    EXPECT_TRUE(vm.LabelTTNN.isEmpty());
+}
+
+TEST_F(FlugAnalyse, TakesRouteAndTimesOfALogbookEntry)
+{
+    TFlugbuchitem f;
+    f.Typ = DutyType::Flug;
+    f.SetVon(QStringLiteral("FRA"));
+    f.SetNach(QStringLiteral("DXB"));
+    f.Plan()->SetUTCStart(EncodeDate(2024, 12, 10) + EncodeTime(13, 0, 0, 0));
+    f.Plan()->SetUTCEnde(EncodeDate(2024, 12, 10) + EncodeTime(19, 0, 0, 0));
+    f.Ist()->SetUTCStart(EncodeDate(2024, 12, 10) + EncodeTime(13, 20, 0, 0));
+    f.Ist()->SetUTCEnde(EncodeDate(2024, 12, 10) + EncodeTime(19, 5, 0, 0));
+    vm.SetFlug(f);
+    EXPECT_EQ(vm.Von, QStringLiteral("FRA"));
+    EXPECT_EQ(vm.Nach, QStringLiteral("DXB"));
+    EXPECT_EQ(vm.Datum, EncodeDate(2024, 12, 10));
+    EXPECT_NEAR(vm.StartZeit, EncodeTime(13, 20, 0, 0), 1e-9);
+    EXPECT_NEAR(vm.EndZeit, EncodeTime(19, 5, 0, 0), 1e-9);
+
+    // Without a date: today.
+    TFlugbuchitem ohne;
+    ohne.SetVon(QStringLiteral("FRA"));
+    ohne.SetNach(QStringLiteral("MUC"));
+    ohne.Plan()->SetUTCStart(EncodeTime(8, 0, 0, 0));
+    ohne.Plan()->SetUTCEnde(EncodeTime(9, 0, 0, 0));
+    vm.SetFlug(ohne);
+    EXPECT_EQ(vm.Datum, EncodeDate(2024, 5, 5));
+    EXPECT_NEAR(vm.StartZeit, EncodeTime(8, 0, 0, 0), 1e-9);
+}
