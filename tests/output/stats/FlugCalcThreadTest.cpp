@@ -191,3 +191,35 @@ TEST(WorkerConnections, StopWaitsOnlyForWorkersOfThatFile)
 }
 
 }  // namespace
+
+namespace {
+
+// With the night calculation on, the night minutes and night landings add up
+// and the progress arrives every 50 entries.
+TEST(FlugCalcThread, NightCalculationAndProgress)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FakeAirports airports;
+    TFlugCalcRunner runner;
+    QSignalSpy fertig(&runner, &TFlugCalcRunner::Fertig);
+    QList<int> fortschritt;
+    QObject::connect(&runner, &TFlugCalcRunner::Fortschritt, [&](int lauf, int ges) {
+        EXPECT_EQ(ges, 120);
+        fortschritt << lauf;
+    });
+    TFlugCalcErgebnis result;
+    QObject::connect(&runner, &TFlugCalcRunner::Fertig, [&](const TFlugCalcErgebnis& e) { result = e; });
+    TFlugCalcAuftrag a = Auftrag(root.File(QStringLiteral("a.s3db")), 120, 0);
+    a.Nacht = [](const TFlugbuchitem&, bool& nachtLandung) {
+        nachtLandung = true;
+        return 20.0;
+    };
+    runner.Start(std::move(a));
+    ASSERT_TRUE(fertig.wait(20000));
+    EXPECT_EQ(fortschritt, (QList<int>{0, 50, 100}));
+    EXPECT_DOUBLE_EQ(result.FlugSt[0].Nacht, 120 * 20);
+    EXPECT_EQ(result.FlugSt[0].NLDG, 120);
+    EXPECT_DOUBLE_EQ(result.FlugSt[1].Nacht, 120 * 20);
+}
+
+}  // namespace
