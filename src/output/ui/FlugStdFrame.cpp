@@ -7,8 +7,8 @@
 #include <QChartView>
 #include <QHorizontalStackedBarSeries>
 #include <QVBoxLayout>
-#include <cmath>
 #include <QValueAxis>
+#include <cmath>
 
 namespace {
 
