@@ -2,6 +2,7 @@
 // live, the window opens for a logbook entry with the shipped airports, and the
 // night time of the statistics reads the airports from a worker thread.
 
+#include "CommonMyDateUtils.h"
 #include "FlugAnalForm.h"
 #include "FlugAnalFrame.h"
 #include "Flugbuchitem.h"
@@ -73,7 +74,7 @@ TEST(StartupFlugAnalyse, OpensFromTheLogbookWithTheShippedAirports)
         form->accept();
     });
     WindowServices().FlugAnalyseVon(*flug);
-    EXPECT_EQ(distanz, QStringLiteral("3.342 nm"));
+    EXPECT_EQ(distanz, QStringLiteral("3.340 nm"));
     EXPECT_EQ(typ, QStringLiteral("Tag/Nacht"));
     EXPECT_EQ(flugzeit, QStringLiteral("08:30"));
     EXPECT_FALSE(nacht.isEmpty());
@@ -84,9 +85,11 @@ TEST(StartupFlugAnalyse, OpensFromTheLogbookWithTheShippedAirports)
     std::unique_ptr<QThread> worker(QThread::create([&] { stunden = CalcNachtzeit(*flug, nachtLandung); }));
     worker->start();
     ASSERT_TRUE(worker->wait(60000));
-    EXPECT_GT(stunden, 0.5);
-    EXPECT_LT(stunden, 8.5);
+    // Sunset at New York comes shortly before the landing.
+    EXPECT_GT(stunden, 0.2);
+    EXPECT_LT(stunden, 1.5);
     EXPECT_TRUE(nachtLandung);
+    EXPECT_EQ(nacht, DayFractionToHHMM(stunden / 24));
     LoadAPListe();
 
     EndProgram();

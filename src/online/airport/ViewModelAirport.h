@@ -47,7 +47,7 @@ public:
     bool WukVisible = false;
     // Zone panel: hidden without zone data; the summer offset hidden for a zone
     // without a change; the offset in force in bold.
-    bool PanelUTCVisible = false;
+    bool PanelUTCVisible = true;
     QString LabelWinter = QStringLiteral("-NV-"), LabelSommer = QStringLiteral("-NV-");
     QString LabelZeitraum = QStringLiteral("-NV-");
     bool SommerVisible = true;

@@ -14,6 +14,9 @@ QLabel* Wert(QWidget* parent, const char* name, const QString& text = QString())
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
+    // Room for the longest value of its kind ("-NV-", "00:00 UTC", ...).
+    if (!text.isEmpty())
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(text) + 4);
     return l;
 }
 
@@ -37,7 +40,8 @@ void Fett(QLabel* l, bool fett)
 TAirportFrame::TAirportFrame(QWidget* parent) : QWidget(parent), FViewModel(new TAirportViewModel(this))
 {
     setObjectName(QStringLiteral("AirportFrame"));
-    setMinimumSize(355, 214);
+    // The designed 355 x 214 pixels, wider where the fonts need it.
+    setMinimumSize(440, 214);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(3);
@@ -178,10 +182,12 @@ void TAirportFrame::Show()
     LabelSommer->setText(vm.LabelSommer);
     LabelSommer->setVisible(vm.SommerVisible);
     LabelZeitraum->setText(vm.LabelZeitraum);
-    Fett(LabelWinter, vm.WinterBold);
-    Fett(LabelWi, vm.WinterBold);
-    Fett(LabelSommer, !vm.WinterBold);
-    Fett(Labelso, !vm.WinterBold);
+    // Before any airport neither offset is in force.
+    const bool mitAirport = vm.Airport() != nullptr;
+    Fett(LabelWinter, mitAirport && vm.WinterBold);
+    Fett(LabelWi, mitAirport && vm.WinterBold);
+    Fett(LabelSommer, mitAirport && !vm.WinterBold);
+    Fett(Labelso, mitAirport && !vm.WinterBold);
     LabelSunrise->setText(vm.LabelSunrise);
     LAbelSunset->setText(vm.LabelSunset);
     LabelSunriseLT->setText(vm.LabelSunriseLT);

@@ -142,7 +142,8 @@ void TFlugdaten::CalcTime(const TFlugbuchitem& aFlug)
     distkm = dist * Erdradius;
 
     flugzeit = fFlug->Flugzeit();
-    if (flugzeit == 0)
+    // Taxi time longer than the block time leaves no time in the air.
+    if (flugzeit <= 0)
         return;
 
     const TBasetime& ref = Referenz();

@@ -12,7 +12,8 @@
 
 class TFlugbuchitem;
 
-// The figures of one calendar month (Monat 1..12) or one calendar year (Monat 0).
+// The figures of one calendar month (Monat 1..12) or one calendar year (Monat 0:
+// set the date, then Monat to 0).
 class TFlugStat {
 public:
     TDateTime Date() const { return FDate; }

@@ -16,7 +16,6 @@ TFlugAnalForm::TFlugAnalForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FlugAnalForm"));
     setWindowTitle(QStringLiteral("Flug-Analyse"));
-    resize(728, 446);
     auto* main = new QVBoxLayout(this);
     FFrame = new TFlugAnalFrame(this);
     main->addWidget(FFrame, 1);
@@ -30,6 +29,8 @@ TFlugAnalForm::TFlugAnalForm(QWidget* parent) : QDialog(parent)
     main->addLayout(unten);
     FFrame->SetDatum(tarv::Today());
     FFrame->DateTimePicker1Change();
+    // At least its designed size; larger where the fonts need it.
+    resize(sizeHint().expandedTo(QSize(940, 560)));
 }
 
 void TFlugAnalForm::showEvent(QShowEvent* e)

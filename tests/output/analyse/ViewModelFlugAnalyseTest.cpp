@@ -111,6 +111,15 @@ TEST_F(FlugAnalyse, AnAnalysisThatStopsEarlyLeavesNoEarlierValues)
     EXPECT_FALSE(vm.Labeldistnm.isEmpty());
     EXPECT_TRUE(vm.LabelFlugzeit.isEmpty());
     EXPECT_TRUE(vm.LabelTTNN.isEmpty());
+
+    // More taxi time than block time: no negative flight time or speed.
+    Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 13, 10);
+    vm.Rollzeit = 15;
+    vm.BtnStartClick();
+    EXPECT_FALSE(vm.Labeldistnm.isEmpty());
+    EXPECT_TRUE(vm.labelgeschwnm.isEmpty());
+    EXPECT_TRUE(vm.LabelFlugzeit.isEmpty());
+    EXPECT_EQ(vm.Daten().Geschwnm, 0);
 }
 
 TEST_F(FlugAnalyse, TakesRouteAndTimesOfALogbookEntry)
