@@ -10,6 +10,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "FlugAnalForm.h"
+#include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
@@ -213,6 +214,11 @@ void InstallWindows()
     Install("IPrintUi", [] { SetPrintUi(nullptr); });
     WindowServices().FlugbuchDrucken = [] { ShowFlugbuchdruckform(Mainform); };
     Install("TWindowServices::FlugbuchDrucken", [] { WindowServices().FlugbuchDrucken = nullptr; });
+    WindowServices().Statistik = [] { ShowFlugGesamtForm(Mainform); };
+    Install("TWindowServices::Statistik", [] {
+        FreeFlugGesamtForm();
+        WindowServices().Statistik = nullptr;
+    });
     WindowServices().FlugAnalyse = [] { ShowFlugAnalForm(Mainform); };
     WindowServices().FlugAnalyseVon = [](const TFlugbuchitem& aFlug) { ShowFlugAnalFormVon(Mainform, aFlug); };
     Install("TWindowServices::FlugAnalyse", [] {
@@ -361,6 +367,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TLogbookServices"), s.Rebuild && s.CheckDatabase && s.AlleSpesenEintragen && s.NextLayover},
         {QStringLiteral("IPrintUi"), PrintUi() != nullptr},
         {QStringLiteral("TWindowServices::FlugbuchDrucken"), static_cast<bool>(WindowServices().FlugbuchDrucken)},
+        {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

@@ -8,6 +8,7 @@
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "Flugbuchdruckform.h"
+#include "FlugGesamtForm.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "MyPreview.h"
@@ -17,20 +18,28 @@
 #include "ScriptedDialogs.h"
 #include "SingleInstance.h"
 #include "StartInfoForm.h"
+#include "Statframe.h"
 #include "TestEnvironment.h"
+#include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocalSocket>
+#include <QLocale>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <tuple>
 #include "Flugbuchitem.h"
 #include "InstallPoint.h"
 #include "LogbookEntries.h"
@@ -447,4 +456,70 @@ TEST(Startup, TheRosterPrintoutImportIsInstalledAndFillsTheLogbook)
                                                  "order by FlugNr, Position")),
               QStringList({"4U710|1|CP", "4U710|2|FO", "4U711|1|CP", "4U711|2|FO"}));
     EndProgram();
+}
+
+// The statistics window as the main window opens it: its period from last
+// January to today, the month grid from the logbook and the totals per type
+// from the worker, with the distance from the shipped airports.
+TEST(Startup, StatisticsWindowShowsTheLogbookOfTheStartedProgram)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"),
+               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
+               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(static_cast<bool>(WindowServices().Statistik));
+    EXPECT_TRUE(Mainform->Button(QStringLiteral("ButtonStatistik"))->isEnabled());
+
+    for (auto [von, nach, tag] : {std::tuple{"FRA", "MUC", 20}, std::tuple{"MUC", "FRA", 21}}) {
+        const TDateTime ab = DT(2024, 1, tag, 8), an = DT(2024, 1, tag, 9);
+        auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH100"), QString::fromLatin1(von),
+                                          QString::fromLatin1(nach), ab, an);
+        f->Muster = QStringLiteral("A320");
+        f->Gelandet = 1;
+        f->Ist()->SetUTCStart(ab);
+        f->Ist()->SetUTCEnde(an);
+        ASSERT_TRUE(RequireDataPriv().SaveNewFlug(f.get()));
+    }
+
+    QStringList totals, monat;
+    QString von, bis;
+    QTimer::singleShot(0, [&] {
+        TFlugGesamtForm* form = FlugGesamtForm();
+        von = form->Zeitraumframe()->Vdate()->text();
+        bis = form->Zeitraumframe()->bdate()->text();
+        QSignalSpy fertig(form->Runner(), &TFlugCalcRunner::Fertig);
+        form->StartButtonClick();
+        EXPECT_TRUE(fertig.wait(20000));
+        const QTableWidget* g = form->Statframe()->Statgrid();
+        for (int r : {0, 1, 6, 10, 11, 12})
+            totals << (g->item(r, 2) ? g->item(r, 2)->text() : QString()) + QLatin1Char('|') +
+                          (g->item(r, 3) ? g->item(r, 3)->text() : QString());
+        const QTableWidget* m = form->StdGrid();
+        for (int c = 1; c <= 3; ++c)
+            monat << m->item(0, c)->text() + QLatin1Char('=') + m->item(1, c)->text();
+        form->reject();
+    });
+    WindowServices().Statistik();
+
+    EXPECT_EQ(von, QStringLiteral("01.01.2023"));
+    EXPECT_EQ(bis, QStringLiteral("01.02.2024"));
+    EXPECT_EQ(monat, (QStringList{QStringLiteral("Gesamt=02:00"), QStringLiteral("Jan23="), QStringLiteral("Feb23=")}));
+    ASSERT_EQ(totals.size(), 6);
+    EXPECT_EQ(totals[0], QStringLiteral("Gesamt|A320"));
+    EXPECT_EQ(totals[1], QStringLiteral("02:00|02:00"));
+    EXPECT_EQ(totals[2], QStringLiteral("2|2"));
+    EXPECT_EQ(totals[3], QStringLiteral("2|2"));
+    EXPECT_EQ(totals[4], QStringLiteral("abgelaufen|abgelaufen"));  // two landings: fewer than three
+    // FRA-MUC and back, about 2 x 300 km.
+    const double runden = QLocale(QLocale::German).toDouble(totals[5].section(QLatin1Char('|'), 0, 0).trimmed());
+    EXPECT_NEAR(runden * 40030.17, 600, 30);
+
+    EndProgram();
+    EXPECT_FALSE(static_cast<bool>(WindowServices().Statistik));
+    EXPECT_EQ(FlugGesamtForm(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "AirportLookupSql.h"
 
+#include "WorkerConnections.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,6 +79,9 @@ bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
     QSqlDatabase db;
     if (QThread::currentThread() == FOwnerThread) {
         db = QSqlDatabase::database(FConnectionName);
+    } else if (QSqlDatabase own = tarv::db::WorkerSubstitute(FConnectionName); own.isValid()) {
+        // A worker that opened its own connection on the file reads through it.
+        db = own;
     } else {
         if (tConnection.Name.isEmpty()) {
             const QString name = FConnectionName + QStringLiteral("@thread") + QString::number(++gCloneCounter);

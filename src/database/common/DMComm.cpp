@@ -8,6 +8,7 @@
 #include "MessagesBase.h"
 #include "RepositoryLayover.h"
 #include "Seams.h"
+#include "WorkerConnections.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ TDatacom::TDatacom(const QString& dataDir, const QString& seedFile, QObject* par
 
 TDatacom::~TDatacom()
 {
+    tarv::db::StopWorkers(DatabaseFile());
     delete RepositoryLayover;
     RepositoryLayover = nullptr;
     FCommQry.reset();
@@ -93,6 +95,8 @@ QString TDatacom::DatabaseFile() const
 
 bool TDatacom::ConnectDatabase()
 {
+    // The file may be laid out anew or reopened: no worker may be reading it then.
+    tarv::db::StopWorkers(DatabaseFile());
     try {
         // A missing file is laid out from the shipped one, never created empty.
         if (!LayOutCommonDatabase(FDataDir, FSeedFile))
@@ -131,6 +135,9 @@ QSqlDatabase TDatacom::Connection()
 
 void TDatacom::SetConnected(bool value)
 {
+    // Before the file is closed or replaced, its workers end (also when this
+    // connection is closed already).
+    tarv::db::StopWorkers(DatabaseFile());
     if (value == Connected())
         return;
     if (!value) {
@@ -204,7 +211,12 @@ QString TDatacom::Finddelay(const QString& code)
 
 QString TDatacom::FindMuster(const QString& tailsign, TDateTime date)
 {
-    auto qry = GetNewQry();
+    return FindMusterIn(Connection(), tailsign, date);
+}
+
+QString TDatacom::FindMusterIn(QSqlDatabase db, const QString& tailsign, TDateTime date)
+{
+    auto qry = std::make_unique<TQuery>(std::move(db));
     qry->Add(QStringLiteral("SELECT * FROM aircraft"));
     qry->Add(QStringLiteral("WHERE (Tailsign = :ptail) and (Von <= :pvon) and (Bis >= :pbis)"));
     // The last row wins: the registration's latest assignment that covers the date.

@@ -46,6 +46,8 @@ public:
     QString Finddelay(const QString& code);
     // Aircraft type of a registration on a date; empty when unknown.
     QString FindMuster(const QString& tailsign, TDateTime date);
+    // The same on any connection to the common database (a worker's own).
+    static QString FindMusterIn(QSqlDatabase db, const QString& tailsign, TDateTime date);
     bool IsMusterVorhanden(const QString& type);
     // IATA codes of the airports with a briefing (Status 1), ordered.
     QStringList GetLOAIATAList();

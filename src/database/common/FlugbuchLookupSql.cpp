@@ -2,6 +2,9 @@
 
 #include "DMComm.h"
 #include "LogCategories.h"
+#include "WorkerConnections.h"
+
+#include <QThread>
 
 TDatacomFlugbuchLookup::TDatacomFlugbuchLookup(TDatacom* aModule) : FModule(aModule) {}
 
@@ -20,10 +23,24 @@ bool TDatacomFlugbuchLookup::Available()
 // logbook shows the entry without the value instead of failing on it.
 QString TDatacomFlugbuchLookup::FindMuster(const QString& aTailsign, TDateTime aDate)
 {
+    TDatacom* m = Module();
+    // A worker thread must not use the module's connection; it reads through the
+    // connection it opened on the file, or goes without the look-up.
+    if (m && QThread::currentThread() != m->thread()) {
+        const QSqlDatabase own = tarv::db::WorkerSubstitute(QString::fromLatin1(TDatacom::ConnectionName));
+        if (!own.isValid() || !own.isOpen())
+            return QString();
+        try {
+            return TDatacom::FindMusterIn(own, aTailsign, aDate);
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcDb).noquote() << "aircraft type of" << aTailsign << "not read:" << e.Message();
+            return QString();
+        }
+    }
     if (!Available())
         return QString();
     try {
-        return Module()->FindMuster(aTailsign, aDate);
+        return m->FindMuster(aTailsign, aDate);
     } catch (const EDatabaseError& e) {
         qCWarning(lcDb).noquote() << "aircraft type of" << aTailsign << "not read:" << e.Message();
         return QString();

@@ -6,6 +6,7 @@
 #include "LogCategories.h"
 #include "RestoreJournal.h"
 #include "Seams.h"
+#include "WorkerConnections.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,7 @@ TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
 
 TDataPriv::~TDataPriv()
 {
+    StopWorkers(DatabaseFile());
     FDConnPriv = QSqlDatabase();
     CloseConnection(QString::fromLatin1(ConnectionName));
     if (DataPriv == this)
@@ -108,6 +110,8 @@ QString TDataPriv::DatabaseFile()
 
 bool TDataPriv::connectdatabase()
 {
+    // The file may be closed or replaced below: no worker may be reading it then.
+    StopWorkers(DatabaseFile());
     const QString refused = OpenRefused(FDataDir, DatabaseFile());
     if (!refused.isEmpty()) {
         if (FDConnPriv.isValid() && FDConnPriv.isOpen())
@@ -173,6 +177,9 @@ bool TDataPriv::Connected() const
 
 void TDataPriv::SetConnected(bool value)
 {
+    // Before the file is closed or replaced, its workers end (also when this
+    // connection is closed already).
+    StopWorkers(DatabaseFile());
     if (value == Connected())
         return;
     if (!value) {

@@ -68,6 +68,18 @@ TMainform* Mainform = nullptr;
 
 namespace {
 
+// The handler that opens an installed window of a higher library; empty (the
+// command stays disabled) when the program did not install it.
+std::function<void()> WindowHook(std::function<void()> TWindowServices::*aHook)
+{
+    if (!(WindowServices().*aHook))
+        return {};
+    return [aHook] {
+        if (WindowServices().*aHook)
+            (WindowServices().*aHook)();
+    };
+}
+
 // "Flugbuch sichern": the folder the archive goes to.
 bool AskBackupFolder(QWidget* parent, QString& aFolder)
 {
@@ -329,7 +341,8 @@ void TMainform::BuildToolbar(QWidget* parent)
         if (Datacom)
             ShowWUKForm(this);
     }));
-    bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"), {}));
+    bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
+                          WindowHook(&TWindowServices::Statistik)));
     bar->addWidget(button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
     bar->addWidget(
         button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), [this] { ViewModel()->ShowNextLayover(); }));
@@ -519,7 +532,7 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Sender"), later);
 
     m = menu(nullptr, QStringLiteral("&Statistik"));
-    AddAction(m, QStringLiteral("gesamt Flugstunden"), later);
+    AddAction(m, QStringLiteral("gesamt Flugstunden"), WindowHook(&TWindowServices::Statistik));
     AddAction(m, QStringLiteral("Erde"), later);
 
     m = menu(nullptr, QStringLiteral("E&xtras"));

@@ -7,6 +7,7 @@
 #include "DMPriv.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
+#include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -565,4 +566,20 @@ TEST_F(MainformTest, TheStartTimerDoesNothingOnceClosingBegan)
     form->GlobaltimerTimer();
     EXPECT_EQ(layoverChecks, 1);
     MessageManager().Unsubscribe<TLayoverMessage>(id);
+}
+
+// The statistics button and menu entry open the installed window; without one
+// they stay disabled (see above).
+TEST_F(MainformTest, StatisticsCommandsOpenTheInstalledWindow)
+{
+    int opened = 0;
+    tarv::test::ScopedValue<std::function<void()>> hook(WindowServices().Statistik, [&] { ++opened; });
+    form.reset();
+    form = std::make_unique<TMainform>();
+    ASSERT_TRUE(form->Action("gesamt Flugstunden")->isEnabled());
+    ASSERT_TRUE(form->Button("ButtonStatistik")->isEnabled());
+    form->Action("gesamt Flugstunden")->trigger();
+    form->Button("ButtonStatistik")->click();
+    EXPECT_EQ(opened, 2);
+    form.reset();
 }

@@ -1,0 +1,136 @@
+// The monthly and yearly figures of a period: a flight across the end of
+// January split by its time, its landing in February and its flight count in
+// January; a night stop; the charts' lists; the grid texts; the month count of
+// a free range and the month positions of night stops.
+
+#include "DutyType.h"
+#include "FakeServices.h"
+#include "Flugbuchitem.h"
+#include "GesamtStatistikViewModel.h"
+#include "LogbookEntries.h"
+#include "ProfileScope.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarv::test::PlannedEntry;
+constexpr TDateTime H = 1.0 / 24;
+constexpr TDateTime M = H / 60;
+
+std::unique_ptr<TFlugbuchitem> Flown(const char* von, const char* nach, TDateTime start, TDateTime ende, int landungen,
+                                     const char* kz, TDateTime schicht = 0)
+{
+    auto f = PlannedEntry(DutyType::Flug, QStringLiteral("LH100"), QString::fromLatin1(von), QString::fromLatin1(nach),
+                          start, ende, 1, schicht);
+    f->Ist()->SetUTCStart(start);
+    f->Ist()->SetUTCEnde(ende);
+    f->Muster = QStringLiteral("A320");
+    f->Gelandet = landungen;
+    f->KZ = QString::fromLatin1(kz);
+    return f;
+}
+
+class GesamtStatistikTest : public ::testing::Test {
+protected:
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now{EncodeDate(2024, 6, 15) + 12 * H};
+    tarv::test::ProfileScope profil{"LH"};
+    tarv::test::FakeBlz68 blz68;        // no reference block times
+    tarv::test::FakeAirports airports;  // no places
+};
+
+TEST_F(GesamtStatistikTest, MonthsOfAPeriodWithAFlightAcrossTheMonthEnd)
+{
+    const TDateTime jan31 = EncodeDate(2024, 1, 31);
+    std::vector<std::unique_ptr<TFlugbuchitem>> e;
+    // The day before the period: read with the period, but in no chart.
+    e.push_back(Flown("FRA", "LHR", EncodeDate(2023, 12, 31) + 10 * H, EncodeDate(2023, 12, 31) + 11 * H, 1, "D-AIXX"));
+    // 23:30 to 00:40 UTC: 30 minutes in January, 40 in February.
+    e.push_back(Flown("FRA", "MUC", jan31 + 23.5 * H, jan31 + 24 * H + 40 * M, 1, "D-AIPA", jan31));
+    // The next duty departs where the last one ended: a night stop at MUC.
+    e.push_back(Flown("MUC", "FRA", jan31 + 1 + 14 * H, jan31 + 1 + 15 * H, 1, "D-AIPA"));
+    auto dh = Flown("HAM", "FRA", EncodeDate(2024, 3, 15) + 8 * H, EncodeDate(2024, 3, 15) + 9 * H, 0, "");
+    dh->DH = true;
+    e.push_back(std::move(dh));
+    QList<TFlugbuchitem*> list;
+    for (auto& f : e)
+        list << f.get();
+
+    TGesamtStatistikViewModel vm;
+    vm.InitWerte(EncodeDate(2024, 1, 1), EncodeDate(2024, 3, 31));
+    ASSERT_EQ(vm.Anzmonat(), 3);
+    vm.Calc(list);
+
+    struct Want {
+        double Flugzeit;
+        int Landung, AnzFluege, DH;
+    };
+    const Want want[] = {{130, 2, 3, 1}, {30, 0, 1, 0}, {100, 2, 1, 0}, {0, 0, 1, 1}};
+    for (int k = 0; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const TFlugStat& b = vm.GetFlugSt(k);
+        EXPECT_NEAR(b.Flugzeit, want[k].Flugzeit, 1e-6);
+        EXPECT_EQ(b.Landung, want[k].Landung);
+        EXPECT_EQ(b.AnzFluege, want[k].AnzFluege);
+        EXPECT_EQ(b.DH, want[k].DH);
+    }
+    EXPECT_THROW(vm.GetFlugSt(5), std::out_of_range);
+
+    // Night stops: MUC once, in January (the month of the leg before the stop).
+    ASSERT_EQ(vm.NSListe().size(), 1);
+    ASSERT_TRUE(vm.NSListe().contains(QStringLiteral("MUC")));
+    EXPECT_EQ(vm.NSListe().find(QStringLiteral("MUC"))->FNs, (std::vector<int>{1, 1, 0, 0}));
+
+    // Charts: only entries of the period; deadheads and nameless entries left out.
+    const QList<TFluegeST> ziele = vm.FluegeWerte();
+    ASSERT_EQ(ziele.size(), 2);
+    EXPECT_EQ(ziele[0].Nach, QStringLiteral("FRA"));
+    EXPECT_EQ(ziele[1].Nach, QStringLiteral("MUC"));
+    const QList<TFluegeST> kz = vm.KZWerte();
+    ASSERT_EQ(kz.size(), 1);  // the only real registration stays in the chart
+    EXPECT_EQ(kz[0].Nach, QStringLiteral("D-AIPA"));
+    EXPECT_EQ(kz[0].Anz, 2);
+    EXPECT_EQ(kz[0].Ldg, 2);
+    const auto jahre = vm.JahresWerte();
+    ASSERT_EQ(jahre.size(), 1);
+    EXPECT_EQ(jahre[0].Jahr, 2024);
+    EXPECT_NEAR(jahre[0].Stunden, 130.0 / 60, 1e-9);
+
+    const QList<QStringList> grid = vm.MonatsTabelle();
+    using VM = TGesamtStatistikViewModel;
+    EXPECT_EQ(grid[0], (QStringList{QString(), QStringLiteral("Gesamt"), QStringLiteral("Jan24"),
+                                    QStringLiteral("Feb24"), QStringLiteral("Mar24")}));
+    EXPECT_EQ(grid[VM::RowFlugzeit], (QStringList{QStringLiteral("Flugzeit incl. SIM"), QStringLiteral("02:10"),
+                                                  QStringLiteral("00:30"), QStringLiteral("01:40"), QString()}));
+    EXPECT_EQ(grid[VM::RowLandungen], (QStringList{QStringLiteral("Landungen"), QStringLiteral("2"), QString(),
+                                                   QStringLiteral("2"), QString()}));
+    EXPECT_EQ(grid[VM::RowErsterOrt],
+              (QStringList{QStringLiteral("MUC"), QStringLiteral("1"), QStringLiteral("1"), QString(), QString()}));
+}
+
+TEST_F(GesamtStatistikTest, MonthCountAndMonthPositions)
+{
+    TGesamtStatistikViewModel vm;
+    // 31 January to 1 March: three calendar months.
+    vm.InitWerte(EncodeDate(2024, 1, 31), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(vm.Anzmonat(), 3);
+    EXPECT_EQ(vm.GetMonatPos(EncodeDate(2024, 1, 31)), 1);
+    EXPECT_EQ(vm.GetMonatPos(EncodeDate(2024, 3, 1)), 3);
+    EXPECT_EQ(vm.GetMonatPos(EncodeDate(2023, 12, 31)), -1);
+    EXPECT_EQ(vm.GetMonatPos(EncodeDate(2024, 4, 1)), -1);
+
+    // A period starting mid-month counts the night stops of its first month.
+    vm.InitWerte(EncodeDate(2024, 1, 15), EncodeDate(2024, 2, 14));
+    EXPECT_EQ(vm.GetMonatPos(EncodeDate(2024, 1, 20)), 1);
+
+    // The default period: January of last year to the current month.
+    vm.InitWerte(EncodeDate(2023, 1, 1), EncodeDate(2024, 6, 15));
+    EXPECT_EQ(vm.Anzmonat(), 18);
+    EXPECT_EQ(vm.StartJahr(), 2024 - 49);
+    EXPECT_EQ(vm.FlugJahrStCount(), 51);
+    EXPECT_EQ(vm.GetFlugJahrSt(49).Jahr, 2024);
+}
+
+}  // namespace
