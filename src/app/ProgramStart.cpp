@@ -11,7 +11,9 @@
 #include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
+#include "ImpAPIDutyplan.h"
 #include "ImportAction.h"
+#include "LLEGEinlesen.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -181,15 +183,20 @@ struct TImporterHook {
 };
 
 // Installs every importer into its hook; each is released on its own. The
-// readers arrive one by one: none is written yet, so the table is empty and
-// the import commands stay disabled until theirs is listed here.
+// readers arrive one by one: an import command stays disabled until its
+// reader is listed here.
 void InstallImporters()
 {
-    const std::vector<TImporterHook> importers = {};
+    const std::vector<TImporterHook> importers = {
+        {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, [] { return std::make_shared<TImpAPIDutyplan>(); }},
+    };
     for (const TImporterHook& i : importers) {
         ImportServices().*(i.Hook) = ImportAction(i.Make());
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
+    // Landing reports go into stored flights, not through the duty-plan merge.
+    ImportServices().LLEGEinlesen = [](const QString& aFile) { LLEGEinlesen(aFile); };
+    Install("LLEGEinlesen", [] { ImportServices().LLEGEinlesen = nullptr; });
 }
 
 void ApplySkin()

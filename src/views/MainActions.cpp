@@ -159,7 +159,9 @@ bool TMainActions::Available(TMainImport aImport) const
         case TMainImport::Datenblatt:
             return static_cast<bool>(s.DatenblattEinlesen);
         case TMainImport::Dutyplan:
-            return s.DutyplanAPIEinlesen && s.DutyplanPageEinlesen;
+            // Either reader serves the command; a file of the other kind is
+            // refused as not available.
+            return s.DutyplanAPIEinlesen || s.DutyplanPageEinlesen;
         case TMainImport::BDFL:
             return static_cast<bool>(s.BDFLEinlesen);
         case TMainImport::Crew:

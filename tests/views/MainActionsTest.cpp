@@ -137,6 +137,15 @@ TEST(MainActions, CancelDoesNothingAndAFailureEndsTheBusyDisplay)
     // Without an installed import the command is not offered.
     ImportServices().BLZ68Einlesen = nullptr;
     EXPECT_FALSE(actions.Available(TMainImport::BLZ68));
+
+    // The duty-plan command serves with either of its readers; a file for the
+    // missing one is refused as not available.
+    ImportServices().DutyplanPageEinlesen = nullptr;
+    EXPECT_TRUE(actions.Available(TMainImport::Dutyplan));
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/dutyplan1.html")}; };
+    EXPECT_THROW(actions.Run(TMainImport::Dutyplan), ETarvException);
+    ImportServices().DutyplanAPIEinlesen = nullptr;
+    EXPECT_FALSE(actions.Available(TMainImport::Dutyplan));
 }
 
 TEST(MainActions, FiltersMatchWithoutRegardToCase)
