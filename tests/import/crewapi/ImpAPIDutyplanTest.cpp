@@ -9,10 +9,10 @@
 #include "LogbookEntries.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
-#include "MergeDbFixture.h"
 #include "ModelSpesen.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST_F(ImpAPIDutyplanTest, FillsTheLogbookFromTheDaysOfThePlan)
                            QStringLiteral("2024-06-04|13|SB|FRA|FRA|04:00:00|10:00:00|0"),
                            QStringLiteral("2024-06-05|1|LH400|FRA|JFK|08:00:00|16:30:00|0"),
                            QStringLiteral("2024-06-06|1|LH401|JFK|FRA|18:00:00|03:30:00|1"),
-                           QStringLiteral("2024-06-08|6|OFF|NULL|NULL|22:00:00|21:59:00|0")}));
+                           QStringLiteral("2024-06-08|6|OFF|||22:00:00|21:59:00|0")}));
     EXPECT_EQ(Rows(QStringLiteral("select Bemerkung from flugdat where Flugnr = 'LH400'"))
                   .value(0)
                   .contains(QStringLiteral("/crew/LH400/2024-06-05")),

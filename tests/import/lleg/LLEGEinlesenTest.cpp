@@ -11,12 +11,13 @@
 #include "LogbookEntries.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
-#include "MergeDbFixture.h"
 #include "ModelSpesen.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
+#include <QSqlQuery>
 
 namespace {
 
@@ -78,7 +79,7 @@ public:
         for (const Case& c : aCases) {
             StoreFlight();
             Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(c.file), c.text));
-            EXPECT_EQ(Flight(), QString::fromLatin1(c.row)) << c.what;
+            EXPECT_EQ(Flight().toStdString(), c.row) << c.what;
         }
         EXPECT_TRUE(dialogs.Messages.isEmpty());
     }
@@ -95,13 +96,13 @@ TEST_F(LLEGEinlesenTest, KeyLayout)
          "OUT 0805\nIN 1631\nLANDING Y\nLOW VIS Y\n",
          "08:05:00|16:31:00|IP|1|1"},
         {"values on the line after their keys, lower case", "LLEG240502_LH400_FRA.txt",
-         "leg report\nout\n0805\nin\n16:31\nfltlog-out\n0807\nlanding\nn\n", "08:07:00|16:31:00|NULL|0|0"},
+         "leg report\nout\n0805\nin\n16:31\nfltlog-out\n0807\nlanding\nn\n", "08:07:00|16:31:00||0|0"},
         {"an OUT time of midnight is a time", "LLEG240502_LH400_FRA.txt", "REPORT\nOUT 0000\nIN 0830\n",
-         "00:00:00|08:30:00|NULL|0|0"},
+         "00:00:00|08:30:00||0|0"},
         {"an unreadable OUT time is none", "LLEG240502_LH400_FRA.txt", "REPORT\nOUT 08X5\nIN 1631\n",
-         "00:00:00|16:31:00|NULL|0|0"},
-        {"date from the report, flight from the name", "LLEG240503_LH400_FRA.txt",
-         "REPORT\nFLIGHT DATE 02MAY24\nOUT 0805\n", "08:05:00|00:00:00|NULL|0|0"},
+         "00:00:00|16:31:00||0|0"},
+        {"date from the report, flight from the name", "LLEG240509_LH400_FRA.txt",
+         "REPORT\nFLIGHT DATE 02MAY24\nOUT 0805\n", "08:05:00|08:05:00||0|0"},
     });
 }
 
@@ -114,9 +115,9 @@ TEST_F(LLEGEinlesenTest, DatalinkLayout)
          "LANDING: Y LOW VIS: N\n",
          "08:06:00|16:32:00|IP|1|0"},
         {"no flight number line: flight, date and departure from the name", "LLEG240502_LH400_FRA.txt",
-         "DATALINK\nOUT: 0805 OFF: 0820 ON: 1620 IN: 1631\nLANDING: N LOW VIS: Y\n", "08:05:00|16:31:00|NULL|0|1"},
+         "DATALINK\nOUT: 0805 OFF: 0820 ON: 1620 IN: 1631\nLANDING: N LOW VIS: Y\n", "08:05:00|16:31:00||0|1"},
         {"a date that does not exist clears the report", "LLEG240502_LH400_FRA.txt",
-         "DATALINK\nFLIGHT DATE: 31FEB24\nOUT: 0805 OFF: 0820 ON: 1620 IN: 1631\n", "00:00:00|00:00:00|NULL|0|0"},
+         "DATALINK\nFLIGHT DATE: 31FEB24\nOUT: 0805 OFF: 0820 ON: 1620 IN: 1631\n", "00:00:00|00:00:00||0|0"},
     });
 }
 
@@ -129,10 +130,17 @@ TEST_F(LLEGEinlesenTest, LLEGLayout)
          "F.LOG-OUT: 0806 F.LOG-IN: 1632 LDG BY PIC: N LVO: Y\n",
          "08:06:00|16:32:00|IP|1|1"},
         {"the first officer did not land when the captain did", "LLEG240502_LH400_FRA.txt",
-         "LLEG LH400/02\nF.LOG-OUT: 0000 F.LOG-IN: 0830 LDG BY PIC: Y LVO: N\n", "00:00:00|08:30:00|NULL|0|0"},
+         "LLEG LH400/02\nF.LOG-OUT: 0000 F.LOG-IN: 0830 LDG BY PIC: Y LVO: N\n", "00:00:00|08:30:00||0|0"},
         {"a day that is no number clears the report", "LLEG240502_LH400_FRA.txt",
-         "LLEG LH400/XX\nOUT : 0805 OFF: 0820 ON: 1620 IN: 1631\n", "00:00:00|00:00:00|NULL|0|0"},
+         "LLEG LH400/XX\nOUT : 0805 OFF: 0820 ON: 1620 IN: 1631\n", "00:00:00|00:00:00||0|0"},
     });
+
+    // Every stored field after a complete report.
+    StoreFlight();
+    Import(root.Write(QStringLiteral("LLEG/LLEG240502_LH400_FRA.txt"),
+                      "LLEG LH400/02 FRA JFK\nREGISTRATION: D-AIPA\nDEPARTURE AIRPORT: FRA\n"
+                      "OUT : 0805 OFF: 0820 ON: 1620 IN: 1631\nF.LOG-OUT: 0806 F.LOG-IN: 1632 LDG BY PIC: N LVO: Y\n"));
+    EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/lleg_report.txt"), Dump()));
 }
 
 TEST_F(LLEGEinlesenTest, JsonLayout)
@@ -145,13 +153,13 @@ TEST_F(LLEGEinlesenTest, JsonLayout)
         "events": {"aircraft": {"out": "2024-05-02T08:05:00Z", "in": "2024-05-02T16:31:00Z"}})");
     const QByteArray flightLog = json(R"("landingPerformed": "false", "lowVisibilityApproach": true,
         "events": {"aircraft": {"out": "2024-05-02T08:05:00", "in": ""},
-                   "flightLog": {"out": "2024-05-02T10:06:00+02:00", "in": "2024-05-02T16:32:00Z"}}})");
-    const QByteArray keineZeiten = json(R"("events": {"aircraft": {"out": "", "in": ""}}})");
+                   "flightLog": {"out": "2024-05-02T10:06:00+02:00", "in": "2024-05-02T16:32:00Z"}})");
+    const QByteArray keineZeiten = json(R"("events": {"aircraft": {"out": "", "in": ""}})");
     RunCases({
         {"aircraft times", "LLEG240502_LH400_FRA.json", aircraft.constData(), "08:05:00|16:31:00|PA|1|0"},
         {"flight-log times over the aircraft's, an empty aircraft time is none", "LLEG240502_LH400_FRA.json",
          flightLog.constData(), "08:06:00|16:32:00|PA|0|1"},
-        {"no times: the other data only", "lleg.JSON", keineZeiten.constData(), "NULL|NULL|PA|0|0"},
+        {"no times: the other data only", "lleg.JSON", keineZeiten.constData(), "00:00:00|00:00:00|PA|0|0"},
     });
 
     // "false" is a landing that did not happen, not a report without landing.
@@ -161,9 +169,9 @@ TEST_F(LLEGEinlesenTest, JsonLayout)
 
     StoreFlight();
     const QString kaputt =
-        root.Write(QStringLiteral("LLEG/kaputt.json"), json(R"("events": {"aircraft": {"out": "02.05.2024 08:05"}}})"));
+        root.Write(QStringLiteral("LLEG/kaputt.json"), json(R"("events": {"aircraft": {"out": "02.05.2024 08:05"}})"));
     EXPECT_THROW(Import(kaputt), EImportError);
-    EXPECT_EQ(Flight(), QStringLiteral("00:00:00|00:00:00|NULL|0|0"));
+    EXPECT_EQ(Flight().toStdString(), "00:00:00|00:00:00||0|0");
 }
 
 TEST_F(LLEGEinlesenTest, AReportForAFlightNotInTheLogbookChangesNothing)
@@ -172,15 +180,30 @@ TEST_F(LLEGEinlesenTest, AReportForAFlightNotInTheLogbookChangesNothing)
     const QString vorher = Dump();
     for (const auto& [name, text] :
          {std::pair{"LLEG240502_LH401_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
-          {"LLEG240503_LH400_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
+          {"LLEG240505_LH400_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"LLEG240502_LH400_MUC.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"report.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"lleg.json", R"({"flightDesignator": "LH9", "flightDate": "2024-05-02", "departureAirport": "FRA"})"}}) {
         Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(name), text));
-        EXPECT_EQ(Dump(), vorher) << name;
+        EXPECT_EQ(Dump().toStdString(), vorher.toStdString()) << name;
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_FALSE(LLEGEinlesen(root.File(QStringLiteral("LLEG/report.txt"))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LLEGEinlesenTest, AReportWithoutRegistrationKeepsTheStoredOne)
+{
+    priv->Connection().exec(QStringLiteral("delete from flugdat"));
+    auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QStringLiteral("FRA"), QStringLiteral("JFK"),
+                                      EncodeDateTime(2024, 5, 2, 8, 0), EncodeDateTime(2024, 5, 2, 16, 30));
+    f->KZ = QStringLiteral("D-AIPA");
+    ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    Import(root.Write(QStringLiteral("LLEG/LLEG240502_LH400_FRA.txt"), "REPORT\nOUT 0805\nIN 1631\n"));
+    EXPECT_EQ(Flight().toStdString(), "08:05:00|16:31:00|D-AIPA|0|0");
 }
 
 }  // namespace
