@@ -352,7 +352,7 @@ TEST(Startup, TheCrewApiDutyPlanAndTheLandingReportReachTheLogbook)
     EXPECT_EQ(leg->FlugNr(), QStringLiteral("LH100"));
     EXPECT_EQ(DateTimeToIso(leg->Plan()->UTCStart()), QStringLiteral("2024-01-22 06:00:00"));
     EXPECT_EQ(TimeToIso(leg->Ist()->UTCStart()), QStringLiteral("06:04:00"));
-    EXPECT_EQ(leg->KZ, QStringLiteral("ZA"));
+    EXPECT_EQ(leg->KZ, QStringLiteral("D-AIZA"));
     EXPECT_EQ(leg->Gelandet, 1);
 
     EndProgram();

@@ -144,6 +144,14 @@ bool TOAuth2AuthenticatorLH::Lauschend() const
     return !FServer.isEmpty();
 }
 
+QList<QHostAddress> TOAuth2AuthenticatorLH::Adressen() const
+{
+    QList<QHostAddress> a;
+    for (const QTcpServer* s : FServer)
+        a << s->serverAddress();
+    return a;
+}
+
 void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
 {
     while (QTcpSocket* socket = aServer->nextPendingConnection()) {

@@ -17,6 +17,7 @@
 #include "DateTime.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -84,6 +85,8 @@ public:
     // Closes the listener; the state stays.
     void StopServer();
     bool Lauschend() const;
+    // The addresses the listener is bound to (loopback only).
+    QList<QHostAddress> Adressen() const;
     int Port() const { return FPort; }
 
     int Serverstatus() const { return FServerStatus; }

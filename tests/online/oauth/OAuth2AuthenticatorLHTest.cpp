@@ -147,7 +147,8 @@ TEST_F(OAuth2Test, VerifierAndChallengeFollowS256)
     // Every authorization address carries the challenge and a state of its own.
     const QUrlQuery a(auth.BuildAuthURI());
     const QUrlQuery b(auth.BuildAuthURI());
-    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge")), TOAuth2AuthenticatorLH::CodeChallenge(v));
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge")).toStdString(),
+              TOAuth2AuthenticatorLH::CodeChallenge(auth.CodeVerifier()).toStdString());
     EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_EQ(a.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
     EXPECT_EQ(a.queryItemValue(QStringLiteral("state")).size(), 32);
@@ -252,6 +253,9 @@ TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
     auth.SetupServer();
     const QString adresse = auth.RedirectionEndpoint();
     EXPECT_TRUE(adresse.startsWith(QStringLiteral("http://127.0.0.1:")));
+    ASSERT_FALSE(auth.Adressen().isEmpty());
+    for (const QHostAddress& a : auth.Adressen())
+        EXPECT_TRUE(a.isLoopback()) << a.toString().toStdString();
 
     // Another path is not served and changes nothing.
     std::unique_ptr<QNetworkReply> anders(nam.get(QNetworkRequest(QUrl(adresse + QStringLiteral("/favicon.ico")))));
