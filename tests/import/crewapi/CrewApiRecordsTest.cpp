@@ -52,7 +52,8 @@ TEST(CrewApiRecords, WhatIsWrittenReadsBackTheSame)
     EXPECT_TRUE(text.contains(QStringLiteral("\"_links\":{")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"wholeDay\":true")));
     EXPECT_EQ(TAPIDutyplan::FromJsonString(text)->ToJsonString(), text);
-    const auto& e = TAPIDutyplan::FromJsonString(text)->rosterDays.at(0).events.at(0);
+    const auto plan2 = TAPIDutyplan::FromJsonString(text);
+    const auto& e = plan2->rosterDays.at(0).events.at(0);
     EXPECT_EQ(e._links.landingReport.href, QStringLiteral("/lleg/1"));
     EXPECT_EQ(e.eventAttributes.rotationId, QStringLiteral("R17"));
     EXPECT_DOUBLE_EQ(e.endTimeZoneOffset, -240);

@@ -2,6 +2,7 @@
 // command does it, into a temporary logbook: which events become duties, their
 // times and links, and that a plan without days changes nothing.
 
+#include "CommonRebuild.h"
 #include "DMPriv.h"
 #include "ImpAPIDutyplan.h"
 #include "ImportAction.h"
@@ -12,6 +13,7 @@
 #include "ModelSpesen.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "ViewModelMain.h"
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
@@ -61,19 +63,21 @@ public:
     void SetUp() override
     {
         MergeDbFixture::SetUp();
+        LogbookServices().Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
         // As the program installs it.
         ImportServices().DutyplanAPIEinlesen = ImportAction(std::make_shared<TImpAPIDutyplan>());
     }
     void TearDown() override
     {
         ImportServices() = TImportServices();
+        LogbookServices() = TLogbookServices();
         MergeDbFixture::TearDown();
     }
 
     // The main window's command "Dutyplan Einlesen" with the file chosen.
     void Import(const QString& aFile)
     {
-        TMainActions actions(nullptr);
+        TMainActions actions(&main);
         ASSERT_TRUE(actions.Available(TMainImport::Dutyplan));
         actions.ChooseFiles = [aFile](int, const QString&) { return QStringList({aFile}); };
         actions.Run(TMainImport::Dutyplan);
@@ -90,6 +94,7 @@ public:
     static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
 
     tarv::test::ScriptedDialogs dialogs;
+    TMainViewModel main;  // the main window's view model: it regroups after the import
     TKeineSaetze saetze;
 };
 

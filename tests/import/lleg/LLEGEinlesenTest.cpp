@@ -4,6 +4,7 @@
 // midnight is a time, an unreadable time is none, and a report for a flight the
 // logbook does not hold changes nothing.
 
+#include "CommonRebuild.h"
 #include "DMPriv.h"
 #include "Importer.h"
 #include "LLEGEinlesen.h"
@@ -14,6 +15,7 @@
 #include "ModelSpesen.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "ViewModelMain.h"
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +43,14 @@ public:
     void SetUp() override
     {
         MergeDbFixture::SetUp();
+        LogbookServices().Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
         // As the program installs it.
         ImportServices().LLEGEinlesen = [](const QString& aFile) { LLEGEinlesen(aFile); };
     }
     void TearDown() override
     {
         ImportServices() = TImportServices();
+        LogbookServices() = TLogbookServices();
         MergeDbFixture::TearDown();
     }
 
@@ -57,12 +61,13 @@ public:
         auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QStringLiteral("FRA"), QStringLiteral("JFK"),
                                           EncodeDateTime(2024, 5, 2, 8, 0), EncodeDateTime(2024, 5, 2, 16, 30));
         ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+        GAktuell().SetLastModified(0);
     }
 
     // "LLEG einlesen" of the main window with the file chosen.
     void Import(const QString& aFile)
     {
-        TMainActions actions(nullptr);
+        TMainActions actions(&main);
         ASSERT_TRUE(actions.Available(TMainImport::LLEG));
         actions.ChooseFiles = [aFile](int, const QString&) { return QStringList({aFile}); };
         actions.Run(TMainImport::LLEG);
@@ -85,6 +90,7 @@ public:
     }
 
     tarv::test::ScriptedDialogs dialogs;
+    TMainViewModel main;  // the main window's view model: it regroups after the import
     TKeineSaetze saetze;
 };
 
