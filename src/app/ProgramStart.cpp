@@ -15,7 +15,9 @@
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
 #include "HTMLParserDutyplan.h"
+#include "ImpAPIDutyplan.h"
 #include "ImportAction.h"
+#include "LLEGEinlesen.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -195,6 +197,7 @@ void InstallImporters()
     const std::vector<TImporterHook> importers = {
         {"DutyplanPageEinlesen", &TImportServices::DutyplanPageEinlesen,
          [] { return std::make_shared<TDutyplanPageImporter>(); }},
+        {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, [] { return std::make_shared<TImpAPIDutyplan>(); }},
     };
     for (const TImporterHook& i : importers) {
         ImportServices().*(i.Hook) = ImportAction(i.Make());
@@ -204,6 +207,9 @@ void InstallImporters()
     // The roster printouts store leg by leg with their crews, not through the merge.
     ImportServices().RosterPDFEinlesen = [](const QString& aFile) { NetlinePDFEinlesen(aFile); };
     Install("NetlinePDFEinlesen", [] { ImportServices().RosterPDFEinlesen = nullptr; });
+    // Landing reports go into stored flights, not through the duty-plan merge.
+    ImportServices().LLEGEinlesen = [](const QString& aFile) { LLEGEinlesen(aFile); };
+    Install("LLEGEinlesen", [] { ImportServices().LLEGEinlesen = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what

@@ -160,7 +160,8 @@ bool TMainActions::Available(TMainImport aImport) const
         case TMainImport::Datenblatt:
             return static_cast<bool>(s.DatenblattEinlesen);
         case TMainImport::Dutyplan:
-            // The file's extension chooses the reader; a missing one says so.
+            // Either reader serves the command; a file of the other kind is
+            // refused as not available.
             return s.DutyplanAPIEinlesen || s.DutyplanPageEinlesen;
         case TMainImport::BDFL:
             return static_cast<bool>(s.BDFLEinlesen);

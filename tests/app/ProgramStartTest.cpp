@@ -523,3 +523,40 @@ TEST(Startup, StatisticsWindowShowsTheLogbookOfTheStartedProgram)
     EXPECT_FALSE(static_cast<bool>(WindowServices().Statistik));
     EXPECT_EQ(FlugGesamtForm(), nullptr);
 }
+
+TEST(Startup, TheCrewApiDutyPlanAndTheLandingReportReachTheLogbook)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"),
+               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
+               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(ImportServices().DutyplanAPIEinlesen);
+    ASSERT_TRUE(ImportServices().LLEGEinlesen);
+
+    // The hooks as the main window's commands call them.
+    ImportServices().DutyplanAPIEinlesen(root.Write(QStringLiteral("Dutyplan/dutyplan_2401.json"), R"({
+        "pkNumber": "123456", "rosterDays": [{"day": "2024-01-22", "events": [
+          {"eventCategory": "flight", "eventDetails": "LH100", "startLocation": "FRA", "endLocation": "MUC",
+           "startTime": "2024-01-22T06:00:00Z", "endTime": "2024-01-22T07:00:00Z"}]}]})"));
+    ImportServices().LLEGEinlesen(root.Write(QStringLiteral("LLEG/LLEG240122_LH100_FRA.json"), R"({
+        "flightDesignator": "LH100", "departureAirport": "FRA", "flightDate": "2024-01-22", "tailsign": "D-AIZA",
+        "landingPerformed": true, "events": {"aircraft": {"out": "2024-01-22T06:04:00Z",
+                                                          "in": "2024-01-22T06:58:00Z"}}})"));
+    const auto legs = TEinsatzplan::AlleFluegeVonBis(DT(2024, 1, 22), DT(2024, 1, 22), false);
+    ASSERT_EQ(legs->Count(), 1);
+    const TFlugbuchitem* leg = legs->Items().front();
+    EXPECT_EQ(leg->FlugNr(), QStringLiteral("LH100"));
+    EXPECT_EQ(DateTimeToIso(leg->Plan()->UTCStart()), QStringLiteral("2024-01-22 06:00:00"));
+    EXPECT_EQ(TimeToIso(leg->Ist()->UTCStart()), QStringLiteral("06:04:00"));
+    EXPECT_EQ(leg->KZ, QStringLiteral("D-AIZA"));
+    EXPECT_EQ(leg->Gelandet, 1);
+
+    EndProgram();
+    EXPECT_FALSE(ImportServices().DutyplanAPIEinlesen);
+    EXPECT_FALSE(ImportServices().LLEGEinlesen);
+}

@@ -144,6 +144,15 @@ TEST(MainActions, CancelDoesNothingAndAFailureEndsTheBusyDisplay)
     EXPECT_FALSE(actions.Available(TMainImport::ICAL));
     actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/plan.ics")}; };
     EXPECT_THROW(actions.Run(TMainImport::RosterPDF), ETarvException);
+
+    // The duty-plan command serves with either of its readers; a file for the
+    // missing one is refused as not available.
+    ImportServices().DutyplanPageEinlesen = nullptr;
+    EXPECT_TRUE(actions.Available(TMainImport::Dutyplan));
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/dutyplan1.html")}; };
+    EXPECT_THROW(actions.Run(TMainImport::Dutyplan), ETarvException);
+    ImportServices().DutyplanAPIEinlesen = nullptr;
+    EXPECT_FALSE(actions.Available(TMainImport::Dutyplan));
 }
 
 TEST(MainActions, FiltersMatchWithoutRegardToCase)

@@ -36,13 +36,16 @@ bool TLLEG::PrepareFlug(const TTryLoadFlugFunc& Loader)
     if (FlIN > -1)
         leg->Ist()->SetUTCEndzeit(FlIN);
 
+    // A report without registration leaves the stored one.
     if (leg->DH || IsLHKabine()) {
-        leg->KZ = KZ;
+        if (!KZ.isEmpty())
+            leg->KZ = KZ;
         leg->PIC = 0;
         leg->LVO = false;
         return true;
     }
-    leg->KZ = KZ.right(2);
+    if (!KZ.isEmpty())
+        leg->KZ = KZ.right(2);
     leg->LVO = LVO;
     const bool captain = IsCPT();
     if (captain)

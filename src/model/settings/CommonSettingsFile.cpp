@@ -3,6 +3,7 @@
 #include "CommonIniFile.h"
 #include "CommonSettings.h"
 #include "CommonUtils.h"
+#include "CrewApiSettings.h"
 #include "DataRoot.h"
 #include "ModelProfil.h"
 #include "Seams.h"
@@ -66,6 +67,10 @@ QString SenderIP, IP;
 namespace Passwort {
 bool verdeckt = false;
 }
+namespace CrewAPI {
+QString AuthorizationEndpoint, AccessTokenEndpoint, Scope, ClientID, ClientSecret;
+int Port = 23344;
+}  // namespace CrewAPI
 namespace Einstell {
 bool Hinweis = true, Termine = true, Geburtstag = true, Request = true, Startbild = true, AutoLandung = true,
      AutoUpdate = true;
@@ -281,6 +286,15 @@ void WriteTermineStart(TIniFile& ini)
             "Kinderfrei", &Steuern::Kinderfrei, 0    \
         }                                            \
     }
+#define CREWAPI_TEXT_KEYS                                                                       \
+    {                                                                                           \
+        {"AuthorizationEndpoint", &CrewAPI::AuthorizationEndpoint},                             \
+            {"AccessTokenEndpoint", &CrewAPI::AccessTokenEndpoint}, {"Scope", &CrewAPI::Scope}, \
+            {"ClientID", &CrewAPI::ClientID},                                                   \
+        {                                                                                       \
+            "ClientSecret", &CrewAPI::ClientSecret                                              \
+        }                                                                                       \
+    }
 #define SYNC_KEYS                      \
     {                                  \
         {"SenderIP", &Sync::SenderIP}, \
@@ -453,6 +467,8 @@ void ReadSettings(TIniFile& ini)
     Start::NextCheckUpdate = ini.ReadDate(S("Start"), S("NextCheckUpdate"), tarv::Today());
     Einstell::Skin = ini.ReadString(S("Einstell"), S("Skin"), QString());
     Einstell::UpdateServer = ini.ReadString(S("Einstell"), S("UpdateServer"), QString());
+    ReadTexts(ini, "CrewAPI", CREWAPI_TEXT_KEYS);
+    CrewAPI::Port = ini.ReadInteger(S("CrewAPI"), S("Port"), 23344);
     Erde::Sterne = ini.ReadBool(S("Erde"), S("Sterne"), true);
 
     ReadBools(ini, "Export", EXPORT_BOOL_KEYS);
@@ -524,6 +540,8 @@ void SaveSettings()
     WriteBools(ini, "Einstell", EINSTELL_KEYS);
     ini.WriteString(S("Einstell"), S("Skin"), Einstell::Skin);
     ini.WriteString(S("Einstell"), S("UpdateServer"), Einstell::UpdateServer);
+    WriteTexts(ini, "CrewAPI", CREWAPI_TEXT_KEYS);
+    ini.WriteInteger(S("CrewAPI"), S("Port"), CrewAPI::Port);
     ini.WriteBool(S("Erde"), S("Sterne"), Erde::Sterne);
     ini.WriteBool(S("Programm"), S("gestartet"), false);
     ini.WriteDate(S("Start"), S("NextCheckUpdate"), Start::NextCheckUpdate);

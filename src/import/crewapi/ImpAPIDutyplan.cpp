@@ -1,0 +1,71 @@
+#include "ImpAPIDutyplan.h"
+
+#include "ApiZeit.h"
+#include "DutyType.h"
+#include "ModelTyp.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool TImpAPIDutyplan::Erkennt(const QString& aFile) const
+{
+    if (QFileInfo(aFile).suffix().toLower() != QLatin1String("json"))
+        return false;
+    QFile f(aFile);
+    return f.open(QIODevice::ReadOnly) && f.read(64 * 1024).contains("\"rosterDays\"");
+}
+
+std::unique_ptr<TImpFlug> TImpAPIDutyplan::NewEvent(const APIDutyplan::TEventsClass& aEvent, TDateTime aTag)
+{
+    auto f = std::make_unique<TImpFlug>();
+    f->SetSchichtDatum(aTag);
+    f->Typ = ClassifyDutyCode(aEvent.eventCategory, TInputSource::Dutyplan);
+    f->SetVon(aEvent.startLocation);
+    f->SetNach(aEvent.endLocation);
+    if (aEvent.wholeDay) {
+        f->Plan()->SetLTStart(aTag);
+        f->Plan()->SetLTEnde(aTag + 1);
+    } else {
+        if (!aEvent.startTime.isEmpty())
+            f->Plan()->SetUTCStart(ApiZeitUTC(aEvent.startTime));
+        if (!aEvent.endTime.isEmpty())
+            f->Plan()->SetUTCEnde(ApiZeitUTC(aEvent.endTime));
+    }
+    f->SInfo = aEvent.eventDetails;
+    f->links.crewlist = aEvent._links.crewList.href;
+    f->links.lleg = aEvent._links.landingReport.href;
+    return f;
+}
+
+bool TImpAPIDutyplan::StoreEvent(TImpFlug& aFlug)
+{
+    if (aFlug.Typ == DutyType::Hotel || aFlug.Typ == DutyType::Briefing)
+        return false;
+    // Airports and planned times are set already: the completion keeps them.
+    return ImpFlugPruefen(&aFlug, nullptr);
+}
+
+void TImpAPIDutyplan::Einlesen(const QString& aFile, TImportResult& aResult)
+{
+    const std::unique_ptr<TAPIDutyplan> plan = TAPIDutyplan::LoadFromFile(aFile);
+    aResult.PkNr = plan->pkNumber;
+    for (const APIDutyplan::TRosterDay& day : plan->rosterDays) {
+        const TDateTime tag = DateOf(ApiZeitUTC(day.day));
+        for (const APIDutyplan::TEventsClass& event : day.events) {
+            std::unique_ptr<TImpFlug> f = NewEvent(event, tag);
+            if (StoreEvent(*f))
+                aResult.Flights.push_back(std::move(f));
+        }
+    }
+}
+
+void TImpAPIDutyplan::Import(const QString& aFile)
+{
+    FImpEinsatzplan = std::make_unique<TImportEinsatzplan>();
+    TImportResult gelesen;
+    Einlesen(aFile, gelesen);
+    FImpEinsatzplan->PkNr = gelesen.PkNr;
+    for (auto& f : gelesen.Flights)
+        FImpEinsatzplan->Add(std::move(f));
+    FImpEinsatzplan->Save();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The duty plan of the crew API, saved as a JSON file, as imported duties.
+//
+// Every event of every roster day becomes one duty: its activity code gives
+// the type, its places the airports, its ISO 8601 times the planned times
+// (whole-day events cover the local day), its details the flight number and
+// deadhead sign, and its crew-list and landing-report links travel with it.
+// Hotel stays and briefings are not duties of their own and are dropped, as is
+// what the completion of imported duties refuses.
+
+#include "APIDutyplan.h"
+#include "ImportEinsatzplan.h"
+#include "Importer.h"
+
+#include <QString>
+#include <memory>
+
+class TImpAPIDutyplan : public IImporter {
+public:
+    TImpAPIDutyplan() = default;
+
+    // A ".json" file that holds roster days.
+    bool Erkennt(const QString& aFile) const override;
+    // Reads the duties of the file into aResult, in document order; raises
+    // EImportError when the file is no duty plan or a time is no ISO 8601 text.
+    void Einlesen(const QString& aFile, TImportResult& aResult) override;
+
+    // Reads the file and merges its duties into the logbook. Afterwards
+    // ImpEinsatzplan() lists the merged duties with their planned times and
+    // links, for the caller to plan further requests; nothing is merged when
+    // reading fails.
+    void Import(const QString& aFile);
+    TImportEinsatzplan* ImpEinsatzplan() const { return FImpEinsatzplan.get(); }
+
+    // One event of day aTag (UTC, 00:00) as a duty, before its completion.
+    static std::unique_ptr<TImpFlug> NewEvent(const APIDutyplan::TEventsClass& aEvent, TDateTime aTag);
+    // Completes the duty; false when it is to be dropped.
+    static bool StoreEvent(TImpFlug& aFlug);
+
+private:
+    std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The JSON text forms every crew-API record class offers. A record class
+// derives from TJsonRecord<itself> and provides ToJson() and
+// static FromJson(const QJsonObject&); the key of a field is the field's name.
+
+#include "Importer.h"
+#include "JsonDatei.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+template <class T>
+class TJsonRecord {
+public:
+    // The record as compact JSON text.
+    QString ToJsonString() const
+    {
+        return QString::fromUtf8(QJsonDocument(static_cast<const T*>(this)->ToJson()).toJson(QJsonDocument::Compact));
+    }
+    // A new record read from JSON text; raises EImportError when the text is
+    // no JSON object or a value has the wrong kind. Keys the record does not
+    // have are ignored; absent keys leave fields empty, 0 or false.
+    static std::unique_ptr<T> FromJsonString(const QString& aText)
+    {
+        const QJsonDocument doc = ParseJsonQuotedBool(aText);
+        if (!doc.isObject())
+            throw EImportError(QStringLiteral("Der JSON-Text ist kein Objekt."));
+        return std::make_unique<T>(T::FromJson(doc.object()));
+    }
+};
+
+// The value of key aKey of aObject (undefined when it is missing).
+inline QJsonValue JsonField(const QJsonObject& aObject, const char* aKey)
+{
+    return aObject.value(QLatin1String(aKey));
+}
+
+// A saved file of a document root.
+template <class T>
+std::unique_ptr<T> LoadJsonRecord(const QString& aFile)
+{
+    const QJsonDocument doc = LoadJsonFileQuotedBool(aFile);
+    if (!doc.isObject())
+        throw EImportError(QStringLiteral("Die Datei \"%1\" enthält kein JSON-Objekt.").arg(aFile));
+    return std::make_unique<T>(T::FromJson(doc.object()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Landing reports ("LLEG"): actual times, registration and landing data of one
+// flown leg, put into the matching flight of the logbook.
+//
+// A report arrives as a text page saved from the crew portal (the key layout,
+// the DATALINK layout or the LLEG layout, told apart by the first line) or as
+// a JSON document of the crew API (by the extension ".json"). Text reports
+// saved as "LLEG" + yymmdd + "_" + flight number + "_" + departure + ".txt"
+// take flight number, date and departure from the name where the text does not
+// give them.
+
+#include "ModelLLEG.h"
+
+#include <QString>
+#include <memory>
+
+// Reads a report of any layout into a record; nothing is stored. Times the
+// report does not give, or gives unreadably, stay -1; 00:00 is a time. A text
+// report that breaks a conversion gives a cleared record (not usable); a JSON
+// report that is no landing report, or holds a time that is no ISO 8601 text,
+// raises EImportError. A file that cannot be read raises EImportError.
+std::unique_ptr<TLLEG> LLEGLesen(const QString& aFile);
+
+// Reads the report and applies it to the stored flight with its flight number,
+// departure and date. True when a flight took it; a report for a flight that
+// is not in the logbook, or one that names no flight, changes nothing and says
+// nothing. Errors of LLEGLesen and of the database reach the caller.
+bool LLEGEinlesen(const QString& aFile);

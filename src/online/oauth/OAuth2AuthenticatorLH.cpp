@@ -1,0 +1,383 @@
+#include "OAuth2AuthenticatorLH.h"
+
+#include "CrewApiSettings.h"
+#include "Seams.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+const char kZeichen[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// aLaenge characters of the system's cryptographic generator.
+QString Zufall(int aLaenge)
+{
+    QString s;
+    s.reserve(aLaenge);
+    QRandomGenerator* zufall = QRandomGenerator::system();
+    for (int i = 0; i < aLaenge; ++i)
+        s.append(QLatin1Char(kZeichen[zufall->bounded(62)]));
+    return s;
+}
+
+QByteArray Kodiert(const QString& aWert)
+{
+    return QUrl::toPercentEncoding(aWert);
+}
+
+QString Seite(const QString& aInhalt)
+{
+    return QStringLiteral("<html><head><title>tarvolin</title></head><body>") + aInhalt +
+           QStringLiteral("</body></html>");
+}
+
+bool Loopback(const QString& aHost)
+{
+    return aHost == QLatin1String("localhost") || QHostAddress(aHost).isLoopback();
+}
+
+constexpr int kMaxAnfrage = 16 * 1024;
+
+}  // namespace
+
+TOAuth2AuthenticatorLH::TKonfig TOAuth2AuthenticatorLH::AusEinstellungen()
+{
+    TKonfig k;
+    k.AuthorizationEndpoint = Settings::CrewAPI::AuthorizationEndpoint;
+    k.AccessTokenEndpoint = Settings::CrewAPI::AccessTokenEndpoint;
+    k.Scope = Settings::CrewAPI::Scope;
+    k.ClientID = Settings::CrewAPI::ClientID;
+    k.ClientSecret = Settings::CrewAPI::ClientSecret;
+    k.Port = Settings::CrewAPI::Port;
+    return k;
+}
+
+TOAuth2AuthenticatorLH::TOAuth2AuthenticatorLH(const TKonfig& aKonfig, QObject* parent)
+    : QObject(parent), FKonfig(aKonfig), FPort(aKonfig.Port), FNetz(new QNetworkAccessManager(this))
+{
+}
+
+TOAuth2AuthenticatorLH::~TOAuth2AuthenticatorLH()
+{
+    StopServer();
+}
+
+QString TOAuth2AuthenticatorLH::CodeVerifier()
+{
+    if (FCodeVerifier.isEmpty())
+        FCodeVerifier = Zufall(43);
+    return FCodeVerifier;
+}
+
+QString TOAuth2AuthenticatorLH::CodeChallenge(const QString& aVerifier)
+{
+    const QByteArray sha = QCryptographicHash::hash(aVerifier.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(sha.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString TOAuth2AuthenticatorLH::RedirectionEndpoint() const
+{
+    return QStringLiteral("http://%1:%2").arg(FKonfig.RedirectHost).arg(FPort);
+}
+
+QUrl TOAuth2AuthenticatorLH::BuildUniversalAuthURI(const QString& aEndpoint)
+{
+    FState = Zufall(32);
+    const QByteArray url = aEndpoint.toUtf8() + "?response_type=" + Kodiert(QStringLiteral("code")) +
+                           "&client_id=" + Kodiert(FKonfig.ClientID) + "&scope=" + Kodiert(FKonfig.Scope) +
+                           "&redirect_uri=" + Kodiert(RedirectionEndpoint()) +
+                           "&code_challenge=" + Kodiert(CodeChallenge(CodeVerifier())) +
+                           "&code_challenge_method=S256&state=" + Kodiert(FState);
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+void TOAuth2AuthenticatorLH::SetupServer()
+{
+    StopServer();
+    auto* v4 = new QTcpServer(this);
+    if (!v4->listen(QHostAddress::LocalHost, static_cast<quint16>(FKonfig.Port))) {
+        const QString grund = v4->errorString();
+        delete v4;
+        throw EOAuthError(QStringLiteral("Die Anmeldung am Crew-API kann den Anschluss %1 nicht öffnen (%2). "
+                                         "Ein anderes Programm belegt ihn; der Anschluss ist in den "
+                                         "Einstellungen unter [CrewAPI] Port einstellbar.")
+                              .arg(FKonfig.Port)
+                              .arg(grund));
+    }
+    FPort = v4->serverPort();
+    FServer.append(v4);
+    // The IPv6 loopback where the machine has it: "localhost" may resolve to it.
+    auto* v6 = new QTcpServer(this);
+    if (v6->listen(QHostAddress::LocalHostIPv6, static_cast<quint16>(FPort)))
+        FServer.append(v6);
+    else
+        delete v6;
+    for (QTcpServer* s : FServer)
+        connect(s, &QTcpServer::newConnection, this, [this, s] { NeueVerbindung(s); });
+    FFehler.clear();
+    FServerStatus = Lauscht;
+}
+
+void TOAuth2AuthenticatorLH::StopServer()
+{
+    for (QTcpServer* s : FServer) {
+        s->close();
+        s->deleteLater();
+    }
+    FServer.clear();
+}
+
+bool TOAuth2AuthenticatorLH::Lauschend() const
+{
+    return !FServer.isEmpty();
+}
+
+QList<QHostAddress> TOAuth2AuthenticatorLH::Adressen() const
+{
+    QList<QHostAddress> a;
+    for (const QTcpServer* s : FServer)
+        a << s->serverAddress();
+    return a;
+}
+
+void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
+{
+    while (QTcpSocket* socket = aServer->nextPendingConnection()) {
+        // The connection outlives a listener closed after the exchange.
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Lesen(socket); });
+    }
+}
+
+void TOAuth2AuthenticatorLH::Lesen(QTcpSocket* aSocket)
+{
+    QByteArray puffer = aSocket->property("puffer").toByteArray() + aSocket->readAll();
+    const qsizetype kopfEnde = puffer.indexOf("\r\n\r\n");
+    if (kopfEnde < 0) {
+        if (puffer.size() > kMaxAnfrage)
+            Antworten(aSocket, 431, Seite(QStringLiteral("Anfrage zu groß")));
+        else
+            aSocket->setProperty("puffer", puffer);
+        return;
+    }
+    aSocket->setProperty("puffer", QVariant());
+    disconnect(aSocket, &QTcpSocket::readyRead, this, nullptr);
+
+    const QList<QByteArray> zeilen = puffer.left(kopfEnde).split('\n');
+    const QList<QByteArray> anfrage = zeilen.value(0).trimmed().split(' ');
+    QString host, agent;
+    for (qsizetype i = 1; i < zeilen.size(); ++i) {
+        const QByteArray z = zeilen[i].trimmed();
+        const qsizetype doppelpunkt = z.indexOf(':');
+        const QByteArray name = z.left(doppelpunkt).trimmed().toLower();
+        const QString wert = QString::fromUtf8(z.mid(doppelpunkt + 1).trimmed());
+        if (name == "host")
+            host = wert;
+        else if (name == "user-agent")
+            agent = wert;
+    }
+    if (anfrage.size() != 3 || anfrage[0] != "GET") {
+        Antworten(aSocket, 405, Seite(QStringLiteral("Nur GET")));
+        return;
+    }
+    const QUrl url(QStringLiteral("http://loopback") + QString::fromUtf8(anfrage[1]));
+    // Only the redirect address itself (it has no path) is served.
+    if (!url.isValid() || (url.path() != QLatin1String("/") && !url.path().isEmpty())) {
+        Antworten(aSocket, 404, Seite(QStringLiteral("Nicht gefunden")));
+        return;
+    }
+    const QUrlQuery query(url);
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (FServerStatus != Lauscht || FWartet) {
+        Antworten(aSocket, 409, Seite(QStringLiteral("Die Anmeldung ist bereits abgeschlossen.")));
+        return;
+    }
+    if (code.isEmpty()) {
+        QStringList params;
+        for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded))
+            params << k + QLatin1Char('=') + v;
+        const QString e = QStringLiteral("Command: ") + QString::fromLatin1(anfrage[0]).toHtmlEscaped() +
+                          QStringLiteral("<br/>Host: ") + host.toHtmlEscaped() + QStringLiteral("<br/>URI: ") +
+                          url.path(QUrl::FullyDecoded).toHtmlEscaped() + QStringLiteral("<br/>Params: ") +
+                          params.join(QLatin1Char('&')).toHtmlEscaped() + QStringLiteral("<br/>UserAgent: ") +
+                          agent.toHtmlEscaped() + QStringLiteral("<br/>Param: ") + code.toHtmlEscaped() +
+                          QStringLiteral("<br/>Test: ") +
+                          query.queryItemValue(QStringLiteral("test"), QUrl::FullyDecoded).toHtmlEscaped();
+        Antworten(aSocket, 200, Seite(e));
+        const QString fehler = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+        Ende(OhneCode, fehler.isEmpty()
+                           ? QStringLiteral("Die Weiterleitung der Anmeldung brachte keinen Autorisierungscode.")
+                           : QStringLiteral("Der Anmeldeserver lehnte die Anmeldung ab: %1").arg(fehler.left(200)));
+        return;
+    }
+    if (FState.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != FState) {
+        Antworten(aSocket, 400, Seite(QStringLiteral("Die Weiterleitung gehört nicht zu dieser Anmeldung.")));
+        StopServer();
+        Ende(OhneCode, QStringLiteral("Die Weiterleitung gehört nicht zu dieser Anmeldung (state stimmt nicht)."));
+        return;
+    }
+    FAuthCode = code;
+    FWartet = aSocket;
+    GetAccesTokenfromAuthCode();
+}
+
+void TOAuth2AuthenticatorLH::Antworten(QTcpSocket* aSocket, int aCode, const QString& aHtml)
+{
+    const QByteArray body = aHtml.toUtf8();
+    const char* text = aCode == 200   ? "OK"
+                       : aCode == 400 ? "Bad Request"
+                       : aCode == 404 ? "Not Found"
+                       : aCode == 405 ? "Method Not Allowed"
+                       : aCode == 409 ? "Conflict"
+                                      : "Request Header Fields Too Large";
+    aSocket->write("HTTP/1.1 " + QByteArray::number(aCode) + ' ' + text +
+                   "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close"
+                   "\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    aSocket->disconnectFromHost();
+}
+
+void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
+{
+    if (FAuthCode.isEmpty())
+        throw EOAuthError(QStringLiteral("Autorisierungscode wird vor dem Ändern in ein Zugriffs-Token benötigt."));
+    const QUrl ziel(FKonfig.AccessTokenEndpoint);
+    // The client secret and the code travel only encrypted, or to this machine.
+    if (!ziel.isValid() || !(ziel.scheme() == QLatin1String("https") ||
+                             (ziel.scheme() == QLatin1String("http") && Loopback(ziel.host())))) {
+        const QString fehler = QStringLiteral("Die Adresse der Token-Anfrage \"%1\" ist keine HTTPS-Adresse.")
+                                   .arg(FKonfig.AccessTokenEndpoint);
+        if (FWartet) {
+            Antworten(FWartet, 200, Seite(QStringLiteral("<br/>access code received<br/>") + fehler.toHtmlEscaped()));
+            FWartet = nullptr;
+            StopServer();
+            Ende(OhneCode, fehler);
+            return;
+        }
+        throw EOAuthError(fehler);
+    }
+    QNetworkRequest request(ziel);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader("Authorization",
+                         "Basic " + (FKonfig.ClientID + QLatin1Char(':') + FKonfig.ClientSecret).toUtf8().toBase64());
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(30000);
+    const QByteArray body = "code=" + Kodiert(FAuthCode) + "&client_id=" + Kodiert(FKonfig.ClientID) +
+                            "&client_secret=" + Kodiert(FKonfig.ClientSecret) +
+                            "&redirect_uri=" + Kodiert(RedirectionEndpoint()) +
+                            "&grant_type=authorization_code&code_verifier=" + Kodiert(CodeVerifier());
+    QNetworkReply* reply = FNetz->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { TokenAntwort(reply); });
+}
+
+void TOAuth2AuthenticatorLH::TokenAntwort(QNetworkReply* aReply)
+{
+    aReply->deleteLater();
+    QString fehler;
+    const QByteArray antwort = aReply->readAll();
+    const QJsonObject json = QJsonDocument::fromJson(antwort).object();
+    if (aReply->error() != QNetworkReply::NoError) {
+        const QString grund = json.value(QStringLiteral("error")).toString();
+        fehler = QStringLiteral("Das Zugriffs-Token konnte nicht geholt werden: %1")
+                     .arg(grund.isEmpty() ? aReply->errorString() : grund.left(200));
+    } else {
+        if (json.contains(QStringLiteral("access_token")))
+            FAccessToken = json.value(QStringLiteral("access_token")).toString();
+        if (json.contains(QStringLiteral("refresh_token")))
+            FRefreshToken = json.value(QStringLiteral("refresh_token")).toString();
+        if (json.contains(QStringLiteral("token_type")))
+            FTokenType = QStringLiteral("bearer");
+        if (json.contains(QStringLiteral("expires_in"))) {
+            const QJsonValue v = json.value(QStringLiteral("expires_in"));
+            bool ok = v.isDouble();
+            int sekunden = v.isDouble() ? v.toInt(-1) : v.toString().trimmed().toInt(&ok);
+            if (!ok)
+                sekunden = -1;
+            FAccessTokenExpiry = sekunden < 0 ? 0 : tarv::Now() + sekunden / SecsPerDay;
+        }
+        if (FAccessToken.isEmpty())
+            fehler = QStringLiteral("Der Anmeldeserver gab kein Zugriffs-Token.");
+        else
+            FAuthCode.clear();
+    }
+    // A log-in cancelled or timed out meanwhile keeps its final state.
+    if (FWartet) {
+        Antworten(FWartet, 200,
+                  Seite(QStringLiteral("<br/>access code received") +
+                        (fehler.isEmpty() ? QStringLiteral("<br/>token received<br/>processing...")
+                                          : QStringLiteral("<br/>") + fehler.toHtmlEscaped())));
+        FWartet = nullptr;
+    }
+    StopServer();
+    if (FServerStatus == Lauscht)
+        Ende(fehler.isEmpty() ? CodeErhalten : OhneCode, fehler);
+}
+
+void TOAuth2AuthenticatorLH::Ende(int aStatus, const QString& aFehler)
+{
+    FFehler = aFehler;
+    FServerStatus = aStatus;
+    emit Beendet(aStatus);
+}
+
+void TOAuth2AuthenticatorLH::Abbrechen()
+{
+    if (FServerStatus != Lauscht)
+        return;
+    StopServer();
+    Ende(OhneCode, QStringLiteral("Die Anmeldung am Crew-API wurde abgebrochen."));
+}
+
+bool TOAuth2AuthenticatorLH::WarteAufRedirect(int aZeitMs, const std::function<bool()>& aAbgebrochen)
+{
+    if (FServerStatus == Lauscht) {
+        QEventLoop loop;
+        connect(this, &TOAuth2AuthenticatorLH::Beendet, &loop, &QEventLoop::quit);
+        QTimer frist;
+        frist.setSingleShot(true);
+        connect(&frist, &QTimer::timeout, this, [this] {
+            if (FServerStatus != Lauscht)
+                return;
+            StopServer();
+            Ende(OhneCode, QStringLiteral("Die Anmeldung am Crew-API hat zu lange gedauert."));
+        });
+        if (aZeitMs >= 0)
+            frist.start(aZeitMs);
+        QTimer blick;
+        if (aAbgebrochen) {
+            connect(&blick, &QTimer::timeout, this, [this, &aAbgebrochen] {
+                if (aAbgebrochen())
+                    Abbrechen();
+            });
+            blick.start(100);
+        }
+        if (FServerStatus == Lauscht)
+            loop.exec();
+    }
+    return !FAccessToken.isEmpty();
+}
+
+QByteArray TOAuth2AuthenticatorLH::BearerHeader() const
+{
+    return FAccessToken.isEmpty() ? QByteArray() : "Bearer " + FAccessToken.toUtf8();
+}
+
+void TOAuth2AuthenticatorLH::Authenticate(QNetworkRequest& aRequest) const
+{
+    if (!FAccessToken.isEmpty())
+        aRequest.setRawHeader("Authorization", BearerHeader());
+}

@@ -1,0 +1,162 @@
+// A saved crew-API duty plan, imported the way the main window's duty-plan
+// command does it, into a temporary logbook: which events become duties, their
+// times and links, and that a plan without days changes nothing.
+
+#include "CommonRebuild.h"
+#include "DMPriv.h"
+#include "ImpAPIDutyplan.h"
+#include "ImportAction.h"
+#include "LogbookDump.h"
+#include "LogbookEntries.h"
+#include "LogbookServices.h"
+#include "MainActions.h"
+#include "ModelSpesen.h"
+#include "ScriptedDialogs.h"
+#include "Spesensatz.h"
+#include "ViewModelMain.h"
+#include "merge/MergeDbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TKeineSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+// A plan of one week of June 2024 (the fixture's today is 15 May 2024).
+const char* const kPlan = R"({
+  "fromDate": "2024-06-03", "toDate": "2024-06-09", "pkNumber": "123456",
+  "rosterDays": [
+    {"day": "2024-06-03", "events": [
+      {"eventCategory": "vac", "eventDetails": "U", "wholeDay": "true",
+       "startLocation": "FRA", "endLocation": "FRA"}]},
+    {"day": "2024-06-04", "events": [
+      {"eventCategory": "sb", "eventDetails": "SB", "startLocation": "FRA", "endLocation": "FRA",
+       "startTime": "2024-06-04T04:00:00Z", "endTime": "2024-06-04T10:00:00Z", "wholeDay": false},
+      {"eventCategory": "sb", "eventDetails": "Reserve call", "startLocation": "FRA", "endLocation": "FRA",
+       "startTime": "2024-06-04T12:00:00Z", "endTime": "2024-06-04T14:00:00Z"}]},
+    {"day": "2024-06-05", "events": [
+      {"eventCategory": "briefing", "eventDetails": "LH400", "startLocation": "FRA", "endLocation": "FRA",
+       "startTime": "2024-06-05T07:00:00Z", "endTime": "2024-06-05T08:00:00Z"},
+      {"eventCategory": "flight", "eventDetails": "LH400", "startLocation": "FRA", "endLocation": "JFK",
+       "startTime": "2024-06-05T08:00:00", "endTime": "2024-06-05T16:30:00.000Z",
+       "_links": {"crewList": {"href": "/crew/LH400/2024-06-05"},
+                  "landingReport": {"href": "/lleg/LH400/2024-06-05"}}},
+      {"eventCategory": "hotel", "eventDetails": "Hotel JFK", "startLocation": "JFK", "endLocation": "JFK",
+       "startTime": "2024-06-05T17:30:00Z", "endTime": "2024-06-06T16:00:00Z"}]},
+    {"day": "2024-06-06", "events": [
+      {"eventCategory": "flight", "eventDetails": "DH LH401/JFK", "startLocation": "JFK", "endLocation": "FRA",
+       "startTime": "2024-06-06T20:00:00+02:00", "endTime": "2024-06-07T05:30:00+02:00"}]},
+    {"day": "2024-06-08", "events": [
+      {"eventCategory": "flight", "eventDetails": "X", "startLocation": "FRA", "endLocation": "MUC",
+       "startTime": "2024-06-08T08:00:00Z", "endTime": "2024-06-08T09:00:00Z"},
+      {"eventCategory": "off", "eventDetails": "OFF", "wholeDay": true}]}
+  ]})";
+
+class ImpAPIDutyplanTest : public tarv::test::MergeDbFixture {
+public:
+    ImpAPIDutyplanTest() : MergeDbFixture(saetze) {}
+
+    void SetUp() override
+    {
+        MergeDbFixture::SetUp();
+        LogbookServices().Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
+        // As the program installs it.
+        ImportServices().DutyplanAPIEinlesen = ImportAction(std::make_shared<TImpAPIDutyplan>());
+    }
+    void TearDown() override
+    {
+        ImportServices() = TImportServices();
+        LogbookServices() = TLogbookServices();
+        MergeDbFixture::TearDown();
+    }
+
+    // The main window's command "Dutyplan Einlesen" with the file chosen.
+    void Import(const QString& aFile)
+    {
+        TMainActions actions(&main);
+        ASSERT_TRUE(actions.Available(TMainImport::Dutyplan));
+        actions.ChooseFiles = [aFile](int, const QString&) { return QStringList({aFile}); };
+        actions.Run(TMainImport::Dutyplan);
+    }
+
+    void StoreOff(TDateTime aTag)
+    {
+        auto f = tarv::test::PlannedEntry(6, QStringLiteral("OFF"), QStringLiteral("FRA"), QStringLiteral("FRA"),
+                                          aTag - 2.0 / 24, aTag + 22.0 / 24 - 1.0 / 1440);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+        GAktuell().SetLastModified(0);
+    }
+
+    static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
+
+    tarv::test::ScriptedDialogs dialogs;
+    TMainViewModel main;  // the main window's view model: it regroups after the import
+    TKeineSaetze saetze;
+};
+
+TEST_F(ImpAPIDutyplanTest, FillsTheLogbookFromTheDaysOfThePlan)
+{
+    StoreOff(EncodeDate(2024, 6, 7));  // no longer in the plan: goes
+    Import(root.Write(QStringLiteral("Dutyplan/dutyplan_2406.json"), kPlan));
+    EXPECT_GE(reloads, 1);
+
+    // Leave covers the local day; standby stays only when its details say so;
+    // briefing, hotel and the "X" flight are dropped; times without an offset
+    // are UTC; the deadhead sign gives DH and the flight number.
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach, Ab, An, DH from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-03|2|U|FRA|FRA|22:00:00|21:59:00|0"),
+                           QStringLiteral("2024-06-04|13|SB|FRA|FRA|04:00:00|10:00:00|0"),
+                           QStringLiteral("2024-06-05|1|LH400|FRA|JFK|08:00:00|16:30:00|0"),
+                           QStringLiteral("2024-06-06|1|LH401|JFK|FRA|18:00:00|03:30:00|1"),
+                           QStringLiteral("2024-06-08|6|OFF|||22:00:00|21:59:00|0")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Bemerkung from flugdat where Flugnr = 'LH400'"))
+                  .value(0)
+                  .contains(QStringLiteral("/crew/LH400/2024-06-05")),
+              true);
+    EXPECT_TRUE(dialogs.Messages.size() <= 2);  // "Dutyplan wird eingelesen" and "Fertig" only
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("crewapi_dutyplan.txt"), Dump()));
+}
+
+TEST_F(ImpAPIDutyplanTest, APlanWithoutDaysChangesNothing)
+{
+    StoreOff(EncodeDate(2024, 6, 7));
+    const QString vorher = Dump();
+    reloads = 0;
+    Import(root.Write(QStringLiteral("dutyplan_leer.json"), R"({"fromDate": "2024-06-01", "rosterDays": []})"));
+    Import(root.Write(QStringLiteral("dutyplan_ohne.json"), R"({"fromDate": "2024-06-01"})"));
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(ImpAPIDutyplanTest, ABrokenPlanMergesNothing)
+{
+    StoreOff(EncodeDate(2024, 6, 5));
+    const QString vorher = Dump();
+    // The first day is fine, a later time is no ISO 8601 text.
+    const QString kaputt = root.Write(QStringLiteral("dutyplan_kaputt.json"), R"({"rosterDays": [
+        {"day": "2024-06-04", "events": [{"eventCategory": "off", "eventDetails": "OFF", "wholeDay": true}]},
+        {"day": "2024-06-05", "events": [{"eventCategory": "flight", "eventDetails": "LH400",
+                                          "startTime": "05.06.2024 08:00"}]}]})");
+    EXPECT_THROW(Import(kaputt), EImportError);
+    EXPECT_EQ(Dump(), vorher);
+}
+
+TEST_F(ImpAPIDutyplanTest, LeavesTheMergedDutiesForTheOnlineImport)
+{
+    TImpAPIDutyplan imp;
+    imp.Import(root.Write(QStringLiteral("dutyplan_2406.json"), kPlan));
+    ASSERT_NE(imp.ImpEinsatzplan(), nullptr);
+    EXPECT_EQ(imp.ImpEinsatzplan()->PkNr, QStringLiteral("123456"));
+    QStringList links;
+    for (const auto& f : imp.ImpEinsatzplan()->ImpFlights())
+        if (!f->links.lleg.isEmpty())
+            links << f->FlugNr() + QLatin1Char(' ') + f->links.crewlist + QLatin1Char(' ') + f->links.lleg;
+    EXPECT_EQ(links, QStringList({QStringLiteral("LH400 /crew/LH400/2024-06-05 /lleg/LH400/2024-06-05")}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat")), QStringList({QStringLiteral("5")}));
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The log-in at the crew API against a fake OAuth server on 127.0.0.1: the
+// network access manager follows the server's automatic redirect to the
+// program's listener as the log-in window would, the listener exchanges the
+// code, and every way the exchange can fail ends the wait with a message.
+
+#include "OAuth2AuthenticatorLH.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <memory>
+
+namespace {
+
+// The airline's OAuth server: the authorization page approves at once and
+// redirects with a code; the token request is recorded and answered as told.
+class TFakeOAuthServer : public QObject {
+public:
+    TFakeOAuthServer()
+    {
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost, 0));
+        connect(&FServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = FServer.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Lesen(s); });
+        });
+    }
+    QString Url(const char* aPfad) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(QString::fromLatin1(aPfad));
+    }
+
+    QString RedirectState;  // when set, the redirect brings this state instead of the right one
+    int TokenStatus = 200;
+    QByteArray TokenBody = R"({"access_token":"A-1","refresh_token":"R-1","token_type":"Bearer","expires_in":"3600"})";
+    bool TokenAbbrechen = false;  // drop the connection instead of answering
+
+    QUrlQuery Authorize;  // what the authorization request carried
+    QUrlQuery TokenForm;  // what the token request carried
+    QByteArray TokenAuthorization;
+    int TokenAnfragen = 0;
+
+private:
+    void Lesen(QTcpSocket* s)
+    {
+        QByteArray& puffer = FPuffer[s];
+        puffer += s->readAll();
+        const qsizetype ende = puffer.indexOf("\r\n\r\n");
+        if (ende < 0)
+            return;
+        const QByteArray kopf = puffer.left(ende);
+        const QRegularExpressionMatch laenge =
+            QRegularExpression(QStringLiteral("(?i)content-length:\\s*(\\d+)")).match(QString::fromLatin1(kopf));
+        const int n = laenge.hasMatch() ? laenge.captured(1).toInt() : 0;
+        if (puffer.size() < ende + 4 + n)
+            return;
+        const QByteArray body = puffer.mid(ende + 4, n);
+        const QList<QByteArray> zeile = kopf.split('\n').value(0).trimmed().split(' ');
+        const QUrl url(QStringLiteral("http://x") + QString::fromLatin1(zeile.value(1)));
+        if (url.path() == QLatin1String("/lhcrew/oauth/authorize")) {
+            Authorize = QUrlQuery(url);
+            const QString state =
+                RedirectState.isEmpty() ? Authorize.queryItemValue(QStringLiteral("state")) : RedirectState;
+            const QString ziel = Authorize.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded) +
+                                 QStringLiteral("/?code=C%2B1&state=") + state;
+            s->write("HTTP/1.1 302 Found\r\nLocation: " + ziel.toLatin1() + "\r\nContent-Length: 0\r\n\r\n");
+        } else if (url.path() == QLatin1String("/lhcrew/oauth/token")) {
+            ++TokenAnfragen;
+            TokenForm = QUrlQuery(QString::fromLatin1(body));
+            for (const QByteArray& h : kopf.split('\n'))
+                if (h.toLower().startsWith("authorization:"))
+                    TokenAuthorization = h.mid(14).trimmed();
+            if (TokenAbbrechen) {
+                s->abort();
+                return;
+            }
+            s->write("HTTP/1.1 " + QByteArray::number(TokenStatus) +
+                     " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(TokenBody.size()) +
+                     "\r\n\r\n" + TokenBody);
+        }
+        s->disconnectFromHost();
+    }
+
+    QTcpServer FServer;
+    QHash<QTcpSocket*, QByteArray> FPuffer;
+};
+
+class OAuth2Test : public ::testing::Test {
+protected:
+    TOAuth2AuthenticatorLH::TKonfig Konfig() const
+    {
+        TOAuth2AuthenticatorLH::TKonfig k;
+        k.AuthorizationEndpoint = fake.Url("/lhcrew/oauth/authorize");
+        k.AccessTokenEndpoint = fake.Url("/lhcrew/oauth/token");
+        k.Scope = QStringLiteral("https://crew.example.test/publicCrewApi");
+        k.ClientID = QStringLiteral("testclient0123456789abcd");
+        k.ClientSecret = QStringLiteral("GeHeim+Wort");
+        k.Port = 0;  // any free port, so that tests run side by side
+        k.RedirectHost = QStringLiteral("127.0.0.1");
+        return k;
+    }
+
+    // The log-in as the log-in window drives it; returns the page the
+    // listener answered with.
+    QString Anmelden(TOAuth2AuthenticatorLH& auth, bool& ok)
+    {
+        auth.SetupServer();
+        QNetworkRequest r(auth.BuildAuthURI());
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::unique_ptr<QNetworkReply> seite(nam.get(r));
+        ok = auth.WarteAufRedirect(20000);
+        if (!seite->isFinished()) {
+            QSignalSpy fertig(seite.get(), &QNetworkReply::finished);
+            fertig.wait(20000);
+        }
+        return QString::fromUtf8(seite->readAll());
+    }
+
+    tarv::test::FixedNow now{EncodeDateTime(2024, 5, 15, 12, 0)};
+    TFakeOAuthServer fake;
+    QNetworkAccessManager nam;
+};
+
+TEST_F(OAuth2Test, VerifierAndChallengeFollowS256)
+{
+    // The example of the PKCE standard.
+    EXPECT_EQ(TOAuth2AuthenticatorLH::CodeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
+              QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
+
+    TOAuth2AuthenticatorLH auth(Konfig());
+    const QString v = auth.CodeVerifier();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{43}$")).match(v).hasMatch()) << v.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z_-]{43}$"))
+                    .match(TOAuth2AuthenticatorLH::CodeChallenge(v))
+                    .hasMatch());
+    EXPECT_EQ(auth.CodeVerifier(), v) << "one verifier per authenticator";
+    auth.ClearCodeVerifier();
+    EXPECT_NE(auth.CodeVerifier(), v);
+    EXPECT_NE(TOAuth2AuthenticatorLH(Konfig()).CodeVerifier(), TOAuth2AuthenticatorLH(Konfig()).CodeVerifier());
+
+    // Every authorization address carries the challenge and a state of its own.
+    const QUrlQuery a(auth.BuildAuthURI());
+    const QUrlQuery b(auth.BuildAuthURI());
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge")).toStdString(),
+              TOAuth2AuthenticatorLH::CodeChallenge(auth.CodeVerifier()).toStdString());
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("state")).size(), 32);
+    EXPECT_NE(a.queryItemValue(QStringLiteral("state")), b.queryItemValue(QStringLiteral("state")));
+    EXPECT_TRUE(auth.BuildAuthURI().toString(QUrl::FullyEncoded).contains(QStringLiteral("scope=https%3A%2F%2F")));
+}
+
+TEST_F(OAuth2Test, TheRedirectIsExchangedForTokensThatRequestsCarry)
+{
+    TOAuth2AuthenticatorLH auth(Konfig());
+    bool ok = false;
+    const QString seite = Anmelden(auth, ok);
+    ASSERT_TRUE(ok) << auth.Fehler().toStdString();
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::CodeErhalten);
+    EXPECT_TRUE(seite.contains(QStringLiteral("access code received<br/>token received"))) << seite.toStdString();
+    EXPECT_EQ(auth.AccessToken(), QStringLiteral("A-1"));
+    EXPECT_EQ(auth.RefreshToken(), QStringLiteral("R-1"));
+    EXPECT_EQ(auth.TokenType(), QStringLiteral("bearer"));
+    EXPECT_TRUE(auth.AuthCode().isEmpty());
+    EXPECT_FALSE(auth.Lauschend()) << "the listener closes after the exchange";
+
+    // The token request: the form fields, the Basic header, and a verifier
+    // whose challenge the authorization request carried.
+    const QUrlQuery& f = fake.TokenForm;
+    EXPECT_EQ(f.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("authorization_code"));
+    EXPECT_EQ(f.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("C+1"));
+    EXPECT_EQ(f.queryItemValue(QStringLiteral("client_id")), QStringLiteral("testclient0123456789abcd"));
+    EXPECT_EQ(f.queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded), QStringLiteral("GeHeim+Wort"));
+    EXPECT_EQ(f.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded), auth.RedirectionEndpoint());
+    const QByteArray verifier = f.queryItemValue(QStringLiteral("code_verifier")).toUtf8();
+    EXPECT_EQ(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals),
+              fake.Authorize.queryItemValue(QStringLiteral("code_challenge")).toLatin1());
+    EXPECT_EQ(fake.TokenAuthorization, "Basic " + QByteArray("testclient0123456789abcd:GeHeim+Wort").toBase64());
+
+    QNetworkRequest anfrage(QUrl(QStringLiteral("https://crew.example.test/duty")));
+    auth.Authenticate(anfrage);
+    EXPECT_EQ(anfrage.rawHeader("Authorization"), QByteArray("Bearer A-1"));
+}
+
+TEST_F(OAuth2Test, ExpiryOfTheToken)
+{
+    struct Case {
+        const char* expires;  // JSON value
+        TDateTime expiry;
+    };
+    for (const Case& c :
+         {Case{"\"3600\"", EncodeDateTime(2024, 5, 15, 13, 0)}, Case{"3600", EncodeDateTime(2024, 5, 15, 13, 0)},
+          Case{"\"abc\"", 0}, Case{"\"-5\"", 0}, Case{"-5", 0}}) {
+        fake.TokenBody = QByteArray(R"({"access_token":"A-2","expires_in":)") + c.expires + "}";
+        TOAuth2AuthenticatorLH auth(Konfig());
+        bool ok = false;
+        Anmelden(auth, ok);
+        ASSERT_TRUE(ok) << c.expires;
+        EXPECT_EQ(DateTimeToIso(auth.AccessTokenExpiry()), DateTimeToIso(c.expiry)) << c.expires;
+    }
+}
+
+TEST_F(OAuth2Test, AFailedExchangeEndsTheWaitWithAMessage)
+{
+    struct Case {
+        const char* what;
+        int status;
+        const char* body;
+        bool drop;
+        const char* message;  // part of Fehler()
+    };
+    for (const Case& c : {Case{"refused", 400, R"({"error":"invalid_grant"})", false, "invalid_grant"},
+                          Case{"no token", 200, R"({"token_type":"bearer"})", false, "kein Zugriffs-Token"},
+                          Case{"dropped", 200, "", true, "konnte nicht geholt werden"}}) {
+        fake.TokenStatus = c.status;
+        fake.TokenBody = c.body;
+        fake.TokenAbbrechen = c.drop;
+        TOAuth2AuthenticatorLH auth(Konfig());
+        bool ok = true;
+        const QString seite = Anmelden(auth, ok);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode) << c.what;
+        EXPECT_TRUE(auth.Fehler().contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << auth.Fehler().toStdString();
+        EXPECT_TRUE(auth.AccessToken().isEmpty()) << c.what;
+        EXPECT_TRUE(seite.contains(QStringLiteral("access code received"))) << c.what;
+        EXPECT_FALSE(auth.Lauschend()) << c.what;
+    }
+}
+
+TEST_F(OAuth2Test, ARedirectWithAnotherStateIsRefused)
+{
+    fake.RedirectState = QStringLiteral("fremd");
+    TOAuth2AuthenticatorLH auth(Konfig());
+    bool ok = true;
+    Anmelden(auth, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
+    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("state")));
+    EXPECT_EQ(fake.TokenAnfragen, 0) << "a foreign code must not be exchanged";
+}
+
+TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
+{
+    TOAuth2AuthenticatorLH auth(Konfig());
+    auth.SetupServer();
+    const QString adresse = auth.RedirectionEndpoint();
+    EXPECT_TRUE(adresse.startsWith(QStringLiteral("http://127.0.0.1:")));
+    ASSERT_FALSE(auth.Adressen().isEmpty());
+    for (const QHostAddress& a : auth.Adressen())
+        EXPECT_TRUE(a.isLoopback()) << a.toString().toStdString();
+
+    // Another path is not served and changes nothing.
+    std::unique_ptr<QNetworkReply> anders(nam.get(QNetworkRequest(QUrl(adresse + QStringLiteral("/favicon.ico")))));
+    QSignalSpy(anders.get(), &QNetworkReply::finished).wait(10000);
+    EXPECT_EQ(anders->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::Lauscht);
+
+    std::unique_ptr<QNetworkReply> echo(
+        nam.get(QNetworkRequest(QUrl(adresse + QStringLiteral("/?test=%3Cscript%3Ex%3C/script%3E")))));
+    EXPECT_FALSE(auth.WarteAufRedirect(10000));
+    if (!echo->isFinished())
+        QSignalSpy(echo.get(), &QNetworkReply::finished).wait(10000);
+    const QString seite = QString::fromUtf8(echo->readAll());
+    EXPECT_TRUE(seite.contains(QStringLiteral("<br/>Test: &lt;script&gt;x&lt;/script&gt;</body>")))
+        << seite.toStdString();
+    EXPECT_FALSE(seite.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<title>tarvolin</title>")));
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
+}
+
+TEST_F(OAuth2Test, ABusyPortIsAClearMessage)
+{
+    QTcpServer belegt;
+    ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.Port = belegt.serverPort();
+    TOAuth2AuthenticatorLH auth(k);
+    try {
+        auth.SetupServer();
+        FAIL() << "a busy port was taken";
+    } catch (const EOAuthError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::number(k.Port))) << e.what();
+    }
+    EXPECT_FALSE(auth.Lauschend());
+}
+
+TEST_F(OAuth2Test, TheUserCanCloseTheWaitAndAWaitEndsAfterItsTime)
+{
+    TOAuth2AuthenticatorLH auth(Konfig());
+    auth.SetupServer();
+    EXPECT_FALSE(auth.WarteAufRedirect(-1, [] { return true; }));
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
+    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("abgebrochen")));
+    EXPECT_FALSE(auth.Lauschend());
+
+    auth.SetupServer();
+    EXPECT_FALSE(auth.WarteAufRedirect(50));
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
+    EXPECT_FALSE(auth.Fehler().isEmpty());
+
+    // Without a code there is nothing to exchange.
+    EXPECT_THROW(auth.GetAccesTokenfromAuthCode(), EOAuthError);
+}
+
+TEST_F(OAuth2Test, TheCodeTravelsOnlyEncryptedOrToThisMachine)
+{
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.AccessTokenEndpoint = QStringLiteral("http://oauth.example.test/lhcrew/oauth/token");
+    TOAuth2AuthenticatorLH auth(k);
+    bool ok = true;
+    Anmelden(auth, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("HTTPS"))) << auth.Fehler().toStdString();
+    EXPECT_EQ(fake.TokenAnfragen, 0);
+}
+
+}  // namespace
