@@ -11,6 +11,8 @@
 #include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
+#include "ICALEinlesen.h"
+#include "ICALExportForm.h"
 #include "ImportAction.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -190,6 +192,17 @@ void InstallImporters()
         ImportServices().*(i.Hook) = ImportAction(i.Make());
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
+    // The iCalendar roster stores its legs with their crews, not through the
+    // duty-plan merge of the table above.
+    ImportServices().ICALEinlesen = ICALImportAction(std::make_shared<TICALEinlesen>());
+    Install("TICALEinlesen", [] { ImportServices().ICALEinlesen = nullptr; });
+}
+
+// The windows of the output part that the main window opens.
+void InstallWindows()
+{
+    WindowServices().ICALExport = [] { ShowICALExportForm(QApplication::activeWindow()); };
+    Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
 }
 
 void ApplySkin()
@@ -287,6 +300,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallDataServices();
     InstallLogbookServices();
     InstallImporters();
+    InstallWindows();
     ApplySkin();
 
     Info(QStringLiteral("Start"));

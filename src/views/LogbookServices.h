@@ -55,8 +55,9 @@ struct TWindowServices {
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
     // Flight analysis of one logbook entry (its id in the logbook table).
     std::function<void(int aFlugId)> FlugAnalyseVon;
-    std::function<void()> Export;  // export dialog
-    std::function<void()> Online;  // online import window
+    std::function<void()> Export;      // export dialog
+    std::function<void()> ICALExport;  // iCalendar file of a chosen period
+    std::function<void()> Online;      // online import window
 };
 
 TLogbookServices& LogbookServices();

@@ -97,16 +97,11 @@ void TICALExport::Save()
         return;
     iStorage->Add(std::move(iCalender));
     const QString ziel = ZielDatei();
-    try {
-        if (!QDir().mkpath(QFileInfo(ziel).absolutePath()))
-            throw EInOutError(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.")
-                                  .arg(QDir::toNativeSeparators(QFileInfo(ziel).absolutePath())));
-        iStorage->SaveToFile(ziel);
-        FGeschrieben = true;
-    } catch (const Exception& e) {
-        Info(QStringLiteral("Fehler: ") + e.Message());
-        throw;
-    }
+    const QString ordner = QFileInfo(ziel).absolutePath();
+    if (!QDir().mkpath(ordner))
+        throw EInOutError(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(ordner));
+    iStorage->SaveToFile(ziel);
+    FGeschrieben = true;
 }
 
 void TICALExport::Disconnect()

@@ -20,8 +20,7 @@ public:
     void Loeschen() override {}
     void SaveIt(TExportItem& aItem) override;
     // Writes the file beside the old one and renames it into place; a failure
-    // is told through the info callback and raised with its cause, and the old
-    // file stays as it was.
+    // is raised with its cause (EInOutError) and the old file stays as it was.
     void Save() override;
     void Disconnect() override;
 
