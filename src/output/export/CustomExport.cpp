@@ -4,8 +4,10 @@
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DMPriv.h"
+#include "DataCrew.h"
 #include "FDZRZ.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelAirport.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
@@ -382,13 +384,38 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
     aTarget.Loeschen();
     const std::unique_ptr<TUmlaufList> liste =
         TEinsatzplan::AlleEinsaetzeVonBis(DateOf(aParam.von), DateOf(aParam.bis) + 1);
-    for (TUmlObj* uml : liste->Items()) {
-        TExportItem item;
-        item.typ = uml->Typ;
-        item.SetUTCStart(uml->Datum()->UTCStart());
-        item.SetUTCEnde(uml->Datum()->UTCEnde());
-        item.UmlObj = uml;
-        aTarget.ExportIt(item);
+    {
+        // The crews of the period's months (and the days around them) are
+        // preloaded for the run; the range before is put back afterwards.
+        struct TCrewScope {
+            TDateTime sd = 0, ed = 0;
+            explicit TCrewScope(const TExportParam& p)
+            {
+                if (!DataCrew)
+                    return;
+                DataCrew->GetPreloadRange(sd, ed);
+                DataCrew->PreloadCrewlisten(StartOfTheMonth(p.von) - 6, IncMonth(StartOfTheMonth(p.bis)) + 6, false);
+            }
+            ~TCrewScope()
+            {
+                if (!DataCrew || (sd == 0 && ed == 0))
+                    return;
+                try {
+                    DataCrew->PreloadCrewlisten(sd, ed, false);
+                } catch (const std::exception& e) {
+                    // The next reader preloads its own range; the export itself is done.
+                    qCWarning(lcDb) << "Crew range not restored after the export:" << e.what();
+                }
+            }
+        } crews(aParam);
+        for (TUmlObj* uml : liste->Items()) {
+            TExportItem item;
+            item.typ = uml->Typ;
+            item.SetUTCStart(uml->Datum()->UTCStart());
+            item.SetUTCEnde(uml->Datum()->UTCEnde());
+            item.UmlObj = uml;
+            aTarget.ExportIt(item);
+        }
     }
     if (Settings::Export::Geb) {
         TDataPriv& priv = RequireDataPriv();
