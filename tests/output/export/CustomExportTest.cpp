@@ -13,6 +13,7 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -182,4 +183,34 @@ TEST(ICALExportTest, EscapesTextAndKeepsUidsUnique)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TICALExport::Escape(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
+{
+    Settings::Path::ICAL = root.File(QStringLiteral("export"));
+    TICALExport ical;
+    TExportParam p;
+    p.fname = QStringLiteral("tarv M06.ics");
+    ical.SetParameter(p);
+    ical.Connect();
+    // An OFF day and a birthday on the same date both start at local midnight.
+    for (int typ : {6, 10, 10}) {
+        TExportItem item;
+        item.typ = typ;
+        item.SetLT(DT(2024, 6, 20), DT(2024, 6, 20));
+        item.asubject = typ == 6 ? QStringLiteral("OFF") : QStringLiteral("Anna (40)\rBernd (--)");
+        ical.SaveIt(item);
+    }
+    ical.Save();
+    ical.Disconnect();
+    QFile f(root.File(QStringLiteral("export/tarv M06.ics")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("UID:202406192200@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("UID:202406192200-2@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("UID:202406192200-3@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(
+        text.contains("DTSTART;VALUE=DATE:20240620\r\nDTEND;VALUE=DATE:20240621\r\nSUMMARY:OFF\r\n"
+                      "CATEGORIES:OFF\r\n"));
+    EXPECT_TRUE(text.contains("SUMMARY:Anna (40)\\nBernd (--)\r\n"));
 }
