@@ -13,6 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 openssl
   fonts-dejavu-core fonts-liberation2 xvfb xauth
+  python3-icalendar
 )
 
 missing=()

@@ -16,6 +16,8 @@
 #include "FormKopfdaten.h"
 #include "HTMLParserDutyplan.h"
 #include "ImpAPIDutyplan.h"
+#include "ICALEinlesen.h"
+#include "ICALExportForm.h"
 #include "ImportAction.h"
 #include "LLEGEinlesen.h"
 #include "LogbookServices.h"
@@ -210,6 +212,10 @@ void InstallImporters()
     // Landing reports go into stored flights, not through the duty-plan merge.
     ImportServices().LLEGEinlesen = [](const QString& aFile) { LLEGEinlesen(aFile); };
     Install("LLEGEinlesen", [] { ImportServices().LLEGEinlesen = nullptr; });
+    // The iCalendar roster stores its legs with their crews, not through the
+    // duty-plan merge of the table above.
+    ImportServices().ICALEinlesen = ICALImportAction(std::make_shared<TICALEinlesen>());
+    Install("TICALEinlesen", [] { ImportServices().ICALEinlesen = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what
@@ -232,6 +238,8 @@ void InstallWindows()
         WindowServices().FlugAnalyse = nullptr;
         WindowServices().FlugAnalyseVon = nullptr;
     });
+    WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
+    Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
 }
 
 void ApplySkin()

@@ -57,8 +57,9 @@ struct TWindowServices {
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
-    std::function<void()> Export;  // export dialog
-    std::function<void()> Online;  // online import window
+    std::function<void()> Export;      // export dialog
+    std::function<void()> ICALExport;  // iCalendar file of a chosen period
+    std::function<void()> Online;      // online import window
 };
 
 TLogbookServices& LogbookServices();

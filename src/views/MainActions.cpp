@@ -151,10 +151,12 @@ bool TMainActions::Available(TMainImport aImport) const
 {
     const TImportServices& s = ImportServices();
     switch (aImport) {
+        // Each command is there with its own format's reader; a file of the
+        // other format goes to that reader's hook (a missing one says so).
         case TMainImport::RosterPDF:
             return static_cast<bool>(s.RosterPDFEinlesen);
         case TMainImport::ICAL:
-            return s.RosterPDFEinlesen && s.ICALEinlesen;
+            return static_cast<bool>(s.ICALEinlesen);
         case TMainImport::OffBlock:
             return static_cast<bool>(s.OffBlockEinlesen);
         case TMainImport::Datenblatt:

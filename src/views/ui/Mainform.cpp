@@ -496,7 +496,14 @@ void TMainform::BuildMenus()
     imp_(imp, TMainImport::OffBlock);
     QMenu* exp = menu(m, QStringLiteral("Export"));
     AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), later);
-    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), later);
+    std::function<void()> ical;
+    if (WindowServices().ICALExport)
+        ical = [this] {
+            Settings::Export::Typ = 1;
+            SetExportTyp(1);
+            WindowServices().ICALExport();
+        };
+    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), ical);
     AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), later);
     AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), later);
     AddAction(exp, QStringLiteral("Flugbuch als Text exportieren..."), later);

@@ -1,0 +1,289 @@
+#include "ICALEinlesen.h"
+
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "ImportEinsatzplan.h"
+#include "LogCategories.h"
+#include "ModelAktuell.h"
+#include "ModelProfil.h"
+#include "ModelTyp.h"
+#include "VCalendar.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kCaption = QStringLiteral("ICAL Import");
+constexpr TDateTime kMinute = 1.0 / 1440.0;
+
+QString HHMM(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
+
+QString Zeit(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("dd.mm.yy hh:nn"), t);
+}
+
+// A planned time of the event: UTC when flagged, else home-base local time.
+TDateTime AlsUTC(const TVCalDateTime& d)
+{
+    return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime());
+}
+
+// Whole days, and events from local midnight to local midnight, become whole
+// local days; a duty that would end at its own start time ends a minute earlier.
+void Normalisiere(TIcalFlug& f)
+{
+    TBasetime* p = f.Plan();
+    const TDateTime ltStart = UTCToLT(p->UTCStart());
+    const TDateTime ltEnde = UTCToLT(p->UTCEnde());
+    if (IsGanztagTyp(f.Typ) || (MinutenDesTages(ltStart) == 0 && MinutenDesTages(ltEnde) == 0)) {
+        f.SetLeg(0);
+        const TDateTime tag = DateOf(ltStart);
+        p->SetUTCStart(LTToUTC(tag));
+        p->SetUTCEnde(LTToUTC(tag + GanzerTag));
+        f.SetSchichtDatum(tag);
+    } else {
+        f.SetSchichtDatum(DateOf(p->UTCStart()));
+    }
+    const TDateTime s = UTCToLT(p->UTCStart());
+    const TDateTime e = UTCToLT(p->UTCEnde());
+    if (MinutenDesTages(e) == MinutenDesTages(s))
+        p->SetUTCEnde(LTToUTC(e - kMinute));
+}
+
+}  // namespace
+
+bool TICALEinlesen::Erkennt(const QString& aFile) const
+{
+    return aFile.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+}
+
+void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
+{
+    QString t = aItem.SInfo;
+    t = TrimControl(t.remove(QStringLiteral("Cockpit:")));
+    t = TrimControl(t.remove(QStringLiteral("Cabin:")));
+    t = TrimControl(t.replace(QStringLiteral("\\,"), QStringLiteral(",")));
+    t = TrimControl(t.replace(QStringLiteral("\\n"), QStringLiteral("\\")));
+    const QString pkNr = Settings::User::PKNr.toUpper();
+    TImpCrewName* letzter = nullptr;
+    for (QString teil : t.split(QLatin1Char('\\'))) {
+        teil = TrimControl(teil);
+        // An empty part (a heading removed between two line breaks) is no
+        // member's duty and adds nothing.
+        if (teil.isEmpty())
+            continue;
+        if (teil.contains(QLatin1Char(':'))) {
+            auto m = std::make_unique<TImpCrewName>();
+            const qsizetype c = teil.indexOf(QLatin1Char(':'));
+            m->Fkt = TrimControl(TrimControl(teil.left(c)).remove(QLatin1Char(',')));
+            QString rest = TrimControl(teil.mid(c + 1));
+            const qsizetype trenn =
+                rest.contains(QLatin1Char(',')) ? rest.indexOf(QLatin1Char(',')) : rest.indexOf(QLatin1Char(' '));
+            m->Name = trenn >= 0 ? rest.left(trenn) : rest;
+            rest = trenn >= 0 ? rest.mid(trenn + 1) : QString();
+            const qsizetype auf = rest.indexOf(QLatin1Char('('));
+            m->VorName = TrimControl(auf >= 0 ? rest.left(auf) : rest);
+            if (auf >= 0) {
+                const QString hinten = rest.mid(auf + 1);
+                const qsizetype zu = hinten.indexOf(QLatin1Char(')'));
+                m->id = TrimControl(zu >= 0 ? hinten.left(zu) : hinten);
+            }
+            if (IsCLH() && m->id.startsWith(QLatin1Char('C')))
+                m->id.remove(0, 1);
+            if (!aItem.crew)
+                aItem.crew = std::make_unique<TImpCrew>();
+            letzter = m.get();
+            aItem.crew->CrewName.push_back(std::move(m));
+        } else if (letzter) {
+            letzter->Duty = teil;
+            if (letzter->id.toUpper() == pkNr && !pkNr.isEmpty() && aItem.Typ == 3 &&
+                teil.contains(QLatin1String("Checker")))
+                aItem.Typ = 14;
+            if (teil.contains(QLatin1String("Checker")))
+                letzter->Fkt = QStringLiteral("CC");
+            aItem.Bemerkung += letzter->Fkt + QLatin1Char(' ') + letzter->Name + QLatin1Char(' ') + teil + QChar(6);
+            letzter = nullptr;
+        } else {
+            aItem.Bemerkung += teil;
+        }
+    }
+    if (aItem.Bemerkung.endsWith(QChar(6)))
+        aItem.Bemerkung.chop(1);
+}
+
+void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept)
+{
+    TIcalFlug& f = *aItem;
+    QString t = f.SDuty;
+    if (t.contains(QLatin1String("DH"))) {
+        f.DH = true;
+        f.Typ = 1;
+        t = TrimControl(t.mid(t.indexOf(QLatin1String("DH")) + 2));
+    }
+    const qsizetype doppel = t.indexOf(QLatin1Char(':'));
+    const QString code = doppel >= 0 ? t.left(doppel) : t;
+    const QString route = doppel >= 0 ? t.mid(doppel + 1) : QString();
+    if (!route.isEmpty()) {
+        const qsizetype strich = route.indexOf(QLatin1Char('-'));
+        f.SetVon(TrimControl(strich >= 0 ? route.left(strich) : route));
+        f.SetNach(TrimControl(strich >= 0 ? route.mid(strich + 1) : QString()));
+        if (f.Nach().isEmpty())
+            f.SetNach(f.Von());
+    } else if (!f.sdep.isEmpty()) {
+        f.SetVon(TrimControl(f.sdep));
+        f.SetNach(TrimControl(f.sdep));
+    }
+    if (f.isDH()) {
+        f.Typ = 1;
+        f.DH = true;
+    }
+    if (f.isFlug() || f.DH) {
+        f.Typ = 1;
+        f.SetFlugNr(TrimControl(code));
+    } else if (f.isSim()) {
+        f.Typ = 3;
+        f.SetFlugNr(TrimControl(code));
+    } else if (f.isHotel() || f.isCheckOut()) {
+        if (!aKept.empty()) {
+            TIcalFlug& letzter = *aKept.back();
+            if (f.isHotel()) {
+                const qsizetype c = f.SInfo.indexOf(QLatin1Char(':'));
+                QString hotel = c >= 0 ? f.SInfo.mid(c + 1) : QString();
+                hotel.replace(QStringLiteral("\\n"), QStringLiteral("\n\r"));
+                letzter.SetHotel(hotel);
+            } else {
+                letzter.SetCheckOut(HHMM(f.Plan()->UTCStart()));
+            }
+        }
+        return;
+    } else if (f.isCheckIn() || f.isPickUp()) {
+        FCheckIn = HHMM(f.Plan()->UTCStart());
+        return;
+    } else {
+        f.Typ = ClassifyDutyCode(code, TInputSource::ICAL);
+        f.SetFlugNr(code);
+        if (f.FlugNr() == QLatin1String("-") || f.FlugNr() == QLatin1String("--") || f.FlugNr() == QLatin1String("O"))
+            f.Typ = -1;
+    }
+    if (f.Typ == -1)
+        return;
+    if (!FCheckIn.isEmpty()) {
+        f.SetCheckIn(FCheckIn);
+        FCheckIn.clear();
+    }
+    LeseCrew(f);
+    Normalisiere(f);
+    aKept.push_back(std::move(aItem));
+}
+
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFile)
+{
+    std::vector<std::unique_ptr<TIcalFlug>> kept;
+    FCheckIn.clear();
+    FZuViele = false;
+    TVObjStorage storage;
+    storage.LoadFromFile(aFile);
+    if (storage.Count() != 1 || !dynamic_cast<TVCalendar*>(storage.Item(0))) {
+        ShowInfo(QStringLiteral("Zu viele Elemente in ") + aFile, kCaption);
+        FZuViele = true;
+        return kept;
+    }
+    TVCalendar cal;
+    cal.SetRaw(storage.Item(0)->Raw());
+    for (int n = 0; n < cal.Count(); ++n) {
+        const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
+        if (!e)
+            continue;
+        auto f = std::make_unique<TIcalFlug>();
+        f->SDuty = e->VSummary.PropertyValue();
+        if (f->SDuty.startsWith(QLatin1String("* ")))
+            f->SDuty.remove(0, 2);
+        if (e->VDtStart.IsSet())
+            f->Plan()->SetUTCStart(AlsUTC(e->VDtStart));
+        if (e->VDtEnd.IsSet())
+            f->Plan()->SetUTCEnde(AlsUTC(e->VDtEnd));
+        if (e->VLocation.IsSet())
+            f->sdep = e->VLocation.PropertyValue();
+        f->SInfo = e->VDescription.PropertyValue();
+        f->sreq = e->VCategories.PropertyValue();
+        Klassifiziere(std::move(f), kept);
+    }
+    return kept;
+}
+
+void TICALEinlesen::Einlesen(const QString& aFile, TImportResult& aResult)
+{
+    for (auto& f : Lesen(aFile))
+        aResult.Flights.push_back(std::move(f));
+}
+
+QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems)
+{
+    QString s;
+    const QChar tab = QLatin1Char('\t');
+    for (const auto& f : aItems) {
+        s += QString::number(f->Typ) + tab + (f->DH ? QStringLiteral("DH ") : QString()) + f->FlugNr() + tab +
+             Zeit(f->Plan()->UTCStart()) + tab + f->Von() + tab + f->Nach() + tab + Zeit(f->Plan()->UTCEnde()) + tab;
+        if (!f->CheckIn().isEmpty())
+            s += QStringLiteral("Checkin: ") + f->CheckIn() + tab;
+        if (!f->Hotel().isEmpty())
+            s += QStringLiteral("Hotel: ") + f->Hotel() + tab;
+        if (!f->CheckOut().isEmpty())
+            s += QStringLiteral("Checkout: ") + f->CheckOut() + tab;
+        s += QLatin1Char('\n');
+        if (f->crew)
+            for (const auto& m : f->crew->CrewName)
+                s += m->Fkt + tab + m->id + tab + m->Name + tab + m->VorName + QLatin1Char('\n');
+    }
+    return s;
+}
+
+void TICALEinlesen::Importiere(const QString& aFile)
+{
+    std::vector<std::unique_ptr<TIcalFlug>> items = Lesen(aFile);
+    if (items.empty() && FZuViele) {
+        ShowInfo(QStringLiteral("Import beendet"), kCaption);
+        return;
+    }
+    if (items.empty()) {
+        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile), kCaption);
+        return;
+    }
+
+    // The listing beside the file serves checking by eye; a folder that cannot
+    // take it does not stop the import.
+    const QFileInfo info(aFile);
+    QSaveFile listing(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".txt"));
+    const QByteArray text = Listing(items).toUtf8();
+    if (!listing.open(QIODevice::WriteOnly) || listing.write(text) != text.size() || !listing.commit())
+        qCWarning(lcDb) << "Listing of the iCalendar import not written:" << listing.fileName()
+                        << listing.errorString();
+
+    // "FX" entries are neither stored nor the entry the next one is chained to.
+    std::vector<TImportEinsatzplan::TLegMitCrew> legs;
+    TDateTime erster = 0;
+    for (const auto& f : items) {
+        if (f->FlugNr() == QLatin1String("FX"))
+            continue;
+        legs.push_back({f.get(), f->crew.get()});
+        if (erster == 0 || f->Plan()->UTCStart() < erster)
+            erster = f->Plan()->UTCStart();
+    }
+    const TDateTime von = DateOf(UTCToLT(items.front()->Plan()->UTCStart()));
+    const TDateTime bis = DateOf(UTCToLT(items.back()->Plan()->UTCEnde()));
+    if (!legs.empty()) {
+        TImportEinsatzplan::SaveLegs(legs, von, bis);
+        GAktuell().MarkModified(erster);
+    }
+    ShowInfo(QStringLiteral("Import beendet"), kCaption);
+}
+
+std::function<void(const QString&)> ICALImportAction(std::shared_ptr<TICALEinlesen> aImporter)
+{
+    return [importer = std::move(aImporter)](const QString& aFile) { importer->Importiere(aFile); };
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The iCalendar roster of the airline's crew system: each event becomes a duty
+// or flight of the logbook, or adds its check-in, check-out or hotel to the
+// duty before it; the event description names the crew of a flight or
+// simulator duty.
+
+#include "ImpCrew.h"
+#include "ImpFlug.h"
+#include "Importer.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TVCalEntity;
+
+// One event of the file.
+class TIcalFlug : public TImpFlug {
+public:
+    TIcalFlug() { Typ = -1; }
+
+    // Category tests: the code anywhere in the categories (exact case).
+    bool isFlug() const { return internIsIt(QStringLiteral("DP-FLT")); }
+    bool isDH() const { return internIsIt(QStringLiteral("DP-DH")); }
+    bool isSim() const { return internIsIt(QStringLiteral("DP-SIM")); }
+    bool isHotel() const { return internIsIt(QStringLiteral("DP-HTL")); }
+    bool isCheckIn() const { return internIsIt(QStringLiteral("DP-C/I")); }
+    bool isCheckOut() const { return internIsIt(QStringLiteral("DP-C/O")); }
+    bool isPickUp() const { return internIsIt(QStringLiteral("DP-P/U")); }
+
+    // Created with the first crew member.
+    std::unique_ptr<TImpCrew> crew;
+
+private:
+    bool internIsIt(const QString& aCode) const { return sreq.contains(aCode); }
+};
+
+class TICALEinlesen : public IImporter {
+public:
+    bool Erkennt(const QString& aFile) const override;
+    // The kept events of the file, in file order, with their crews. A file with
+    // anything but exactly one calendar gives the message "Zu viele Elemente in
+    // " and nothing. Errors of the text model are raised.
+    std::vector<std::unique_ptr<TIcalFlug>> Lesen(const QString& aFile);
+    void Einlesen(const QString& aFile, TImportResult& aResult) override;
+
+    // Reads the file and stores the kept events leg by leg with their crews
+    // (one transaction), then says "Import beendet". A file without any duty
+    // is told and changes nothing. The listing beside the file is written
+    // when the folder allows it.
+    void Importiere(const QString& aFile);
+
+    // The check-in, flight, check-out and hotel classification of one event
+    // against the items kept so far.
+    void Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept);
+    // The crew and comment of a kept item from its description.
+    static void LeseCrew(TIcalFlug& aItem);
+    // The listing text of the kept items (one line per item, one per member).
+    static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
+
+private:
+    QString FCheckIn;       // pending check-in time "hh:mm"
+    bool FZuViele = false;  // the last file held anything but one calendar
+};
+
+// The main window's hook of the iCalendar import.
+std::function<void(const QString&)> ICALImportAction(std::shared_ptr<TICALEinlesen> aImporter);

@@ -1,0 +1,577 @@
+#include "VObjStorage.h"
+
+#include "CommonUtils.h"
+#include "VCalendar.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cctype>
+
+namespace {
+
+const QString kTypeTexts[] = {QStringLiteral("VUNKNOWN"), QStringLiteral("VCARD"), QStringLiteral("VCALENDAR"),
+                              QStringLiteral("VTODO"), QStringLiteral("VEVENT")};
+
+// A parameter is written in double quotes when it holds one of these.
+bool NeedsQuotes(const QString& aParam)
+{
+    for (QChar c : aParam)
+        if (c.unicode() <= 0x20 || c == QLatin1Char(';') || c == QLatin1Char('"'))
+            return true;
+    return false;
+}
+
+// The parameter text between the name and the ":": split at ";" and, outside
+// double quotes, at blanks; quoted parameters lose their quotes.
+QStringList SplitParams(const QString& aText)
+{
+    QStringList result;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < aText.size(); ++i) {
+        const QChar c = aText.at(i);
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < aText.size() && aText.at(i + 1) == QLatin1Char('"')) {
+                cur += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted && (c == QLatin1Char(';') || c == QLatin1Char(' '))) {
+            if (!cur.isEmpty())
+                result << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty())
+        result << cur;
+    return result;
+}
+
+bool IsEmptyLine(const QString& aLine)
+{
+    return TrimControl(aLine).isEmpty();
+}
+
+// The lines of a block that opens at aLines[aFrom] with type aType: up to and
+// including the first line that begins with "END:" + aType exactly, or to the
+// end of the input. aNext receives the index behind the block.
+QStringList TakeBlock(const QStringList& aLines, int aFrom, const QString& aType, int& aNext)
+{
+    const QString ende = QStringLiteral("END:") + aType;
+    QStringList block;
+    block << aLines.at(aFrom);
+    int i = aFrom + 1;
+    for (; i < aLines.size(); ++i) {
+        block << aLines.at(i);
+        if (aLines.at(i).startsWith(ende)) {
+            ++i;
+            break;
+        }
+    }
+    aNext = i;
+    return block;
+}
+
+// The value as UTF-8 bytes held one per character (decoded from quoted-printable
+// or read as Windows-1252); false when it is no such byte string.
+bool DecodeUtf8Chars(const QString& aValue, QString& aResult)
+{
+    for (QChar c : aValue)
+        if (c.unicode() > 0xFF)
+            return false;
+    const QByteArray bytes = aValue.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    aResult = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+}  // namespace
+
+QString VTypeText(TVType aType)
+{
+    return kTypeTexts[static_cast<int>(aType)];
+}
+
+// ---- TVProperty ----
+
+TVProperty::TVProperty(TVBaseObj* aOwner) : FOwner(aOwner) {}
+
+QString TVProperty::Text() const
+{
+    if (!FIsSet)
+        return QString();
+    QString s = PropertyName();
+    for (const QString& p : FPropertyParams) {
+        s += QLatin1Char(';');
+        if (NeedsQuotes(p)) {
+            QString q = p;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            s += QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            s += p;
+        }
+    }
+    return s + QLatin1Char(':') + PropertyValue();
+}
+
+void TVProperty::SetText(const QString& aLine)
+{
+    const QString line = TrimControl(aLine);
+    if (line.isEmpty()) {
+        FIsSet = false;
+        return;
+    }
+    FIsSet = true;
+    const qsizetype s = line.indexOf(QLatin1Char(';'));
+    const qsizetype c = line.indexOf(QLatin1Char(':'));
+    qsizetype sep = c;
+    if (s >= 0 && c > s) {
+        FPropertyParams = SplitParams(line.mid(s + 1, c - s - 1).toUpper());
+        sep = s;
+    } else {
+        FPropertyParams.clear();
+    }
+    if (c < 0) {
+        SetPropertyName(QString());
+        SetPropertyValue(line);
+        return;
+    }
+    SetPropertyName(TrimControl(line.left(sep).toUpper()));
+    SetPropertyValue(line.mid(c + 1));
+}
+
+void TVProperty::SetEncodedText(const QString& aLine)
+{
+    SetText(aLine);
+    CheckUTFs();
+}
+
+void TVProperty::SetPropertyValue(const QString& aValue)
+{
+    FPropertyValue = aValue;
+    FIsSet = !aValue.isEmpty();
+}
+
+int TVProperty::FindParam(const QString& aText) const
+{
+    for (int i = 0; i < FPropertyParams.size(); ++i)
+        if (FPropertyParams.at(i).contains(aText, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void TVProperty::Clear()
+{
+    FIsSet = false;
+    FPropertyName.clear();
+    FPropertyValue.clear();
+    FPropertyParams.clear();
+}
+
+void TVProperty::CheckUTFs()
+{
+    int p = FindParam(QStringLiteral("UTF-7"));
+    if (p < 0)
+        p = FindParam(QStringLiteral("UTF-8"));
+    if (p < 0)
+        return;
+    QString decoded;
+    // Text read from a UTF-8 file is decoded already; bytes held one per
+    // character (quoted-printable, Windows-1252) are decoded here.
+    if (DecodeUtf8Chars(FPropertyValue, decoded))
+        FPropertyValue = decoded;
+    FPropertyParams.removeAt(p);
+}
+
+QString TVProperty::EncodedText() const
+{
+    if (!FIsSet)
+        return QString();
+    QString name = PropertyName();
+    QString value = PropertyValue();
+    const TVCalCharSet set = FOwner ? FOwner->OutputCharSet() : TVCalCharSet::tecNone;
+    if (set != TVCalCharSet::tecNone && FindParam(QStringLiteral("UTF-8")) < 0 &&
+        FindParam(QStringLiteral("QUOTED-PRINTABLE")) < 0) {
+        const bool utf8 = set == TVCalCharSet::tecUtf8 || set == TVCalCharSet::tecUtf8Ascii;
+        const bool qp = set == TVCalCharSet::tecAscii || set == TVCalCharSet::tecUtf8Ascii;
+        bool nonAscii = false;
+        for (QChar c : value)
+            nonAscii = nonAscii || c.unicode() > 127;
+        if (utf8 && nonAscii) {
+            name += QStringLiteral(";CHARSET=UTF-8");
+            // The file is UTF-8 anyway; quoted-printable encodes the bytes.
+            if (qp)
+                value = QString::fromLatin1(value.toUtf8());
+        }
+        if (qp) {
+            const QString enc = EncodeQuotedPrintable(value);
+            if (enc != value) {
+                value = enc;
+                name += QStringLiteral(";ENCODING=QUOTED-PRINTABLE");
+            }
+        }
+    }
+    QString s = name;
+    for (const QString& p : FPropertyParams)
+        s += QLatin1Char(';') + p;
+    return s + QLatin1Char(':') + value;
+}
+
+// ---- TVEntityType ----
+
+void TVEntityType::SetEntityType(TVType aType)
+{
+    FEntityType = aType;
+    FPropertyValue = VTypeText(aType);
+    FIsSet = aType != TVType::tenVUnknown;
+}
+
+QString TVEntityType::PropertyValue() const
+{
+    return FIsSet ? VTypeText(FEntityType) : QString();
+}
+
+void TVEntityType::SetPropertyValue(const QString& aValue)
+{
+    for (int i = 0; i < 5; ++i)
+        if (aValue.compare(kTypeTexts[i], Qt::CaseInsensitive) == 0) {
+            FEntityType = static_cast<TVType>(i);
+            FPropertyValue = aValue;
+            FIsSet = true;
+            return;
+        }
+    FEntityType = TVType::tenVUnknown;
+    FIsSet = false;
+}
+
+void TVEntityType::Clear()
+{
+    TVProperty::Clear();
+    FEntityType = TVType::tenVUnknown;
+}
+
+// ---- Quoted-printable ----
+
+QString DecodeQuotedPrintable(const QString& aValue)
+{
+    const QString v = TrimControl(aValue);
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v.at(i) != QLatin1Char('=')) {
+            out += v.at(i);
+            continue;
+        }
+        if (i + 2 >= v.size())
+            continue;  // fewer than two characters follow: the "=" is dropped
+        const QString hex = v.mid(i + 1, 2);
+        for (QChar h : hex)
+            if (h.unicode() > 127 || !std::isxdigit(static_cast<unsigned char>(h.toLatin1())))
+                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Hexadezimalwert").arg(hex));
+        const int code = hex.toInt(nullptr, 16);
+        out += QChar(code);
+        i += 2;
+    }
+    return out;
+}
+
+QString EncodeQuotedPrintable(const QString& aValue)
+{
+    QString out;
+    int lineLen = 0;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < aValue.size(); ++i) {
+        const QChar c = aValue.at(i);
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('=') || u < 32 || u > 126) {
+            out += QLatin1Char('=') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            lineLen += 3;
+        } else {
+            out += c;
+            lineLen += 1;
+        }
+        if (lineLen > 73 && i < aValue.size() - 1) {
+            // Break behind the last blank of the line: a line that began with a
+            // blank would read as the continuation of the line before.
+            const qsizetype blank = out.lastIndexOf(QLatin1Char(' '));
+            if (blank >= lineStart) {
+                out.insert(blank + 1, QStringLiteral("=\r\n"));
+                lineStart = blank + 4;
+                lineLen = static_cast<int>(out.size() - lineStart);
+            }
+        }
+    }
+    return out;
+}
+
+// ---- TVBaseObj ----
+
+TVBaseObj::TVBaseObj() : VType(this) {}
+
+TVBaseObj::~TVBaseObj() = default;
+
+TVCalCharSet TVBaseObj::OutputCharSet() const
+{
+    const TVBaseObj* o = this;
+    while (o->FOwner)
+        o = o->FOwner;
+    return o->FCalCharSet;
+}
+
+int TVBaseObj::Add(std::unique_ptr<TVBaseObj> aChild)
+{
+    aChild->FItemIndex = FItemCounter++;
+    aChild->FOwner = this;
+    FItems.push_back(std::move(aChild));
+    return static_cast<int>(FItems.size()) - 1;
+}
+
+TVBaseObj* TVBaseObj::GetByItemIndex(int n) const
+{
+    for (const auto& c : FItems)
+        if (c->FItemIndex == n)
+            return c.get();
+    return nullptr;
+}
+
+void TVBaseObj::Clear()
+{
+    FItems.clear();
+    FItemIndex = 0;
+    FItemCounter = 0;
+    VType.Clear();
+    VVersion.clear();
+    VFmaState = 3;
+    FStrList.clear();
+}
+
+void TVBaseObj::ReadProperty(TVProperty& aLine)
+{
+    const QString name = aLine.PropertyName();
+    if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0) {
+        VVersion = aLine.PropertyValue();
+    } else if (name.compare(QLatin1String("X-FMA-STATE"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int v = aLine.PropertyValue().trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(aLine.PropertyValue()));
+        VFmaState = v;
+    }
+}
+
+QStringList TVBaseObj::Raw()
+{
+    const QString type = VType.PropertyValue();
+    QStringList lines;
+    lines << QStringLiteral("BEGIN:") + type;
+    if (!VVersion.isEmpty())
+        lines << QStringLiteral("VERSION:") + VVersion;
+    for (const QString& l : std::as_const(FStrList)) {
+        QString t = l;
+        while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+            t.chop(1);
+        lines << t;
+    }
+    if (VFmaState != 3)
+        lines << QStringLiteral("X-FMA-STATE:") + QString::number(VFmaState);
+    for (const auto& c : FItems)
+        lines << c->Raw();
+    lines << QStringLiteral("END:") + type;
+    FStrList = lines;
+    return lines;
+}
+
+void TVBaseObj::SetRaw(const QStringList& aLines)
+{
+    FItems.clear();
+    FItemCounter = 0;
+    TVProperty line(this);
+    for (int i = 0; i < aLines.size(); ++i) {
+        if (IsEmptyLine(aLines.at(i)))
+            continue;
+        line.Clear();
+        line.SetText(aLines.at(i));
+        if (line.FindParam(QStringLiteral("QUOTED-PRINTABLE")) >= 0) {
+            QString value = line.PropertyValue();
+            while (value.endsWith(QLatin1Char('=')) && i + 1 < aLines.size()) {
+                value.chop(1);
+                value += aLines.at(++i);
+            }
+            line.SetPropertyValue(DecodeQuotedPrintable(value));
+            QStringList params = line.PropertyParams();
+            for (qsizetype k = params.size() - 1; k >= 0; --k)
+                if (params.at(k).contains(QLatin1String("QUOTED-PRINTABLE"))) {
+                    params.removeAt(k);
+                    break;
+                }
+            line.SetPropertyParams(params);
+        }
+        const QString name = line.PropertyName();
+        if (name.startsWith(QLatin1String("BEGIN"))) {
+            if (i == 0) {
+                VType.SetPropertyValue(line.PropertyValue());
+                continue;
+            }
+            int next = i + 1;
+            const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next);
+            if (auto child = CreateChild(line.PropertyValue())) {
+                child->SetRaw(block);
+                Add(std::move(child));
+            }
+            i = next - 1;
+            continue;
+        }
+        if (name.startsWith(QLatin1String("END")) && line.PropertyValue() == VType.PropertyValue())
+            break;
+        // Lines given without unfolding still continue here.
+        QString text = aLines.at(i);
+        bool more = false;
+        while (i + 1 < aLines.size() && aLines.at(i + 1).startsWith(QLatin1Char(' '))) {
+            text += aLines.at(++i).mid(1);
+            more = true;
+        }
+        if (more) {
+            line.Clear();
+            line.SetText(text);
+        }
+        line.CheckUTFs();
+        ReadProperty(line);
+    }
+}
+
+// ---- TVObjStorage ----
+
+void TVObjStorage::Clear()
+{
+    FItems.clear();
+    FItemCounter = 0;
+}
+
+int TVObjStorage::Add(std::unique_ptr<TVBaseObj> aObj)
+{
+    aObj->SetItemIndex(FItemCounter++);
+    aObj->SetOwner(nullptr);
+    FItems.push_back(std::move(aObj));
+    return static_cast<int>(FItems.size()) - 1;
+}
+
+std::unique_ptr<TVBaseObj> TVObjStorage::CreateChild(const QString& aType)
+{
+    if (aType.compare(QLatin1String("VCALENDAR"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<TVCalendar>();
+    return nullptr;
+}
+
+QStringList TVObjStorage::Raw()
+{
+    QStringList lines;
+    for (const auto& o : FItems)
+        lines << o->Raw();
+    return lines;
+}
+
+void TVObjStorage::SetRaw(const QStringList& aLines)
+{
+    Clear();
+    TVProperty line(nullptr);
+    for (int i = 0; i < aLines.size(); ++i) {
+        if (IsEmptyLine(aLines.at(i)))
+            continue;
+        line.Clear();
+        line.SetText(aLines.at(i));
+        if (!line.PropertyName().startsWith(QLatin1String("BEGIN")))
+            continue;
+        int next = i + 1;
+        const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next);
+        if (auto obj = CreateChild(line.PropertyValue())) {
+            obj->SetRaw(block);
+            Add(std::move(obj));
+        }
+        i = next - 1;
+    }
+}
+
+QString TVObjStorage::DecodeFile(const QByteArray& aBytes)
+{
+    if (aBytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes.mid(2));
+    if (aBytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes.mid(2));
+    return DecodeUtf8Or1252(aBytes);
+}
+
+QStringList TVObjStorage::Unfold(const QString& aText)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    const QStringList raw = aText.split(lineEnd);
+    QStringList lines;
+    for (const QString& l : raw) {
+        if (!lines.isEmpty() && l.startsWith(QLatin1Char(' ')))
+            lines.last() += l.mid(1);
+        else
+            lines << l;
+    }
+    return lines;
+}
+
+QStringList TVObjStorage::Fold(const QString& aLine)
+{
+    QStringList out;
+    QString cur;
+    int octets = 0;
+    for (qsizetype i = 0; i < aLine.size(); ++i) {
+        // A character with its low surrogate stays in one piece.
+        qsizetype n = 1;
+        if (aLine.at(i).isHighSurrogate() && i + 1 < aLine.size())
+            n = 2;
+        const QString ch = aLine.mid(i, n);
+        const int len = static_cast<int>(ch.toUtf8().size());
+        if (octets + len > 75) {
+            out << cur;
+            cur = QStringLiteral(" ");
+            octets = 1;
+        }
+        cur += ch;
+        octets += len;
+        i += n - 1;
+    }
+    if (!cur.isEmpty() && cur != QLatin1String(" "))
+        out << cur;
+    return out;
+}
+
+void TVObjStorage::SaveToFile(const QString& aFile)
+{
+    QByteArray bytes;
+    for (const QString& l : Raw()) {
+        // Values encoded with soft line breaks hold their own line ends.
+        for (const QString& part : l.split(QStringLiteral("\r\n"))) {
+            if (part.isEmpty())
+                continue;
+            for (const QString& f : Fold(part))
+                bytes += f.toUtf8() + "\r\n";
+        }
+    }
+    QSaveFile file(aFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(aFile, file.errorString()));
+}
+
+void TVObjStorage::LoadFromFile(const QString& aFile)
+{
+    QFile file(aFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(aFile, file.errorString()));
+    SetRaw(Unfold(DecodeFile(bytes)));
+}

@@ -1,0 +1,455 @@
+#include "CustomExport.h"
+
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DMPriv.h"
+#include "DataCrew.h"
+#include "FDZRZ.h"
+#include "Flugbuchitem.h"
+#include "LogCategories.h"
+#include "ModelAirport.h"
+#include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
+#include "ModelUmlauf.h"
+#include "ModelWechselkurse.h"
+#include "RepositoryLayover.h"
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+constexpr TDateTime kSekunde = 1.0 / 86400.0;
+constexpr TDateTime kMinute = 1.0 / 1440.0;
+
+QString HHMM(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), t);
+}
+
+// The aircraft type of a leg: its type, else the aircraft code of the import.
+QString Flugzeugtyp(const TFlugbuchitem* f)
+{
+    const QString m = f->Muster.trimmed();
+    return m.isEmpty() ? f->AC : m;
+}
+
+// Hours between the destination and the home base at the local date of the
+// leg's current end.
+double Zeitdifferenz(const TFlugbuchitem* f)
+{
+    return TAirport::GetTimeDiff2HB(f->Nach(), f->Aktuell()->LTEnddatum());
+}
+
+QString TimeDiffText(const TFlugbuchitem* f)
+{
+    const double diff = Zeitdifferenz(f);
+    if (diff == 0)
+        return QString();
+    return QStringLiteral(" TimeDiff: ") + FormatUTCOffset(diff, TNoUnit::No) + QStringLiteral(" (zu FRA)");
+}
+
+// The UTC offset of an airport in hours; 0 for a code without zone data.
+double UTCOffset(const QString& aCode, TDateTime aDate)
+{
+    const double d = TAirport::GetAirport(aCode)->GetAirpUTCDiff(aDate);
+    return d <= -20 ? 0 : d;
+}
+
+bool IsFlugTyp(int t)
+{
+    return t == 1 || t == 3 || t == 14;
+}
+
+class TDbExportQuellen : public IExportQuellen {
+public:
+    void Wechselkurs(const QString& aIATA, QString& aCode, QString& aEuroText, QString& aWaehrText) override
+    {
+        const std::unique_ptr<TWUK> wuk = TWUK::GetActualWuk(aIATA);
+        aCode = wuk->Coalpha;
+        aEuroText = wuk->EuroWaehrText();
+        aWaehrText = wuk->WaehrEuroText();
+    }
+    QString Hotel(const QString& aIATA) override
+    {
+        QString s;
+        if (RepositoryLayover)
+            RepositoryLayover->GetHotel(aIATA, false, s);
+        return s;
+    }
+    QString Einreise(const QString& aIATA) override
+    {
+        QString s;
+        if (RepositoryLayover)
+            RepositoryLayover->GetEinreise(aIATA, false, s);
+        return s;
+    }
+    QString Ausreise(const QString& aIATA) override
+    {
+        QString s;
+        if (RepositoryLayover)
+            RepositoryLayover->GetAusreise(aIATA, false, s);
+        return s;
+    }
+};
+
+}  // namespace
+
+IExportQuellen& DefaultExportQuellen()
+{
+    static TDbExportQuellen quellen;
+    return quellen;
+}
+
+QString ExportTypCaption(int aTyp)
+{
+    return aTyp >= 0 && aTyp < 26 ? TypCaptions[aTyp] : QString();
+}
+
+// ---- TExportItem ----
+
+void TExportItem::SetCrew(const TFlugbuchitem* aVorher, const TFlugbuchitem* aNachher)
+{
+    if (!Flug)
+        return;
+    Flug->SetCrewListe(RequireUmlaufStore().MonthCrewlist(aVorher, Flug, aNachher).release());
+    Crewlist = Flug->CrewListe();
+}
+
+void TExportItem::SetLT(TDateTime aStart, TDateTime aEnde)
+{
+    FUTCStart = LTToUTC(aStart);
+    FUTCEnde = LTToUTC(aEnde);
+}
+
+// ---- TCustomExport ----
+
+TCustomExport::TCustomExport() = default;
+TCustomExport::~TCustomExport() = default;
+
+IExportQuellen& TCustomExport::Quellen() const
+{
+    return FQuellen ? *FQuellen : DefaultExportQuellen();
+}
+
+void TCustomExport::Info(const QString& aText) const
+{
+    if (FOnInfo)
+        FOnInfo(aText);
+}
+
+void TCustomExport::Connect()
+{
+    Info(QStringLiteral("Connected."));
+}
+
+void TCustomExport::Disconnect()
+{
+    Info(QStringLiteral("Disconnected."));
+}
+
+void TCustomExport::ExportIt(TExportItem& aItem)
+{
+    if (aItem.typ == DutyType::Geburtstag) {
+        ExportGeburtstag(aItem);
+        return;
+    }
+    TUmlObj* uml = aItem.UmlObj;
+    if (!uml)
+        return;
+    if (aItem.typ == DutyType::Flug) {
+        uml->GetAllCrews();
+        const auto& schichten = uml->SchichtList()->Items();
+        for (int i = 0; i < schichten.size(); ++i) {
+            TBaseSchicht* s = schichten.at(i);
+            aItem.schicht = s;
+            aItem.typ = DutyType::Flug;
+            if (s->Layover()) {
+                ExportLayover(aItem);
+                continue;
+            }
+            if (Settings::Export::Pickup && i == 0)
+                ExportBriefing(aItem);
+            if (Settings::Export::Waehr && !s->Nightstop().isEmpty())
+                ExportWaehrung(aItem);
+            if (Settings::Export::Hotel)
+                ExportHotel(aItem);
+            if (Settings::Export::AnAb && IsLHorLCAG())
+                ExportEinAusreise(aItem, i);
+            if (Settings::Export::Flug) {
+                for (TFlugbuchitem* f : s->Items()) {
+                    aItem.Flug = f;
+                    aItem.Crewlist = f->CrewListe();
+                    aItem.typ = DutyType::Flug;
+                    ExportEinzel(aItem);
+                }
+            } else {
+                ExportSchicht(aItem);
+            }
+        }
+        return;
+    }
+    TBaseSchicht* erste = uml->FirstSchicht();
+    aItem.Flug = erste ? erste->FirstFlug() : nullptr;
+    if (aItem.typ == DutyType::Sim || aItem.typ == DutyType::Ausbildung)
+        aItem.SetCrew(nullptr, nullptr);
+    if (IsGanztagTyp(aItem.typ))
+        ExportGanztag(aItem);
+    else if (aItem.Flug)
+        ExportEinzel(aItem);
+}
+
+void TCustomExport::ExportEinzel(TExportItem& aItem)
+{
+    const TFlugbuchitem* f = aItem.Flug;
+    aItem.asubject.clear();
+    aItem.aBody.clear();
+    aItem.SetLT(f->Plan()->LTStart(), f->Plan()->LTEnde());
+    if (IsFlugTyp(f->Typ)) {
+        aItem.asubject = (f->DH ? QStringLiteral("DH ") : QString()) + f->FlugNr() + QLatin1Char(' ') + f->Von() +
+                         QLatin1Char('-') + f->Nach();
+    } else {
+        aItem.asubject = f->FlugNr();
+        if (!f->Von().isEmpty())
+            aItem.asubject += QLatin1Char(' ') + f->Von() + QLatin1Char('-') + f->Nach();
+    }
+    aItem.asubject += TimeDiffText(f);
+    if (IsFlugTyp(aItem.typ)) {
+        aItem.aBody = QStringLiteral("<b>") + f->FlugNr() + QLatin1Char(' ') + f->Von() + QLatin1Char(' ') +
+                      HHMM(f->Plan()->UTCStart()) + QLatin1Char(' ') + HHMM(f->Plan()->UTCEnde()) + QLatin1Char(' ') +
+                      f->Nach() + QStringLiteral(" UTC ") + Flugzeugtyp(f) + QStringLiteral("</b>") + CRLF;
+        if (Settings::Export::Buchung && aItem.typ == DutyType::Flug)
+            aItem.aBody += QStringLiteral("Buchung: ") + f->FormatBuchung() + CRLF + CRLF;
+        if (Settings::Export::Crew && aItem.Crewlist) {
+            for (const TCrew* c : aItem.Crewlist->Items()) {
+                QString fkt = c->Fkt;
+                if (c->Kommt)
+                    fkt = QLatin1Char('>') + fkt;
+                if (c->geht)
+                    fkt += QLatin1Char('>');
+                aItem.aBody += PadRight(fkt, 5) + PadRight(c->PkNr, 8) + c->Name + QLatin1Char(' ') + c->Vorname + CRLF;
+            }
+        }
+    } else {
+        aItem.aBody = f->FlugNr() + CRLF + f->Bemerkung;
+    }
+    SaveIt(aItem);
+}
+
+void TCustomExport::ExportSchicht(TExportItem& aItem)
+{
+    TBaseSchicht* s = aItem.schicht;
+    aItem.asubject.clear();
+    aItem.aBody.clear();
+    aItem.SetLT(s->Datum()->LTStart(), s->Datum()->LTEnde());
+    const auto& legs = s->Items();
+    for (int i = 0; i < legs.size(); ++i) {
+        const TFlugbuchitem* f = legs.at(i);
+        QString line = f->DH ? QStringLiteral("DH") : QStringLiteral("  ");
+        line += PadRight(f->FlugNr(), 6) + QLatin1Char(' ') + f->Von() + QLatin1Char(' ') +
+                HHMM(f->Plan()->UTCStart()) + QLatin1Char(' ') + HHMM(f->Plan()->UTCEnde()) + QLatin1Char(' ') +
+                f->Nach() + QLatin1Char(' ') + PadRight(Flugzeugtyp(f), 4) + TimeDiffText(f);
+        aItem.aBody += line + CRLF;
+        if (i == 0)
+            aItem.asubject += f->Von();
+        aItem.asubject += QLatin1Char('-') + f->Nach();
+    }
+    aItem.aBody += CRLF + QStringLiteral("Alle Zeiten in UTC.");
+    aItem.asubject += QLatin1Char(' ') + HHMM(s->Datum()->UTCStart()) + QLatin1Char(' ') + HHMM(s->Datum()->UTCEnde()) +
+                      QStringLiteral(" UTC");
+    SaveIt(aItem);
+}
+
+void TCustomExport::ExportGanztag(TExportItem& aItem)
+{
+    aItem.asubject.clear();
+    aItem.aBody.clear();
+    const TBasetime* d = aItem.UmlObj->Datum();
+    aItem.SetLT(d->LTStartdatum(), d->LTEnddatum());
+    aItem.asubject = ExportTypCaption(aItem.typ);
+    SaveIt(aItem);
+}
+
+void TCustomExport::ExportGeburtstag(TExportItem& aItem)
+{
+    aItem.aBody.clear();
+    SaveIt(aItem);
+}
+
+void TCustomExport::ExportBriefing(TExportItem& aItem)
+{
+    TBaseSchicht* s = aItem.schicht;
+    const TFlugbuchitem* f = s->FirstFlug();
+    if (!f)
+        return;
+    aItem.typ = DutyType::Checkin;
+    const QString ci = f->CheckIn();
+    TMTVFDZRZ mtv;
+    TLBAFDZRZ lba;
+    CalcFDZRZForSchicht(aItem.UmlObj, s, &mtv, &lba);
+    TDateTime start = 0;
+    if (ci.isEmpty()) {
+        start = mtv.Briefing.LTStart();
+        aItem.asubject = QStringLiteral("Briefing ") + HHMM(start) + QStringLiteral(" LT");
+    } else {
+        start = UTCTextToLT(ci, DateOf(lba.Briefing.LTStart()));
+        aItem.asubject = QStringLiteral("Checkin ") + ci + QStringLiteral("(UTC)");
+    }
+    aItem.SetLT(start, start + kSekunde);
+    const TDateTime ab = f->Plan()->UTCStart();
+    const TDateTime an = f->Plan()->UTCEnde();
+    const TDateTime abLT = ab + UTCOffset(f->Von(), f->Aktuell()->LTStartdatum()) / 24.0;
+    const TDateTime anLT = an + UTCOffset(f->Nach(), f->Aktuell()->LTEnddatum()) / 24.0;
+    aItem.aBody = f->FlugNr() + QLatin1Char(' ') + f->Von() + QLatin1Char(' ') + HHMM(ab) + QStringLiteral(" - ") +
+                  HHMM(an) + QLatin1Char(' ') + f->Nach() + QStringLiteral(" UTC") + CRLF + f->FlugNr() +
+                  QLatin1Char(' ') + f->Von() + QLatin1Char(' ') + HHMM(abLT) + QStringLiteral(" - ") + HHMM(anLT) +
+                  QLatin1Char(' ') + f->Nach() + QStringLiteral(" LT");
+    SaveIt(aItem);
+    aItem.typ = DutyType::Flug;
+}
+
+void TCustomExport::ExportLayover(TExportItem& aItem)
+{
+    aItem.typ = DutyType::Layover;
+    const TBasetime* d = aItem.schicht->Datum();
+    aItem.SetLT(d->LTStartdatum(), d->LTEnddatum());
+    aItem.asubject = QStringLiteral("Layover");
+    aItem.aBody.clear();
+    SaveIt(aItem);
+    aItem.typ = DutyType::Flug;
+}
+
+void TCustomExport::ExportWaehrung(TExportItem& aItem)
+{
+    aItem.typ = DutyType::Waehrung;
+    const TDateTime start = aItem.schicht->Datum()->LTEnde() + 50 * kMinute;
+    aItem.SetLT(start, start + kSekunde);
+    QString code, euro, waehr;
+    Quellen().Wechselkurs(aItem.schicht->Nightstop(), code, euro, waehr);
+    // An invalid rate has no texts and gives no entry.
+    if (code != QLatin1String("EUR") && !euro.isEmpty()) {
+        aItem.asubject = QStringLiteral("Wechselkurs ") + euro;
+        aItem.aBody = euro + CRLF + waehr;
+        SaveIt(aItem);
+    }
+    aItem.typ = DutyType::Flug;
+}
+
+void TCustomExport::ExportHotel(TExportItem& aItem)
+{
+    aItem.typ = DutyType::Hotel;
+    const QString stop = aItem.schicht->Nightstop();
+    const TDateTime start = aItem.schicht->Datum()->LTEnde() + 60 * kMinute;
+    aItem.SetLT(start, start + kSekunde);
+    aItem.asubject = QStringLiteral("Hotel ") + stop;
+    if (IsLHorLCAG()) {
+        aItem.aBody = Quellen().Hotel(stop);
+    } else {
+        const TFlugbuchitem* last = aItem.schicht->LastFlug();
+        aItem.aBody = last ? last->Hotel() : QString();
+    }
+    if (!aItem.aBody.isEmpty())
+        SaveIt(aItem);
+    aItem.typ = DutyType::Flug;
+}
+
+void TCustomExport::ExportEinAusreise(TExportItem& aItem, int aIndex)
+{
+    TBaseSchicht* s = aItem.schicht;
+    if (aIndex > 0 && s->FirstFlug()) {
+        aItem.typ = DutyType::Ausreise;
+        const TDateTime start = s->Datum()->LTStart() - 60 * kMinute;
+        aItem.SetLT(start, start + kSekunde);
+        aItem.asubject = QStringLiteral("Ausreise ") + s->FirstFlug()->Von();
+        aItem.aBody = Quellen().Ausreise(s->FirstFlug()->Von());
+        if (!aItem.aBody.isEmpty())
+            SaveIt(aItem);
+    }
+    aItem.typ = DutyType::Einreise;
+    const TDateTime start = s->Datum()->LTEnde() + 30 * kMinute;
+    aItem.SetLT(start, start + kSekunde);
+    aItem.asubject = QStringLiteral("Einreise ") + s->Nightstop();
+    aItem.aBody = Quellen().Einreise(s->Nightstop());
+    if (!aItem.aBody.isEmpty())
+        SaveIt(aItem);
+    aItem.typ = DutyType::Flug;
+}
+
+// ---- A whole run ----
+
+void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TInform& aInfo)
+{
+    aTarget.SetOnInfo(aInfo);
+    aTarget.SetParameter(aParam);
+    aTarget.Connect();
+    aTarget.Loeschen();
+    const std::unique_ptr<TUmlaufList> liste =
+        TEinsatzplan::AlleEinsaetzeVonBis(DateOf(aParam.von), DateOf(aParam.bis) + 1);
+    {
+        // The crews of the period's months (and the days around them) are
+        // preloaded for the run; the range before is put back afterwards.
+        struct TCrewScope {
+            TDateTime sd = 0, ed = 0;
+            explicit TCrewScope(const TExportParam& p)
+            {
+                if (!DataCrew)
+                    return;
+                DataCrew->GetPreloadRange(sd, ed);
+                DataCrew->PreloadCrewlisten(StartOfTheMonth(p.von) - 6, IncMonth(StartOfTheMonth(p.bis)) + 6, false);
+            }
+            ~TCrewScope()
+            {
+                if (!DataCrew || (sd == 0 && ed == 0))
+                    return;
+                try {
+                    DataCrew->PreloadCrewlisten(sd, ed, false);
+                } catch (const std::exception& e) {
+                    // The next reader preloads its own range; the export itself is done.
+                    qCWarning(lcDb) << "Crew range not restored after the export:" << e.what();
+                }
+            }
+        } crews(aParam);
+        for (TUmlObj* uml : liste->Items()) {
+            TExportItem item;
+            item.typ = uml->Typ;
+            item.SetUTCStart(uml->Datum()->UTCStart());
+            item.SetUTCEnde(uml->Datum()->UTCEnde());
+            item.UmlObj = uml;
+            aTarget.ExportIt(item);
+        }
+    }
+    if (Settings::Export::Geb) {
+        TDataPriv& priv = RequireDataPriv();
+        for (TDateTime tag = DateOf(aParam.von); tag <= DateOf(aParam.bis); tag += 1) {
+            if (!priv.IsGeburtstag(tag))
+                continue;
+            TExportItem item;
+            item.typ = DutyType::Geburtstag;
+            item.SetLT(tag, tag);
+            item.asubject = priv.GetGeburtstag(tag);
+            aTarget.ExportIt(item);
+        }
+    }
+    aTarget.Save();
+    aTarget.Disconnect();
+}
+
+QString ExportDateiname(TDateTime aVon, TDateTime aBis)
+{
+    const TDateTime von = DateOf(aVon);
+    const TDateTime bis = DateOf(aBis);
+    auto zwei = [](int n) { return ZeroPad(n, 2); };
+    const bool monatsAnfang = DayOf(von) == 1;
+    const bool monatsEnde = DayOf(bis) == DaysInMonth(bis);
+    if (monatsAnfang && monatsEnde && YearOf(von) == YearOf(bis)) {
+        const int m1 = MonthOf(von);
+        const int m2 = MonthOf(bis);
+        if (m1 == 1 && m2 == 12)
+            return QStringLiteral("tarv Y") + QString::number(YearOf(von)) + QStringLiteral(".ics");
+        if (m2 == m1 + 2 && (m1 - 1) % 3 == 0)
+            return QStringLiteral("tarv Q") + zwei(m2 / 3) + QStringLiteral(".ics");
+        if (m1 == m2)
+            return QStringLiteral("tarv M") + zwei(m1) + QStringLiteral(".ics");
+    }
+    return QStringLiteral("tarv ") + zwei(MonthOf(von)) + zwei(DayOf(von)) + QLatin1Char('-') + zwei(MonthOf(bis)) +
+           zwei(DayOf(bis)) + QStringLiteral(".ics");
+}

@@ -1,0 +1,216 @@
+// The entries the export engine makes of a rotation, recorded by a target that
+// keeps them as text lines and compared with golden sequences; the iCalendar
+// target's text escaping and unique UIDs.
+
+#include "CommonSettingsFile.h"
+#include "CustomExport.h"
+#include "FakeServices.h"
+#include "ICALExport.h"
+#include "LogbookDump.h"
+#include "LogbookEntries.h"
+#include "ModelUmlauf.h"
+#include "ProfileScope.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace {
+
+TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDateTime(y, m, d, h, n);
+}
+
+// Keeps every entry as one block of text.
+class TRecordingExport : public TCustomExport {
+public:
+    void SaveIt(TExportItem& aItem) override
+    {
+        QString body = aItem.aBody;
+        body.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        Text +=
+            QStringLiteral("%1 %2 %3 LT\n  %4\n  %5\n")
+                .arg(ExportTypCaption(aItem.typ), FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.LTStart()),
+                     FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.LTEnde()), aItem.asubject, body);
+    }
+    QString Text;
+};
+
+class TFesteQuellen : public IExportQuellen {
+public:
+    void Wechselkurs(const QString& aIATA, QString& aCode, QString& aEuroText, QString& aWaehrText) override
+    {
+        if (aIATA == QLatin1String("JFK")) {
+            aCode = QStringLiteral("USD");
+            aEuroText = QStringLiteral("1 EUR = 1,10 US-Dollar (USD)");
+            aWaehrText = QStringLiteral("1 USD = 0,91 EUR");
+        } else {
+            aCode = QStringLiteral("EUR");
+            aEuroText.clear();
+            aWaehrText.clear();
+        }
+    }
+    QString Hotel(const QString& aIATA) override
+    {
+        return aIATA == QLatin1String("JFK") ? QStringLiteral("Hilton, Manhattan; Tel. 1") : QString();
+    }
+    QString Einreise(const QString& aIATA) override
+    {
+        return aIATA == QLatin1String("JFK") ? QStringLiteral("ESTA") : QString();
+    }
+    QString Ausreise(const QString& aIATA) override
+    {
+        return aIATA == QLatin1String("JFK") ? QStringLiteral("Pass") : QString();
+    }
+};
+
+class CustomExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        airports.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+        Settings::Export::Flug = Settings::Export::Pickup = Settings::Export::Crew = Settings::Export::Buchung =
+            Settings::Export::AnAb = Settings::Export::Waehr = Settings::Export::Hotel = true;
+        target.SetQuellen(&quellen);
+    }
+
+    // FRA-JFK on 10 June 2024 (check-in 0830 UTC), JFK-FRA on 12 June; the
+    // second leg is a deadhead with only the aircraft code known.
+    void LangstreckeUmlauf(TUmlObj& u)
+    {
+        u.Typ = 1;
+        auto hin = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QStringLiteral("FRA"), QStringLiteral("JFK"),
+                                            DT(2024, 6, 10, 10, 0), DT(2024, 6, 10, 18, 40));
+        hin->Muster = QStringLiteral(" B748 ");
+        hin->SetCheckIn(QStringLiteral("0830"));
+        auto zurueck = tarv::test::PlannedEntry(1, QStringLiteral("LH401"), QStringLiteral("JFK"),
+                                                QStringLiteral("FRA"), DT(2024, 6, 12, 20, 0), DT(2024, 6, 13, 3, 30));
+        zurueck->AC = QStringLiteral("744");
+        zurueck->DH = true;
+        ASSERT_TRUE(u.AddFlug(hin.release()));
+        ASSERT_TRUE(u.AddFlug(zurueck.release()));
+        ASSERT_EQ(u.SchichtList()->Count(), 2);
+    }
+
+    QString Export(TUmlObj& u)
+    {
+        TExportItem item;
+        item.typ = u.Typ;
+        item.UmlObj = &u;
+        target.ExportIt(item);
+        return target.Text;
+    }
+
+    tarv::test::TempRoot root;
+    tarv::test::ProfileScope profile{"LH"};
+    tarv::test::FakeAirports airports;
+    tarv::test::FakeUmlaufStore store;
+    tarv::test::FakeFlugbuchLookup lookup;
+    TFesteQuellen quellen;
+    TRecordingExport target;
+};
+
+QString Golden(const char* aName)
+{
+    return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(aName);
+}
+
+}  // namespace
+
+TEST_F(CustomExportTest, LongHaulRotationWithEveryOption)
+{
+    TUmlObj u;
+    LangstreckeUmlauf(u);
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("export_langstrecke_legs.txt"), Export(u)));
+}
+
+TEST_F(CustomExportTest, LongHaulRotationOneEntryPerShift)
+{
+    Settings::Export::Flug = false;
+    TUmlObj u;
+    LangstreckeUmlauf(u);
+    EXPECT_TRUE(tarv::test::MatchesGolden(Golden("export_langstrecke_schichten.txt"), Export(u)));
+}
+
+TEST_F(CustomExportTest, OtherAirlinesGetNoEntryRulesAndTheHotelOfTheComment)
+{
+    tarv::test::ProfileScope de("DE");
+    TUmlObj u;
+    LangstreckeUmlauf(u);
+    u.FirstSchicht()->LastFlug()->SetHotel(QStringLiteral("Sheraton"));
+    const QString text = Export(u);
+    EXPECT_FALSE(text.contains(QStringLiteral("Einreise"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Ausreise"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Hotel JFK\n  Sheraton"))) << text.toStdString();
+}
+
+TEST_F(CustomExportTest, WholeDaysAndOtherDuties)
+{
+    TUmlObj off;
+    off.Typ = 6;
+    ASSERT_TRUE(off.AddFlug(tarv::test::PlannedEntry(6, QStringLiteral("OFF"), QString(), QString(),
+                                                     LTToUTC(DT(2024, 6, 20)), LTToUTC(DT(2024, 6, 20, 23, 59)))
+                                .release()));
+    off.Datum()->SetUTCStart(LTToUTC(DT(2024, 6, 20)));
+    off.Datum()->SetUTCEnde(LTToUTC(DT(2024, 6, 20, 23, 59)));
+    TUmlObj sb;
+    sb.Typ = 13;
+    auto res = tarv::test::PlannedEntry(13, QStringLiteral("RES"), QStringLiteral("FRA"), QStringLiteral("FRA"),
+                                        DT(2024, 6, 21, 4, 0), DT(2024, 6, 21, 12, 0));
+    res->Bemerkung = QStringLiteral("Bereitschaft");
+    ASSERT_TRUE(sb.AddFlug(res.release()));
+    Export(off);
+    const QString text = Export(sb);
+    EXPECT_EQ(text,
+              QStringLiteral("OFF 20.06.24 00:00:00 20.06.24 00:00:00 LT\n  OFF\n  \n"
+                             "SB/RES 21.06.24 06:00:00 21.06.24 14:00:00 LT\n  RES FRA-FRA\n  RES|Bereitschaft\n"));
+}
+
+TEST(ICALExportTest, EscapesTextAndKeepsUidsUnique)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a,b;c\\d", "a\\,b\\;c\\\\d"},
+        {"Zeile 1\r\nZeile 2", "Zeile 1\\nZeile 2"},
+        {"Linux\nZeile", "Linux\\nZeile"},
+        {"Mac\rZeile\r", "Mac\\nZeile\\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TICALExport::Escape(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
+{
+    Settings::Path::ICAL = root.File(QStringLiteral("export"));
+    TICALExport ical;
+    TExportParam p;
+    p.fname = QStringLiteral("tarv M06.ics");
+    ical.SetParameter(p);
+    ical.Connect();
+    // An OFF day and a birthday on the same date both start at local midnight.
+    for (int typ : {6, 10, 10}) {
+        TExportItem item;
+        item.typ = typ;
+        item.SetLT(DT(2024, 6, 20), DT(2024, 6, 20));
+        item.asubject = typ == 6 ? QStringLiteral("OFF") : QStringLiteral("Anna (40)\rBernd (--)");
+        ical.SaveIt(item);
+    }
+    ical.Save();
+    ical.Disconnect();
+    QFile f(root.File(QStringLiteral("export/tarv M06.ics")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("UID:202406192200@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("UID:202406192200-2@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("UID:202406192200-3@dienstplan.tarvolin.local\r\n")) << text.constData();
+    EXPECT_TRUE(
+        text.contains("DTSTART;VALUE=DATE:20240620\r\nDTEND;VALUE=DATE:20240621\r\nSUMMARY:OFF\r\n"
+                      "CATEGORIES:OFF\r\n"));
+    EXPECT_TRUE(text.contains("SUMMARY:Anna (40)\\nBernd (--)\r\n"));
+}

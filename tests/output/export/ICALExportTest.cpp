@@ -1,0 +1,168 @@
+// A month of a logbook exported into an iCalendar file: the file against a
+// golden copy, checked by an independent calendar parser (Debian's
+// python3-icalendar), and read back through the roster import into a fresh
+// logbook; an ICAL folder that cannot be written.
+
+#include "../../import/merge/MergeDbFixture.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "ICALEinlesen.h"
+#include "ICALExport.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class TKeineSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+// A long-haul rotation with crew and check-in, a whole day OFF and a standby.
+const char* const kRoster =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:C/I\r\nCATEGORIES:DP-C/I\r\nDTSTART:20240610T081000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T100000Z\r\n"
+    "DTEND:20240610T184000Z\r\nDESCRIPTION:CP: Muster\\, Max (12345)\\nFO: Beispiel\\, Eva (23456)\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH401: JFK-FRA\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240612T200000Z\r\n"
+    "DTEND:20240613T033000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART;VALUE=DATE:20240615\r\nDTEND;VALUE=DATE:20240616\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:RES: FRA\r\nDTSTART:20240618T040000Z\r\nDTEND:20240618T120000Z\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+class ICALExportFileTest : public tarv::test::MergeDbFixture {
+protected:
+    ICALExportFileTest() : MergeDbFixture(saetze) {}
+    void SetUp() override
+    {
+        MergeDbFixture::SetUp();
+        airports.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+        Settings::Path::ICAL = dir.filePath(QStringLiteral("export"));
+        Settings::Export::Flug = Settings::Export::Pickup = Settings::Export::Crew = true;
+        Settings::Export::Buchung = Settings::Export::Waehr = Settings::Export::Hotel = false;
+        Settings::Export::AnAb = false;
+        Settings::Export::Geb = true;
+    }
+
+    // The roster stored and the rotations regrouped, as after a real import.
+    void Logbuch()
+    {
+        const QString f = dir.filePath(QStringLiteral("roster.ics"));
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kRoster);
+        file.close();
+        TICALEinlesen().Importiere(f);
+        Rebuild(true, EncodeDate(2024, 5, 1));
+        dialogs.Messages.clear();
+    }
+
+    void Export(TICALExport& aTarget, QStringList& log)
+    {
+        TExportParam p;
+        p.von = EncodeDate(2024, 6, 1);
+        p.bis = EncodeDate(2024, 6, 30);
+        p.fname = ExportDateiname(p.von, p.bis);
+        ExportZeitraum(aTarget, p, [&log](const QString& s) { log << s; });
+    }
+
+    TKeineSaetze saetze;
+    tarv::test::FakeAirports airports;
+    tarv::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST(ExportDateinameTest, NamesFromThePeriod)
+{
+    struct Case {
+        TDateTime von, bis;
+        const char* name;
+    };
+    const Case cases[] = {
+        {EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31), "tarv Y2019.ics"},
+        {EncodeDate(2019, 4, 1), EncodeDate(2019, 6, 30), "tarv Q02.ics"},
+        {EncodeDate(2019, 6, 1), EncodeDate(2019, 6, 30), "tarv M06.ics"},
+        {EncodeDate(2019, 3, 5), EncodeDate(2019, 4, 17), "tarv 0305-0417.ics"},
+        {EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31), "tarv 0101-1231.ics"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportDateiname(c.von, c.bis), QString::fromLatin1(c.name));
+}
+
+TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndReadsBackIntoAFreshLogbook)
+{
+    Logbuch();
+    TICALExport target;
+    QStringList log;
+    Export(target, log);
+    const QString file = dir.filePath(QStringLiteral("export/tarv M06.ics"));
+    EXPECT_EQ(log.first(), QStringLiteral("Verbunden"));
+    EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + file);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/ical_juni.ics"), QString::fromUtf8(bytes)));
+
+    // An independent reader: every event has the properties a calendar needs.
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, icalendar\n"
+                             "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                             "assert cal['VERSION'] == '2.0' and cal['PRODID']\n"
+                             "uids = []\n"
+                             "for e in cal.walk('VEVENT'):\n"
+                             "    uids.append(str(e['UID']))\n"
+                             "    print(e.decoded('DTSTART'), str(e['SUMMARY']))\n"
+                             "assert len(uids) == len(set(uids)), 'uid twice'\n"),
+              file});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QString out = QString::fromUtf8(py.readAllStandardOutput());
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().constData();
+    EXPECT_TRUE(out.contains(QStringLiteral("2024-06-15 OFF"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("2024-06-10 10:00:00+00:00 LH400 FRA-JFK"))) << out.toStdString();
+
+    // Into a fresh logbook: the same days with the same times come back.
+    MergeDbFixture::TearDown();
+    MergeDbFixture::SetUp();
+    TICALEinlesen().Importiere(file);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Ab, An from flugdat where Typ = 6")),
+              QStringList({QStringLiteral("2024-06-15|6|22:00:00|21:59:00")}));
+    const QStringList tage = Rows(QStringLiteral("select distinct Tag from flugdat order by Tag"));
+    // The layover day of the rotation comes back as a whole day of its own.
+    EXPECT_EQ(tage,
+              QStringList({QStringLiteral("2024-06-10"), QStringLiteral("2024-06-11"), QStringLiteral("2024-06-12"),
+                           QStringLiteral("2024-06-15"), QStringLiteral("2024-06-18")}));
+    EXPECT_EQ(Rows(QStringLiteral("select Ab, An from flugdat where Tag = '2024-06-12'")),
+              QStringList({QStringLiteral("20:00:00|03:30:00")}));
+}
+
+TEST_F(ICALExportFileTest, AnUnwritableFolderIsReportedAndNoFileIsClaimed)
+{
+    Logbuch();
+    // The ICAL folder's place is taken by a file.
+    QFile sperre(Settings::Path::ICAL);
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    TICALExport target;
+    QStringList log;
+    try {
+        Export(target, log);
+        FAIL() << "the failure was swallowed";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(Settings::Path::ICAL)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(log.isEmpty());
+    for (const QString& l : log)
+        EXPECT_FALSE(l.startsWith(QStringLiteral("Datei erzeugt"))) << l.toStdString();
+}
