@@ -56,8 +56,12 @@ TEST(Startup, TheDutyplanCommandReadsASavedPortalPageIntoTheLogbook)
             shown << m.message;
         EXPECT_EQ(shown, QStringList({"Dutyplan wird eingelesen", "Fertig"}));
 
-        // The crew-API reader is not there: the user is told so, nothing is read.
-        EXPECT_THROW(main.DutyplanEinlesen(root.Write(QStringLiteral("bdfl/dutyplan2501.json"), "{}")), ETarvException);
+        // A ".json" file goes to the crew-API reader: a plan without roster
+        // days changes nothing.
+        EXPECT_NO_THROW(main.DutyplanEinlesen(root.Write(QStringLiteral("bdfl/dutyplan2501.json"), "{}")));
+        EXPECT_EQ(
+            tarv::test::SqlRows(RequireDataPriv().Connection(), QStringLiteral("select Tag, Flugnr from flugdat")),
+            QStringList({"2025-01-02|LH400"}));
     }
 
     EndProgram();

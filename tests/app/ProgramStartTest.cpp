@@ -7,8 +7,8 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
-#include "Flugbuchdruckform.h"
 #include "FlugGesamtForm.h"
+#include "Flugbuchdruckform.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "MyPreview.h"
@@ -32,8 +32,8 @@
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
