@@ -109,20 +109,36 @@ void TWebEngineWeb::OnLoadingChanged(const QWebEngineLoadingInfo& aInfo)
 {
     switch (aInfo.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
+            ++FGeneration;
+            if (FDownloading)
+                break;  // only the download ends its wait
             FLoading = true;
             FLoadingOk = false;
             break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            // The portal's captcha page keeps the wait open: the user solves it in the
-            // window and the page that follows decides.
-            if (FLoop && CheckCaptcha())
-                return;
-            Finish(true);
+        case QWebEngineLoadingInfo::LoadSucceededStatus: {
+            // Decided after the signal has returned (the check asks the page); a load that
+            // started meanwhile makes this outcome stale.
+            const quint64 generation = FGeneration;
+            QTimer::singleShot(0, this, [this, generation] {
+                if (generation != FGeneration || FDownloading)
+                    return;
+                // The portal's captcha page keeps the wait open: the user solves it in the
+                // window and the page that follows decides.
+                const bool captcha = CheckCaptcha();
+                if (generation == FGeneration && !FDownloading && !captcha)
+                    Finish(true);
+            });
             break;
+        }
         case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            Finish(false);
+        case QWebEngineLoadingInfo::LoadFailedStatus: {
+            const quint64 generation = FGeneration;
+            QTimer::singleShot(0, this, [this, generation] {
+                if (generation == FGeneration && !FDownloading)
+                    Finish(false);
+            });
             break;
+        }
     }
 }
 
@@ -211,8 +227,10 @@ bool TWebEngineWeb::Download(const QString& aUrl, const QString& aFileName)
     FDownload = nullptr;
     FLoading = true;
     FLoadingOk = false;
+    FDownloading = true;
     FPage->download(FWantedDownload);
     WaitLoading();
+    FDownloading = false;
     FWantedDownload = QUrl();
     const bool completed = FLoadingOk;
     FLoading = false;

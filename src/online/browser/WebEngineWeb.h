@@ -62,8 +62,11 @@ private:
     bool FLoading = false;
     bool FLoadingOk = false;
     int FTimeout = 0;
+    // Counts the loads started; an outcome that arrives for an older load is dropped.
+    quint64 FGeneration = 0;
     // The download asked for by Download; any other is refused.
     QUrl FWantedDownload;
+    bool FDownloading = false;
     QPointer<QWebEngineDownloadRequest> FDownload;
     QString FDownloadedFile;
 };
