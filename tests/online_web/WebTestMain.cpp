@@ -1,10 +1,33 @@
 // Runs the browser tests inside a headless application with Chromium kept quiet: no
 // background requests, no component updates, no proxy, so the only server the browser
-// ever talks to is the fake portal on 127.0.0.1.
+// ever talks to is the fake portal on 127.0.0.1. Chromium starts once, before the first
+// test, so that no test's time-out has to cover the browser's start.
+
+#include "FakePortal.h"
+#include "TestEnvironment.h"
+#include "WebEngineWeb.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <QApplication>
+
+namespace {
+
+class BrowserStart : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        tarv::test::TempRoot root;
+        tarv::test::TFakePortal portal;
+        portal.Route("/", "<html><body>start</body></html>");
+        TWebEngineWeb web;
+        web.SetTimeout(3000);
+        for (int i = 0; i < 40 && !web.Navigate(portal.Url(QStringLiteral("/"))); ++i) {
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,10 +39,12 @@ int main(int argc, char** argv)
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags +=
         " --disable-background-networking --disable-component-update --no-proxy-server"
-        " --disable-domain-reliability --disable-sync --no-pings --disable-gpu";
+        " --disable-domain-reliability --disable-sync --no-pings --disable-gpu"
+        " --disable-renderer-backgrounding --disable-background-timer-throttling";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new BrowserStart);
     return RUN_ALL_TESTS();
 }

@@ -56,6 +56,16 @@ QString JsLiteral(const QString& aText)
     return QString::fromUtf8(QJsonDocument(QJsonArray{aText}).toJson(QJsonDocument::Compact)) + QStringLiteral("[0]");
 }
 
+// True when the text of any element holds the captcha word.
+QString CaptchaScript()
+{
+    return QStringLiteral(
+               "(function(t){var all=document.getElementsByTagName('*');"
+               "for(var i=0;i<all.length;i++){var s=all[i].innerText;"
+               "if(typeof s==='string'&&s.indexOf(t)>=0)return true;}return false;})(%1)")
+        .arg(JsLiteral(CaptchaText));
+}
+
 bool WriteFile(const QString& aFileName, const QByteArray& aBytes)
 {
     QSaveFile file(aFileName);
@@ -110,33 +120,39 @@ void TWebEngineWeb::OnLoadingChanged(const QWebEngineLoadingInfo& aInfo)
     switch (aInfo.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             ++FGeneration;
-            if (FDownloading)
-                break;  // only the download ends its wait
+            // Only the download ends its own wait, and a decided wait stays decided.
+            if (FDownloading || FWaitDecided)
+                break;
             FLoading = true;
             FLoadingOk = false;
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus: {
-            // Decided after the signal has returned (the check asks the page); a load that
-            // started meanwhile makes this outcome stale.
+            // The portal's captcha page keeps the wait open: the user solves it in the window
+            // and the page that follows decides. The page is asked without waiting here (a
+            // wait inside the browser's own events would hold the browser up). A page that
+            // starts another load once it is complete (a download, a refresh) still counts.
             const quint64 generation = FGeneration;
-            QTimer::singleShot(0, this, [this, generation] {
-                if (generation != FGeneration || FDownloading)
-                    return;
-                // The portal's captcha page keeps the wait open: the user solves it in the
-                // window and the page that follows decides.
-                const bool captcha = CheckCaptcha();
-                if (generation == FGeneration && !FDownloading && !captcha)
-                    Finish(true);
-            });
+            FPage->runJavaScript(CaptchaScript(), QWebEngineScript::ApplicationWorld,
+                                 [this, generation, guard = QPointer<QObject>(this)](const QVariant& aCaptcha) {
+                                     if (!guard || FDownloading || FWaitDecided || generation <= FStale)
+                                         return;
+                                     if (!aCaptcha.toBool())
+                                         Finish(true);
+                                 });
             break;
         }
         case QWebEngineLoadingInfo::LoadStoppedStatus:
         case QWebEngineLoadingInfo::LoadFailedStatus: {
+            // A load replaced by the next one (a form that sends itself while the page
+            // loads) is no failure: the next load decides.
             const quint64 generation = FGeneration;
-            QTimer::singleShot(0, this, [this, generation] {
-                if (generation == FGeneration && !FDownloading)
-                    Finish(false);
-            });
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation == FGeneration && generation > FStale && !FDownloading)
+                        Finish(false);
+                },
+                Qt::QueuedConnection);
             break;
         }
     }
@@ -144,10 +160,14 @@ void TWebEngineWeb::OnLoadingChanged(const QWebEngineLoadingInfo& aInfo)
 
 void TWebEngineWeb::Finish(bool aOk)
 {
+    if (FWaitDecided)
+        return;  // the running wait has its outcome already
     FLoading = false;
     FLoadingOk = aOk;
-    if (FLoop)
+    if (FLoop) {
+        FWaitDecided = true;
         FLoop->quit();
+    }
 }
 
 void TWebEngineWeb::WaitLoading()
@@ -162,14 +182,17 @@ void TWebEngineWeb::WaitLoading()
         connect(&timer, &QTimer::timeout, this, [this] { Finish(false); });
         timer.start(FTimeout);
     }
+    FWaitDecided = false;
     if (FLoading)
         loop.exec();
     FLoop = nullptr;
+    FWaitDecided = false;
 }
 
 void TWebEngineWeb::SetLoading(bool aLoading)
 {
     if (aLoading) {
+        FStale = FGeneration;
         FLoading = true;
         FLoadingOk = false;
     } else {
@@ -189,6 +212,7 @@ bool TWebEngineWeb::Navigate(const QString& aUrl)
     QCoreApplication::processEvents();
     FLoading = true;
     FLoadingOk = false;
+    FStale = FGeneration;
     FPage->load(ToUrl(aUrl));
     WaitLoading();
     if (FLoading) {  // stopped or timed out before the page answered
@@ -200,9 +224,10 @@ bool TWebEngineWeb::Navigate(const QString& aUrl)
 
 void TWebEngineWeb::OnDownloadRequested(QWebEngineDownloadRequest* aDownload)
 {
-    // Only the download that Download asked for, never one a page starts by itself.
-    const bool wanted = FWantedDownload.isValid() && !FDownload && aDownload->page() == FPage &&
-                        !aDownload->isSavePageDownload() && aDownload->url() == FWantedDownload;
+    // Only the download that Download asked for, never one a page starts by itself: the first
+    // one that arrives while Download waits (its address may differ from the one asked for
+    // after a redirect).
+    const bool wanted = FDownloading && !FDownload && aDownload->page() == FPage && !aDownload->isSavePageDownload();
     if (!wanted) {
         aDownload->cancel();
         return;
@@ -223,15 +248,13 @@ bool TWebEngineWeb::Download(const QString& aUrl, const QString& aFileName)
     if (aUrl.isEmpty() || aFileName.isEmpty())
         return false;
     QDir().mkpath(FProfile->downloadPath());
-    FWantedDownload = ToUrl(aUrl);
     FDownload = nullptr;
     FLoading = true;
     FLoadingOk = false;
     FDownloading = true;
-    FPage->download(FWantedDownload);
+    FPage->download(ToUrl(aUrl));
     WaitLoading();
     FDownloading = false;
-    FWantedDownload = QUrl();
     const bool completed = FLoadingOk;
     FLoading = false;
     FLoadingOk = false;
@@ -344,12 +367,7 @@ bool TWebEngineWeb::Click(int aIndex)
 
 bool TWebEngineWeb::CheckCaptcha()
 {
-    const QString script = QStringLiteral(
-                               "(function(t){var all=document.getElementsByTagName('*');"
-                               "for(var i=0;i<all.length;i++){var s=all[i].innerText;"
-                               "if(typeof s==='string'&&s.indexOf(t)>=0)return true;}return false;})(%1)")
-                               .arg(JsLiteral(CaptchaText));
-    return RunScript(script).toBool();
+    return RunScript(CaptchaScript()).toBool();
 }
 
 bool TWebEngineWeb::SaveHtml(const QString& aFileName, bool aWholeDocument)

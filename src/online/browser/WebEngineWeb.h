@@ -64,9 +64,12 @@ private:
     int FTimeout = 0;
     // Counts the loads started; an outcome that arrives for an older load is dropped.
     quint64 FGeneration = 0;
-    // The download asked for by Download; any other is refused.
-    QUrl FWantedDownload;
+    // Loads up to this one belong to earlier calls: their outcomes are dropped.
+    quint64 FStale = 0;
+    // Download waits: the first download that arrives now is the one asked for; any other is refused.
     bool FDownloading = false;
+    // The running wait has its outcome; later events of the page do not change it.
+    bool FWaitDecided = false;
     QPointer<QWebEngineDownloadRequest> FDownload;
     QString FDownloadedFile;
 };
