@@ -1,6 +1,8 @@
 #pragma once
-// A browser driver on a temporary data root next to a fake portal; every wait of the
-// driver ends after a few seconds at most, so a fault fails the test instead of hanging it.
+// The browser driver of the test binary next to a fake portal. The driver is made once for
+// the whole binary (below a data root of its own), because a new browser page needs a long
+// time before its first pages load; every wait of it ends after a few seconds at most, so a
+// fault fails the test instead of hanging it.
 
 #include "FakePortal.h"
 #include "TestEnvironment.h"
@@ -8,18 +10,16 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <memory>
 
 namespace tarv::test {
 
+// The driver of the binary, made and started by the test environment in main.
+TWebEngineWeb& SharedWeb();
+
 class WebFixture : public ::testing::Test {
 protected:
-    WebFixture()
-    {
-        Web = std::make_unique<TWebEngineWeb>();
-        Web->SetTimeout(15000);
-    }
-    ~WebFixture() override { Web.reset(); }
+    WebFixture() : Web(&SharedWeb()) { Web->SetTimeout(15000); }
+    ~WebFixture() override { Web->StopLoading(); }
 
     static QByteArray ReadFile(const QString& aFileName)
     {
@@ -29,7 +29,7 @@ protected:
 
     TempRoot Root;
     TFakePortal Portal;
-    std::unique_ptr<TWebEngineWeb> Web;
+    TWebEngineWeb* Web;
 };
 
 }  // namespace tarv::test

@@ -6,6 +6,7 @@
 #include "FakePortal.h"
 #include "TestEnvironment.h"
 #include "WebEngineWeb.h"
+#include "WebFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,21 +14,38 @@
 
 namespace {
 
+tarv::test::TempRoot* BrowserRoot = nullptr;
+TWebEngineWeb* Browser = nullptr;
+
+// Makes the driver and waits until its page has loaded a first page: a new page takes long
+// before its first loads complete.
 class BrowserStart : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        tarv::test::TempRoot root;
+        BrowserRoot = new tarv::test::TempRoot;
+        Browser = new TWebEngineWeb;
         tarv::test::TFakePortal portal;
         portal.Route("/", "<html><body>start</body></html>");
-        TWebEngineWeb web;
-        web.SetTimeout(3000);
-        for (int i = 0; i < 40 && !web.Navigate(portal.Url(QStringLiteral("/"))); ++i) {
+        Browser->SetTimeout(3000);
+        for (int i = 0; i < 40 && !Browser->Navigate(portal.Url(QStringLiteral("/"))); ++i) {
         }
+    }
+    void TearDown() override
+    {
+        delete Browser;
+        Browser = nullptr;
+        delete BrowserRoot;
+        BrowserRoot = nullptr;
     }
 };
 
 }  // namespace
+
+TWebEngineWeb& tarv::test::SharedWeb()
+{
+    return *Browser;
+}
 
 int main(int argc, char** argv)
 {

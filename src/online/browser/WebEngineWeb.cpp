@@ -74,14 +74,10 @@ bool WriteFile(const QString& aFileName, const QByteArray& aBytes)
 
 }  // namespace
 
-QString TWebEngineWeb::ProfileDir()
+TWebEngineWeb::TWebEngineWeb(QObject* aParent)
+    : QObject(aParent), FProfileDir(tarv::DataRoot() + QStringLiteral("/Browser"))
 {
-    return tarv::DataRoot() + QStringLiteral("/Browser");
-}
-
-TWebEngineWeb::TWebEngineWeb(QObject* aParent) : QObject(aParent)
-{
-    const QString dir = ProfileDir();
+    const QString& dir = FProfileDir;
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

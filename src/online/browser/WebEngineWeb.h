@@ -24,9 +24,9 @@ public:
 
     // The page the driver works on; a view may show it (the driver keeps ownership).
     QWebEnginePage* Page() const { return FPage; }
-    // Folder of the browser profile (cookies, storage): "Browser" below the data root,
-    // readable by the owner only.
-    static QString ProfileDir();
+    // Folder of the browser profile (cookies, storage): "Browser" below the data root in force
+    // when the driver was made, readable by the owner only.
+    const QString& ProfileDir() const { return FProfileDir; }
 
     bool Navigate(const QString& aUrl) override;
     bool Download(const QString& aUrl, const QString& aFileName) override;
@@ -56,6 +56,7 @@ private:
     // Runs a script on the element at aIndex (variable e); false when there is none.
     bool OnElement(int aIndex, const QString& aBody);
 
+    QString FProfileDir;
     QWebEngineProfile* FProfile = nullptr;
     QWebEnginePage* FPage = nullptr;
     QEventLoop* FLoop = nullptr;
