@@ -11,6 +11,7 @@
 #include "DataCrew.h"
 #include "FlugbuchLookupSql.h"
 #include "FormKopfdaten.h"
+#include "HTMLParserDutyplan.h"
 #include "ImportAction.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -181,11 +182,14 @@ struct TImporterHook {
 };
 
 // Installs every importer into its hook; each is released on its own. The
-// readers arrive one by one: none is written yet, so the table is empty and
-// the import commands stay disabled until theirs is listed here.
+// readers arrive one by one: an import command stays disabled until its
+// reader is listed here.
 void InstallImporters()
 {
-    const std::vector<TImporterHook> importers = {};
+    const std::vector<TImporterHook> importers = {
+        {"DutyplanPageEinlesen", &TImportServices::DutyplanPageEinlesen,
+         [] { return std::make_shared<TDutyplanPageImporter>(); }},
+    };
     for (const TImporterHook& i : importers) {
         ImportServices().*(i.Hook) = ImportAction(i.Make());
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });

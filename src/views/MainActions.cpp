@@ -159,7 +159,8 @@ bool TMainActions::Available(TMainImport aImport) const
         case TMainImport::Datenblatt:
             return static_cast<bool>(s.DatenblattEinlesen);
         case TMainImport::Dutyplan:
-            return s.DutyplanAPIEinlesen && s.DutyplanPageEinlesen;
+            // The file's extension chooses the reader; a missing one says so.
+            return s.DutyplanAPIEinlesen || s.DutyplanPageEinlesen;
         case TMainImport::BDFL:
             return static_cast<bool>(s.BDFLEinlesen);
         case TMainImport::Crew:

@@ -35,6 +35,7 @@ QString DFU;
 int Via = 4;
 bool AutoConnect = false, AutoDisconnect = false, LANconnect = false, WWAconnect = false;
 bool LangCrew = false;
+QString GatewayUrl, CraUrl, PortalHost;
 }  // namespace Online
 namespace Speichern {
 TDateTime Datum = 0;
@@ -432,6 +433,9 @@ void ReadSettings(TIniFile& ini)
         Online::Via = 4;
     ReadBools(ini, "Online", ONLINE_BOOL_KEYS);
     Online::LangCrew = false;
+    Online::GatewayUrl = ini.ReadString(S("Online"), S("GatewayUrl"), S("https://gateway.crewportal.example"));
+    Online::CraUrl = ini.ReadString(S("Online"), S("CraUrl"), S("https://crewportal.example"));
+    Online::PortalHost = ini.ReadString(S("Online"), S("PortalHost"), S("crewportal.intern.example"));
 
     Speichern::Datum = ini.ReadDate(S("Speichern"), S("Datum"), tarv::Today());
     Speichern::Pfad = AbsoluteFolder(ini.ReadString(S("Speichern"), S("Pfad"), QString()));
@@ -499,6 +503,9 @@ void SaveSettings()
     ini.WriteInteger(S("Online"), S("Via"), Online::Via);
     WriteBools(ini, "Online", ONLINE_BOOL_KEYS);
     ini.WriteBool(S("Online"), S("LangCrew"), Online::LangCrew);
+    ini.WriteString(S("Online"), S("GatewayUrl"), Online::GatewayUrl);
+    ini.WriteString(S("Online"), S("CraUrl"), Online::CraUrl);
+    ini.WriteString(S("Online"), S("PortalHost"), Online::PortalHost);
 
     const bool isBackupDir =
         !Speichern::Pfad.isEmpty() && !BackupDir.isEmpty() && NormalFolder(Speichern::Pfad) == NormalFolder(BackupDir);

@@ -35,6 +35,9 @@ extern QString DFU;
 extern int Via;  // 3 company network, 4 remote-access gateway, 5 crew API
 extern bool AutoConnect, AutoDisconnect, LANconnect, WWAconnect;
 extern bool LangCrew;  // written, never read: false after every load
+// The crew portal's hosts: the remote-access gateway and the portal itself as
+// "https://host[:port]", and the portal's host name as the gateway knows it.
+extern QString GatewayUrl, CraUrl, PortalHost;
 }  // namespace Online
 namespace Speichern {
 extern TDateTime Datum;  // last backup; default today

@@ -1,0 +1,60 @@
+#pragma once
+// The crew portal's duty-plan page of one month: every duty event on it
+// becomes an import record, and the records are merged into the logbook in one
+// step through the duty-plan merge. The page is recognised by the classes of
+// its elements only: day-title cells "dutyplan-day-title", events
+// "dutyplan-event <code>" with their "dutyplan-event-title", "location" and
+// "time" elements.
+
+#include "HTMLParser.h"
+#include "ImportEinsatzplan.h"
+#include "Importer.h"
+
+#include <memory>
+
+class THTMLParserDutyplan : public THTMLTableParser {
+public:
+    explicit THTMLParserDutyplan(IWebInterface* aWeb = nullptr);
+    ~THTMLParserDutyplan() override;
+
+    // The event being filled; nullptr when none is open.
+    TImpFlug* ImpFlug() const { return FImpFlug.get(); }
+    // What the last SaveData merged.
+    const TImportEinsatzplan::TErgebnis& Ergebnis() const { return FErgebnis; }
+
+    // Reads the page into aResult without storing anything: the completed
+    // events in page order. A file that cannot be read raises EInOutError.
+    void Einlesen(const QString& aName, TImportResult& aResult);
+
+protected:
+    // A new empty collector; a still open event is freed.
+    void ResetData() override;
+    void ParseElement(const TElementInfo& aElement) override;
+    // Closes the open event and merges the collected ones into the logbook.
+    bool SaveData() override;
+    void NewRow() override {}
+
+private:
+    void NewEvent(const TElementInfo& aElement);
+    void FlushEvent();
+    void AddLocation(const QString& aText);
+    void AddTime(const QString& aText);
+
+    std::unique_ptr<TImpFlug> FImpFlug;
+    const TImpFlug* FvFlug = nullptr;  // the previous event of the check: never set
+    std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
+    TImportEinsatzplan::TErgebnis FErgebnis;
+};
+
+// The date of a day and month without a year ("05.01", "5.1.", "05JAN"): of
+// the years around aToday's the one that puts the date nearest to aToday, so
+// January days read in December belong to the next year. 0 when the text
+// holds no such date.
+TDateTime DayMonthNearest(const QString& aText, TDateTime aToday);
+
+// The file import of the main window for saved duty-plan pages "dutyplan*.html".
+class TDutyplanPageImporter : public IImporter {
+public:
+    bool Erkennt(const QString& aFile) const override;
+    void Einlesen(const QString& aFile, TImportResult& aResult) override;
+};

@@ -1,0 +1,194 @@
+// The duty-plan page: its events become import records by the classes of the
+// page's elements, and a saved page is merged into a temporary logbook.
+
+#include "CommonUtils.h"
+#include "HTMLParserDutyplan.h"
+#include "ImportAction.h"
+#include "MergeDbFixture.h"
+#include "ScriptedDialogs.h"
+#include "Spesensatz.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+namespace {
+
+QString Fixture(const char* aName)
+{
+    return QStringLiteral(TARV_ONLINE_FIXTURES "/") + QString::fromLatin1(aName);
+}
+
+class TKeineSaetze : public ISpesenSource {
+public:
+    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
+    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
+};
+
+class DutyplanPageTest : public tarv::test::MergeDbFixture {
+public:
+    DutyplanPageTest() : MergeDbFixture(saetze) {}
+
+    // The records a page gives, without storing them.
+    TImportResult Lesen(const QString& aHtml)
+    {
+        TImportResult result;
+        TDutyplanPageImporter().Einlesen(root.Write(QStringLiteral("dutyplan2405.html"), aHtml.toUtf8()), result);
+        return result;
+    }
+
+    tarv::test::ScriptedDialogs dialogs;
+    TKeineSaetze saetze;
+};
+
+QString Day(const char* aTitle, const QString& aEvents)
+{
+    return QStringLiteral("<table><tr><td class=\"dutyplan-day-title\">") + QString::fromUtf8(aTitle) +
+           QStringLiteral("</td></tr><tr><td>") + aEvents + QStringLiteral("</td></tr></table>");
+}
+
+QString Event(const char* aClass, const char* aInner)
+{
+    return QStringLiteral("<div class=\"") + QString::fromUtf8(aClass) + QStringLiteral("\">") +
+           QString::fromUtf8(aInner) + QStringLiteral("</div>");
+}
+
+TEST_F(DutyplanPageTest, EventFieldsComeFromTheElementClasses)
+{
+    const TImportResult r =
+        Lesen(Day("20.05. Mo", Event("dutyplan-event flight",
+                                     "<span class=dutyplan-event-title>LH400</span><span class=location>FRA</span>"
+                                     "<span class=location>Frankfurt</span><span class=location>JFK</span>"
+                                     "<span class=location>BOS</span><span class=time>10:00 UTC</span>"
+                                     "<span class=time>17:00 UTC</span><span class=time>18:30 UTC</span>")));
+    ASSERT_EQ(r.Flights.size(), 1u);
+    const TImpFlug& f = *r.Flights.front();
+    EXPECT_EQ(f.SDuty, "flight");
+    EXPECT_EQ(f.Typ, 1);
+    EXPECT_EQ(f.SInfo, "LH400");
+    EXPECT_EQ(f.sdep, "FRA");
+    EXPECT_EQ(f.sarr, "BOS");  // the last location code
+    EXPECT_EQ(f.sMuster, "Frankfurt");
+    EXPECT_EQ(f.sab, "10:00");
+    EXPECT_EQ(f.san, "18:30");  // the last time, without its zone label
+    EXPECT_EQ(f.SDate, "20.05");
+    EXPECT_EQ(f.SchichtDatum(), EncodeDate(2024, 5, 20));
+    EXPECT_EQ(f.Plan()->UTCStart(), EncodeDateTime(2024, 5, 20, 10, 0));
+    EXPECT_EQ(f.Plan()->UTCEnde(), EncodeDateTime(2024, 5, 20, 18, 30));
+    EXPECT_EQ(f.FlugNr(), "LH400");
+}
+
+TEST_F(DutyplanPageTest, OnlyTheEventClassWithItsBlankOpensAnEvent)
+{
+    const TImportResult r =
+        Lesen(Day("20.05. Mo", Event("dutyplan-event", "<span class=dutyplan-event-title>LH999</span>") +
+                                   Event("dutyplan-eventflight", "<span class=dutyplan-event-title>LH998</span>") +
+                                   Event("Dutyplan-event flight", "<span class=dutyplan-event-title>LH997</span>") +
+                                   Event("dutyplan-event  FLT ", "<span class=dutyplan-event-title>X</span>")));
+    // The last opens an event with the code FLT whose flight number X drops
+    // it; the others open nothing.
+    EXPECT_TRUE(r.Flights.empty());
+
+    THTMLParserDutyplan parser;
+    TImportResult result;
+    root.Write(QStringLiteral("p.html"), Day("20.05. Mo", Event("dutyplan-event  FLT ", "")).toUtf8());
+    parser.Einlesen(root.File(QStringLiteral("p.html")), result);
+    ASSERT_EQ(result.Flights.size(), 1u);
+    EXPECT_EQ(result.Flights.front()->SDuty, "FLT");
+    EXPECT_EQ(result.Flights.front()->Typ, 9);  // a code no rule knows
+}
+
+TEST_F(DutyplanPageTest, HotelAndBriefingNeverReachTheLogbookAndARefusedStandbyAbsorbsTheNext)
+{
+    const TImportResult r =
+        Lesen(Day("20.05. Mo", Event("dutyplan-event briefing", "<span class=time>08:45</span>") +
+                                   Event("dutyplan-event hotel", "<span class=location>JFK</span>")) +
+              Day("25.05. Sa", Event("dutyplan-event sb",
+                                     "<span class=dutyplan-event-title>Reserve</span><span class=location>FRA</span>"
+                                     "<span class=time>06:00</span>")) +
+              Day("26.05. So", Event("dutyplan-event sb",
+                                     "<span class=dutyplan-event-title>sb</span><span class=location>MUC</span>"
+                                     "<span class=time>14:00</span>")));
+    ASSERT_EQ(r.Flights.size(), 1u);
+    const TImpFlug& f = *r.Flights.front();
+    EXPECT_EQ(f.SDate, "25.05");
+    EXPECT_EQ(f.SInfo, "sb");
+    EXPECT_EQ(f.Typ, 13);
+    EXPECT_EQ(f.sdep, "FRA");
+    EXPECT_EQ(f.sarr, "MUC");
+    EXPECT_EQ(f.sab, "06:00");
+    EXPECT_EQ(f.san, "14:00");
+}
+
+TEST_F(DutyplanPageTest, DaysWithoutAYearTakeTheYearNearestToday)
+{
+    struct Case {
+        TDateTime today;
+        const char* text;
+        TDateTime expected;
+    };
+    const Case cases[] = {
+        {EncodeDate(2024, 12, 20), "05.01", EncodeDate(2025, 1, 5)},
+        {EncodeDate(2024, 12, 20), "05JAN", EncodeDate(2025, 1, 5)},
+        {EncodeDate(2024, 12, 20), "5.1. ", EncodeDate(2025, 1, 5)},
+        {EncodeDate(2024, 12, 20), "20.12", EncodeDate(2024, 12, 20)},
+        {EncodeDate(2025, 1, 3), "28.12", EncodeDate(2024, 12, 28)},
+        {EncodeDate(2024, 7, 2), "01.01", EncodeDate(2024, 1, 1)},
+        {EncodeDate(2025, 3, 1), "29.02", EncodeDate(2024, 2, 29)},
+        {EncodeDate(2024, 5, 15), "31.02", 0},
+        {EncodeDate(2024, 5, 15), "", 0},
+        {EncodeDate(2024, 5, 15), "Mo 05", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DayMonthNearest(QString::fromLatin1(c.text), c.today), c.expected) << c.text;
+
+    // A January day fetched in December belongs to the next year.
+    now.Set(EncodeDateTime(2024, 12, 28, 9, 0));
+    const TImportResult r =
+        Lesen(Day("02.01. Do", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")));
+    ASSERT_EQ(r.Flights.size(), 1u);
+    EXPECT_EQ(r.Flights.front()->SchichtDatum(), EncodeDate(2025, 1, 2));
+
+    // Events without a day title have no date; the check refuses them.
+    EXPECT_TRUE(Lesen(Event("dutyplan-event off", "")).Flights.empty());
+}
+
+TEST_F(DutyplanPageTest, ASavedPageIsMergedIntoTheLogbook)
+{
+    THTMLParserDutyplan parser;
+    EXPECT_TRUE(parser.Parse(Fixture("dutyplan2405.html")));
+    EXPECT_EQ(parser.Ergebnis().Geschrieben, 5);
+    EXPECT_EQ(parser.Ergebnis().Abgelehnt, 0);
+    EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/dutyplan_page.txt"), Dump()));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    // The same page through the main window's import hook stores the same
+    // (the rotations get new numbers).
+    const QString legs =
+        QStringLiteral("select Tag, Leg, Flugnr, Von, Nach, Ab, An, DH, Typ from flugdat order by Tag");
+    const QStringList vorher = Rows(legs);
+    const QString kopie = root.File(QStringLiteral("DUTYPLAN2405.HTML"));
+    ASSERT_TRUE(QFile::copy(Fixture("dutyplan2405.html"), kopie));
+    TDutyplanPageImporter importer;
+    EXPECT_TRUE(importer.Erkennt(kopie));
+    EXPECT_FALSE(importer.Erkennt(QStringLiteral("/x/dutyplan2405.json")));
+    EXPECT_FALSE(importer.Erkennt(QStringLiteral("/dutyplan/plan.html")));
+    ImportAction(std::make_shared<TDutyplanPageImporter>())(kopie);
+    EXPECT_EQ(Rows(legs), vorher);
+    EXPECT_EQ(vorher.size(), 6);
+}
+
+TEST_F(DutyplanPageTest, APageWithoutEventsChangesNothingAndAMissingFileRaises)
+{
+    THTMLParserDutyplan(nullptr).Parse(Fixture("dutyplan2405.html"));
+    const QString vorher = Dump();
+    reloads = 0;
+    THTMLParserDutyplan parser;
+    EXPECT_TRUE(parser.Parse(Fixture("dutyplan_leer.html")));
+    EXPECT_EQ(parser.Ergebnis().Geschrieben, 0);
+    EXPECT_THROW(parser.Parse(root.File(QStringLiteral("fehlt.html"))), EInOutError);
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+}
+
+}  // namespace
