@@ -21,6 +21,7 @@
 #include "ModelBaseUmlauf.h"
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
+#include "Passwortform.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
 #include "QtUserDialogs.h"
@@ -172,6 +173,14 @@ void InstallLogbookServices()
     Install("TLogbookServices", [] { LogbookServices() = TLogbookServices(); });
 }
 
+// The prompt that asks the portal password for every log-in of the online import.
+void InstallPortalPasswort()
+{
+    static TPasswortformAbfrage prompt;
+    PortalPasswortService().Set(&prompt);
+    Install("IPortalPasswort", [] { PortalPasswortService().Set(nullptr); });
+}
+
 // The skin chosen in the settings, from the built-in ones or the skins folder.
 // One importer per file format and the hook of the main window's import
 // services its menu command calls.
@@ -291,6 +300,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallDataServices();
     InstallLogbookServices();
     InstallImporters();
+    InstallPortalPasswort();
     ApplySkin();
 
     Info(QStringLiteral("Start"));

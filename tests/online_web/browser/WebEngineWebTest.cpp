@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QTest>
 #include <QTimer>
 
 namespace tarv::test {
@@ -149,6 +148,7 @@ TEST_F(WebEngineWebTest, DownloadRunsInTheSessionAndKeepsTheOldFileOnFailure)
     EXPECT_FALSE(Web->GetLoading());
 
     Root.Write("Layover/FRA.pdf", "%PDF-1.4 alt");
+    Web->SetTimeout(5000);
     for (const TFailure failure : {TFailure::NotFound, TFailure::ServerError, TFailure::Drop}) {
         Portal.Fail("/doc.pdf", failure);
         EXPECT_FALSE(Web->Download(Portal.Url("/doc.pdf"), target)) << int(failure);
@@ -169,7 +169,10 @@ TEST_F(WebEngineWebTest, ADownloadThePageStartsItselfIsRefused)
 
     ASSERT_TRUE(Web->Navigate(Portal.Url("/pushy")));
     // The page asks for its download by itself, which is refused.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Portal.RequestLog.contains("GET /unasked.exe"); }, 10000));
+    Web->SetTimeout(5000);
+    Web->SetLoading(true);
+    Web->WaitLoading();
+    EXPECT_TRUE(Portal.RequestLog.contains("GET /unasked.exe"));
     EXPECT_TRUE(Web->Navigate(Portal.Url("/next")));
     QStringList found;
     // Neither in the test's data root nor in the browser's (its temp folder takes downloads).

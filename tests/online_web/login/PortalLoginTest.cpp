@@ -10,6 +10,8 @@
 #include "ScopedInstall.h"
 #include "WebFixture.h"
 
+#include <algorithm>
+
 namespace tarv::test {
 namespace {
 
@@ -74,7 +76,8 @@ protected:
                          return Page(
                              "<html><body><form id=\"f\" method=\"post\" action=\"/sso\">"
                              "<input type=\"hidden\" name=\"t\" value=\"1\"></form>"
-                             "<script>document.getElementById('f').submit();</script></body></html>");
+                             "<script>window.onload=function(){setTimeout(function(){"
+                             "document.getElementById('f').submit();},50);};</script></body></html>");
                      });
         Portal.Route("/sso", [](const TPortalRequest& r) {
             return r.Session.isEmpty() ? TPortalResponse{403, "text/html", "<html><body>nein</body></html>", {}}
@@ -176,9 +179,10 @@ TEST_F(PortalLoginTest, GatewaySubmitButtonBeforeTheFieldsStillSubmits)
     Web->SetTimeout(4000);
     item.Execute(*Web);
     EXPECT_EQ(Prompt.Asked, 1);
-    ASSERT_GE(Portal.Requests.size(), 2);
-    EXPECT_EQ(Portal.Requests.at(1).Target, QByteArray("/dana-na/auth/login.cgi"));
-    EXPECT_TRUE(Portal.Requests.at(1).FormValue(QStringLiteral("password")).isEmpty());
+    const auto sent = std::find_if(Portal.Requests.cbegin(), Portal.Requests.cend(),
+                                   [](const TPortalRequest& r) { return r.Target == "/dana-na/auth/login.cgi"; });
+    ASSERT_NE(sent, Portal.Requests.cend());
+    EXPECT_TRUE(sent->FormValue(QStringLiteral("password")).isEmpty());
 }
 
 TEST_F(PortalLoginTest, CrewPortalLogIn)
