@@ -29,6 +29,7 @@
 #include "ModelProfil.h"
 #include "ModelSpesen.h"
 #include "NetLinePDF.h"
+#include "Passwortform.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
 #include "QtPrintUi.h"
@@ -180,6 +181,14 @@ void InstallLogbookServices()
     s.AlleSpesenEintragen = [] { AlleSpesenEintragen(); };
     s.NextLayover = [] { return RequireDataPriv().NextLayover(); };
     Install("TLogbookServices", [] { LogbookServices() = TLogbookServices(); });
+}
+
+// The prompt that asks the portal password for every log-in of the online import.
+void InstallPortalPasswort()
+{
+    static TPasswortformAbfrage prompt;
+    PortalPasswortService().Set(&prompt);
+    Install("IPortalPasswort", [] { PortalPasswortService().Set(nullptr); });
 }
 
 // The skin chosen in the settings, from the built-in ones or the skins folder.
@@ -338,6 +347,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallLogbookServices();
     InstallImporters();
     InstallWindows();
+    InstallPortalPasswort();
     ApplySkin();
 
     Info(QStringLiteral("Start"));

@@ -1,0 +1,76 @@
+#pragma once
+// The browser driver of the running program: one Qt WebEngine page in a profile of its
+// own below the data root. The online window shows the page in its view; the driver
+// drives it. Every wait runs a local event loop (the window stays usable) and ends by
+// the browser's events, StopLoading or the time-out.
+
+#include "WebInterface.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QEventLoop;
+class QWebEngineDownloadRequest;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineLoadingInfo;
+
+class TWebEngineWeb : public QObject, public IWebInterface {
+public:
+    explicit TWebEngineWeb(QObject* aParent = nullptr);
+    ~TWebEngineWeb() override;
+
+    // The page the driver works on; a view may show it (the driver keeps ownership).
+    QWebEnginePage* Page() const { return FPage; }
+    // Folder of the browser profile (cookies, storage): "Browser" below the data root in force
+    // when the driver was made, readable by the owner only.
+    const QString& ProfileDir() const { return FProfileDir; }
+
+    bool Navigate(const QString& aUrl) override;
+    bool Download(const QString& aUrl, const QString& aFileName) override;
+    bool SaveHtml(const QString& aFileName, bool aWholeDocument) override;
+    bool CheckCaptcha() override;
+    void LoadFile(const QString& aFileName) override;
+    QList<TWebElement> WebALL() override;
+    bool SetValue(int aIndex, const QString& aValue) override;
+    bool Focus(int aIndex) override;
+    bool Click(int aIndex) override;
+    void StopLoading() override;
+    bool GetLoading() const override { return FLoading; }
+    void SetLoading(bool aLoading) override;
+    bool GetLoadingOk() const override { return FLoadingOk; }
+    void WaitLoading() override;
+    void SetTimeout(int aMilliseconds) override { FTimeout = aMilliseconds; }
+    QString CurrentUrl() const override;
+
+private:
+    void OnLoadingChanged(const QWebEngineLoadingInfo& aInfo);
+    void OnDownloadRequested(QWebEngineDownloadRequest* aDownload);
+    // Ends the running wait with the given outcome.
+    void Finish(bool aOk);
+    // Runs a script in the driver's own script world and waits for its result (invalid on
+    // time-out or stop).
+    QVariant RunScript(const QString& aScript);
+    // Runs a script on the element at aIndex (variable e); false when there is none.
+    bool OnElement(int aIndex, const QString& aBody);
+
+    QString FProfileDir;
+    QWebEngineProfile* FProfile = nullptr;
+    QWebEnginePage* FPage = nullptr;
+    QEventLoop* FLoop = nullptr;
+    bool FLoading = false;
+    bool FLoadingOk = false;
+    int FTimeout = 0;
+    // Counts the loads started; an outcome that arrives for an older load is dropped.
+    quint64 FGeneration = 0;
+    // Loads up to this one belong to earlier calls: their outcomes are dropped.
+    quint64 FStale = 0;
+    // Download waits: the first download that arrives now is the one asked for; any other is refused.
+    bool FDownloading = false;
+    // The running wait has its outcome; later events of the page do not change it.
+    bool FWaitDecided = false;
+    QPointer<QWebEngineDownloadRequest> FDownload;
+    QString FDownloadedFile;
+};

@@ -1,0 +1,62 @@
+#include "AnmeldeneBase2Go.h"
+
+#include "PortalPasswort.h"
+#include "PortalUrls.h"
+#include "WebInterface.h"
+
+TAnmeldeneBase2Go::TAnmeldeneBase2Go()
+{
+    FTyp = 3;
+    FInfo = QStringLiteral("eBase2Go");
+    Fhtmltext = PortalBaseUrl;
+}
+
+bool TAnmeldeneBase2Go::Anmelden()
+{
+    PortalBaseUrl = GatewayBaseUrl();
+    PortalSuffix = GatewaySuffix();
+    if (!FWeb->Navigate(PortalBaseUrl))
+        return false;
+    if (!Login(PKNrToGatewayUser(StaffNumber())))
+        return false;
+    if (!FWeb->Navigate(GatewayLaunchUrl()))
+        return false;
+    SetProgress(70);
+    // The launch page hands over to the portal's single sign-on: its page decides.
+    FWeb->SetLoading(true);
+    FWeb->WaitLoading();
+    return FWeb->GetLoadingOk();
+}
+
+bool TAnmeldeneBase2Go::Login(const QString& aUser)
+{
+    bool result = false;
+    bool passwordSent = false;
+    QList<TWebElement> page = FWeb->WebALL();
+    const qsizetype count = page.size();
+    for (qsizetype i = 0; i < count && i < page.size(); ++i) {
+        const TWebElement e = page.at(i);
+        if (e.TagName != QLatin1String("INPUT"))
+            continue;
+        if (e.Name == QLatin1String("username")) {
+            FWeb->SetValue(e.Index, aUser);
+        } else if (e.Name == QLatin1String("password")) {
+            const QString password = GetPortalPasswort();
+            if (password.isEmpty())
+                return false;
+            FWeb->SetValue(e.Index, password);
+            passwordSent = true;
+            result = true;
+        } else if (e.Name == QLatin1String("btnSubmit")) {
+            FWeb->SetLoading(true);
+            FWeb->Click(e.Index);
+            FWeb->WaitLoading();
+            page = FWeb->WebALL();
+            // The gateway shows its form again after a wrong user name or password.
+            if (passwordSent && FindInput(QStringLiteral("password")) >= 0)
+                return false;
+            passwordSent = false;
+        }
+    }
+    return result;
+}
