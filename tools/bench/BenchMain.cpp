@@ -455,6 +455,29 @@ void Prepare(const TOptions& o, int years)
     m.open(QIODevice::WriteOnly);
 }
 
+// The program's own start to the main window shown, and its end. Questions are
+// answered No and messages go unseen: nobody sits at the screen.
+void StartOnce(const QString& at)
+{
+    struct TNobody : tarv::IUserDialogs {
+        void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+        bool Ask(const QString&, const QString&) override { return false; }
+    };
+    static TNobody nobody;
+    tarv::SetDataRoot(at);
+    int rc = 0;
+    TStartSeams seams;
+    seams.Dialogs = &nobody;
+    if (!StartProgram(rc, seams))
+        Fail(QStringLiteral("start-up"));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QMainWindow"))
+            w->show();
+    }
+    QCoreApplication::processEvents();
+    EndProgram();
+}
+
 // A child run of this program: one operation, its peak memory on stdout.
 long PeakOfChild(const QString& root, const QString& op)
 {
@@ -467,7 +490,8 @@ long PeakOfChild(const QString& root, const QString& op)
 }
 
 // A child run: "rebuild" or "floor" print the operation's peak memory; "month"
-// loads the month fifty times (for a profiler).
+// loads the month fifty times, "start" starts the program once, "restore" backs
+// up and restores once (for a profiler).
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -479,6 +503,19 @@ int RunChild(const QString& op, const QString& root)
             DataCrew->DropPreload();
             LoadMonthIntoGrid(BenchMonth);
         }
+    } else if (op == QLatin1String("start")) {
+        CloseModules();
+        StartOnce(root);
+        std::printf("%ld\n", PeakRssKb());
+        return 0;
+    } else if (op == QLatin1String("restore")) {
+        TBackupFolders folders{ProgDir, DataDir, TempDir};
+        TDataPrivBackupDatabase db(*DataPriv);
+        const QString backupDir = QDir(root).filePath(QStringLiteral("../backup-child/"));
+        if (!BackupPersonalData(backupDir, BenchToday, folders, db))
+            Fail(QStringLiteral("backup"));
+        if (!RestorePersonalData(QDir::cleanPath(backupDir + GetBackupName(BenchToday)), folders, db))
+            Fail(QStringLiteral("restore"));
     } else {
         RebuildFloor(DataPriv->DatabaseFile());
     }
@@ -543,28 +580,7 @@ TResult Measure(const TOptions& o, int years)
     CloseModules();
 
     // Start-up: the program's own start to the main window shown, and its end.
-    // Questions are answered No and messages go unseen: nobody sits at the screen.
-    struct TNobody : tarv::IUserDialogs {
-        void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
-        bool Ask(const QString&, const QString&) override { return false; }
-    };
-    static TNobody nobody;
-    auto start = [](const QString& at) {
-        return [at] {
-            tarv::SetDataRoot(at);
-            int rc = 0;
-            TStartSeams seams;
-            seams.Dialogs = &nobody;
-            if (!StartProgram(rc, seams))
-                Fail(QStringLiteral("start-up"));
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->inherits("QMainWindow"))
-                    w->show();
-            }
-            QCoreApplication::processEvents();
-            EndProgram();
-        };
-    };
+    auto start = [](const QString& at) { return [at] { StartOnce(at); }; };
     r.Start = Time(o.Repeat, start(root));
     r.StartEmpty = Time(o.Repeat, start(emptyRoot));
     SetProfile();

@@ -43,7 +43,18 @@ TUmlaufRow ReadUmlaufRow(const TQuery& ds)
 
 TSqlUmlaufStore::TSqlUmlaufStore(TDataPriv* aPriv, TDataCrew* aCrew) : FPriv(aPriv), FCrew(aCrew) {}
 
-TSqlUmlaufStore::~TSqlUmlaufStore() = default;
+TSqlUmlaufStore::~TSqlUmlaufStore()
+{
+    DropLoad();
+}
+
+void TSqlUmlaufStore::DropLoad()
+{
+    QObject::disconnect(FLoadChanged);
+    QObject::disconnect(FLoadGone);
+    FLoad.reset();
+    FLoadPriv = nullptr;
+}
 
 TDataPriv* TSqlUmlaufStore::Priv() const
 {
@@ -76,21 +87,44 @@ bool TSqlUmlaufStore::FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TU
 std::vector<TFlugdatEintrag> TSqlUmlaufStore::LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp)
 {
     TDataPriv* priv = Priv();
-    auto q = priv->GetNewQry();
-    q->Add(QStringLiteral("SELECT * FROM flugdat"));
-    q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
-    q->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    if (FLoadPriv != priv) {
+        // The duty plan asks for every rotation it shows: the statement is
+        // prepared once, not once per rotation, and given up when the module
+        // reconnects (a backup or restore) or goes.
+        DropLoad();
+        FLoadPriv = priv;
+        FLoadChanged = QObject::connect(priv, &TDataPriv::ConnectionChanged, [this] { DropLoad(); });
+        FLoadGone = QObject::connect(priv, &QObject::destroyed, [this] { DropLoad(); });
+    }
+    // Taken out while it runs: a call in between gets a statement of its own.
+    std::unique_ptr<TQuery> q = std::move(FLoad);
+    if (!q) {
+        q = priv->GetNewQry();
+        q->Add(QStringLiteral("SELECT * FROM flugdat"));
+        q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
+        q->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    }
     q->ParamByName(QStringLiteral("StartD"), DateValue(std::floor(aVon)));
     q->ParamByName(QStringLiteral("EndeD"), DateValue(std::floor(aBis)));
-    q->Open();
-    aHasTyp = q->HasField(QStringLiteral("Typ"));
     std::vector<TFlugdatEintrag> rows;
-    for (q->First(); !q->Eof(); q->Next()) {
-        TFlugdatEintrag e;
-        e.Tag = q->AsDate(QStringLiteral("Tag"));
-        e.Flug = priv->ReadFlug(*q);
-        rows.push_back(std::move(e));
+    try {
+        // One pass; nothing is written while the rows are read.
+        q->OpenForward();
+        aHasTyp = q->HasField(QStringLiteral("Typ"));
+        for (q->First(); !q->Eof(); q->Next()) {
+            TFlugdatEintrag e;
+            e.Tag = q->AsDate(QStringLiteral("Tag"));
+            e.Flug = priv->ReadFlug(*q);
+            rows.push_back(std::move(e));
+        }
+        q->Close();
+    } catch (...) {
+        DropLoad();
+        throw;
     }
+    // Kept unless the connection changed meanwhile.
+    if (FLoadPriv == priv && !FLoad)
+        FLoad = std::move(q);
     return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ModelBaseUmlauf.h"
 
+#include <QObject>
 #include <memory>
 
 class TDataPriv;
@@ -40,4 +41,10 @@ private:
     TDataCrew* FCrew;
     std::unique_ptr<tarv::db::TQuery> FFind;          // kept only with a given module
     std::unique_ptr<tarv::db::TInsertQuery> FInsert;  // the same
+    // The entries of a rotation's days, read once per rotation shown: kept for
+    // the module it was prepared on until that module's connection changes.
+    std::unique_ptr<tarv::db::TQuery> FLoad;
+    TDataPriv* FLoadPriv = nullptr;
+    QMetaObject::Connection FLoadChanged, FLoadGone;
+    void DropLoad();
 };

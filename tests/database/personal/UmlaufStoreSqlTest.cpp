@@ -160,6 +160,35 @@ TEST_F(RotationStoreTest, RotationsComeBackByTheirStart)
     EXPECT_EQ(none.Typ, -1);
 }
 
+TEST_F(RotationStoreTest, EntriesOfADutyAreReadAgainAfterTheConnectionChanged)
+{
+    tarv::test::FakeAirports airports;
+    std::vector<std::unique_ptr<TFlugbuchitem>> legs;
+    legs.push_back(Leg(DT(2024, 1, 30, 10), DT(2024, 1, 30, 18, 30), "FRA", "JFK"));
+    legs.push_back(Leg(DT(2024, 2, 1, 22), DT(2024, 2, 2, 6), "JFK", "FRA"));
+    Store(std::move(legs), "4711");
+    const auto load = [this](TDateTime von, TDateTime bis) {
+        bool hasTyp = false;
+        QStringList got;
+        for (const TFlugdatEintrag& e : store->LoadFluege(von, bis, hasTyp))
+            got << e.Flug->Von() + QLatin1Char('-') + e.Flug->Nach();
+        EXPECT_TRUE(hasTyp);
+        return got;
+    };
+    const QStringList both{QStringLiteral("FRA-JFK"), QStringLiteral("JFK-FRA")};
+    EXPECT_EQ(load(EncodeDate(2024, 1, 30), EncodeDate(2024, 2, 3)), both);
+    EXPECT_EQ(load(EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 31)), QStringList());
+
+    // Closed (as for a backup) and opened again: the rows come from the new connection.
+    priv->SetConnected(false);
+    EXPECT_EQ(load(EncodeDate(2024, 1, 30), EncodeDate(2024, 2, 3)), both);
+    priv->SetConnected(false);
+    ASSERT_TRUE(priv->connectdatabase());
+    auto later = Leg(DT(2024, 2, 3, 8), DT(2024, 2, 3, 10), "FRA", "MUC");
+    ASSERT_TRUE(priv->SaveNewFlug(later.get()));
+    EXPECT_EQ(load(EncodeDate(2024, 1, 30), EncodeDate(2024, 2, 3)), both + QStringList{QStringLiteral("FRA-MUC")});
+}
+
 TEST_F(RotationStoreTest, RestTimeOfAReadBackRotationFollowsTheTimeZonesOfTheShippedAirports)
 {
     // The real airport look-up over the shipped common database.
