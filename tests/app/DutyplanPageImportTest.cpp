@@ -10,6 +10,7 @@
 #include "PersonalDb.h"
 #include "ProgramStart.h"
 #include "ScriptedDialogs.h"
+#include "StartedProgram.h"
 #include "TestEnvironment.h"
 #include "ViewModelMain.h"
 
@@ -18,15 +19,10 @@
 TEST(Startup, TheDutyplanCommandReadsASavedPortalPageIntoTheLogbook)
 {
     tarv::test::TempRoot root;
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FB\nHomebase=FRA\nMuster=B744\n");
+    tarv::test::WriteCrewProfile(root, "LH", "FB", "B744");
     tarv::test::FixedNow now{EncodeDateTime(2024, 12, 28, 10, 0)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);  // no logbook check of the new logbook
-
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
     // A page of January fetched at the end of December.
     const QString page =
         root.Write(QStringLiteral("bdfl/dutyplan2501.html"),

@@ -11,6 +11,7 @@
 #include "Mainform.h"
 #include "ProgramStart.h"
 #include "ScriptedDialogs.h"
+#include "StartedProgram.h"
 #include "TestEnvironment.h"
 #include "ViewModelFlugAnalyse.h"
 
@@ -47,14 +48,10 @@ std::unique_ptr<TFlugbuchitem> Leg(const char* von, const char* nach, TDateTime 
 TEST(StartupFlugAnalyse, OpensFromTheLogbookWithTheShippedAirports)
 {
     tarv::test::TempRoot root;
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
     tarv::test::FixedNow now{At(2024, 2, 1, 10, 0)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
 
     ASSERT_NE(Mainform->Action(QStringLiteral("Flug Analyse")), nullptr);
     EXPECT_TRUE(Mainform->Action(QStringLiteral("Flug Analyse"))->isEnabled());

@@ -18,6 +18,7 @@
 #include "ScriptedDialogs.h"
 #include "SingleInstance.h"
 #include "StartInfoForm.h"
+#include "StartedProgram.h"
 #include "Statframe.h"
 #include "TestEnvironment.h"
 #include "Zeitraumframe.h"
@@ -294,15 +295,10 @@ TEST(Startup, InstallsEveryServiceAndTheCommonDatabaseAnswers)
 {
     tarv::test::TempRoot root;
     // A cabin crew member of the long-haul fleet.
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FB\nHomebase=FRA\nMuster=B744\n");
+    tarv::test::WriteCrewProfile(root, "LH", "FB", "B744");
     tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);  // no logbook check of the new logbook
-
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
     for (const TInstallPointState& p : ProgramInstallPoints())
         EXPECT_TRUE(p.Installed) << p.Name.toStdString() << " not installed after the start";
 
@@ -399,14 +395,10 @@ TEST(Startup, TheRosterPrintoutImportIsInstalledAndFillsTheLogbook)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
         GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
     tarv::test::TempRoot root;
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=GW\nPosition=CP\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::WriteCrewProfile(root, "GW", "CP", "A320");
     tarv::test::FixedNow now{DT(2024, 5, 15, 10)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);  // no logbook check of the new logbook
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
     EXPECT_TRUE(TMainActions(nullptr).Available(TMainImport::RosterPDF));
 
     // One day of two legs, with the crew printed once for both.
@@ -464,14 +456,10 @@ TEST(Startup, TheRosterPrintoutImportIsInstalledAndFillsTheLogbook)
 TEST(Startup, StatisticsWindowShowsTheLogbookOfTheStartedProgram)
 {
     tarv::test::TempRoot root;
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
     tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
     ASSERT_TRUE(static_cast<bool>(WindowServices().Statistik));
     EXPECT_TRUE(Mainform->Button(QStringLiteral("ButtonStatistik"))->isEnabled());
 
@@ -527,14 +515,10 @@ TEST(Startup, StatisticsWindowShowsTheLogbookOfTheStartedProgram)
 TEST(Startup, TheCrewApiDutyPlanAndTheLandingReportReachTheLogbook)
 {
     tarv::test::TempRoot root;
-    root.Write(QStringLiteral("Umlauf.ini"),
-               "[TipOfTheDay]\nOnStart=0\n[User]\nPKNr=123456\nName=Muster\n"
-               "[History0]\nDatum=01.01.1990\nFirma=LH\nPosition=FO\nHomebase=FRA\nMuster=A320\n");
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
     tarv::test::FixedNow now{DT(2024, 2, 1, 10)};
     tarv::test::ScriptedDialogs dialogs;
-    dialogs.Answer(false);
-    int rc = -1;
-    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
     ASSERT_TRUE(ImportServices().DutyplanAPIEinlesen);
     ASSERT_TRUE(ImportServices().LLEGEinlesen);
 
