@@ -20,12 +20,6 @@
 
 namespace {
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 // A plan of one week of June 2024 (the fixture's today is 15 May 2024).
 const char* const kPlan = R"({
   "fromDate": "2024-06-03", "toDate": "2024-06-09", "pkNumber": "123456",
@@ -58,8 +52,6 @@ const char* const kPlan = R"({
 
 class ImpAPIDutyplanTest : public tarv::test::MergeDbFixture {
 public:
-    ImpAPIDutyplanTest() : MergeDbFixture(saetze) {}
-
     void SetUp() override
     {
         MergeDbFixture::SetUp();
@@ -95,7 +87,6 @@ public:
 
     tarv::test::ScriptedDialogs dialogs;
     TMainViewModel main;  // the main window's view model: it regroups after the import
-    TKeineSaetze saetze;
 };
 
 TEST_F(ImpAPIDutyplanTest, FillsTheLogbookFromTheDaysOfThePlan)

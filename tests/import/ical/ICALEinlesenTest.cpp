@@ -14,12 +14,6 @@
 
 namespace {
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 const char* const kRoster =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Crew//Roster//EN\r\n"
     "BEGIN:VEVENT\r\nSUMMARY:C/I\r\nCATEGORIES:DP-C/I\r\nDTSTART:20240610T081000Z\r\n"
@@ -41,7 +35,6 @@ const char* const kRoster =
 
 class ICALEinlesenTest : public tarv::test::MergeDbFixture {
 protected:
-    ICALEinlesenTest() : MergeDbFixture(saetze) {}
     void SetUp() override
     {
         MergeDbFixture::SetUp();
@@ -65,7 +58,6 @@ protected:
         return l;
     }
 
-    TKeineSaetze saetze;
     tarv::test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
     TICALEinlesen importer;

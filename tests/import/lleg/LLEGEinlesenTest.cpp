@@ -23,12 +23,6 @@
 
 namespace {
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 struct Case {
     const char* what;
     const char* file;  // name of the report file
@@ -38,8 +32,6 @@ struct Case {
 
 class LLEGEinlesenTest : public tarv::test::MergeDbFixture {
 public:
-    LLEGEinlesenTest() : MergeDbFixture(saetze) {}
-
     void SetUp() override
     {
         MergeDbFixture::SetUp();
@@ -91,7 +83,6 @@ public:
 
     tarv::test::ScriptedDialogs dialogs;
     TMainViewModel main;  // the main window's view model: it regroups after the import
-    TKeineSaetze saetze;
 };
 
 TEST_F(LLEGEinlesenTest, KeyLayout)

@@ -31,12 +31,6 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
     return EncodeDateTime(y, m, d, h, n);
 }
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 // A reader that returns the duties it was given, or raises when told to.
 class TFakeImporter : public IImporter {
 public:
@@ -77,8 +71,6 @@ public:
 
 class ImportActionTest : public tarv::test::MergeDbFixture {
 public:
-    ImportActionTest() : MergeDbFixture(saetze) {}
-
     void SetUp() override
     {
         MergeDbFixture::SetUp();
@@ -102,7 +94,6 @@ public:
     }
 
     tarv::test::ScriptedDialogs dialogs;
-    TKeineSaetze saetze;
     std::shared_ptr<TFakeImporter> importer = std::make_shared<TFakeImporter>();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary personal database set up the way an import merges into it: the
-// rotation store on that database, a per-diem source of the test's own, a CLH
+// rotation store on that database, a per-diem source (the test's own or one without rates), a CLH
 // profile, common-database look-ups that know nothing, a fixed "now", and a
 // count of the reloads the merge announces.
 
@@ -26,6 +26,8 @@ namespace tarv::test {
 class MergeDbFixture : public ::testing::Test, protected PersonalDbFixture {
 protected:
     explicit MergeDbFixture(ISpesenSource& aSaetze) : FSaetze(aSaetze) {}
+    // Without rates of the test's own: every airport unknown.
+    MergeDbFixture() : FSaetze(FKeineSaetze) {}
 
     void SetUp() override
     {
@@ -63,6 +65,7 @@ protected:
     int reloads = 0;
 
 private:
+    FakeSpesen FKeineSaetze;
     ISpesenSource& FSaetze;
 };
 

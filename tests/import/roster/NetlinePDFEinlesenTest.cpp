@@ -24,12 +24,6 @@ using tarv::test::RosterCrew;
 using tarv::test::RosterDoc;
 using tarv::test::RosterDuty;
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 const char* const GwiKopf = "FRAGWI/A320/4711/CREW-CP X";
 const char* const Juni = "01JUN24 - 30JUN24";
 
@@ -84,8 +78,6 @@ RosterDoc GwiMonat()
 
 class NetlinePDFEinlesenTest : public tarv::test::MergeDbFixture {
 public:
-    NetlinePDFEinlesenTest() : MergeDbFixture(saetze) {}
-
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
@@ -118,7 +110,6 @@ public:
     }
     static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
 
-    TKeineSaetze saetze;
     tarv::test::ScriptedDialogs dialogs;
 };
 

@@ -18,16 +18,8 @@ QString Fixture(const char* aName)
     return QStringLiteral(TARV_ONLINE_FIXTURES "/") + QString::fromLatin1(aName);
 }
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 class DutyplanPageTest : public tarv::test::MergeDbFixture {
 public:
-    DutyplanPageTest() : MergeDbFixture(saetze) {}
-
     // The records a page gives, without storing them.
     TImportResult Lesen(const QString& aHtml)
     {
@@ -37,7 +29,6 @@ public:
     }
 
     tarv::test::ScriptedDialogs dialogs;
-    TKeineSaetze saetze;
 };
 
 QString Day(const char* aTitle, const QString& aEvents)

@@ -17,12 +17,6 @@
 
 namespace {
 
-class TKeineSaetze : public ISpesenSource {
-public:
-    bool FindAirport(const QString&, TSpesenAirport&) override { return false; }
-    bool FindJahr(const QString&, const QString&, TSpesenRates&) override { return false; }
-};
-
 // A long-haul rotation with crew and check-in, a whole day OFF and a standby.
 const char* const kRoster =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
@@ -37,7 +31,6 @@ const char* const kRoster =
 
 class ICALExportFileTest : public tarv::test::MergeDbFixture {
 protected:
-    ICALExportFileTest() : MergeDbFixture(saetze) {}
     void SetUp() override
     {
         MergeDbFixture::SetUp();
@@ -72,7 +65,6 @@ protected:
         ExportZeitraum(aTarget, p, [&log](const QString& s) { log << s; });
     }
 
-    TKeineSaetze saetze;
     tarv::test::FakeAirports airports;
     tarv::test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
