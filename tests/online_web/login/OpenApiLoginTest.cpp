@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -68,15 +69,18 @@ protected:
         Portal.Route("/lhcrew/oauth/login", [this](const TPortalRequest& r) {
             if (r.FormValue(QStringLiteral("username")) != QLatin1String("U123456") ||
                 r.FormValue(QStringLiteral("password")) != Password)
-                return Page(AfterLogin);
+                return Page(OAuthForm);
+            if (!Bestaetigen.isEmpty())
+                return Page(Bestaetigen);
             TPortalResponse redirect = ZumListener();
-            redirect.Headers << Portal.NewSession(QStringLiteral("U123456"));
+            if (SitzungMerken)
+                redirect.Headers << Portal.NewSession(QStringLiteral("U123456"));
             return redirect;
         });
         Portal.Route("/lhcrew/oauth/token", [this](const TPortalRequest&) {
             return TPortalResponse{TokenStatus, "application/json", TokenBody, {}};
         });
-        Portal.Route("/api/roster", Page("[]"));
+        Portal.Route("/api/roster", QByteArray("[]"));
     }
     ~OpenApiLoginTest() override { PortalPasswortService().Set(FPrompt); }
 
@@ -105,7 +109,7 @@ protected:
     {
         QList<TPortalRequest> r;
         for (const TPortalRequest& q : Portal.Requests)
-            if (q.Target.left(q.Target.indexOf('?')) == aPath)
+            if (q.Target.split('?').first() == aPath)
                 r << q;
         return r;
     }
@@ -126,8 +130,9 @@ protected:
     ScriptedPasswort Prompt;
     ScriptedDialogs Dialogs;
     QByteArray LoginPage = OAuthForm;
-    QByteArray AfterLogin = OAuthForm;  // what the form's target shows on wrong credentials
+    QByteArray Bestaetigen;  // when set, shown after the right credentials instead of the redirect
     int TokenStatus = 200;
+    bool SitzungMerken = true;  // a successful log-in opens a session at the OAuth server
     QByteArray TokenBody = R"({"access_token":"A-1","refresh_token":"R-1","token_type":"Bearer","expires_in":3600})";
     QUrlQuery Authorize;
 
@@ -195,7 +200,7 @@ TEST_F(OpenApiLoginTest, LogInExchangesTheCodeAndRequestsCarryTheBearerToken)
 // How a log-in ends without a token.
 struct FailCase {
     const char* Name;
-    std::function<void(OpenApiLoginTest&)> Setup;
+    std::function<void()> Setup;
     QStringList Answers;  // of the password prompt
     int Asked;            // questions expected
     bool FormSent;        // the log-in form reached the server
@@ -207,18 +212,12 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
 {
     const QByteArray wartet = "<html><body>Bitte bestätigen Sie die Anmeldung in der App.</body></html>";
     const std::vector<FailCase> cases = {
-        {"cancelled prompt", [](OpenApiLoginTest&) {}, {}, 1, false, false, nullptr},
-        {"wrong credentials",
-         [](OpenApiLoginTest&) {},
-         {QStringLiteral("falsch")},
-         1,
-         true,
-         false,
-         "Benutzername oder Passwort falsch"},
+        {"cancelled prompt", [] {}, {}, 1, false, false, nullptr},
+        {"wrong credentials", [] {}, {QStringLiteral("falsch")}, 1, true, false, "Benutzername oder Passwort falsch"},
         {"refused exchange",
-         [](OpenApiLoginTest& t) {
-             t.TokenStatus = 400;
-             t.TokenBody = R"({"error":"invalid_grant"})";
+         [this] {
+             TokenStatus = 400;
+             TokenBody = R"({"error":"invalid_grant"})";
          },
          {Password},
          1,
@@ -226,21 +225,21 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
          true,
          "invalid_grant"},
         {"dropped exchange",
-         [](OpenApiLoginTest& t) { t.Portal.Fail("/lhcrew/oauth/token", TFakePortal::TFailure::Drop); },
+         [this] { Portal.Fail("/lhcrew/oauth/token", TFakePortal::TFailure::Drop); },
          {Password},
          1,
          true,
          true,
          "Zugriffs-Token konnte nicht geholt werden"},
         {"page without log-in button",
-         [](OpenApiLoginTest& t) { t.LoginPage = "<html><body>Wartung</body></html>"; },
+         [this] { LoginPage = "<html><body>Wartung</body></html>"; },
          {},
          0,
          false,
          false,
          nullptr},
         {"no redirect within the wait",
-         [wartet](OpenApiLoginTest& t) { t.AfterLogin = wartet; },
+         [this, wartet] { Bestaetigen = wartet; },
          {Password},
          1,
          true,
@@ -255,10 +254,11 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
         Dialogs.Messages.clear();
         Prompt.Asked = 0;
         LoginPage = OAuthForm;
-        AfterLogin = OAuthForm;
+        Bestaetigen.clear();
         TokenStatus = 200;
+        SitzungMerken = false;
         TokenBody = R"({"access_token":"A-1","token_type":"Bearer"})";
-        c.Setup(*this);
+        c.Setup();
         Prompt.Answers = c.Answers;
 
         TOAuth2AuthenticatorLH auth(Konfig());
@@ -269,7 +269,8 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
         EXPECT_EQ(item.Progress(), 100);
         EXPECT_EQ(Prompt.Asked, c.Asked);
         EXPECT_EQ(RequestsTo("/lhcrew/oauth/login").size(), c.FormSent ? 1 : 0);
-        EXPECT_EQ(RequestsTo("/lhcrew/oauth/token").size(), c.TokenRequested ? 1 : 0);
+        // (The network stack sends a token request again once after a dropped connection.)
+        EXPECT_EQ(RequestsTo("/lhcrew/oauth/token").isEmpty(), !c.TokenRequested);
         EXPECT_TRUE(auth.AccessToken().isEmpty());
         EXPECT_FALSE(auth.Lauschend());
         EXPECT_NE(auth.Serverstatus(), TOAuth2AuthenticatorLH::Lauscht);
@@ -287,7 +288,7 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
 
 TEST_F(OpenApiLoginTest, ClosingEndsTheWaitWithoutMessage)
 {
-    AfterLogin = "<html><body>Bitte bestätigen Sie die Anmeldung in der App.</body></html>";
+    Bestaetigen = "<html><body>Bitte bestätigen Sie die Anmeldung in der App.</body></html>";
     Prompt.Answers = {Password};
     TOAuth2AuthenticatorLH auth(Konfig());
     TAnmeldenOpenAPI item(&auth);
@@ -308,11 +309,24 @@ TEST_F(OpenApiLoginTest, ClosingEndsTheWaitWithoutMessage)
     EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
 }
 
-TEST_F(OpenApiLoginTest, WithoutAuthenticatorTheLogInFails)
+TEST_F(OpenApiLoginTest, WithoutAuthenticatorOrListenerTheLogInFailsBeforeNavigating)
 {
-    TAnmeldenOpenAPI item(nullptr);
-    EXPECT_FALSE(item.Execute(*Web));
-    EXPECT_EQ(item.Status(), ToDoStatus::Fehler);
+    TAnmeldenOpenAPI without(nullptr);
+    EXPECT_FALSE(without.Execute(*Web));
+    EXPECT_EQ(without.Status(), ToDoStatus::Fehler);
+
+    // The listener's port is taken by another program.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.Port = other.serverPort();
+    TOAuth2AuthenticatorLH auth(k);
+    TAnmeldenOpenAPI busy(&auth);
+    EXPECT_FALSE(busy.Execute(*Web));
+    EXPECT_EQ(busy.Status(), ToDoStatus::Fehler);
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_TRUE(Dialogs.Messages[0].message.contains(QString::number(k.Port)));
+    EXPECT_EQ(Prompt.Asked, 0);
     EXPECT_TRUE(Portal.Requests.isEmpty());
 }
 

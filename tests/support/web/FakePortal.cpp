@@ -148,7 +148,7 @@ void TFakePortal::Answer(QTcpSocket* aSocket, const TPortalRequest& aRequest)
             const THandler* route = nullptr;
             if (const auto exact = FRoutes.constFind(aRequest.Target); exact != FRoutes.constEnd())
                 route = &*exact;
-            else if (const auto path = FPathRoutes.constFind(aRequest.Target.left(aRequest.Target.indexOf('?')));
+            else if (const auto path = FPathRoutes.constFind(aRequest.Target.split('?').first());
                      path != FPathRoutes.constEnd())
                 route = &*path;
             if (!route)
