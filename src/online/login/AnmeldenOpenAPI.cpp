@@ -38,7 +38,8 @@ void TAnmeldenOpenAPI::Schliessen()
 bool TAnmeldenOpenAPI::Anmelden()
 {
     FFehler.clear();
-    if (!FOauth)
+    // Without authenticator, or closed before it ran: no log-in.
+    if (!FOauth || FGeschlossen)
         return false;
     QUrl adresse;
     try {
