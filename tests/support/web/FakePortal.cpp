@@ -42,6 +42,11 @@ void TFakePortal::Route(const QByteArray& aTarget, THandler aHandler)
     FRoutes.insert(aTarget, std::move(aHandler));
 }
 
+void TFakePortal::RoutePath(const QByteArray& aPath, THandler aHandler)
+{
+    FPathRoutes.insert(aPath, std::move(aHandler));
+}
+
 void TFakePortal::RouteFile(const QByteArray& aTarget, const QByteArray& aBytes, const QByteArray& aFileName)
 {
     Route(aTarget, [aBytes, aFileName](const TPortalRequest&) {
@@ -140,8 +145,13 @@ void TFakePortal::Answer(QTcpSocket* aSocket, const TPortalRequest& aRequest)
             response = {302, "text/html; charset=utf-8", {}, {{"Location", failure.second}}};
             break;
         case TFailure::None: {
-            const auto route = FRoutes.constFind(aRequest.Target);
-            if (route == FRoutes.constEnd())
+            const THandler* route = nullptr;
+            if (const auto exact = FRoutes.constFind(aRequest.Target); exact != FRoutes.constEnd())
+                route = &*exact;
+            else if (const auto path = FPathRoutes.constFind(aRequest.Target.split('?').first());
+                     path != FPathRoutes.constEnd())
+                route = &*path;
+            if (!route)
                 response = {404, "text/html; charset=utf-8", "<html><body>Not found</body></html>", {}};
             else
                 response = (*route)(aRequest);

@@ -51,6 +51,8 @@ public:
 
     void Route(const QByteArray& aTarget, const QByteArray& aHtml);
     void Route(const QByteArray& aTarget, THandler aHandler);
+    // A route for a path with any query (an exact route of the whole target comes first).
+    void RoutePath(const QByteArray& aPath, THandler aHandler);
     // A file download: the bytes as an attachment named aFileName.
     void RouteFile(const QByteArray& aTarget, const QByteArray& aBytes, const QByteArray& aFileName);
     // How a target fails from now on (None: answers again). Redirect sends 302 to aRedirectTo.
@@ -76,6 +78,7 @@ private:
 
     QTcpServer* FServer;
     QHash<QByteArray, THandler> FRoutes;
+    QHash<QByteArray, THandler> FPathRoutes;
     QHash<QByteArray, QPair<TFailure, QByteArray>> FFailures;
     QHash<QString, QString> FSessions;
     QHash<QTcpSocket*, QByteArray> FBuffers;
