@@ -553,6 +553,31 @@ QList<TDataCrew::TSenRow> TDataCrew::SenListe(bool aKabine, const QString& aFirm
     return rows;
 }
 
+QString TDataCrew::CrewIdAusNamen(const QString& aId, const QString& aVorname, const QString& aNachname,
+                                  const QString& aFkt)
+{
+    const QString basis = UpperAscii(aId.trimmed());
+    if (basis.isEmpty())
+        return QString();
+    const QString vorname = aVorname.trimmed().toUpper();
+    const QString name = aNachname.trimmed().toUpper();
+    for (int nr = 1;; ++nr) {
+        const QString id = nr == 1 ? basis : basis + QString::number(nr);
+        // Looked up exactly as InsertCrew stores it (letters beyond ASCII keep their case).
+        auto qry = Priv()->GetNewQry();
+        qry->Add(QStringLiteral("SELECT Name, Vorname FROM crew WHERE PkNr = :pPkNr"));
+        qry->ParamByName(QStringLiteral("pPkNr"), id);
+        qry->Open();
+        if (qry->IsEmpty()) {
+            InsertCrew(id, vorname, name, aFkt, QString(), 0, 0, 0, 0);
+            return id;
+        }
+        if (qry->AsString(QStringLiteral("Name")).trimmed().toUpper() == name &&
+            qry->AsString(QStringLiteral("Vorname")).trimmed().toUpper() == vorname)
+            return id;
+    }
+}
+
 void TDataCrew::FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt)
 {
     const QString pknr = UpperAscii(aPkNr.trimmed());
