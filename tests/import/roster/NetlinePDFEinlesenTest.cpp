@@ -260,13 +260,13 @@ TEST_F(NetlinePDFEinlesenTest, PeopleOfTheSameLettersKeepTheirOwnIdsAndNames)
 {
     Firma("GW");
     NetlinePDFEinlesen(Pdf(ZweiMueller("01JUN24 - 30JUN24", "02", "cockpit: CP MUELLER, HANS, FO MUELLER, HANNA")));
-    const QStringList juni{"MEIERAN|ANNA|MEIER|PU", "MUELLEHA|HANS|MUELLER|CP", "MUELLEHA2|HANNA|MUELLER|FO"};
+    const QStringList juni{"MEIERAN|ANNA|MEIER|PU", "MUELLEH2|HANNA|MUELLER|FO", "MUELLEHA|HANS|MUELLER|CP"};
     EXPECT_EQ(Crew(), juni);
     const QString legs = QStringLiteral(
         "select FlugNr, Position, Fkt, PkNr from flugcrew where Position > 0 "
         "order by FlugNr, Position");
-    const QStringList juniLegs{"4U710|1|CP|MUELLEHA", "4U710|2|FO|MUELLEHA2", "4U710|3|PU|MEIERAN",
-                               "4U710|4|FA|MUELLEHA", "4U711|1|CP|MUELLEHA",  "4U711|2|FO|MUELLEHA2",
+    const QStringList juniLegs{"4U710|1|CP|MUELLEHA", "4U710|2|FO|MUELLEH2", "4U710|3|PU|MEIERAN",
+                               "4U710|4|FA|MUELLEHA", "4U711|1|CP|MUELLEHA", "4U711|2|FO|MUELLEH2",
                                "4U711|3|PU|MEIERAN",  "4U711|4|FA|MUELLEHA"};
     EXPECT_EQ(Rows(legs), juniLegs);
 
@@ -279,11 +279,11 @@ TEST_F(NetlinePDFEinlesenTest, PeopleOfTheSameLettersKeepTheirOwnIdsAndNames)
     // A later roster: the first officer first, and a third MUELLER, HA... .
     NetlinePDFEinlesen(
         Pdf(ZweiMueller("01JUL24 - 31JUL24", "03", "cockpit: CP MUELLER, HANNES, FO MUELLER, HANNA"), "juli.pdf"));
-    EXPECT_EQ(Crew(), QStringList({"MEIERAN|ANNA|MEIER|PU", "MUELLEHA|HANS|MUELLER|CP", "MUELLEHA2|HANNA|MUELLER|FO",
-                                   "MUELLEHA3|HANNES|MUELLER|CP"}));
+    EXPECT_EQ(Crew(), QStringList({"MEIERAN|ANNA|MEIER|PU", "MUELLEH2|HANNA|MUELLER|FO", "MUELLEH3|HANNES|MUELLER|CP",
+                                   "MUELLEHA|HANS|MUELLER|CP"}));
     EXPECT_EQ(Rows(QStringLiteral("select PkNr from flugcrew where FlugNr = '4U710' and Datum = '2024-07-03' "
                                   "and Position > 0 order by Position")),
-              QStringList({"MUELLEHA3", "MUELLEHA2", "MEIERAN", "MUELLEHA"}));
+              QStringList({"MUELLEH3", "MUELLEH2", "MEIERAN", "MUELLEHA"}));
 }
 
 TEST_F(NetlinePDFEinlesenTest, AConversionWithoutRowsStoresNothingAndSaysSo)
