@@ -553,6 +553,37 @@ QList<TDataCrew::TSenRow> TDataCrew::SenListe(bool aKabine, const QString& aFirm
     return rows;
 }
 
+QString TDataCrew::CrewIdAusNamen(const QString& aId, const QString& aVorname, const QString& aNachname,
+                                  const QString& aFkt)
+{
+    // Table crew keeps 8 characters of a staff number and 30 of each name: a
+    // number goes in place of the id's last letters, and names are compared as
+    // they are stored.
+    constexpr int kPkNrLaenge = 8;
+    constexpr int kNameLaenge = 30;
+    const QString basis = UpperAscii(aId.trimmed()).left(kPkNrLaenge);
+    if (basis.isEmpty())
+        return QString();
+    const QString vorname = aVorname.trimmed().toUpper();
+    const QString name = aNachname.trimmed().toUpper();
+    for (int nr = 1;; ++nr) {
+        const QString zusatz = nr == 1 ? QString() : QString::number(nr);
+        const QString id = basis.left(kPkNrLaenge - zusatz.size()) + zusatz;
+        // Looked up exactly as InsertCrew stores it (letters beyond ASCII keep their case).
+        auto qry = Priv()->GetNewQry();
+        qry->Add(QStringLiteral("SELECT Name, Vorname FROM crew WHERE PkNr = :pPkNr"));
+        qry->ParamByName(QStringLiteral("pPkNr"), id);
+        qry->Open();
+        if (qry->IsEmpty()) {
+            InsertCrew(id, vorname, name, aFkt, QString(), 0, 0, 0, 0);
+            return id;
+        }
+        if (qry->AsString(QStringLiteral("Name")).trimmed().toUpper() == name.left(kNameLaenge).trimmed() &&
+            qry->AsString(QStringLiteral("Vorname")).trimmed().toUpper() == vorname.left(kNameLaenge).trimmed())
+            return id;
+    }
+}
+
 void TDataCrew::FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt)
 {
     const QString pknr = UpperAscii(aPkNr.trimmed());

@@ -118,6 +118,17 @@ public:
     // The function filter's parameter for a chosen function.
     static QString SenFktParam(const QString& aFkt);
 
+    // The staff number under which a person known only by name is kept: aId is
+    // made up from the letters of the names and identifies nobody by itself.
+    // The first of aId, then aId with "2", "3", ... (in place of its last letters
+    // where the 8 characters of a staff number need it: MUELLEHA, MUELLEH2,
+    // MUELLEH3, ...) that is free or belongs to a person with the same last and
+    // first name (upper case) is taken; a free one gets the person inserted
+    // with names and function. A stored person is never changed, so two people
+    // sharing the letters keep their own ids and names, and the same person
+    // finds the same id again. Empty for an empty aId.
+    QString CrewIdAusNamen(const QString& aId, const QString& aVorname, const QString& aNachname, const QString& aFkt);
+
     // Names upper case; a known person's names replace them, and the stored
     // function fills an empty one.
     void FillUpCrewname(const QString& aPkNr, QString& aVorname, QString& aNachname, QString& aFkt);

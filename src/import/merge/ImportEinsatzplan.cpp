@@ -119,13 +119,16 @@ void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCr
         QString vorname = m->VorName;
         QString name = m->Name;
         QString fkt = m->Fkt;
-        // Two people may share the letters of a made-up id: such a member is
-        // neither looked up in nor written to the crew master data.
-        if (!m->IdAusNamen) {
+        QString id = m->id;
+        if (m->IdAusNamen) {
+            // Two people may share the letters of a made-up id: each keeps an id
+            // of their own with their names, and nobody's names are replaced.
+            id = DataCrew->CrewIdAusNamen(m->id, vorname, name, fkt);
+        } else {
             DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
             DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
         }
-        DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, m->id, aLeg.Von(), aLeg.Nach(), position,
+        DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
                                  QString());
         ++position;
     }

@@ -21,7 +21,8 @@ public:
     QString Nach;
     QString Lang;  // languages
     // id is made up from the letters of the names (the source gives no staff
-    // number): it identifies nobody, so it never enters the crew master data.
+    // number): it identifies nobody, so storing gives the person an id of their
+    // own (TDataCrew::CrewIdAusNamen) and never takes names from the master data.
     bool IdAusNamen = false;
 };
 

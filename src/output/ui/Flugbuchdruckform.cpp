@@ -2,13 +2,12 @@
 
 #include "MyPreview.h"
 #include "Seams.h"
+#include "Zeitraumframe.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -28,34 +27,13 @@ TFlugbuchdruckform::TFlugbuchdruckform(QWidget* parent) : QDialog(parent), FPrev
     FPreview->SetDrawMargins(false);
     FPreview->SetOnPaint([this](TMyPreviewCanvas& c, int page) { FDruck.DrawPage(c, page); });
 
-    // The period: from 1 January of this year to today.
-    auto* zeitraum = new QHBoxLayout;
-    zeitraum->addWidget(new QLabel(QStringLiteral("von"), this));
-    FVon = new QDateEdit(this);
-    FVon->setCalendarPopup(true);
-    FVon->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    zeitraum->addWidget(FVon);
-    zeitraum->addWidget(new QLabel(QStringLiteral("bis"), this));
-    FBis = new QDateEdit(this);
-    FBis->setCalendarPopup(true);
-    FBis->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    zeitraum->addWidget(FBis);
-    zeitraum->addStretch(1);
-    auto* schliessen = new QPushButton(QStringLiteral("&Schliessen"), this);
-    connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
-    zeitraum->addWidget(schliessen);
-    // The from-date never lies after the to-date.
-    connect(FVon, &QDateEdit::dateChanged, this, [this](QDate d) {
-        if (d > FBis->date())
-            FBis->setDate(d);
-    });
-    connect(FBis, &QDateEdit::dateChanged, this, [this](QDate d) {
-        if (d < FVon->date())
-            FVon->setDate(d);
-    });
+    // The period strip at the top, its own "&Schliessen" closing the dialog;
+    // from 1 January of this year to today.
+    FZeitraum = new TZeitraumframe(this);
+    FZeitraum->Startbutton()->hide();
     const TDateTime heute = tarv::Today();
     SetBisdate(heute);
-    SetVondate(FromQDate(QDate(ToQDate(heute).year(), 1, 1)));
+    SetVondate(EncodeDate(YearOf(heute), 1, 1));
 
     auto* eintraege = new QGroupBox(QStringLiteral("Einträge"), this);
     auto* e = new QVBoxLayout(eintraege);
@@ -98,7 +76,7 @@ TFlugbuchdruckform::TFlugbuchdruckform(QWidget* parent) : QDialog(parent), FPrev
     knoepfe->addWidget(FDruckbutton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(zeitraum);
+    layout->addWidget(FZeitraum);
     layout->addLayout(gruppen);
     layout->addLayout(knoepfe);
 }
@@ -123,22 +101,22 @@ QCheckBox* TFlugbuchdruckform::Box(const QString& aCaption) const
 
 TDateTime TFlugbuchdruckform::Vondate() const
 {
-    return FromQDate(FVon->date());
+    return FZeitraum->Vondate();
 }
 
 TDateTime TFlugbuchdruckform::Bisdate() const
 {
-    return FromQDate(FBis->date());
+    return FZeitraum->Bisdate();
 }
 
 void TFlugbuchdruckform::SetVondate(TDateTime aValue)
 {
-    FVon->setDate(ToQDate(aValue));
+    FZeitraum->SetVondate(aValue);
 }
 
 void TFlugbuchdruckform::SetBisdate(TDateTime aValue)
 {
-    FBis->setDate(ToQDate(aValue));
+    FZeitraum->SetBisdate(aValue);
 }
 
 TFlugbuchDruckOptionen TFlugbuchdruckform::Optionen() const

@@ -10,9 +10,9 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QPushButton;
 class TMyPreview;
+class TZeitraumframe;
 
 class TFlugbuchdruckform : public QDialog {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     // The options as the check boxes stand.
     TFlugbuchDruckOptionen Optionen() const;
     QCheckBox* Box(const QString& aCaption) const;
+    // The period strip (without its "Start" button).
+    TZeitraumframe* Zeitraum() const { return FZeitraum; }
     TFlugbuchDruck& Druck() { return FDruck; }
     TMyPreview& MyPreview() { return *FPreview; }
 
@@ -39,8 +41,7 @@ public:
 private:
     QCheckBox* AddBox(const QString& aCaption, bool aChecked);
 
-    QDateEdit* FVon;
-    QDateEdit* FBis;
+    TZeitraumframe* FZeitraum;
     QList<QCheckBox*> FBoxes;
     QPushButton* FDruckbutton;
     QPushButton* FSetup;

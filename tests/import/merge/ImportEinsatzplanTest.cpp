@@ -5,6 +5,7 @@
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DataCrew.h"
 #include "ImportEinsatzplan.h"
 #include "LogbookDump.h"
 #include "LogbookEntries.h"
@@ -246,3 +247,76 @@ TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
 }
 
 }  // namespace
+
+namespace {
+
+// A member as the roster reader makes them up from the printed names.
+std::unique_ptr<TImpCrew> CrewAusNamen(std::initializer_list<std::tuple<const char*, const char*, const char*>> aLeute)
+{
+    auto crew = std::make_unique<TImpCrew>();
+    for (const auto& [fkt, name, vorname] : aLeute) {
+        auto m = std::make_unique<TImpCrewName>();
+        m->Fkt = QString::fromLatin1(fkt);
+        m->Name = QString::fromUtf8(name);
+        m->VorName = QString::fromUtf8(vorname);
+        m->id = m->Name.left(6) + m->VorName.left(2);
+        m->IdAusNamen = true;
+        crew->CrewName.push_back(std::move(m));
+    }
+    return crew;
+}
+
+}  // namespace
+
+TEST_F(ImportEinsatzplanTest, MembersWithoutStaffNumberKeepTheirNamesAndNeverMerge)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    const QString crewRows = QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr");
+    const QString legRows = QStringLiteral(
+        "select FlugNr, Position, PkNr, Fkt from flugcrew where Position > 0 "
+        "order by FlugNr, Position");
+
+    // A known person whose staff number happens to be made of the same letters.
+    DataCrew->InsertCrew(QStringLiteral("MUELLEPE"), QStringLiteral("Petra"), QStringLiteral("Müller"),
+                         QStringLiteral("CP"), QString(), 0, 0, 0, 0);
+
+    // One roster: two people share the letters MUELLEPE (plus the known one),
+    // and the same person flies twice on a leg's crew list of the next day.
+    auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    auto rueck = Leg("LH301", "LHR", "FRA", DT(2024, 5, 16, 11), DT(2024, 5, 16, 12, 30));
+    // A name longer than the crew table keeps is still the same person next time.
+    auto crew1 = CrewAusNamen({{"FO", "Mueller", "Peter"},
+                               {"PU", "Muellerova", "Petra"},
+                               {"FA", "Weiß", "Jörg"},
+                               {"FA", "Oberhausen-Wesselburenkoogdeich", "Karl"}});
+    auto crew2 = CrewAusNamen({{"FO", "Mueller", "Peter"}, {"FA", "Weiß", "Jörg"}});
+    TImportEinsatzplan::SaveLegs({{hin.get(), crew1.get()}, {rueck.get(), crew2.get()}}, DT(2024, 5, 16),
+                                 DT(2024, 5, 16));
+    const QStringList nachErstem{
+        QStringLiteral("MUELLEP2|PETER|MUELLER|FO"), QStringLiteral("MUELLEP3|PETRA|MUELLEROVA|PU"),
+        QStringLiteral("MUELLEPE|PETRA|MÜLLER|CP"), QStringLiteral("OBERHAKA|KARL|OBERHAUSEN-WESSELBURENKOOGDEIC|FA"),
+        QStringLiteral("WEIßJö|JÖRG|WEISS|FA")};
+    EXPECT_EQ(Rows(crewRows), nachErstem);
+    const QStringList legs{QStringLiteral("LH300|1|MUELLEP2|FO"), QStringLiteral("LH300|2|MUELLEP3|PU"),
+                           QStringLiteral("LH300|3|WEIßJö|FA"),   QStringLiteral("LH300|4|OBERHAKA|FA"),
+                           QStringLiteral("LH301|1|MUELLEP2|FO"), QStringLiteral("LH301|2|WEIßJö|FA")};
+    EXPECT_EQ(Rows(legRows), legs);
+
+    // The same roster again finds the same ids; a later roster with a third
+    // person of those letters adds one, and nobody is renamed.
+    TImportEinsatzplan::SaveLegs({{hin.get(), crew1.get()}, {rueck.get(), crew2.get()}}, DT(2024, 5, 16),
+                                 DT(2024, 5, 16));
+    EXPECT_EQ(Rows(crewRows), nachErstem) << Rows(crewRows).join(QStringLiteral(";")).toStdString();
+    EXPECT_EQ(Rows(legRows), legs);
+
+    auto spaeter = Leg("LH302", "FRA", "MUC", DT(2024, 5, 18, 7), DT(2024, 5, 18, 8));
+    auto crew3 = CrewAusNamen({{"CP", "Muellers", "Pepe"}, {"PU", "Muellerova", "Petra"}});
+    TImportEinsatzplan::SaveLegs({{spaeter.get(), crew3.get()}}, DT(2024, 5, 18), DT(2024, 5, 18));
+    QStringList nachZweitem = nachErstem;
+    nachZweitem.insert(2, QStringLiteral("MUELLEP4|PEPE|MUELLERS|CP"));
+    EXPECT_EQ(Rows(crewRows), nachZweitem);
+    EXPECT_EQ(Rows(QStringLiteral("select PkNr from flugcrew where FlugNr = 'LH302' and Position > 0 order by "
+                                  "Position")),
+              QStringList({QStringLiteral("MUELLEP4"), QStringLiteral("MUELLEP3")}));
+    EXPECT_TRUE(dialogs.Messages.empty());
+}

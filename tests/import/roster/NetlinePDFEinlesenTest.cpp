@@ -109,6 +109,9 @@ public:
         return m;
     }
     static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
+    // The logbook with the crew master data, where the names of the crews live.
+    QString Dump() const { return MergeDbFixture::Dump() + tarv::test::DumpTables(priv->Connection(), {"crew"}); }
+    QStringList Crew() const { return Rows(QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr")); }
 
     tarv::test::ScriptedDialogs dialogs;
 };
@@ -122,8 +125,9 @@ TEST_F(NetlinePDFEinlesenTest, GwiMonthFillsTheLogbookWithDutiesCrewsAndHotel)
                                                        "Homebase: FRA company: GWI\r"
                                                        "Periode: 01.06.2024 - 30.06.2024\r eingelesen!")}));
     EXPECT_EQ(GAktuell().LastModified(), EncodeDate(2024, 6, 1));
-    // Made-up ids name nobody: the crew master data stay empty.
-    EXPECT_EQ(Rows(QStringLiteral("select count(*) from crew")), QStringList({"0"}));
+    // Members without staff number keep the names the roster printed.
+    EXPECT_EQ(Crew(), QStringList({"BRAUNPE|PETER|BRAUN|CP", "KOCHLE|LENA|KOCH|FA", "MEIERAN|ANNA|MEIER|PU",
+                                   "MUELLEHA|HANS|MUELLER|CP", "SCHMIDEV|EVA|SCHMIDT|FO", "WOLFKA|KARL|WOLF|CP"}));
     EXPECT_EQ(Rows(QStringLiteral("select Bemerkung from flugdat where FlugNr = '4U900'"))
                   .value(0)
                   .contains(QStringLiteral("Hilton Midtown +1 212 586 7000")),
@@ -223,7 +227,54 @@ TEST_F(NetlinePDFEinlesenTest, ClhCfgAndCibLayouts)
         QSqlQuery leeren(priv->Connection());
         leeren.exec(QStringLiteral("delete from flugdat"));
         leeren.exec(QStringLiteral("delete from flugcrew"));
+        leeren.exec(QStringLiteral("delete from crew"));
     }
+}
+
+// A month with two people of the same letters (MUELLER, HANS and MUELLER,
+// HANNA), the captain printed once more in the cabin list.
+RosterDoc ZweiMueller(const char* periode, const char* tag, const char* cockpit)
+{
+    RosterDoc doc;
+    doc.Header(QString::fromLatin1(GwiKopf), QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"),
+               QString::fromLatin1(periode));
+    doc.DutyTable(120, 30,
+                  {{.date = tag, .duty = "4U710", .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = "TXL", .ac = "AB"},
+                   {.duty = "4U711", .dep = "TXL", .ab = "07:00", .an = "08:10", .arr = "FRA", .ac = "AB"}});
+    doc.CrewTable(
+        doc.Bottom() + 30, 30,
+        {{tag, "4U710", "FRA", "05:00", "06:10", "TXL", {cockpit, "cabin: PU MEIER, ANNA, FA MUELLER, HANS"}}});
+    return doc;
+}
+
+TEST_F(NetlinePDFEinlesenTest, PeopleOfTheSameLettersKeepTheirOwnIdsAndNames)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(ZweiMueller("01JUN24 - 30JUN24", "02", "cockpit: CP MUELLER, HANS, FO MUELLER, HANNA")));
+    const QStringList juni{"MEIERAN|ANNA|MEIER|PU", "MUELLEH2|HANNA|MUELLER|FO", "MUELLEHA|HANS|MUELLER|CP"};
+    EXPECT_EQ(Crew(), juni);
+    const QString legs = QStringLiteral(
+        "select FlugNr, Position, Fkt, PkNr from flugcrew where Position > 0 "
+        "order by FlugNr, Position");
+    const QStringList juniLegs{"4U710|1|CP|MUELLEHA", "4U710|2|FO|MUELLEH2", "4U710|3|PU|MEIERAN",
+                               "4U710|4|FA|MUELLEHA", "4U711|1|CP|MUELLEHA", "4U711|2|FO|MUELLEH2",
+                               "4U711|3|PU|MEIERAN",  "4U711|4|FA|MUELLEHA"};
+    EXPECT_EQ(Rows(legs), juniLegs);
+
+    // The same roster again: the same ids, nobody renamed.
+    NetlinePDFEinlesen(
+        Pdf(ZweiMueller("01JUN24 - 30JUN24", "02", "cockpit: CP MUELLER, HANS, FO MUELLER, HANNA"), "again.pdf"));
+    EXPECT_EQ(Crew(), juni);
+    EXPECT_EQ(Rows(legs), juniLegs);
+
+    // A later roster: the first officer first, and a third MUELLER, HA... .
+    NetlinePDFEinlesen(
+        Pdf(ZweiMueller("01JUL24 - 31JUL24", "03", "cockpit: CP MUELLER, HANNES, FO MUELLER, HANNA"), "juli.pdf"));
+    EXPECT_EQ(Crew(), QStringList({"MEIERAN|ANNA|MEIER|PU", "MUELLEH2|HANNA|MUELLER|FO", "MUELLEH3|HANNES|MUELLER|CP",
+                                   "MUELLEHA|HANS|MUELLER|CP"}));
+    EXPECT_EQ(Rows(QStringLiteral("select PkNr from flugcrew where FlugNr = '4U710' and Datum = '2024-07-03' "
+                                  "and Position > 0 order by Position")),
+              QStringList({"MUELLEH3", "MUELLEH2", "MEIERAN", "MUELLEHA"}));
 }
 
 TEST_F(NetlinePDFEinlesenTest, AConversionWithoutRowsStoresNothingAndSaysSo)
