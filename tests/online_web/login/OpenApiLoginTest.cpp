@@ -7,6 +7,7 @@
 
 #include "AnmeldenOpenAPI.h"
 #include "CommonSettingsFile.h"
+#include "LoginScript.h"
 #include "OAuth2AuthenticatorLH.h"
 #include "PortalPasswort.h"
 #include "PortalUrls.h"
@@ -26,25 +27,6 @@
 
 namespace tarv::test {
 namespace {
-
-// A password that would break out of any script text it were pasted into.
-const QString Password = QStringLiteral("ge'heim\"</script>\\n${x}\u00e4\u2028");
-
-class ScriptedPasswort : public IPortalPasswort {
-public:
-    QStringList Answers;  // one per question; empty: cancelled
-    int Asked = 0;
-    QString Abfragen() override
-    {
-        ++Asked;
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-};
-
-TPortalResponse Page(const QByteArray& aBody)
-{
-    return TPortalResponse{200, "text/html; charset=utf-8", aBody, {}};
-}
 
 const QByteArray OAuthForm =
     "<html><body><h1>Crew Login</h1><form method=\"post\" action=\"/lhcrew/oauth/login\">"

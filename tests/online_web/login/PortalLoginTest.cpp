@@ -5,6 +5,7 @@
 #include "AnmeldenCRAWWW.h"
 #include "AnmeldeneBase2Go.h"
 #include "CommonSettingsFile.h"
+#include "LoginScript.h"
 #include "PortalPasswort.h"
 #include "PortalUrls.h"
 #include "ScopedInstall.h"
@@ -14,25 +15,6 @@
 
 namespace tarv::test {
 namespace {
-
-// A password that would break out of any script text it were pasted into.
-const QString Password = QStringLiteral("ge'heim\"</script>\\n${x}\u00e4\u2028");
-
-class ScriptedPasswort : public IPortalPasswort {
-public:
-    QStringList Answers;  // one per question; empty: cancelled
-    int Asked = 0;
-    QString Abfragen() override
-    {
-        ++Asked;
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-};
-
-TPortalResponse Page(const QByteArray& aBody)
-{
-    return TPortalResponse{200, "text/html; charset=utf-8", aBody, {}};
-}
 
 class PortalLoginTest : public WebFixture {
 protected:
