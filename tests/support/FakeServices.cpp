@@ -16,7 +16,7 @@ FakeAirports::~FakeAirports()
     TAirport::ClearCache();
 }
 
-void FakeAirports::Add(const char* iata, const char* icao, double lat, double lon, const char* timezone, bool europa)
+TAirportRow AirportRow(const char* iata, const char* icao, double lat, double lon, const char* timezone, bool europa)
 {
     TAirportRow r;
     r.AIRPKurz = QString::fromLatin1(iata);
@@ -26,7 +26,12 @@ void FakeAirports::Add(const char* iata, const char* icao, double lat, double lo
     r.Lon = lon;
     r.Timezone = QString::fromLatin1(timezone);
     r.Europa = europa;
-    FRows.append(r);
+    return r;
+}
+
+void FakeAirports::Add(const char* iata, const char* icao, double lat, double lon, const char* timezone, bool europa)
+{
+    FRows.append(AirportRow(iata, icao, lat, lon, timezone, europa));
 }
 
 bool FakeAirports::FindAirport(const QString& aCode, TAirportRow& aRow)

@@ -15,6 +15,10 @@
 
 namespace tarv::test {
 
+// A row of the airports table (latitude north positive, longitude west
+// positive), named "<IATA> Airport".
+TAirportRow AirportRow(const char* iata, const char* icao, double lat, double lon, const char* timezone, bool europa);
+
 // An airports table in memory; the airport cache is emptied on both ends.
 // Without rows every code is unknown, as a place the common database does not
 // know.

@@ -72,6 +72,18 @@ bool WriteFile(const QString& aFileName, const QByteArray& aBytes)
     return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size() && file.commit();
 }
 
+// Runs the loop until it is quit, or for at most aTimeout ms (0: no limit).
+void ExecWithin(QEventLoop& aLoop, int aTimeout)
+{
+    QTimer timer;
+    if (aTimeout > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &aLoop, &QEventLoop::quit);
+        timer.start(aTimeout);
+    }
+    aLoop.exec();
+}
+
 }  // namespace
 
 TWebEngineWeb::TWebEngineWeb(QObject* aParent)
@@ -295,15 +307,8 @@ QVariant TWebEngineWeb::RunScript(const QString& aScript)
         done = true;
         guard->quit();
     });
-    if (done)
-        return result;
-    QTimer timer;
-    if (FTimeout > 0) {
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(FTimeout);
-    }
-    loop.exec();
+    if (!done)
+        ExecWithin(loop, FTimeout);
     return result;
 }
 
@@ -382,15 +387,8 @@ bool TWebEngineWeb::SaveHtml(const QString& aFileName, bool aWholeDocument)
             done = true;
             guard->quit();
         });
-        if (!done) {
-            QTimer timer;
-            if (FTimeout > 0) {
-                timer.setSingleShot(true);
-                connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-                timer.start(FTimeout);
-            }
-            loop.exec();
-        }
+        if (!done)
+            ExecWithin(loop, FTimeout);
         if (!done || html.isEmpty())
             return false;
         // UTF-8 with its byte-order mark: the mark outranks a <meta charset> of the page,

@@ -1,3 +1,4 @@
+#include "FakeServices.h"
 #include "InstallPoint.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
@@ -54,15 +55,7 @@ public:
 private:
     void Add(const char* iata, const char* icao, double lat, double lon, const char* tz, bool europa)
     {
-        TAirportRow r;
-        r.AIRPKurz = QString::fromLatin1(iata);
-        r.AIRPLang = QString::fromLatin1(icao);
-        r.Name = r.AIRPKurz + QStringLiteral(" Airport");
-        r.Lat = lat;
-        r.Lon = lon;
-        r.Timezone = QString::fromLatin1(tz);
-        r.Europa = europa;
-        Rows.push_back(r);
+        Rows.push_back(tarv::test::AirportRow(iata, icao, lat, lon, tz, europa));
     }
 };
 
