@@ -191,40 +191,36 @@ void InstallPortalPasswort()
     Install("IPortalPasswort", [] { PortalPasswortService().Set(nullptr); });
 }
 
-// The skin chosen in the settings, from the built-in ones or the skins folder.
-// One importer per file format and the hook of the main window's import
+// The import of one file format and the hook of the main window's import
 // services its menu command calls.
-struct TImporterHook {
+struct TImportHook {
     const char* Name;
     std::function<void(const QString&)> TImportServices::*Hook;
-    std::function<std::shared_ptr<IImporter>()> Make;
+    std::function<void(const QString&)> Run;
 };
 
-// Installs every importer into its hook; each is released on its own. The
+// Installs every import into its hook; each is released on its own. The
 // readers arrive one by one: an import command stays disabled until its
 // reader is listed here.
 void InstallImporters()
 {
-    const std::vector<TImporterHook> importers = {
+    const std::vector<TImportHook> imports = {
+        // Duties merged into the logbook by the duty-plan merge.
         {"DutyplanPageEinlesen", &TImportServices::DutyplanPageEinlesen,
-         [] { return std::make_shared<TDutyplanPageImporter>(); }},
-        {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, [] { return std::make_shared<TImpAPIDutyplan>(); }},
+         ImportAction(std::make_shared<TDutyplanPageImporter>())},
+        {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, ImportAction(std::make_shared<TImpAPIDutyplan>())},
+        // Rosters stored leg by leg with their crews, and landing reports that
+        // go into stored flights: each stores in its own way.
+        {"NetlinePDFEinlesen", &TImportServices::RosterPDFEinlesen,
+         [](const QString& aFile) { NetlinePDFEinlesen(aFile); }},
+        {"TICALEinlesen", &TImportServices::ICALEinlesen,
+         [](const QString& aFile) { TICALEinlesen().Importiere(aFile); }},
+        {"LLEGEinlesen", &TImportServices::LLEGEinlesen, [](const QString& aFile) { LLEGEinlesen(aFile); }},
     };
-    for (const TImporterHook& i : importers) {
-        ImportServices().*(i.Hook) = ImportAction(i.Make());
+    for (const TImportHook& i : imports) {
+        ImportServices().*(i.Hook) = i.Run;
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
-
-    // The roster printouts store leg by leg with their crews, not through the merge.
-    ImportServices().RosterPDFEinlesen = [](const QString& aFile) { NetlinePDFEinlesen(aFile); };
-    Install("NetlinePDFEinlesen", [] { ImportServices().RosterPDFEinlesen = nullptr; });
-    // Landing reports go into stored flights, not through the duty-plan merge.
-    ImportServices().LLEGEinlesen = [](const QString& aFile) { LLEGEinlesen(aFile); };
-    Install("LLEGEinlesen", [] { ImportServices().LLEGEinlesen = nullptr; });
-    // The iCalendar roster stores its legs with their crews, not through the
-    // duty-plan merge of the table above.
-    ImportServices().ICALEinlesen = ICALImportAction(std::make_shared<TICALEinlesen>());
-    Install("TICALEinlesen", [] { ImportServices().ICALEinlesen = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what
@@ -251,6 +247,7 @@ void InstallWindows()
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
 }
 
+// The skin chosen in the settings, from the built-in ones or the skins folder.
 void ApplySkin()
 {
     sSkinManager1().SetSkinDirectory(ProgDir + QStringLiteral("skins/"));

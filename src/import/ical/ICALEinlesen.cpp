@@ -282,8 +282,3 @@ void TICALEinlesen::Importiere(const QString& aFile)
     }
     ShowInfo(QStringLiteral("Import beendet"), kCaption);
 }
-
-std::function<void(const QString&)> ICALImportAction(std::shared_ptr<TICALEinlesen> aImporter)
-{
-    return [importer = std::move(aImporter)](const QString& aFile) { importer->Importiere(aFile); };
-}

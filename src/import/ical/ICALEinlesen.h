@@ -8,7 +8,6 @@
 #include "ImpFlug.h"
 #include "Importer.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +61,3 @@ private:
     QString FCheckIn;       // pending check-in time "hh:mm"
     bool FZuViele = false;  // the last file held anything but one calendar
 };
-
-// The main window's hook of the iCalendar import.
-std::function<void(const QString&)> ICALImportAction(std::shared_ptr<TICALEinlesen> aImporter);
