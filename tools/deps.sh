@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
-  libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 openssl
+  libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 libsqlite3-dev openssl
   fonts-dejavu-core fonts-liberation2 xvfb xauth
   python3-icalendar
 )

@@ -24,21 +24,43 @@ const char* const Titles[TFlugbuchGridModel::ColCount] = {
 
 const QColor Rot(0xFF, 0x00, 0x00);
 
+// "hh:nn" as FormatDateTime writes it, without going through the general format.
 QString HHNN(TDateTime t)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), t);
+    int h = 0, m = 0, s = 0, ms = 0;
+    DecodeTime(t, h, m, s, ms);
+    if (h < 0 || h > 99 || m < 0 || m > 99)
+        return FormatDateTime(QStringLiteral("hh:nn"), t);
+    const char16_t text[5] = {static_cast<char16_t>(u'0' + h / 10), static_cast<char16_t>(u'0' + h % 10), u':',
+                              static_cast<char16_t>(u'0' + m / 10), static_cast<char16_t>(u'0' + m % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 5);
 }
+// As FormatDateOrEmpty("hh:nn", ...): empty for 0 unless forced.
 QString HHNNForced(TDateTime t, bool force)
 {
-    return FormatDateOrEmpty(QStringLiteral("hh:nn"), t, force ? TForceDate::Yes : TForceDate::No);
+    return t == 0 && !force ? QString() : HHNN(t);
 }
 QString Fix(double v)
 {
     return FormatFixed(v, 2);
 }
-// A time typed into a cell; 0 when it is none.
+int Digit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - u'0' : -1;
+}
+// A time typed into a cell; 0 when it is none. The cells' own "hh:nn" is read
+// directly, with StrToZeitHHMM's result; anything else goes through it.
 TDateTime CellTime(const QString& t)
 {
+    if (t.isEmpty())
+        return 0;
+    if (t.size() == 5 && t.at(2) == QLatin1Char(':')) {
+        const int h1 = Digit(t.at(0)), h2 = Digit(t.at(1)), m1 = Digit(t.at(3)), m2 = Digit(t.at(4));
+        if (h1 >= 0 && h2 >= 0 && m1 >= 0 && m2 >= 0) {
+            TDateTime v = 0;
+            return TryEncodeTime(h1 * 10 + h2, m1 * 10 + m2, 0, 0, v) ? v : 0;
+        }
+    }
     return StrToZeitHHMM(t.trimmed());
 }
 

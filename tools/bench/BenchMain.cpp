@@ -18,11 +18,14 @@
 #include "DataRoot.h"
 #include "FlugbuchGridModel.h"
 #include "FlugbuchLookupSql.h"
+#include "Flugbuchitem.h"
 #include "LogbookGenerator.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
+#include "ModelCrewlist.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
+#include "ModelSchicht.h"
 #include "PersonalBackup.h"
 #include "ProgramStart.h"
 #include "RepositoryBLZ68.h"
@@ -206,6 +209,60 @@ int LoadMonthIntoGrid(TDateTime day)
     TFlugList* list = vm.FlugList();
     grid.Flugbucheinlesen(list, GAktuell().firstday(), day, tarv::Today());
     return grid.RowCount();
+}
+
+// Every month of the logbook loaded into the grid, written out cell by cell with the
+// totals and each entry's crew: two builds give the same text when they fill the
+// grid alike.
+void DumpMonths(TDateTime from, TDateTime to)
+{
+    auto color = [](const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("-"); };
+    for (TDateTime m = from; m < to; m = IncMonth(m, 1)) {
+        GAktuell().SetAktDay(m);
+        TFlugbuchViewModel vm;
+        TFlugbuchGridModel grid;
+        TFlugList* list = vm.FlugList();
+        grid.Flugbucheinlesen(list, GAktuell().firstday(), m, tarv::Today());
+        QString out = QStringLiteral("month %1: %2 rows, today %3, totals %4 %5 %6 %7 %8 %9\n")
+                          .arg(DateToIso(m))
+                          .arg(grid.RowCount())
+                          .arg(grid.TodayRow())
+                          .arg(grid.gesFlugZText(), grid.gesPICText(), grid.gesLSWText(), grid.gesIstBZWText(),
+                               grid.ges68BZWText(), grid.GesLandText());
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c) {
+                const TFlugCell& x = grid.Cell(c, r);
+                cells << QStringLiteral("%1{%2 %3 %4 %5 %6 %7 %8 %9}")
+                             .arg(x.Text, color(x.Background), color(x.Font))
+                             .arg(int(x.Align))
+                             .arg(x.Span)
+                             .arg(x.FontDelta)
+                             .arg(x.fFlugID)
+                             .arg(x.typ)
+                             .arg(x.fFlug != nullptr);
+            }
+            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+        for (TFlugbuchitem* e : *list) {
+            out += QStringLiteral("entry %1 AC %2 Muster %3 Nightstop %4 Hotel %5 PIC %6 crew")
+                       .arg(e->ID(), e->AC, e->Muster, e->Nightstop, e->Hotel(), QString::number(e->PIC));
+            if (const TCrewList* c = e->CrewListe()) {
+                for (const TCrew* x : c->GetEnumerable())
+                    out += QStringLiteral(" [%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15]")
+                               .arg(x->FlugNr, DateTimeToIso(x->Datum), x->PkNr, x->Vorname, x->Name, x->Fkt, x->Von,
+                                    x->Nach, QString::number(x->Kommt))
+                               .arg(x->geht)
+                               .arg(x->Position)
+                               .arg(x->Platz, DateTimeToIso(x->Geburtstag), DateTimeToIso(x->Einstellung), x->Kurs);
+            } else {
+                out += QStringLiteral(" none");
+            }
+            out += QLatin1Char('\n');
+        }
+        std::fputs(out.toUtf8().constData(), stdout);
+        DataCrew->DropPreload();
+    }
 }
 
 // ---- floors: SQLite and zlib alone ----------------------------------------------------------
@@ -490,8 +547,9 @@ long PeakOfChild(const QString& root, const QString& op)
 }
 
 // A child run: "rebuild" or "floor" print the operation's peak memory; "month"
-// loads the month fifty times, "start" starts the program once, "restore" backs
-// up and restores once (for a profiler).
+// loads the month fifty times, "monthfloor" runs its bare queries fifty times,
+// "monthdump" writes every month's grid and crews (to compare two builds), "start" starts the program once, "restore"
+// backs up and restores once (for a profiler).
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -503,6 +561,13 @@ int RunChild(const QString& op, const QString& root)
             DataCrew->DropPreload();
             LoadMonthIntoGrid(BenchMonth);
         }
+    } else if (op == QLatin1String("monthdump")) {
+        DumpMonths(EncodeDate(1994, 1, 1), LogbookEnd);
+        CloseModules();
+        return 0;
+    } else if (op == QLatin1String("monthfloor")) {
+        for (int i = 0; i < 50; ++i)
+            MonthFloor(DataPriv->DatabaseFile(), BenchMonth, true);
     } else if (op == QLatin1String("start")) {
         CloseModules();
         StartOnce(root);

@@ -9,8 +9,11 @@
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
 #include "Seams.h"
+#include "SqliteReader.h"
 
 #include <QMutexLocker>
+#include <algorithm>
+#include <vector>
 
 using namespace tarv::db;
 
@@ -53,10 +56,97 @@ TDataPriv* TDataCrew::Priv() const
     return FPriv;
 }
 
-QString TDataCrew::FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart)
+TDataCrew::TFlightKey TDataCrew::FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart)
 {
-    return DateToIso(DateOf(aDatum)) + QLatin1Char('|') + aFlugNr.trimmed().toUpper() + QLatin1Char('|') +
-           aStart.trimmed().toUpper();
+    return {static_cast<qint64>(DateOf(aDatum)), aFlugNr.trimmed().toUpper(), aStart.trimmed().toUpper()};
+}
+
+// ---- rows of crew queries ---------------------------------------------------------
+
+struct TDataCrew::TCrewColumns {
+    int FlugNr, Start, Datum, Position, PkNr, Fkt, SFkt, Von, Nach, Platz;
+    int Name, Vorname, Geburtstag, Sendatum1, Sendatum2, Kurs;
+};
+
+namespace {
+
+// A field of the current row as the query's reader of that name gives it; an
+// absent field (-1) reads empty.
+QString TextAt(const TQuery& q, int i)
+{
+    return i < 0 ? QString() : ReadString(q.Field(i));
+}
+TDateTime DateAt(const TQuery& q, int i)
+{
+    return i < 0 ? 0 : ReadDate(q.Field(i));
+}
+int IntAt(const TQuery& q, int i)
+{
+    return i < 0 ? 0 : ReadInt(q.Field(i));
+}
+QString TextAt(const TSqliteReader& q, int i)
+{
+    return i < 0 ? QString() : q.AsString(i);
+}
+TDateTime DateAt(const TSqliteReader& q, int i)
+{
+    return i < 0 ? 0 : q.AsDate(i);
+}
+int IntAt(const TSqliteReader& q, int i)
+{
+    return i < 0 ? 0 : q.AsInteger(i);
+}
+
+}  // namespace
+
+template <class TSource>
+TDataCrew::TCrewColumns TDataCrew::ColumnsOf(const TSource& qry)
+{
+    // The first field of a name in any case, as the query's own look-up finds it.
+    const QStringList names = qry.FieldNames();
+    auto at = [&](const char* name) {
+        const QLatin1String n(name);
+        for (int i = 0; i < names.size(); ++i)
+            if (names.at(i).compare(n, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    return {at("FlugNr"),     at("Start"),     at("Datum"),     at("Position"), at("PkNr"), at("Fkt"),
+            at("SFkt"),       at("Von"),       at("Nach"),      at("Platz"),    at("Name"), at("Vorname"),
+            at("Geburtstag"), at("Sendatum1"), at("Sendatum2"), at("Kurs")};
+}
+
+template <class TSource>
+TDataCrew::TCrewRow TDataCrew::RowAt(const TSource& qry, const TCrewColumns& col)
+{
+    // Rows of other queries may lack fields: those stay empty.
+    TCrewRow r;
+    r.FlugNr = TextAt(qry, col.FlugNr);
+    r.Start = TextAt(qry, col.Start);
+    r.Datum = DateAt(qry, col.Datum);
+    r.Position = IntAt(qry, col.Position);
+    r.PkNr = TextAt(qry, col.PkNr);
+    r.Fkt = TextAt(qry, col.Fkt);
+    if (r.Fkt.isEmpty())
+        r.Fkt = TextAt(qry, col.SFkt);
+    r.Von = TextAt(qry, col.Von);
+    r.Nach = TextAt(qry, col.Nach);
+    r.Platz = TextAt(qry, col.Platz);
+    r.HasPerson = col.Name >= 0;
+    if (r.HasPerson) {
+        r.Name = TextAt(qry, col.Name);
+        r.Vorname = TextAt(qry, col.Vorname);
+        r.Geburtstag = DateAt(qry, col.Geburtstag);
+        r.Sendatum1 = DateAt(qry, col.Sendatum1);
+        r.Sendatum2 = DateAt(qry, col.Sendatum2);
+        r.Kurs = TextAt(qry, col.Kurs);
+    }
+    return r;
+}
+
+TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
+{
+    return RowAt(qry, ColumnsOf(qry));
 }
 
 // ---- preloaded rows ----------------------------------------------------------------
@@ -69,44 +159,44 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
             return;
     }
 
-    QHash<QString, QString> header;
-    QHash<QString, QList<TCrewRow>> month;
+    QHash<TFlightKey, QString> header;
+    QHash<TFlightKey, QList<TCrewRow>> month;
 
-    auto check = Priv()->GetNewQry();
-    check->Add(QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz"));
-    check->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
-    check->Add(QStringLiteral("WHERE   (position=0)"));
-    check->Add(QStringLiteral("   AND  (Datum >= :Vondatum)"));
-    check->Add(QStringLiteral("   AND  (Datum < :BisDatum)"));
-    check->ParamByName(QStringLiteral("Vondatum"), RangeDate(aSD));
-    check->ParamByName(QStringLiteral("BisDatum"), RangeDate(aED));
-    check->OpenForward();
-    for (; !check->Eof(); check->Next()) {
-        const QString key = FlightKey(check->AsDate(QStringLiteral("Datum")), check->AsString(QStringLiteral("FlugNr")),
-                                      check->AsString(QStringLiteral("Start")));
+    // Both queries read their rows straight from SQLite: a month's crews are
+    // hundreds of rows, and the driver's conversions would be most of the work.
+    const QSqlDatabase db = Priv()->Connection();
+    TSqliteReader check(db, QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz\n"
+                                           "FROM \"FlugCrew\" Flugcrew\n"
+                                           "WHERE   (position=0)\n"
+                                           "   AND  (Datum >= :Vondatum)\n"
+                                           "   AND  (Datum < :BisDatum)"));
+    check.Bind(QStringLiteral("Vondatum"), RangeDate(aSD));
+    check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
+    const TCrewColumns hc = ColumnsOf(check);
+    for (check.Open(); !check.Eof(); check.Next()) {
+        TFlightKey key = FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr), check.AsString(hc.Start));
         if (!header.contains(key))  // the first header of a flight, as a search finds it
-            header.insert(key, check->AsString(QStringLiteral("Nach")));
+            header.insert(std::move(key), check.AsString(hc.Nach));
     }
 
-    auto qry = Priv()->GetNewQry();
-    qry->Add(QStringLiteral("SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,"));
-    qry->Add(QStringLiteral("       Flugcrew.\"Position\", Flugcrew.PkNr,"));
-    qry->Add(QStringLiteral("       Crew.Name, Crew.Vorname, Crew.Geburtstag,"));
-    qry->Add(QStringLiteral("       Crew.sendatum1, Crew.sendatum2, Crew.kurs,"));
-    qry->Add(QStringLiteral("       Flugcrew.Fkt, FlugCrew.Von, Flugcrew.Nach, Flugcrew.Platz"));
-    qry->Add(QStringLiteral("FROM \"FlugCrew\" Flugcrew"));
-    qry->Add(QStringLiteral("LEFT OUTER JOIN \"crew\" Crew"));
-    qry->Add(QStringLiteral("  ON  (Flugcrew.PkNr = Crew.PkNr)"));
-    qry->Add(QStringLiteral("WHERE   (Flugcrew.Datum >= :vondatum)"));
-    qry->Add(QStringLiteral("   AND  (Flugcrew.Datum < :bisdatum)"));
-    qry->Add(QStringLiteral("ORDER BY Flugcrew.Datum, Flugcrew.FlugNr, Flugcrew.Start,"));
-    qry->Add(QStringLiteral("         Flugcrew.\"Position\", Flugcrew.PkNr"));
-    qry->ParamByName(QStringLiteral("vondatum"), RangeDate(aSD));
-    qry->ParamByName(QStringLiteral("bisdatum"), RangeDate(aED));
-    qry->OpenForward();
-    for (; !qry->Eof(); qry->Next()) {
-        TCrewRow row = RowOf(*qry);
-        month[FlightKey(row.Datum, row.FlugNr, row.Start)].append(row);
+    TSqliteReader qry(db, QStringLiteral("SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+                                         "       Flugcrew.\"Position\", Flugcrew.PkNr,\n"
+                                         "       Crew.Name, Crew.Vorname, Crew.Geburtstag,\n"
+                                         "       Crew.sendatum1, Crew.sendatum2, Crew.kurs,\n"
+                                         "       Flugcrew.Fkt, FlugCrew.Von, Flugcrew.Nach, Flugcrew.Platz\n"
+                                         "FROM \"FlugCrew\" Flugcrew\n"
+                                         "LEFT OUTER JOIN \"crew\" Crew\n"
+                                         "  ON  (Flugcrew.PkNr = Crew.PkNr)\n"
+                                         "WHERE   (Flugcrew.Datum >= :vondatum)\n"
+                                         "   AND  (Flugcrew.Datum < :bisdatum)\n"
+                                         "ORDER BY Flugcrew.Datum, Flugcrew.FlugNr, Flugcrew.Start,\n"
+                                         "         Flugcrew.\"Position\", Flugcrew.PkNr"));
+    qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
+    qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
+    const TCrewColumns rc = ColumnsOf(qry);
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        TCrewRow row = RowAt(qry, rc);
+        month[FlightKey(row.Datum, row.FlugNr, row.Start)].append(std::move(row));
     }
 
     QMutexLocker lock(&FLock);
@@ -139,41 +229,6 @@ void TDataCrew::DropPreload()
 }
 
 // ---- crew lists ---------------------------------------------------------------------
-
-TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
-{
-    // Rows of other queries may lack fields: those stay empty.
-    auto text = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return qry.HasField(n) ? qry.AsString(n) : QString();
-    };
-    auto date = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return qry.HasField(n) ? qry.AsDate(n) : TDateTime(0);
-    };
-    TCrewRow r;
-    r.FlugNr = text("FlugNr");
-    r.Start = text("Start");
-    r.Datum = date("Datum");
-    r.Position = qry.HasField(QStringLiteral("Position")) ? qry.AsInteger(QStringLiteral("Position")) : 0;
-    r.PkNr = text("PkNr");
-    r.Fkt = text("Fkt");
-    if (r.Fkt.isEmpty())
-        r.Fkt = text("SFkt");
-    r.Von = text("Von");
-    r.Nach = text("Nach");
-    r.Platz = text("Platz");
-    r.HasPerson = qry.HasField(QStringLiteral("Name"));
-    if (r.HasPerson) {
-        r.Name = text("Name");
-        r.Vorname = text("Vorname");
-        r.Geburtstag = date("Geburtstag");
-        r.Sendatum1 = date("Sendatum1");
-        r.Sendatum2 = date("Sendatum2");
-        r.Kurs = text("Kurs");
-    }
-    return r;
-}
 
 TCrew* TDataCrew::CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug)
 {
@@ -248,12 +303,27 @@ std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorF
             return list;
         rows = FMonth.value(FlightKey(Flug->Plan()->UTCStartdatum(), Flug->FlugNr(), Flug->Von()));
     }
+    // CompareCrew's order with each member's role rank worked out once; the
+    // same sort on the same comparisons gives the same order.
+    struct TRanked {
+        int Rang;
+        int Position;
+        std::unique_ptr<TCrew> Crew;
+    };
+    std::vector<TRanked> crews;
+    crews.reserve(static_cast<size_t>(rows.size()));
     for (const auto& row : rows) {
         if (row.Position == 0 || row.PkNr.isEmpty())
             continue;
-        list->AddCrew(CrewOf(row, VorFlug, NachFlug));
+        std::unique_ptr<TCrew> c(CrewOf(row, VorFlug, NachFlug));
+        const int rang = CrewRang(c.get());
+        crews.push_back({rang, c->Position, std::move(c)});
     }
-    list->Sort(&TDataCrew::CompareCrew);
+    std::sort(crews.begin(), crews.end(), [](const TRanked& a, const TRanked& b) {
+        return a.Rang != b.Rang ? a.Rang < b.Rang : a.Position < b.Position;
+    });
+    for (TRanked& c : crews)
+        list->AddCrew(c.Crew.release());
     return list;
 }
 

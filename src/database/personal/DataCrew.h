@@ -177,9 +177,28 @@ private:
         QString Kurs;
     };
 
+    // A flight as its preloaded rows are kept: UTC day, number and departure
+    // (both trimmed and upper case).
+    struct TFlightKey {
+        qint64 Tag = 0;
+        QString FlugNr;
+        QString Start;
+        bool operator==(const TFlightKey&) const = default;
+        friend size_t qHash(const TFlightKey& k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.Tag, k.FlugNr, k.Start);
+        }
+    };
+
     TDataPriv* Priv() const;
-    static QString FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart);
+    static TFlightKey FlightKey(TDateTime aDatum, const QString& aFlugNr, const QString& aStart);
     static TCrewRow RowOf(const tarv::db::TQuery& qry);
+    // Columns of a crew query's fields, found once for all its rows.
+    struct TCrewColumns;
+    template <class TSource>
+    static TCrewColumns ColumnsOf(const TSource& qry);
+    template <class TSource>
+    static TCrewRow RowAt(const TSource& qry, const TCrewColumns& col);
     static TCrew* CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug);
 
     TDataPriv* FPriv;
@@ -187,8 +206,8 @@ private:
     bool FLoaded = false;
     TDateTime FVonDatum = 0;
     TDateTime FBisDatum = 0;
-    QHash<QString, QString> FHeader;         // flight key -> equipment code
-    QHash<QString, QList<TCrewRow>> FMonth;  // flight key -> its rows in list order
+    QHash<TFlightKey, QString> FHeader;         // flight -> equipment code
+    QHash<TFlightKey, QList<TCrewRow>> FMonth;  // flight -> its rows in list order
 };
 
 // The one crew module of the running program (null before start-up).

@@ -1,0 +1,213 @@
+#include "SqliteReader.h"
+
+#include <sqlite3.h>
+#include <QByteArray>
+#include <QMetaType>
+#include <QSqlDriver>
+
+namespace tarv::db {
+
+namespace {
+
+sqlite3* HandleOf(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    const QVariant h = db.driver()->handle();
+    sqlite3* handle = nullptr;
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        handle = *static_cast<sqlite3* const*>(h.constData());
+    if (!handle)
+        throw EDatabaseError(QStringLiteral("Keine SQLite-Verbindung: ") + db.driverName());
+    return handle;
+}
+
+bool IsAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0x80) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TSqliteReader::TSqliteReader(const QSqlDatabase& db, const QString& sql) : FDb(HandleOf(db)), FText(sql)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(FDb, text.constData(), static_cast<int>(text.size()) + 1, &FStmt, &tail) != SQLITE_OK) {
+        const EDatabaseError e = Error(FText);
+        sqlite3_finalize(FStmt);
+        FStmt = nullptr;
+        throw e;
+    }
+    if (!FStmt || (tail && !QByteArray(tail).trimmed().isEmpty())) {
+        sqlite3_finalize(FStmt);
+        FStmt = nullptr;
+        throw EDatabaseError(FText + QStringLiteral(": nur eine Anweisung erlaubt"));
+    }
+    FColumns = sqlite3_column_count(FStmt);
+    FCache.resize(FColumns);
+    FBound.resize(sqlite3_bind_parameter_count(FStmt));
+}
+
+TSqliteReader::~TSqliteReader()
+{
+    sqlite3_finalize(FStmt);
+}
+
+EDatabaseError TSqliteReader::Error(const QString& what) const
+{
+    return EDatabaseError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(FDb)));
+}
+
+void TSqliteReader::Bind(const QString& name, const QString& value)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    const int n = sqlite3_bind_parameter_count(FStmt);
+    bool found = false;
+    for (int i = 1; i <= n; ++i) {
+        const char* p = sqlite3_bind_parameter_name(FStmt, i);
+        if (!p || QString::fromUtf8(p).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        found = true;
+        // A null text is written as NULL, as the driver does.
+        const int rc = value.isNull()
+                           ? sqlite3_bind_null(FStmt, i)
+                           : sqlite3_bind_text16(FStmt, i, value.utf16(),
+                                                 static_cast<int>(value.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            throw Error(FText);
+        FBound[i - 1] = true;
+    }
+    if (!found)
+        throw EDatabaseError(FText + QStringLiteral(": Parameter '%1' nicht gefunden").arg(name));
+}
+
+void TSqliteReader::Open()
+{
+    for (int i = 0; i < FBound.size(); ++i)
+        if (!FBound.at(i))
+            throw EDatabaseError(FText + QStringLiteral(": Parameter '%1' ohne Wert")
+                                             .arg(QString::fromUtf8(sqlite3_bind_parameter_name(FStmt, i + 1))));
+    sqlite3_reset(FStmt);
+    Step();
+}
+
+void TSqliteReader::Next()
+{
+    if (!FEof)
+        Step();
+}
+
+void TSqliteReader::Step()
+{
+    const int rc = sqlite3_step(FStmt);
+    FEof = rc != SQLITE_ROW;
+    if (rc == SQLITE_ROW)
+        return;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(FStmt);  // no read lock past the last row
+        return;
+    }
+    const EDatabaseError e = Error(FText);
+    sqlite3_reset(FStmt);
+    throw e;
+}
+
+QStringList TSqliteReader::FieldNames() const
+{
+    // As the driver names them: without quotes and without a table's prefix.
+    QStringList names;
+    names.reserve(FColumns);
+    for (int i = 0; i < FColumns; ++i) {
+        QString n = QString::fromUtf8(sqlite3_column_name(FStmt, i)).remove(QLatin1Char('"'));
+        const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+        names << (dot < 0 ? n : n.mid(dot + 1));
+    }
+    return names;
+}
+
+int TSqliteReader::IndexOf(const QString& name) const
+{
+    const QStringList names = FieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// A text value as the driver reads it. Plain ASCII is the same in either
+// encoding and is taken as it stands; anything else goes through SQLite's own
+// conversion to UTF-16, as in the driver, so that even a malformed stored text
+// reads alike.
+QString TSqliteReader::Text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
+    const int n = sqlite3_column_bytes(FStmt, col);
+    if (p && IsAscii(p, n)) {
+        if (n == 0)
+            return QString(QLatin1String(""));
+        QString& last = FCache[col].Text;
+        if (last != QLatin1String(p, n))
+            last = QString::fromLatin1(p, n);
+        return last;
+    }
+    const auto* w = static_cast<const QChar*>(sqlite3_column_text16(FStmt, col));
+    return QString(w, sqlite3_column_bytes16(FStmt, col) / static_cast<int>(sizeof(QChar)));
+}
+
+QVariant TSqliteReader::Field(int col) const
+{
+    if (!Valid(col))
+        return QVariant();
+    switch (sqlite3_column_type(FStmt, col)) {
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(FStmt, col)),
+                              sqlite3_column_bytes(FStmt, col));
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(FStmt, col)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(FStmt, col));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return Text(col);
+    }
+}
+
+QString TSqliteReader::AsString(int col) const
+{
+    if (!Valid(col))
+        return QString();
+    switch (sqlite3_column_type(FStmt, col)) {
+        case SQLITE_TEXT:
+            return Text(col);
+        case SQLITE_NULL:
+            return QString();
+        default:
+            return ReadString(Field(col));
+    }
+}
+
+int TSqliteReader::AsInteger(int col) const
+{
+    return ReadInt(Field(col));
+}
+
+TDateTime TSqliteReader::AsDate(int col) const
+{
+    if (!Valid(col) || sqlite3_column_type(FStmt, col) != SQLITE_TEXT)
+        return ReadDate(Field(col));
+    // The same text as the last date of this column: shared, so compared by its data.
+    const QString text = Text(col);
+    TColumnCache& c = FCache[col];
+    if (c.DateText.isNull() || c.DateText.constData() != text.constData() || c.DateText.size() != text.size()) {
+        c.Date = ReadDate(text);
+        c.DateText = text;
+    }
+    return c.Date;
+}
+
+}  // namespace tarv::db

@@ -1,0 +1,79 @@
+#pragma once
+// A SELECT read one row at a time straight from the SQLite connection beneath
+// a Qt connection. The values are taken as SQLite holds them: no variant per
+// value and no conversion of every text to UTF-16 and back, which is most of
+// the time the driver spends on a row. Each reader gives exactly what TQuery's
+// reader of the same name gives for the driver's value of that field.
+//
+// For many rows read in one pass, as by the month views. The statement is
+// prepared when the reader is made and kept until it goes; it holds no read
+// lock once its last row was read.
+
+#include "DataAccess.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarv::db {
+
+class TSqliteReader {
+public:
+    // Prepares sql on the connection (a Qt SQLite connection, open). Throws
+    // EDatabaseError with the database's text.
+    TSqliteReader(const QSqlDatabase& db, const QString& sql);
+    ~TSqliteReader();
+    TSqliteReader(const TSqliteReader&) = delete;
+    TSqliteReader& operator=(const TSqliteReader&) = delete;
+
+    // Binds a text to a named parameter (":name"; the colon may be left out,
+    // the case does not matter). A name the statement does not use is an error.
+    void Bind(const QString& name, const QString& value);
+
+    // Runs the statement: its first row is current (Eof when there is none).
+    // Throws EDatabaseError, also when a parameter has no value.
+    void Open();
+    bool Eof() const { return FEof; }
+    void Next();
+
+    // Names of the result's fields, in result order.
+    QStringList FieldNames() const;
+    // Column of the first field with that name in any case; -1 when none.
+    int IndexOf(const QString& name) const;
+
+    // The current row's field as the Qt driver gives it; null past the end.
+    QVariant Field(int col) const;
+    // ReadString, ReadInt and ReadDate of that value.
+    QString AsString(int col) const;
+    int AsInteger(int col) const;
+    TDateTime AsDate(int col) const;
+
+private:
+    void Step();
+    bool Valid(int col) const { return !FEof && col >= 0 && col < FColumns; }
+    EDatabaseError Error(const QString& what) const;
+    QString Text(int col) const;
+
+    // Per column the last text read and the last date read with the text it
+    // came from: rows in order repeat their neighbours' flight, day and route,
+    // and those come back shared instead of made anew.
+    struct TColumnCache {
+        QString Text;
+        QString DateText;
+        TDateTime Date = 0;
+    };
+
+    sqlite3* FDb = nullptr;
+    sqlite3_stmt* FStmt = nullptr;
+    QString FText;
+    int FColumns = 0;
+    bool FEof = true;
+    mutable QList<TColumnCache> FCache;
+    QList<bool> FBound;  // per parameter, from the first
+};
+
+}  // namespace tarv::db

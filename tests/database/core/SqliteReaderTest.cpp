@@ -1,0 +1,149 @@
+// The direct SQLite reader: every stored value reads as through the Qt driver and
+// TQuery, parameters by name, errors with the database's text, no lock kept.
+
+#include "DataAccess.h"
+#include "SqliteReader.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarv::db;
+
+namespace {
+
+class SqliteReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = OpenSqlite(QStringLiteral("test_reader"), root.File(QStringLiteral("r.s3db")));
+        ExecSQL(db, QStringLiteral("CREATE TABLE t ('Id' INTEGER, 'Wert' VARCHAR(30), 'Tag' DATE)"));
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        CloseConnection(QStringLiteral("test_reader"));
+    }
+    tarv::test::TempRoot root;
+    QSqlDatabase db;
+};
+
+}  // namespace
+
+TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
+{
+    // Values of every storage class and the date forms of old and new rows;
+    // neighbours repeat and alternate, as rows in order do.
+    const QStringList values = {
+        QStringLiteral("NULL"),
+        QStringLiteral("''"),
+        QStringLiteral("'LH357'"),
+        QStringLiteral("'LH357'"),
+        QStringLiteral("'LH358'"),
+        QStringLiteral("'LH357'"),
+        QStringLiteral("'  FRA '"),
+        QStringLiteral("'Müller'"),
+        QStringLiteral("'Müller'"),
+        QStringLiteral("CAST(x'4dc3' AS TEXT)"),  // malformed UTF-8
+        QStringLiteral("CAST(x'41004200' AS TEXT)"),
+        QStringLiteral("x'00ff41'"),
+        QStringLiteral("42"),
+        QStringLiteral("-7"),
+        QStringLiteral("9000000000"),
+        QStringLiteral("1.5"),
+        QStringLiteral("45000.75"),
+        QStringLiteral("'2025-06-01'"),
+        QStringLiteral("'2025-06-01'"),
+        QStringLiteral("'2025-06-02'"),
+        QStringLiteral("'2025-06-01'"),
+        QStringLiteral("' 2025-06-01 '"),
+        QStringLiteral("'2025-06-01 12:30:00'"),
+        QStringLiteral("'2025-06-01T12:30:00.250'"),
+        QStringLiteral("'01.06.2025'"),
+        QStringLiteral("'1.6.2025 7:05'"),
+        QStringLiteral("'45000'"),
+        QStringLiteral("'kein Datum'"),
+        QStringLiteral("'12'"),
+        QStringLiteral("' 3 '"),
+        QStringLiteral("'2,5'"),
+    };
+    for (int i = 0; i < values.size(); ++i)
+        ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Wert, Tag) VALUES (%1, %2, %2)").arg(i).arg(values.at(i)));
+
+    const QString sql = QStringLiteral("SELECT t.Id, t.\"Wert\", Tag AS Datum, Wert AS wert FROM t ORDER BY Id");
+    TQuery q(db);
+    q.Add(sql);
+    q.OpenForward();
+    TSqliteReader r(db, sql);
+    r.Open();
+    EXPECT_EQ(r.FieldNames(), q.FieldNames());
+    EXPECT_EQ(r.IndexOf(QStringLiteral("WERT")), 1) << "the first of a name in any case";
+    EXPECT_EQ(r.IndexOf(QStringLiteral("datum")), 2);
+    EXPECT_EQ(r.IndexOf(QStringLiteral("Start")), -1);
+
+    int rows = 0;
+    for (; !q.Eof() && !r.Eof(); q.Next(), r.Next(), ++rows) {
+        const QString what = values.at(rows);
+        for (int col = 0; col < 4; ++col) {
+            const QVariant qv = q.Field(col), rv = r.Field(col);
+            EXPECT_EQ(rv.typeId(), qv.typeId()) << qPrintable(what) << " column " << col;
+            EXPECT_EQ(rv.isNull(), qv.isNull()) << qPrintable(what) << " column " << col;
+            EXPECT_EQ(rv, qv) << qPrintable(what) << " column " << col;
+            const QString qs = ReadString(qv);
+            EXPECT_EQ(r.AsString(col), qs) << qPrintable(what);
+            EXPECT_EQ(r.AsString(col).isNull(), qs.isNull()) << qPrintable(what);
+            EXPECT_EQ(r.AsInteger(col), ReadInt(qv)) << qPrintable(what);
+            EXPECT_EQ(r.AsDate(col), ReadDate(qv)) << qPrintable(what);
+            EXPECT_EQ(r.AsDate(col), r.AsDate(col)) << qPrintable(what) << " read twice";
+        }
+    }
+    EXPECT_EQ(rows, values.size());
+    EXPECT_TRUE(q.Eof());
+    EXPECT_TRUE(r.Eof());
+    EXPECT_FALSE(r.Field(1).isValid()) << "past the end, as TQuery";
+    EXPECT_TRUE(r.AsString(1).isNull());
+}
+
+TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
+{
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Wert, Tag) VALUES (1, 'a', '2025-06-01'), (2, 'b', '2025-06-02'), "
+                               "(3, 'c', '2025-06-03'), (4, NULL, NULL)"));
+    TSqliteReader r(db, QStringLiteral("SELECT Id FROM t WHERE (Tag >= :Von) AND (Tag < :bis) ORDER BY Id"));
+    EXPECT_THROW(r.Open(), EDatabaseError) << "a parameter without value";
+    EXPECT_THROW(r.Bind(QStringLiteral("nirgends"), QStringLiteral("x")), EDatabaseError);
+    const struct {
+        QString von, bis;
+        QList<int> ids;
+    } cases[] = {
+        {QStringLiteral("2025-06-01"), QStringLiteral("2025-06-03"), {1, 2}},
+        {QStringLiteral("2025-06-02"), QStringLiteral("2025-07-01"), {2, 3}},
+        {QStringLiteral("2025-07-01"), QStringLiteral("2025-08-01"), {}},
+        {QString(), QStringLiteral("2025-08-01"), {}},  // a null text is NULL: nothing compares
+    };
+    for (const auto& c : cases) {
+        r.Bind(QStringLiteral("von"), c.von);
+        r.Bind(QStringLiteral(":BIS"), c.bis);
+        QList<int> ids;
+        for (r.Open(); !r.Eof(); r.Next())
+            ids << r.AsInteger(0);
+        EXPECT_EQ(ids, c.ids) << qPrintable(c.von);
+    }
+
+    // Read to its end, the reader keeps no lock: another connection writes.
+    QSqlDatabase other = OpenSqlite(QStringLiteral("test_reader_2"), root.File(QStringLiteral("r.s3db")));
+    ExecSQL(other, QStringLiteral("INSERT INTO t (Id, Wert) VALUES (9, 'neun')"));
+    other = QSqlDatabase();
+    CloseConnection(QStringLiteral("test_reader_2"));
+}
+
+TEST_F(SqliteReaderTest, FailuresRaiseWithTheDatabasesText)
+{
+    try {
+        TSqliteReader r(db, QStringLiteral("SELECT * FROM fehlt"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no such table: fehlt"))) << e.what();
+    }
+    EXPECT_THROW(TSqliteReader(db, QStringLiteral("SELECT 1; SELECT 2")), EDatabaseError);
+    db.close();
+    EXPECT_THROW(TSqliteReader(db, QStringLiteral("SELECT 1")), EDatabaseError);
+}
