@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 const QString TEinsatzplanChart::Platz = QStringLiteral("Flugbuch");
 
@@ -63,6 +64,13 @@ void TEinsatzplanChart::Fill(TUmlaufList* aList)
 {
     if (!aList)
         return;
+    // Placing a rotation asks for its rest time, which may need its entries:
+    // those are read for all such rotations in one pass first.
+    std::vector<TUmlObj*> laden;
+    for (TUmlObj* u : *aList)
+        if (u && u->Datum()->UTCStart() != 0 && u->UmlRZWartet())
+            laden.push_back(u);
+    TUmlObj::LoadFlugListen(laden);
     for (TUmlObj* u : *aList)
         Place(u);
 }
