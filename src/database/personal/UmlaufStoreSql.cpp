@@ -5,6 +5,8 @@
 #include "DataCrew.h"
 #include "ModelCrewlist.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,17 +146,26 @@ std::vector<std::vector<TFlugdatEintrag>> TSqlUmlaufStore::LoadFluegeBereiche(
     };
     std::vector<TBereich> bereiche;
     bereiche.reserve(aBereiche.size());
-    QVariant von, bis;  // of the whole pass
+    // Rotations side by side share their days: each day's text is made once.
+    QHash<double, QByteArray> texte;
+    auto text = [&texte](TDateTime aTag) {
+        const double tag = std::floor(aTag);
+        auto it = texte.constFind(tag);
+        if (it == texte.constEnd()) {
+            const QVariant v = DateValue(tag);
+            it = texte.insert(tag, v.isNull() ? QByteArray() : v.toString().toUtf8());
+        }
+        return *it;
+    };
+    QByteArray von, bis;  // of the whole pass
     for (size_t i = 0; i < aBereiche.size(); ++i) {
-        const QVariant v = DateValue(std::floor(aBereiche[i].Von));
-        const QVariant b = DateValue(std::floor(aBereiche[i].Bis));
-        if (v.isNull() || b.isNull())
+        TBereich r{text(aBereiche[i].Von), text(aBereiche[i].Bis), aBereiche[i].Stop, i};
+        if (r.Von.isNull() || r.Bis.isNull())
             continue;  // a null bound matches no row
-        TBereich r{v.toString().toUtf8(), b.toString().toUtf8(), aBereiche[i].Stop, i};
-        if (von.isNull() || r.Von < von.toString().toUtf8())
-            von = v;
-        if (bis.isNull() || r.Bis > bis.toString().toUtf8())
-            bis = b;
+        if (von.isNull() || r.Von < von)
+            von = r.Von;
+        if (bis.isNull() || r.Bis > bis)
+            bis = r.Bis;
         bereiche.push_back(std::move(r));
     }
     if (bereiche.empty())
@@ -167,8 +178,8 @@ std::vector<std::vector<TFlugdatEintrag>> TSqlUmlaufStore::LoadFluegeBereiche(
     q->Add(QStringLiteral("SELECT * FROM flugdat"));
     q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
     q->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    q->ParamByName(QStringLiteral("StartD"), von);
-    q->ParamByName(QStringLiteral("EndeD"), bis);
+    q->ParamByName(QStringLiteral("StartD"), QString::fromUtf8(von));
+    q->ParamByName(QStringLiteral("EndeD"), QString::fromUtf8(bis));
     // One pass; nothing is written while the rows are read.
     q->OpenForward();
     aHasTyp = q->HasField(QStringLiteral("Typ"));
