@@ -2,10 +2,12 @@
 
 #include "CommonMyDateUtils.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelUmlauf.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 const QString TEinsatzplanChart::Platz = QStringLiteral("Flugbuch");
@@ -70,7 +72,13 @@ void TEinsatzplanChart::Fill(TUmlaufList* aList)
     for (TUmlObj* u : *aList)
         if (u && u->Datum()->UTCStart() != 0 && u->UmlRZWartet())
             laden.push_back(u);
-    TUmlObj::LoadFlugListen(laden);
+    try {
+        TUmlObj::LoadFlugListen(laden);
+    } catch (const std::exception& e) {
+        // Each rotation then reads its entries itself while it is placed, and a
+        // lasting fault shows there as before.
+        qCWarning(lcDb).noquote() << "duty plan: entries not read in one pass:" << e.what();
+    }
     for (TUmlObj* u : *aList)
         Place(u);
 }
