@@ -2,10 +2,13 @@
 
 #include "CommonMyDateUtils.h"
 #include "Flugbuchitem.h"
+#include "LogCategories.h"
 #include "ModelUmlauf.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 const QString TEinsatzplanChart::Platz = QStringLiteral("Flugbuch");
 
@@ -63,6 +66,19 @@ void TEinsatzplanChart::Fill(TUmlaufList* aList)
 {
     if (!aList)
         return;
+    // Placing a rotation asks for its rest time, which may need its entries:
+    // those are read for all such rotations in one pass first.
+    std::vector<TUmlObj*> laden;
+    for (TUmlObj* u : *aList)
+        if (u && u->Datum()->UTCStart() != 0 && u->UmlRZWartet())
+            laden.push_back(u);
+    try {
+        TUmlObj::LoadFlugListen(laden);
+    } catch (const std::exception& e) {
+        // Each rotation then reads its entries itself while it is placed, and a
+        // lasting fault shows there as before.
+        qCWarning(lcDb).noquote() << "duty plan: entries not read in one pass:" << e.what();
+    }
     for (TUmlObj* u : *aList)
         Place(u);
 }

@@ -29,7 +29,8 @@ public:
     // row and a day column for every day from the first of the month 12 months
     // before aAktDay's month to the last of the month 12 months after it.
     void ResetGantt(bool aMitPlatz, TDateTime aAktDay);
-    // Places every rotation of the list in list order.
+    // Places every rotation of the list in list order; the entries the rest
+    // times need are read in one pass first.
     void Fill(TUmlaufList* aList);
     // Places one rotation; false when it was skipped.
     bool Place(TUmlObj* aUml);

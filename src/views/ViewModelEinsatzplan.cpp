@@ -41,6 +41,15 @@ double TEinsatzPlanViewModel::GesBZW() const
     return TEinsatzplan::GetBZW(AktDay());
 }
 
+void TEinsatzPlanViewModel::MonatsWerte(double& aGesBZW, int& aAnspruch, int& aET) const
+{
+    const TDateTime tag = AktDay();
+    aGesBZW = TEinsatzplan::GetBZW(tag);
+    const std::unique_ptr<TUmlaufList> monat = TEinsatzplan::AlleEinsaetzeImMonat(tag);
+    aAnspruch = TEinsatzplan::GetAnspruch(tag, *monat);
+    aET = TEinsatzplan::GetFreieTage(tag, *monat);
+}
+
 void TEinsatzPlanViewModel::ReloadUmlaeufe(TDateTime aDate)
 {
     MessageManager().SendMessage(this, new TCheckUpdatesPending(AktDay()));

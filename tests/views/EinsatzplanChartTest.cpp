@@ -7,13 +7,16 @@
 #include "DrawUmlauf.h"
 #include "EinsatzplanChart.h"
 #include "FakeServices.h"
+#include "ModelCrewlist.h"
 #include "ModelRequesttermine.h"
 #include "ModelUmlauf.h"
+#include "ScopedInstall.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -205,5 +208,77 @@ TEST(Requesttermine, ValuesFromTheStoredText)
         EXPECT_EQ(mpg.Fixpunkt(), c.fix);
         EXPECT_EQ(mpg.Requestschluss(), c.request);
         EXPECT_EQ(mpg.Streichschlusstext(), c.streichText);
+    }
+}
+
+namespace {
+
+// Rotations read back without a stored rest time over an empty logbook,
+// counting how their entries are asked for.
+class CountingStore : public IUmlaufStore {
+public:
+    bool FindUmlauf(TDateTime, TDateTime, TUmlaufRow&) override { return false; }
+    std::vector<TFlugdatEintrag> LoadFluege(TDateTime, TDateTime, bool& aHasTyp) override
+    {
+        ++Einzeln;
+        aHasTyp = true;
+        return {};
+    }
+    std::vector<std::vector<TFlugdatEintrag>> LoadFluegeBereiche(const std::vector<TFlugBereich>& aBereiche,
+                                                                 bool& aHasTyp) override
+    {
+        ++Paesse;
+        Bereiche += static_cast<int>(aBereiche.size());
+        if (Fehler)
+            throw std::runtime_error("database is locked");
+        aHasTyp = true;
+        return std::vector<std::vector<TFlugdatEintrag>>(aBereiche.size());
+    }
+    bool InsertUmlauf(const TUmlaufRow&) override { return false; }
+    std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem*, const TFlugbuchitem*, const TFlugbuchitem*) override
+    {
+        return std::make_unique<TCrewList>();
+    }
+    int Einzeln = 0, Paesse = 0, Bereiche = 0;
+    bool Fehler = false;
+};
+
+void Gelesen(TUmlaufList& list, int tag, int rz)
+{
+    TUmlaufRow r;
+    r.Typ = 1;
+    r.Startdatum = EncodeDate(2020, 5, tag);
+    r.Startzeit = 6.0 / 24;
+    r.EndDatum = EncodeDate(2020, 5, tag);
+    r.EndZeit = 14.0 / 24;
+    r.RZ = rz;
+    list.Add(new TUmlObj(r, 2));
+}
+
+}  // namespace
+
+// Filling the chart reads the entries its rest times wait for in one pass; when
+// that pass fails, each rotation reads its own while it is placed, as before.
+TEST(EinsatzplanChart, FillReadsTheEntriesOfItsRotationsInOnePass)
+{
+    tarv::test::TempRoot root;
+    for (const bool fehler : {false, true}) {
+        SCOPED_TRACE(fehler ? "the pass fails" : "one pass");
+        CountingStore store;
+        store.Fehler = fehler;
+        tarv::test::ScopedInstall<IUmlaufStore*> installed(SetUmlaufStore, UmlaufStore, &store);
+        TUmlaufList list;
+        Gelesen(list, 10, 0);
+        Gelesen(list, 12, 0);
+        Gelesen(list, 14, 36000);  // a stored rest time needs no entries
+        list.Add(new TUmlObj());   // no start: not placed, not read
+        TEinsatzplanChart chart;
+        chart.ResetGantt(true, DT(5, 1));
+        chart.Fill(&list);
+        EXPECT_EQ(store.Paesse, 1);
+        EXPECT_EQ(store.Bereiche, 2);
+        EXPECT_EQ(store.Einzeln, fehler ? 2 : 0);
+        EXPECT_EQ(chart.Planen().GetArbeitsplatz(TEinsatzplanChart::Platz)->Belegung().InStartOrder(1).size(), 3u);
+        EXPECT_FALSE(list.Items().first()->UmlRZWartet());
     }
 }

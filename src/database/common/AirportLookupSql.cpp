@@ -71,6 +71,8 @@ TSqlAirportLookup::TSqlAirportLookup(const QString& aConnectionName)
 {
 }
 
+TSqlAirportLookup::~TSqlAirportLookup() = default;
+
 bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
 {
     if (!QSqlDatabase::contains(FConnectionName))
@@ -93,13 +95,37 @@ bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
     if (!db.isValid() || !db.isOpen())
         return false;
 
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select * from airports where (AIRPLang=:pAir1) or (AIRPKurz=:pAir2)"));
-    q.bindValue(QStringLiteral(":pAir1"), aCode);
-    q.bindValue(QStringLiteral(":pAir2"), aCode);
-    if (!q.exec() || !q.next())
+    const QString sql = QStringLiteral("select * from airports where (AIRPLang=:pAir1) or (AIRPKurz=:pAir2)");
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    const bool owner = QThread::currentThread() == FOwnerThread;
+    // The owner's statement is used again; one that stopped working (its
+    // connection was closed or replaced) is prepared anew.
+    for (int versuch = 0; versuch < 2 && !q; ++versuch) {
+        std::unique_ptr<QSqlQuery> stmt = owner && versuch == 0 ? std::move(FFind) : nullptr;
+        if (stmt && stmt->driver() != db.driver())
+            stmt.reset();  // made on a connection since replaced
+        if (!stmt) {
+            stmt = std::make_unique<QSqlQuery>(db);
+            if (!stmt->prepare(sql))
+                return false;
+        }
+        stmt->bindValue(QStringLiteral(":pAir1"), aCode);
+        stmt->bindValue(QStringLiteral(":pAir2"), aCode);
+        if (stmt->exec()) {
+            own = std::move(stmt);
+            q = own.get();
+        }
+    }
+    if (!q)
         return false;
-    const QSqlRecord r = q.record();
+    const bool found = q->next();
+    const QSqlRecord r = found ? q->record() : QSqlRecord();
+    q->finish();  // no read lock between look-ups
+    if (owner)
+        FFind = std::move(own);
+    if (!found)
+        return false;
     aRow.AIRPKurz = Text(r, "AIRPKurz");
     aRow.AIRPLang = Text(r, "AIRPLang");
     aRow.Name = Text(r, "Name");

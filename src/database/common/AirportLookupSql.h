@@ -6,15 +6,20 @@
 #include "ModelAirport.h"
 
 #include <QString>
+#include <memory>
 
+class QSqlQuery;
 class QThread;
 
 class TSqlAirportLookup : public IAirportLookup {
 public:
     explicit TSqlAirportLookup(const QString& aConnectionName = QStringLiteral("tarvcomm"));
+    ~TSqlAirportLookup() override;
     bool FindAirport(const QString& aCode, TAirportRow& aRow) override;
 
 private:
     QString FConnectionName;
     QThread* FOwnerThread;
+    // The statement of the owner thread, prepared once while its connection works.
+    std::unique_ptr<QSqlQuery> FFind;
 };

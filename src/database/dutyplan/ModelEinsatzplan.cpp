@@ -247,9 +247,13 @@ void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)
 
 int TEinsatzplan::GetUTK(TDateTime aDate)
 {
-    auto list = AlleEinsaetzeImMonat(aDate);
+    return GetUTK(*AlleEinsaetzeImMonat(aDate));
+}
+
+int TEinsatzplan::GetUTK(const TUmlaufList& aMonat)
+{
     int n = 0;
-    for (const TUmlObj* u : list->Items()) {
+    for (const TUmlObj* u : aMonat.Items()) {
         switch (u->Typ) {
             case DutyType::Urlaub:
             case DutyType::Teilzeit:
@@ -267,7 +271,12 @@ int TEinsatzplan::GetUTK(TDateTime aDate)
 
 int TEinsatzplan::GetAnspruch(TDateTime aDate)
 {
-    const int u = GetUTK(aDate);
+    return GetAnspruch(aDate, *AlleEinsaetzeImMonat(aDate));
+}
+
+int TEinsatzplan::GetAnspruch(TDateTime aDate, const TUmlaufList& aMonat)
+{
+    const int u = GetUTK(aMonat);
     const double d = DaysInMonth(aDate);
     const double k = static_cast<double>(RoundHalfEven((d - u) / d * 10.0));
     return static_cast<int>(RoundHalfEven(k / 10.0 * AktMonatsAnspruch));
@@ -275,9 +284,13 @@ int TEinsatzplan::GetAnspruch(TDateTime aDate)
 
 int TEinsatzplan::GetFreieTage(TDateTime aDate)
 {
-    auto list = AlleEinsaetzeImMonat(aDate);
+    return GetFreieTage(aDate, *AlleEinsaetzeImMonat(aDate));
+}
+
+int TEinsatzplan::GetFreieTage(TDateTime aDate, const TUmlaufList& aMonat)
+{
     int tage = 0;
-    for (const TUmlObj* u : list->Items())
+    for (const TUmlObj* u : aMonat.Items())
         tage += u->GetEinsatztageMonat(aDate);
     return DaysInMonth(aDate) - tage;
 }

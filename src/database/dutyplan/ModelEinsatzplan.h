@@ -68,4 +68,9 @@ public:
     static int GetFreieTage(TDateTime aDate);
     // Pay value of the month.
     static double GetBZW(TDateTime aDate);
+    // The same figures from the month's rotations read already (AlleEinsaetzeImMonat
+    // of aDate), for a caller that wants more than one of them.
+    static int GetUTK(const TUmlaufList& aMonat);
+    static int GetAnspruch(TDateTime aDate, const TUmlaufList& aMonat);
+    static int GetFreieTage(TDateTime aDate, const TUmlaufList& aMonat);
 };

@@ -5,6 +5,9 @@
 #include "DataCrew.h"
 #include "ModelCrewlist.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace tarv::db;
@@ -126,6 +129,84 @@ std::vector<TFlugdatEintrag> TSqlUmlaufStore::LoadFluege(TDateTime aVon, TDateTi
     if (FLoadPriv == priv && !FLoad)
         FLoad = std::move(q);
     return rows;
+}
+
+std::vector<std::vector<TFlugdatEintrag>> TSqlUmlaufStore::LoadFluegeBereiche(
+    const std::vector<TFlugBereich>& aBereiche, bool& aHasTyp)
+{
+    std::vector<std::vector<TFlugdatEintrag>> result(aBereiche.size());
+    // A range's bounds as LoadFluege binds them. SQLite compares the stored day
+    // texts byte by byte, and so does this pass: a range takes exactly the rows
+    // its own query would return, in the same order of day and leg.
+    struct TBereich {
+        QByteArray Von, Bis;
+        TDateTime Stop = 0;
+        size_t Index = 0;
+        bool Fertig = false;  // a row after Stop was seen
+    };
+    std::vector<TBereich> bereiche;
+    bereiche.reserve(aBereiche.size());
+    // Rotations side by side share their days: each day's text is made once.
+    QHash<double, QByteArray> texte;
+    auto text = [&texte](TDateTime aTag) {
+        const double tag = std::floor(aTag);
+        auto it = texte.constFind(tag);
+        if (it == texte.constEnd()) {
+            const QVariant v = DateValue(tag);
+            it = texte.insert(tag, v.isNull() ? QByteArray() : v.toString().toUtf8());
+        }
+        return *it;
+    };
+    QByteArray von, bis;  // of the whole pass
+    for (size_t i = 0; i < aBereiche.size(); ++i) {
+        TBereich r{text(aBereiche[i].Von), text(aBereiche[i].Bis), aBereiche[i].Stop, i};
+        if (r.Von.isNull() || r.Bis.isNull())
+            continue;  // a null bound matches no row
+        if (von.isNull() || r.Von < von)
+            von = r.Von;
+        if (bis.isNull() || r.Bis > bis)
+            bis = r.Bis;
+        bereiche.push_back(std::move(r));
+    }
+    if (bereiche.empty())
+        return result;
+    std::stable_sort(bereiche.begin(), bereiche.end(),
+                     [](const TBereich& a, const TBereich& b) { return a.Von < b.Von; });
+
+    TDataPriv* priv = Priv();
+    auto q = priv->GetNewQry();
+    q->Add(QStringLiteral("SELECT * FROM flugdat"));
+    q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
+    q->Add(QStringLiteral("ORDER BY Tag, Leg"));
+    q->ParamByName(QStringLiteral("StartD"), QString::fromUtf8(von));
+    q->ParamByName(QStringLiteral("EndeD"), QString::fromUtf8(bis));
+    // One pass; nothing is written while the rows are read.
+    q->OpenForward();
+    aHasTyp = q->HasField(QStringLiteral("Typ"));
+    size_t naechster = 0;
+    std::vector<TBereich*> offen;  // ranges begun, not past their end
+    for (q->First(); !q->Eof(); q->Next()) {
+        // Every row here holds a day text (numbers and null do not pass the condition).
+        const QVariant tagWert = q->Field(QStringLiteral("Tag"));
+        const QByteArray tag = tagWert.toString().toUtf8();
+        while (naechster < bereiche.size() && bereiche[naechster].Von <= tag)
+            offen.push_back(&bereiche[naechster++]);
+        const TDateTime tagDatum = ReadDate(tagWert);
+        // Rows come by day text: a range past its end stays past it.
+        std::erase_if(offen, [&](const TBereich* r) { return r->Fertig || r->Bis < tag; });
+        for (TBereich* r : offen) {
+            if (tagDatum > r->Stop) {
+                r->Fertig = true;
+                continue;
+            }
+            TFlugdatEintrag e;
+            e.Tag = tagDatum;
+            e.Flug = priv->ReadFlug(*q);
+            result[r->Index].push_back(std::move(e));
+        }
+    }
+    q->Close();
+    return result;
 }
 
 bool TSqlUmlaufStore::InsertUmlauf(const TUmlaufRow& aRow)

@@ -29,6 +29,11 @@ public:
 
     bool FindUmlauf(TDateTime aStartdatum, TDateTime aStartzeit, TUmlaufRow& aRow) override;
     std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override;
+    // One query over all ranges; a row is read into an entry only for the ranges
+    // that take it, so the rows between rotations and after a range's Stop are
+    // not turned into entries.
+    std::vector<std::vector<TFlugdatEintrag>> LoadFluegeBereiche(const std::vector<TFlugBereich>& aBereiche,
+                                                                 bool& aHasTyp) override;
     bool InsertUmlauf(const TUmlaufRow& aRow) override;
     // Inserts the row without looking for one at its start first (the caller did).
     void StoreUmlauf(const TUmlaufRow& aRow);

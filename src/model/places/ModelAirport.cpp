@@ -100,12 +100,37 @@ bool TAirport::isEuropa(const QString& aCode)
     return GetAirport(aCode)->Europa;
 }
 
+namespace {
+thread_local TAirport::TZeitDiffMerker* gZeitDiffMerker = nullptr;
+}  // namespace
+
+TAirport::TZeitDiffMerker::TZeitDiffMerker()
+{
+    if (!gZeitDiffMerker) {
+        gZeitDiffMerker = this;
+        FAktiv = true;
+    }
+}
+
+TAirport::TZeitDiffMerker::~TZeitDiffMerker()
+{
+    if (FAktiv)
+        gZeitDiffMerker = nullptr;
+}
+
 double TAirport::GetTimeDiff2HB(const QString& aCode, TDateTime aDate)
 {
+    std::map<std::pair<QString, TDateTime>, double>* werte = gZeitDiffMerker ? &gZeitDiffMerker->FWerte : nullptr;
+    if (werte) {
+        const auto it = werte->find({aCode, aDate});
+        if (it != werte->end())
+            return it->second;
+    }
     const TAirport* airport = GetAirport(aCode);
-    if (airport == EmptyAirport())
-        return 0;
-    return airport->GetTimeDiff2HomeBase(aDate);
+    const double d = airport == EmptyAirport() ? 0 : airport->GetTimeDiff2HomeBase(aDate);
+    if (werte)
+        werte->emplace(std::make_pair(aCode, aDate), d);
+    return d;
 }
 
 double TAirport::GetAirpUTCDiff(TDateTime aDate) const

@@ -7,6 +7,8 @@
 #include "ModelOrt.h"
 
 #include <QString>
+#include <map>
+#include <utility>
 
 // One row of the airports table as the look-up delivers it.
 struct TAirportRow {
@@ -48,6 +50,21 @@ public:
     // Hours between the airport's and the home base's local time at the date;
     // 0 for a code that is not found, -20 for an airport without zone data.
     static double GetTimeDiff2HB(const QString& aCode, TDateTime aDate);
+    // While one lives, GetTimeDiff2HB on its thread answers a code and date it
+    // was asked for before from memory: for a pass that asks for the same
+    // airports again and again while nothing changes airports, zones or profiles.
+    class TZeitDiffMerker {
+    public:
+        TZeitDiffMerker();
+        ~TZeitDiffMerker();
+        TZeitDiffMerker(const TZeitDiffMerker&) = delete;
+        TZeitDiffMerker& operator=(const TZeitDiffMerker&) = delete;
+
+    private:
+        friend class TAirport;
+        bool FAktiv = false;  // the outermost of nested ones remembers
+        std::map<std::pair<QString, TDateTime>, double> FWerte;
+    };
     // The shared empty airport.
     static const TAirport* EmptyAirport();
     // Forgets every cached airport. Only while nobody holds one (tests, a

@@ -28,6 +28,21 @@ IUmlaufStore& RequireUmlaufStore()
     return GStore.Require();
 }
 
+std::vector<std::vector<TFlugdatEintrag>> IUmlaufStore::LoadFluegeBereiche(const std::vector<TFlugBereich>& aBereiche,
+                                                                           bool& aHasTyp)
+{
+    std::vector<std::vector<TFlugdatEintrag>> result;
+    result.reserve(aBereiche.size());
+    for (const TFlugBereich& b : aBereiche) {
+        std::vector<TFlugdatEintrag> rows = LoadFluege(b.Von, b.Bis, aHasTyp);
+        const auto nach =
+            std::find_if(rows.begin(), rows.end(), [&](const TFlugdatEintrag& e) { return e.Tag > b.Stop; });
+        rows.erase(nach, rows.end());
+        result.push_back(std::move(rows));
+    }
+    return result;
+}
+
 void TSchichtList::InsertAt(int pos, TBaseSchicht* aSchicht)
 {
     Notify(aSchicht, TCollectionNotification::cnAdding);

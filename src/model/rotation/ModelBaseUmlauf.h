@@ -38,6 +38,14 @@ struct TFlugdatEintrag {
     std::unique_ptr<TFlugbuchitem> Flug;
 };
 
+// The logbook rows one rotation reads: those of the days Von to Bis (both
+// included), by day and leg, up to the first row whose day lies after Stop.
+struct TFlugBereich {
+    TDateTime Von = 0;
+    TDateTime Bis = 0;
+    TDateTime Stop = 0;
+};
+
 // Where rotations and their entries are stored (the personal database, or a
 // fake in tests). Errors of the store propagate to the caller.
 class IUmlaufStore {
@@ -48,6 +56,11 @@ public:
     // The logbook rows of the days aVon to aBis (both included), by day and leg.
     // aHasTyp is false for a table without a Typ column.
     virtual std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) = 0;
+    // The rows of every range, each list as LoadFluege gives it cut before the
+    // first row after the range's Stop; an entry of its own for every range that
+    // holds a row. Here one LoadFluege per range; a store may read them in one pass.
+    virtual std::vector<std::vector<TFlugdatEintrag>> LoadFluegeBereiche(const std::vector<TFlugBereich>& aBereiche,
+                                                                         bool& aHasTyp);
     // Inserts a rotation row; false (nothing written) when a row with that start exists.
     virtual bool InsertUmlauf(const TUmlaufRow& aRow) = 0;
     // The crew of a leg from the crews preloaded for the month; never null.
@@ -92,6 +105,8 @@ public:
     // stored rest time gets it from the rules once its entries are there: they
     // are loaded first when they are not yet.
     int UmlRZ();
+    // UmlRZ would load the entries first.
+    bool UmlRZWartet() const { return fUmlRZOffen && FFlugList->Count() == 0; }
     void SetUmlRZ(int v)
     {
         fUmlRZ = v;

@@ -2,6 +2,7 @@
 
 #include "CommonExceptions.h"
 #include "DutyType.h"
+#include "ModelAirport.h"
 #include "ModelProfil.h"
 
 void TUmlObj::CheckArt(int aart)
@@ -61,46 +62,74 @@ void TUmlObj::ReadFromDataSet(const TUmlaufRow& DS)
         fUmlRZOffen = true;
 }
 
-void TUmlObj::LoadFlugList()
+TFlugBereich TUmlObj::FlugBereich() const
 {
-    ClearLists();
-    IUmlaufStore& store = RequireUmlaufStore();
-    {
-        TDateTime von, bis;
-        if (IsGanztagTyp(Typ)) {
-            von = fDatum->LTStartdatum();
-            bis = fDatum->LTEnddatum();
-        } else {
-            von = fDatum->UTCStartdatum();
-            bis = fDatum->UTCEnddatum() + 1;
+    TFlugBereich b;
+    if (IsGanztagTyp(Typ)) {
+        b.Von = fDatum->LTStartdatum();
+        b.Bis = fDatum->LTEnddatum();
+    } else {
+        b.Von = fDatum->UTCStartdatum();
+        b.Bis = fDatum->UTCEnddatum() + 1;
+    }
+    b.Stop = fDatum->UTCEnddatum();
+    return b;
+}
+
+void TUmlObj::TakeFluege(std::vector<TFlugdatEintrag>& aRows, bool aHasTyp)
+{
+    const TDateTime endDatum = fDatum->UTCEnddatum();
+    TFlugbuchitem* prev = nullptr;
+    for (TFlugdatEintrag& row : aRows) {
+        if (row.Tag > endDatum)
+            break;
+        std::unique_ptr<TFlugbuchitem> f = std::move(row.Flug);
+        if (!f)
+            continue;
+        if (aHasTyp) {
+            const bool fits = Typ == DutyType::Flug ? IsSchichtKompatibel(f->Typ, DutyType::Flug) : f->Typ == Typ;
+            if (!fits)
+                continue;
         }
-        bool hasTyp = true;
-        std::vector<TFlugdatEintrag> rows = store.LoadFluege(von, bis, hasTyp);
-        const TDateTime endDatum = fDatum->UTCEnddatum();
-        TFlugbuchitem* prev = nullptr;
-        for (TFlugdatEintrag& row : rows) {
-            if (row.Tag > endDatum)
-                break;
-            std::unique_ptr<TFlugbuchitem> f = std::move(row.Flug);
-            if (!f)
-                continue;
-            if (hasTyp) {
-                const bool fits = Typ == DutyType::Flug ? IsSchichtKompatibel(f->Typ, DutyType::Flug) : f->Typ == Typ;
-                if (!fits)
-                    continue;
-            }
-            f->ZeitenKorrigieren(prev);
-            if (f->Typ == DutyType::Geloescht || f->Plan()->UTCStart() < fDatum->UTCStart() - 0.001 ||
-                f->Aktuell()->UTCEnde() > fDatum->UTCEnde() + 0.001)
-                continue;
-            TFlugbuchitem* raw = f.get();
-            if (AddFlug(raw)) {
-                f.release();
-                prev = raw;
-            }
+        f->ZeitenKorrigieren(prev);
+        if (f->Typ == DutyType::Geloescht || f->Plan()->UTCStart() < fDatum->UTCStart() - 0.001 ||
+            f->Aktuell()->UTCEnde() > fDatum->UTCEnde() + 0.001)
+            continue;
+        TFlugbuchitem* raw = f.get();
+        if (AddFlug(raw)) {
+            f.release();
+            prev = raw;
         }
     }
     CalcUmlRZ();
+}
+
+void TUmlObj::LoadFlugList()
+{
+    ClearLists();
+    const TFlugBereich b = FlugBereich();
+    bool hasTyp = true;
+    std::vector<TFlugdatEintrag> rows = RequireUmlaufStore().LoadFluege(b.Von, b.Bis, hasTyp);
+    TakeFluege(rows, hasTyp);
+}
+
+void TUmlObj::LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe)
+{
+    if (aUmlaeufe.empty())
+        return;
+    std::vector<TFlugBereich> bereiche;
+    bereiche.reserve(aUmlaeufe.size());
+    for (const TUmlObj* u : aUmlaeufe)
+        bereiche.push_back(u->FlugBereich());
+    bool hasTyp = true;
+    std::vector<std::vector<TFlugdatEintrag>> rows = RequireUmlaufStore().LoadFluegeBereiche(bereiche, hasTyp);
+    // The rest times ask for the same destinations again and again; nothing
+    // changes airports or profiles meanwhile.
+    TAirport::TZeitDiffMerker merker;
+    for (size_t i = 0; i < aUmlaeufe.size(); ++i) {
+        aUmlaeufe[i]->ClearLists();
+        aUmlaeufe[i]->TakeFluege(rows.at(i), hasTyp);
+    }
 }
 
 int TUmlObj::AbzugAnspruch()

@@ -27,6 +27,9 @@ public:
     void Assign(TBaseUmlObj* Source) override;
     // Loads the entries of the rotation's days from the store.
     void LoadFlugList() override;
+    // LoadFlugList for every rotation given, with the rows of all of them read
+    // in one pass of the store; the same entries, shifts and rest times result.
+    static void LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe);
     TBaseSchicht* CreateSchicht() override;
     void ReadFromDataSet(const TUmlaufRow& DS);
 
@@ -45,6 +48,10 @@ public:
 
 private:
     static void CheckArt(int aart);
+    // The logbook rows the rotation's entries come from.
+    TFlugBereich FlugBereich() const;
+    // Adds the fitting entries of the rows, in their order, and works out the rest time.
+    void TakeFluege(std::vector<TFlugdatEintrag>& aRows, bool aHasTyp);
 };
 
 // Owning list of rotations.

@@ -85,9 +85,7 @@ void TFrameEinsatzplan::UpdateInfo()
 {
     if (!FViewModel)
         return;
-    FGesBZW = FViewModel->GesBZW();
-    FAnspruch = FViewModel->Anspruch();
-    FET = FViewModel->ET();
+    FViewModel->MonatsWerte(FGesBZW, FAnspruch, FET);
 }
 
 void TFrameEinsatzplan::Reload()

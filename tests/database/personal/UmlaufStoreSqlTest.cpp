@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
 
@@ -232,6 +233,237 @@ TEST_F(RotationStoreTest, RestTimeOfAReadBackRotationFollowsTheTimeZonesOfTheShi
             EXPECT_EQ(back.UmlRZ(), c.want) << c.dest;
             EXPECT_EQ(back.Beschreibung(), QStringLiteral("FRA-") + dest + QStringLiteral("-FRA")) << c.dest;
         }
+        SetAirportLookup(nullptr);
+        TAirport::ClearCache();
+    }
+    CloseConnection(conn);
+}
+
+namespace {
+
+// Counts the rotation-by-rotation reads.
+class CountingStore : public TSqlUmlaufStore {
+public:
+    using TSqlUmlaufStore::TSqlUmlaufStore;
+    std::vector<TFlugdatEintrag> LoadFluege(TDateTime aVon, TDateTime aBis, bool& aHasTyp) override
+    {
+        ++Einzeln;
+        return TSqlUmlaufStore::LoadFluege(aVon, aBis, aHasTyp);
+    }
+    int Einzeln = 0;
+};
+
+QString Zeit(TDateTime t)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), t);
+}
+
+// Everything an entry holds after reading, field by field.
+QString EntryText(const TFlugbuchitem& f)
+{
+    return QStringList{QString::number(f.Leg()),
+                       Zeit(f.SchichtDatum()),
+                       QString::number(f.Typ),
+                       f.FlugNr(),
+                       f.Von(),
+                       f.Nach(),
+                       Zeit(f.Plan()->UTCStart()),
+                       Zeit(f.Plan()->UTCEnde()),
+                       Zeit(f.Ist()->UTCStart()),
+                       Zeit(f.Ist()->UTCEnde()),
+                       Zeit(f.Aktuell()->LTStart()),
+                       Zeit(f.Aktuell()->LTEnde()),
+                       f.Bez,
+                       f.umlnr,
+                       f.DH ? QStringLiteral("DH") : QStringLiteral("-"),
+                       f.Layover ? QStringLiteral("LAY") : QStringLiteral("-"),
+                       f.StandbyAirport ? QStringLiteral("SB") : QStringLiteral("-"),
+                       f.Nightstop,
+                       f.Muster,
+                       f.KZ,
+                       QString::number(f.Gelandet),
+                       f.LVO ? QStringLiteral("LVO") : QStringLiteral("-"),
+                       QString::number(f.PIC),
+                       f.Spesen,
+                       f.Bemerkung}
+        .join(QLatin1Char('|'));
+}
+
+// A rotation with its shifts and entries and its rest time.
+QString RotationText(TUmlObj& u)
+{
+    QStringList lines{
+        QStringLiteral("%1 %2 typ %3 rz %4 %5").arg(u.Key(), u.UmlNr).arg(u.Typ).arg(u.UmlRZ()).arg(u.Beschreibung())};
+    for (const TBaseSchicht* s : u.SchichtList()->Items()) {
+        lines << QStringLiteral(" shift %1 %2 %3").arg(s->nr).arg(s->Layover()).arg(s->Nightstop());
+        for (const TFlugbuchitem* f : s->Items())
+            lines << QStringLiteral("  ") + EntryText(*f);
+    }
+    for (const TFlugbuchitem* f : u.FlugList()->Items())
+        lines << QStringLiteral(" order ") + QString::number(f->Leg()) + Zeit(f->SchichtDatum());
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// The duty plan reads the entries of all its rotations in one pass; each rotation
+// must end up with exactly what reading it on its own gives: neighbouring days
+// that belong to the next duty, layover days, deadheads, a custom duty within a
+// flight day, leave days side by side and a day stored in an older text form.
+TEST_F(RotationStoreTest, OnePassGivesEveryRotationWhatItsOwnReadGives)
+{
+    const QString file = tarv::SharedFile(QStringLiteral("tarvcomm.s3db"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString conn = QStringLiteral("shippedairports2");
+    OpenSqlite(conn, file);
+    TAirport::ClearCache();
+    {
+        TSqlAirportLookup lookup(conn);
+        SetAirportLookup(&lookup);
+        GAktuell().SetAktDay(EncodeDate(2024, 3, 15));
+        CountingStore counting(priv.get());
+        SetUmlaufStore(&counting);
+
+        auto legs = [](std::initializer_list<std::unique_ptr<TFlugbuchitem>*> l) {
+            std::vector<std::unique_ptr<TFlugbuchitem>> v;
+            for (auto* f : l)
+                v.push_back(std::move(*f));
+            return v;
+        };
+        auto ganztag = [](int typ, TDateTime tag, const char* nr) {
+            auto f = tarv::test::PlannedEntry(typ, QString::fromLatin1(nr), QStringLiteral("FRA"),
+                                              QStringLiteral("FRA"), 0, 0);
+            f->SetSchichtDatum(tag);
+            f->Plan()->SetLTStart(tag);
+            f->Plan()->SetLTEnde(tag + GanzerTag);
+            return f;
+        };
+        // FRA-JFK, a layover day, JFK-FRA overnight into 7 March.
+        {
+            auto a = Leg(DT(2024, 3, 4, 10), DT(2024, 3, 4, 18), "FRA", "JFK");
+            auto lay = tarv::test::PlannedEntry(1, QString(), QStringLiteral("JFK"), QStringLiteral("JFK"), 0, 0);
+            lay->Layover = true;
+            lay->Bez = QStringLiteral("LAY");
+            lay->SetSchichtDatum(EncodeDate(2024, 3, 5));
+            lay->Plan()->SetLTStart(EncodeDate(2024, 3, 5));
+            lay->Plan()->SetLTEnde(EncodeDate(2024, 3, 5) + GanzerTag);
+            auto b = Leg(DT(2024, 3, 6, 22), DT(2024, 3, 7, 6), "JFK", "FRA");
+            b->KZ = QStringLiteral("D-ABYA");
+            b->Muster = QStringLiteral("B748");
+            b->Ist()->SetUTCStart(DT(2024, 3, 6, 22, 10));
+            b->Ist()->SetUTCEnde(DT(2024, 3, 7, 6, 5));
+            Store(legs({&a, &lay, &b}), "1001");
+        }
+        // The same morning a deadhead to MUC and a leg back: rows of 7 March read
+        // by the rotation before too.
+        {
+            auto a = Leg(DT(2024, 3, 7, 13), DT(2024, 3, 7, 14), "FRA", "MUC");
+            a->DH = true;
+            auto b = Leg(DT(2024, 3, 7, 15), DT(2024, 3, 7, 16), "MUC", "FRA");
+            b->Bemerkung = QStringLiteral("Gegenwind");
+            Store(legs({&a, &b}), "1002");
+        }
+        // A custom duty within a flight day, and the flight day itself.
+        {
+            auto c = Leg(DT(2024, 3, 8, 6), DT(2024, 3, 8, 7), "FRA", "FRA", 9);
+            Store(legs({&c}), "1003");
+            auto a = Leg(DT(2024, 3, 8, 8), DT(2024, 3, 8, 10), "FRA", "LHR");
+            auto b = Leg(DT(2024, 3, 8, 11), DT(2024, 3, 8, 13), "LHR", "FRA");
+            Store(legs({&a, &b}), "1004");
+        }
+        // Two vacation days side by side, a standby, and a flight late the same day.
+        {
+            auto u1 = ganztag(2, EncodeDate(2024, 3, 9), "U");
+            Store(legs({&u1}), "1005");
+            auto u2 = ganztag(2, EncodeDate(2024, 3, 10), "U");
+            Store(legs({&u2}), "1006");
+            auto sb = Leg(DT(2024, 3, 11, 5), DT(2024, 3, 11, 11), "FRA", "FRA", 13);
+            Store(legs({&sb}), "1007");
+            auto a = Leg(DT(2024, 3, 11, 18), DT(2024, 3, 11, 20), "FRA", "CDG");
+            auto b = Leg(DT(2024, 3, 12, 6), DT(2024, 3, 12, 7), "CDG", "FRA");
+            Store(legs({&a, &b}), "1008");
+        }
+        // A row of 12 March stored by an older version with a time in its day text:
+        // the rotation that reads up to 12 March does not find it, the day's does.
+        {
+            QSqlQuery q(priv->Connection());
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("insert into flugdat (Tag, Leg, Typ, Flugnr, Von, Nach, Ab, An) values "
+                                      "('2024-03-12 00:00:00', 7, 1, 'LH1000', 'FRA', 'AMS', '09:00:00', '10:00:00')")))
+                << q.lastError().text().toStdString();
+            auto a = Leg(DT(2024, 3, 12, 9), DT(2024, 3, 12, 10), "FRA", "AMS");
+            auto b = Leg(DT(2024, 3, 12, 11), DT(2024, 3, 12, 12), "AMS", "FRA");
+            Store(legs({&a, &b}), "1009");
+        }
+
+        // The stored rotations, read back as the duty plan reads them.
+        auto gelesen = [this] {
+            auto q = priv->GetNewQry();
+            q->Add(QStringLiteral("SELECT * FROM flugbuch ORDER BY Startdatum, Startzeit"));
+            q->Open();
+            auto list = std::make_unique<TUmlaufList>();
+            for (q->First(); !q->Eof(); q->Next())
+                list->Add(new TUmlObj(ReadUmlaufRow(*q), 2));
+            return list;
+        };
+        auto einzeln = gelesen();
+        QStringList erwartet;
+        for (TUmlObj* u : einzeln->Items()) {
+            u->LoadFlugList();
+            erwartet << RotationText(*u);
+        }
+        ASSERT_EQ(erwartet.size(), 9);
+        EXPECT_EQ(counting.Einzeln, 9);
+
+        auto zusammen = gelesen();
+        std::vector<TUmlObj*> alle(zusammen->Items().begin(), zusammen->Items().end());
+        counting.Einzeln = 0;
+        TUmlObj::LoadFlugListen(alle);
+        QStringList bekommen;
+        for (TUmlObj* u : alle) {
+            EXPECT_FALSE(u->UmlRZWartet());
+            bekommen << RotationText(*u);
+        }
+        EXPECT_EQ(counting.Einzeln, 0);  // no rotation was read on its own
+        ASSERT_EQ(bekommen.size(), erwartet.size());
+        for (qsizetype i = 0; i < erwartet.size(); ++i)
+            EXPECT_EQ(bekommen.at(i).toStdString(), erwartet.at(i).toStdString());
+        // The long haul's rest time came from the time zones (6 hours x 8 hours).
+        EXPECT_TRUE(bekommen.first().contains(QStringLiteral("rz 172800"))) << bekommen.first().toStdString();
+
+        // The store on its own: every range as the generic rotation-by-rotation
+        // reading gives it, rows that the rotation then leaves out included.
+        std::vector<TFlugBereich> bereiche{{EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 8), EncodeDate(2024, 3, 7)},
+                                           {EncodeDate(2024, 3, 7), EncodeDate(2024, 3, 8), EncodeDate(2024, 3, 8)},
+                                           {EncodeDate(2024, 3, 11), EncodeDate(2024, 3, 12), EncodeDate(2024, 3, 12)},
+                                           {EncodeDate(2024, 3, 12), EncodeDate(2024, 3, 13), EncodeDate(2024, 3, 12)},
+                                           {EncodeDate(2024, 3, 9), EncodeDate(2024, 3, 8), EncodeDate(2024, 3, 9)},
+                                           {0, EncodeDate(2024, 3, 8), EncodeDate(2024, 3, 9)},
+                                           {EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 12), EncodeDate(2024, 3, 6)}};
+        bool hasTyp1 = false, hasTyp2 = false;
+        const auto generisch = counting.IUmlaufStore::LoadFluegeBereiche(bereiche, hasTyp1);
+        const auto einPass = counting.LoadFluegeBereiche(bereiche, hasTyp2);
+        EXPECT_TRUE(hasTyp1);
+        EXPECT_TRUE(hasTyp2);
+        ASSERT_EQ(einPass.size(), bereiche.size());
+        for (size_t i = 0; i < bereiche.size(); ++i) {
+            QStringList a, b;
+            for (const TFlugdatEintrag& e : generisch.at(i))
+                a << Zeit(e.Tag) + QLatin1Char(' ') + EntryText(*e.Flug);
+            for (const TFlugdatEintrag& e : einPass.at(i))
+                b << Zeit(e.Tag) + QLatin1Char(' ') + EntryText(*e.Flug);
+            EXPECT_EQ(b, a) << "range " << i;
+        }
+        auto holds = [&](size_t i, const char* flugnr) {
+            return std::any_of(generisch.at(i).begin(), generisch.at(i).end(),
+                               [&](const TFlugdatEintrag& e) { return e.Flug->FlugNr() == QLatin1String(flugnr); });
+        };
+        EXPECT_FALSE(holds(2, "LH1000"));  // the old text sorts after "2024-03-12"
+        EXPECT_TRUE(holds(3, "LH1000"));
+        EXPECT_TRUE(generisch.at(4).empty());
+        EXPECT_TRUE(generisch.at(5).empty());
+
+        SetUmlaufStore(store.get());
         SetAirportLookup(nullptr);
         TAirport::ClearCache();
     }
