@@ -396,6 +396,7 @@ void TBackupFile::Fail(int code)
 
 void TBackupFile::FinishRun()
 {
+    FUnpacked.reset();
     FContinue = true;
     Progress(QString(), 100);
     FIsBusy = false;
@@ -757,19 +758,22 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
 bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool write)
 {
     // The unpacked chunks are gathered and written to the target in pieces of
-    // this size.
-    constexpr qint64 OutputSize = 64 * qint64(ChunkSize);
+    // this size; the buffer is kept for the files of the run (its pages are
+    // touched once, not for every file).
+    constexpr qint64 OutputSize = 16 * qint64(ChunkSize);
     try {
         char tag[4];
         ReadInto(source, tag, 4, beArchiveType);
         if (BlockTag != QByteArrayView(tag, 4))
             throw ArchiveFault{beArchiveType};
         const bool toTarget = write && target;
-        std::vector<char> data(ChunkSize);
-        std::vector<char> plain(toTarget ? OutputSize : ChunkSize);
+        const std::unique_ptr<char[]> data(new char[ChunkSize]);
+        if (!FUnpacked)
+            FUnpacked.reset(new char[OutputSize]);
+        char* const plain = FUnpacked.get();
         qint64 filled = 0;  // unpacked bytes in plain not yet written
         const auto writeOut = [&] {
-            if (filled > 0 && target->write(plain.data(), filled) != filled)
+            if (filled > 0 && target->write(plain, filled) != filled)
                 throw ArchiveFault{beReadFile};
             filled = 0;
         };
@@ -781,10 +785,10 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
             const qint64 len = n < 0 ? -qint64(n) : qint64(n);
             if (len > ChunkSize)
                 throw ArchiveFault{beReadArchive};
-            ReadInto(source, data.data(), len);
+            ReadInto(source, data.get(), len);
             if (toTarget && filled + ChunkSize > OutputSize)
                 writeOut();
-            char* out = plain.data() + (toTarget ? filled : 0);
+            char* out = plain + (toTarget ? filled : 0);
             qint64 size = len;
             if (n > 0) {
                 // Every block is inflated, also one that is passed over: a
@@ -792,7 +796,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                 if (!inflater.Reset())
                     throw ArchiveFault{beCompression};
                 z_stream& zs = inflater.Stream;
-                zs.next_in = reinterpret_cast<Bytef*>(data.data());
+                zs.next_in = reinterpret_cast<Bytef*>(data.get());
                 zs.avail_in = uInt(len);
                 zs.next_out = reinterpret_cast<Bytef*>(out);
                 zs.avail_out = ChunkSize;
@@ -802,7 +806,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                 if (!complete)
                     throw ArchiveFault{beCompression};
             } else if (toTarget) {
-                std::memcpy(out, data.data(), size_t(len));
+                std::memcpy(out, data.get(), size_t(len));
             }
             if (toTarget)
                 filled += size;

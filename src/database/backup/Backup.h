@@ -185,5 +185,6 @@ private:
     int FFilesProcessed = 0;
     qint64 FProgressSize = 0;
     qint64 FCompressedTotal = 0;
-    qint64 FBlockBytes = 0;  // bytes unpacked by the last ReadFileBlocks
+    qint64 FBlockBytes = 0;             // bytes unpacked by the last ReadFileBlocks
+    std::unique_ptr<char[]> FUnpacked;  // ReadFileBlocks' output buffer during a run
 };
