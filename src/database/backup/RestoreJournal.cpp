@@ -39,12 +39,12 @@ void SyncFolderOf(const QString& path)
     SyncFolder(QFileInfo(path).absolutePath());
 }
 
-// Which sides of a move are synced.
-enum class TSync { Both, TargetOnly };
+// Which folders of a move are synced.
+enum class TSync { Both, DestinationOnly };
 
-// A rename within one file system, synced on both sides. TargetOnly leaves the
-// source's folder to the next move, which syncs it anyway: a file taken out of
-// a folder that at once receives another file under its name.
+// A rename within one file system, synced on both sides. DestinationOnly leaves
+// the source's folder to the next move, which syncs it anyway: a file taken out
+// of a folder that at once receives another file under its name.
 bool MoveFile(const QString& from, const QString& to, TSync sync = TSync::Both)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -194,7 +194,7 @@ bool TRestoreJournal::Replace(const QString& source, const QString& target)
         // The target's folder is synced once, after the new file has come in:
         // a crash in between leaves the old file at the target or kept, both
         // of which the next start undoes from the journal.
-        if (!MoveFile(target, m.Kept, TSync::TargetOnly)) {
+        if (!MoveFile(target, m.Kept, TSync::DestinationOnly)) {
             forget();
             return false;
         }
