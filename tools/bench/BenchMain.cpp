@@ -548,8 +548,9 @@ long PeakOfChild(const QString& root, const QString& op)
 
 // A child run: "rebuild" or "floor" print the operation's peak memory; "month"
 // loads the month fifty times, "monthfloor" runs its bare queries fifty times,
-// "monthdump" writes every month's grid and crews (to compare two builds), "start" starts the program once, "restore"
-// backs up and restores once (for a profiler).
+// "monthdump" writes every month's grid and crews (to compare two builds), "start"
+// starts the program once, "restore" backs up and restores once, "gunzip" unpacks
+// the gzip files of a measured run once (the restore's floor), each for a profiler.
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -573,6 +574,12 @@ int RunChild(const QString& op, const QString& root)
         StartOnce(root);
         std::printf("%ld\n", PeakRssKb());
         return 0;
+    } else if (op == QLatin1String("gunzip")) {
+        const QDir work(QDir(root).filePath(QStringLiteral("..")));
+        const QString gzDir = work.filePath(QStringLiteral("gzip-") + QFileInfo(root).fileName());
+        if (QDir(gzDir).isEmpty())
+            Fail(gzDir);
+        GunzipFiles(gzDir, work.filePath(QStringLiteral("gunzip-child")));
     } else if (op == QLatin1String("restore")) {
         TBackupFolders folders{ProgDir, DataDir, TempDir};
         TDataPrivBackupDatabase db(*DataPriv);

@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "Seams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <QCoreApplication>
@@ -14,9 +15,11 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,18 +59,17 @@ qint64 Remaining(const QIODevice& dev)
     return dev.size() - dev.pos();
 }
 
-QByteArray ReadExact(QIODevice& dev, qint64 count, int faultCode = beReadArchive)
+// Reads count bytes into buf; fewer bytes in the archive are damage.
+void ReadInto(QIODevice& dev, char* buf, qint64 count, int faultCode = beReadArchive)
 {
     if (count < 0)
         throw ArchiveFault{faultCode};
     const qint64 left = Remaining(dev);
     if (left >= 0 && count > left)
         throw ArchiveFault{faultCode};
-    QByteArray data;
-    data.resize(count);
     qint64 got = 0;
     while (got < count) {
-        const qint64 n = dev.read(data.data() + got, count - got);
+        const qint64 n = dev.read(buf + got, count - got);
         if (n <= 0) {
             if (!dev.waitForReadyRead(30000))
                 throw ArchiveFault{faultCode};
@@ -75,13 +77,25 @@ QByteArray ReadExact(QIODevice& dev, qint64 count, int faultCode = beReadArchive
         }
         got += n;
     }
+}
+
+QByteArray ReadExact(QIODevice& dev, qint64 count, int faultCode = beReadArchive)
+{
+    // The length is checked against the archive before anything is allocated.
+    const qint64 left = Remaining(dev);
+    if (count < 0 || (left >= 0 && count > left))
+        throw ArchiveFault{faultCode};
+    QByteArray data;
+    data.resize(count);
+    ReadInto(dev, data.data(), count, faultCode);
     return data;
 }
 
 qint32 ReadInt32(QIODevice& dev)
 {
-    const QByteArray b = ReadExact(dev, 4);
-    return qFromLittleEndian<qint32>(b.constData());
+    char b[4];
+    ReadInto(dev, b, 4);
+    return qFromLittleEndian<qint32>(b);
 }
 
 // Clears the busy flag however a run ends.
@@ -147,6 +161,18 @@ bool SyncToDisk(QFileDevice& f)
     if (h < 0 || ::fsync(h) == 0)
         return true;
     return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+// Writes the file's buffered bytes and has the system start putting them on
+// the disk, without waiting: a later sync of the file then has less to wait for.
+bool StartWriteBack(QFileDevice& f)
+{
+    if (!f.flush())
+        return false;
+    const int h = f.handle();
+    if (h >= 0)
+        ::sync_file_range(h, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return true;
 }
 
 bool RenameReplacing(const QString& from, const QString& to)
@@ -370,6 +396,7 @@ void TBackupFile::Fail(int code)
 
 void TBackupFile::FinishRun()
 {
+    FUnpacked.reset();
     FContinue = true;
     Progress(QString(), 100);
     FIsBusy = false;
@@ -730,11 +757,26 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
 
 bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool write)
 {
+    // The unpacked chunks are gathered and written to the target in pieces of
+    // this size; the buffer is kept for the files of the run (its pages are
+    // touched once, not for every file).
+    constexpr qint64 OutputSize = 16 * qint64(ChunkSize);
     try {
-        if (ReadExact(source, 4, beArchiveType) != BlockTag)
+        char tag[4];
+        ReadInto(source, tag, 4, beArchiveType);
+        if (BlockTag != QByteArrayView(tag, 4))
             throw ArchiveFault{beArchiveType};
-        QByteArray data;
-        QByteArray plain(ChunkSize, Qt::Uninitialized);
+        const bool toTarget = write && target;
+        const std::unique_ptr<char[]> data(new char[ChunkSize]);
+        if (!FUnpacked)
+            FUnpacked.reset(new char[OutputSize]);
+        char* const plain = FUnpacked.get();
+        qint64 filled = 0;  // unpacked bytes in plain not yet written
+        const auto writeOut = [&] {
+            if (filled > 0 && target->write(plain, filled) != filled)
+                throw ArchiveFault{beReadFile};
+            filled = 0;
+        };
         TInflater inflater;
         for (;;) {
             const qint32 n = ReadInt32(source);
@@ -743,35 +785,42 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
             const qint64 len = n < 0 ? -qint64(n) : qint64(n);
             if (len > ChunkSize)
                 throw ArchiveFault{beReadArchive};
-            data = ReadExact(source, len);
+            ReadInto(source, data.get(), len);
+            if (toTarget && filled + ChunkSize > OutputSize)
+                writeOut();
+            char* out = plain + (toTarget ? filled : 0);
             qint64 size = len;
-            const char* bytes = data.constData();
             if (n > 0) {
+                // Every block is inflated, also one that is passed over: a
+                // damaged archive restores nothing.
                 if (!inflater.Reset())
                     throw ArchiveFault{beCompression};
                 z_stream& zs = inflater.Stream;
-                zs.next_in = reinterpret_cast<Bytef*>(data.data());
+                zs.next_in = reinterpret_cast<Bytef*>(data.get());
                 zs.avail_in = uInt(len);
-                zs.next_out = reinterpret_cast<Bytef*>(plain.data());
+                zs.next_out = reinterpret_cast<Bytef*>(out);
                 zs.avail_out = ChunkSize;
                 const int rc = inflate(&zs, Z_NO_FLUSH);
                 const bool complete = rc == Z_STREAM_END && zs.avail_in == 0;
                 size = qint64(zs.total_out);
                 if (!complete)
                     throw ArchiveFault{beCompression};
-                bytes = plain.constData();
+            } else if (toTarget) {
+                std::memcpy(out, data.get(), size_t(len));
             }
-            if (write && target && target->write(bytes, size) != size)
-                throw ArchiveFault{beReadFile};
+            if (toTarget)
+                filled += size;
             FBlockBytes += size;
             QCoreApplication::processEvents();
-            if (write && target) {
+            if (toTarget) {
                 FProgressSize += size;
                 Progress(FCurrentFile, Percent(FProgressSize, FSizeTotal));
             }
             if (!FContinue)
                 break;
         }
+        if (toTarget)
+            writeOut();
     } catch (const ArchiveFault& fault) {
         Fail(fault.Code);
         return false;
@@ -860,12 +909,18 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
     std::unique_ptr<QFile> volume;
     QIODevice* in = nullptr;
     std::unique_ptr<QTemporaryDir> staging;
+    const bool direct = RestoreUnstaged;
+    // Puts a written file's bytes on the disk; unstaged, the system is only
+    // told to start writing them (the caller syncs the files before use).
+    const auto settle = [direct](QFile& f) { return direct ? StartWriteBack(f) : SyncToDisk(f); };
     try {
         if (!QDir().mkpath(folder))
             throw ArchiveFault{beReadFile};
-        staging = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".restore-XXXXXX"));
-        if (!staging->isValid())
-            throw ArchiveFault{beReadFile};
+        if (!direct) {
+            staging = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".restore-XXXXXX"));
+            if (!staging->isValid())
+                throw ArchiveFault{beReadFile};
+        }
 
         if (fromStream) {
             in = FInStream;
@@ -955,7 +1010,7 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
                 if (out) {
                     if (OnFileRestored)
                         OnFileRestored(this, pending[lastIndex].Target, *out);
-                    if (!SyncToDisk(*out))
+                    if (!settle(*out))
                         throw ArchiveFault{beReadFile};
                     out->setFileTime(FileDateToDateTime(pending[lastIndex].Date), QFileDevice::FileModificationTime);
                 }
@@ -980,14 +1035,19 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
             }
             std::unique_ptr<QFile> out;
             if (doRestore) {
-                const QString staged = QDir(staging->path()).filePath(QString::number(pending.size()));
+                if (direct && !QDir().mkpath(QFileInfo(target).absolutePath()))
+                    throw ArchiveFault{beReadFile};
+                const QString staged =
+                    direct ? target : QDir(staging->path()).filePath(QString::number(pending.size()));
                 out = std::make_unique<QFile>(staged);
                 if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly))
                     throw ArchiveFault{beReadFile};
-                // A later entry for the same target replaces an earlier one.
+                // A later entry for the same target replaces an earlier one
+                // (unstaged, it has just been written over).
                 for (qsizetype k = 0; k < pending.size(); ++k)
                     if (pending[k].Target == target) {
-                        QFile::remove(pending[k].Staged);
+                        if (!direct)
+                            QFile::remove(pending[k].Staged);
                         pending[k].Staged.clear();
                     }
                 pending.append({staged, target, fa});
@@ -999,7 +1059,7 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
             if (out) {
                 if (OnFileRestored)
                     OnFileRestored(this, pending.last().Target, *out);
-                if (!SyncToDisk(*out))
+                if (!settle(*out))
                     throw ArchiveFault{beReadFile};
                 out->setFileTime(FileDateToDateTime(fa), QFileDevice::FileModificationTime);
                 out->close();
@@ -1019,24 +1079,30 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
             if (!fromStream && Remaining(*in) != 0)
                 throw ArchiveFault{beReadArchive};
 
-            TFileReplaceJournal journal(QDir(staging->path()).filePath(QStringLiteral(".old")));
-            int placed = 0;
-            bool ok = true;
-            for (const Pending& p : pending) {
-                if (p.Staged.isEmpty())
-                    continue;
-                if (!QDir().mkpath(QFileInfo(p.Target).absolutePath()) || !journal.Replace(p.Staged, p.Target)) {
-                    ok = false;
-                    break;
+            if (direct) {
+                // The files are in their places already.
+                FFilesProcessed = int(std::count_if(pending.cbegin(), pending.cend(),
+                                                    [](const Pending& p) { return !p.Staged.isEmpty(); }));
+            } else {
+                TFileReplaceJournal journal(QDir(staging->path()).filePath(QStringLiteral(".old")));
+                int placed = 0;
+                bool ok = true;
+                for (const Pending& p : pending) {
+                    if (p.Staged.isEmpty())
+                        continue;
+                    if (!QDir().mkpath(QFileInfo(p.Target).absolutePath()) || !journal.Replace(p.Staged, p.Target)) {
+                        ok = false;
+                        break;
+                    }
+                    ++placed;
                 }
-                ++placed;
+                if (!ok) {
+                    journal.Rollback();
+                    throw ArchiveFault{beOverwrite};
+                }
+                journal.Commit();
+                FFilesProcessed = placed;
             }
-            if (!ok) {
-                journal.Rollback();
-                throw ArchiveFault{beOverwrite};
-            }
-            journal.Commit();
-            FFilesProcessed = placed;
         }
     } catch (const ArchiveFault& fault) {
         Fail(fault.Code == 0 ? beReadArchive : fault.Code);

@@ -15,7 +15,8 @@
 // The writer builds the archive under a temporary name beside the target and
 // renames it into place only when it is complete. The reader checks every
 // length against the file, unpacks into a staging folder first and places the
-// files only when the whole archive was read without a fault.
+// files only when the whole archive was read without a fault (a caller that
+// unpacks into a fresh folder of its own may skip that staging).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -116,6 +117,12 @@ public:
     bool SetArchiveFlag = false;
     bool RestoreFullPath = false;
     bool SaveFileID = false;
+    // Restore writes the files straight to their targets instead of unpacking
+    // into a staging folder first, and leaves syncing them to the disk to the
+    // caller (the system is only told to start writing them). Only for a fresh
+    // folder of the caller's own that is thrown away when the restore fails: a
+    // damaged archive leaves the files written up to the fault.
+    bool RestoreUnstaged = false;
 
     int FilesTotal() const { return FFilesTotal; }
     qint64 SizeTotal() const { return FSizeTotal; }
@@ -140,7 +147,8 @@ public:
     virtual bool Backup(const QStringList& fileList, const QString& target);
     // Restores the archived files into targetFolder (by their file names, or with
     // RestoreFullPath by their archived paths, always inside targetFolder). A
-    // damaged or truncated archive restores nothing. True on success.
+    // damaged or truncated archive restores nothing (unless RestoreUnstaged).
+    // True on success.
     bool Restore(const QString& source, const QString& targetFolder);
     // Reads one entry's block tag and blocks from source; with write, the
     // unpacked bytes go to target. False (with LastError set) on a fault.
@@ -177,5 +185,6 @@ private:
     int FFilesProcessed = 0;
     qint64 FProgressSize = 0;
     qint64 FCompressedTotal = 0;
-    qint64 FBlockBytes = 0;  // bytes unpacked by the last ReadFileBlocks
+    qint64 FBlockBytes = 0;             // bytes unpacked by the last ReadFileBlocks
+    std::unique_ptr<char[]> FUnpacked;  // ReadFileBlocks' output buffer during a run
 };

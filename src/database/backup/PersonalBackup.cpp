@@ -9,6 +9,8 @@
 #include "RestoreFiles.h"
 #include "RestoreJournal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,10 @@ QString CheckDatabaseFile(const QString& file)
     QString problem;
     try {
         QSqlDatabase db = tarv::db::OpenSqlite(connection, file);
+        // Read through a mapping of the file: no copy of every page into the
+        // connection's cache. The file lies in the restore's own folder, where
+        // nothing else changes it while it is mapped.
+        tarv::db::ExecSQL(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
         tarv::db::TQuery qry(db);
         qry.Add(QStringLiteral("PRAGMA quick_check"));
         qry.Open();
@@ -79,6 +85,24 @@ QString CheckStagedFiles(const QString& staging)
                    QStringLiteral(") sind leer oder unlesbar.");
     }
     return QString();
+}
+
+// Has the system put the unpacked files on the disk (the archive only started
+// writing them): they must be there before the first of them takes the place of
+// a live file. False when one cannot be synced.
+bool SyncStagedFiles(const QString& staging)
+{
+    const QFileInfoList files = QDir(staging).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& fi : files) {
+        const int fd = ::open(QFile::encodeName(fi.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -161,11 +185,20 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
         }
         fileName = QDir(staging).filePath(name);
     };
+    // The staging folder is fresh and goes when the restore fails: the archive
+    // writes into it directly, without a staging folder of its own.
+    const bool callerUnstaged = archive.RestoreUnstaged;
+    archive.RestoreUnstaged = true;
     struct HandlerBack {
         TBackupFile& A;
         const TRestoreFileEvent& H;
-        ~HandlerBack() { A.OnRestoreFile = H; }
-    } back{archive, callerHandler};
+        bool Unstaged;
+        ~HandlerBack()
+        {
+            A.OnRestoreFile = H;
+            A.RestoreUnstaged = Unstaged;
+        }
+    } back{archive, callerHandler, callerUnstaged};
     return archive.Restore(archiveName, staging);
 }
 
@@ -251,6 +284,9 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
                 stagingPath = staging.path();
                 if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
                     rep.Problem = CheckStagedFiles(stagingPath);
+                    if (rep.Problem.isEmpty() && !SyncStagedFiles(stagingPath))
+                        rep.Problem =
+                            QStringLiteral("Die Dateien der Sicherung können nicht gespeichert werden: ") + stagingPath;
                     if (rep.Problem.isEmpty())
                         done = PlaceStagedFiles(stagingPath, folders, db, open, rep);
                 }

@@ -39,13 +39,18 @@ void SyncFolderOf(const QString& path)
     SyncFolder(QFileInfo(path).absolutePath());
 }
 
-// A rename within one file system, synced on both sides.
-bool MoveFile(const QString& from, const QString& to)
+// Which folders of a move are synced.
+enum class TSync { Both, DestinationOnly };
+
+// A rename within one file system, synced on both sides. DestinationOnly leaves
+// the source's folder to the next move, which syncs it anyway: a file taken out
+// of a folder that at once receives another file under its name.
+bool MoveFile(const QString& from, const QString& to, TSync sync = TSync::Both)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
     SyncFolderOf(to);
-    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+    if (sync == TSync::Both && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
         SyncFolderOf(from);
     return true;
 }
@@ -186,7 +191,10 @@ bool TRestoreJournal::Replace(const QString& source, const QString& target)
     const QString name = dst.fileName();
     RestoreStepDone(QStringLiteral("Journal: ") + name);
     if (m.HadOld) {
-        if (!MoveFile(target, m.Kept)) {
+        // The target's folder is synced once, after the new file has come in:
+        // a crash in between leaves the old file at the target or kept, both
+        // of which the next start undoes from the journal.
+        if (!MoveFile(target, m.Kept, TSync::DestinationOnly)) {
             forget();
             return false;
         }
@@ -238,8 +246,13 @@ bool TRestoreJournal::Commit()
         return false;
     }
     RestoreStepDone(QStringLiteral("Abschluss vermerkt"));
+    // The kept files all lie in one folder: synced once after the last.
+    QStringList keptFolders;
     for (const Move& m : FMoves)
-        RemoveFile(m.Kept);
+        if (Exists(m.Kept) && QFile::remove(m.Kept) && !keptFolders.contains(QFileInfo(m.Kept).absolutePath()))
+            keptFolders.append(QFileInfo(m.Kept).absolutePath());
+    for (const QString& folder : keptFolders)
+        SyncFolder(folder);
     RestoreStepDone(QStringLiteral("alte Dateien gelöscht"));
     Remove();
     FMoves.clear();

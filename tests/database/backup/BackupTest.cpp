@@ -274,6 +274,67 @@ TEST_F(BackupTest, ArchiveOfTheEarlierWriterRestoresAndMatchesTodaysBlocks)
     EXPECT_LT(before.Entries[1].Blocks[0], 0);  // stored
 }
 
+// Unstaged, the files are written straight into the (fresh) target folder: the
+// same bytes and dates as a staged restore, also across volumes and for files
+// that fill the output buffer many times; a damaged block still fails the run.
+TEST_F(BackupTest, UnstagedRestoreWritesTheSameFilesStraightToTheirTargets)
+{
+    const QDateTime stamp(QDate(2021, 7, 9), QTime(6, 45, 20), Qt::LocalTime);
+    const QMap<QString, QByteArray> files = {
+        {"big.dat", CompressibleBytes(3 * 1024 * 1024 + 11)},
+        {"random.dat", RandomBytes(200000, 5)},
+        {"empty.dat", QByteArray()},
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        WriteAll(QDir(Src()).filePath(it.key()), it.value());
+    QFile big(QDir(Src()).filePath("big.dat"));
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(big.setFileTime(stamp, QFileDevice::FileModificationTime));
+    big.close();
+
+    const QString vol = Root.File("vol");
+    for (const int maxSize : {0, 150000}) {
+        SCOPED_TRACE(testing::Message() << "volume size " << maxSize);
+        QDir(vol).removeRecursively();
+        QDir().mkpath(vol);
+        TBackupFile writer;
+        writer.MaxSize = maxSize;
+        writer.OnNeedDisk = [](TBackupFile*, quint16, bool& cont) { cont = true; };
+        ASSERT_TRUE(writer.Backup({Src() + "/*.dat"}, vol + "/t.se"));
+        EXPECT_EQ(QFileInfo::exists(vol + "/t.002"), maxSize > 0);
+
+        QDir(Dst()).removeRecursively();
+        TBackupFile reader;
+        reader.RestoreUnstaged = true;
+        ASSERT_TRUE(reader.Restore(vol + "/t.se", Dst())) << Texts().join('\n').toStdString();
+        EXPECT_EQ(reader.FilesProcessed(), files.size());
+        EXPECT_EQ(Snapshot(Dst()), files);  // nothing else: no staging folder
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_TRUE(OwnerOnly(QDir(Dst()).filePath(it.key()))) << it.key().toStdString();
+        EXPECT_EQ(QFileInfo(QDir(Dst()).filePath("big.dat")).lastModified(), stamp);
+    }
+
+    // One volume (the last loop left volumes): a flipped byte in the middle of
+    // the first block.
+    TBackupFile writer;
+    QDir().mkpath(QFileInfo(Archive()).absolutePath());
+    ASSERT_TRUE(writer.Backup({Src() + "/*.dat"}, Archive()));
+    QByteArray raw = ReadAll(Archive());
+    const ParsedArchive p = Parse(raw);
+    ASSERT_TRUE(p.Complete);
+    const qint64 firstBlockData = 12 + 4 + p.Entries[0].Name.size() + 4 + 4 + 4;
+    ASSERT_GT(p.Entries[0].Blocks.value(0), 100);
+    raw[firstBlockData + 50] = char(raw[firstBlockData + 50] ^ 0x55);
+    WriteAll(Root.File("bad.se"), raw);
+    QDir(Dst()).removeRecursively();
+    Dialogs.Messages.clear();
+    TBackupFile reader;
+    reader.RestoreUnstaged = true;
+    EXPECT_FALSE(reader.Restore(Root.File("bad.se"), Dst()));
+    EXPECT_EQ(reader.LastError(), int(beCompression));
+    EXPECT_EQ(Texts(), QStringList{"Compression error"});
+}
+
 TEST_F(BackupTest, DosFileDates)
 {
     const QDateTime t(QDate(2024, 12, 31), QTime(23, 59, 58), Qt::LocalTime);

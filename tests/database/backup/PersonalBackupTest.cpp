@@ -204,6 +204,32 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+// An archive of the personal data as the program wrote it before a restore
+// unpacked straight into its staging folder: the same files, bytes and dates as
+// the archive reader unpacks on its own.
+TEST_F(PersonalBackupTest, ArchiveWrittenEarlierRestoresTheArchivedBytes)
+{
+    const QString earlier = QStringLiteral(TARV_TEST_FIXTURES "/backup/fixtures/personal-data-earlier.se");
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restore(earlier, Root.File("plain")));
+    const QString plainDb = Root.File("plain/tarvpers.s3db");
+    const QString plainIni = Root.File("plain/Umlauf.ini");
+    ASSERT_TRUE(ReadAll(plainDb).startsWith(QByteArray("SQLite format 3\0", 16)));
+    ASSERT_TRUE(ReadAll(plainIni).startsWith("[Pilot]"));
+
+    WriteLiveFiles("B");
+    WriteAll(Folders.DataDir + "tarvpers.s3db-journal", "stale journal");
+    ASSERT_TRUE(RestorePersonalData(earlier, Folders, Db));
+    EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
+    EXPECT_EQ(QDir(Folders.DataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"tarvpers.s3db"});
+    EXPECT_EQ(ReadAll(Folders.DataDir + "tarvpers.s3db"), ReadAll(plainDb));
+    EXPECT_EQ(QFileInfo(Folders.DataDir + "tarvpers.s3db").lastModified(), QFileInfo(plainDb).lastModified());
+    EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), ReadAll(plainIni));
+    EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(Folders.DataDir)));
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
 TEST_F(PersonalBackupTest, SettingsFileOfOlderArchivesGoesToItsPlace)
 {
     // An archive of the old program: lower-case Windows paths.
