@@ -25,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace tarv::db;
@@ -146,6 +147,41 @@ void LoescheAb(TDateTime aStart)
     qry->ExecSQL();
 }
 
+// A larger page cache while the rebuild's transaction runs: it reads every entry
+// and rewrites the rotations, and with the connection's default cache SQLite
+// spills changed pages to the file before the commit. The size before is set
+// again on every way out.
+class TRebuildCache {
+public:
+    explicit TRebuildCache(const QSqlDatabase& aDb) : FDb(aDb)
+    {
+        QSqlQuery q(FDb);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size")) || !q.next())
+            return;
+        FAlt = q.value(0).toLongLong();
+        q.finish();
+        // KiB, negative; never smaller than the cache set already.
+        const qint64 groesser = std::min<qint64>(FAlt < 0 ? FAlt : -FAlt * 4, -RebuildCacheKiB);
+        FGesetzt = groesser != FAlt && q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(groesser));
+    }
+    ~TRebuildCache()
+    {
+        if (!FGesetzt)
+            return;
+        QSqlQuery q(FDb);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(FAlt)))
+            qCWarning(lcRebuild).noquote() << "page cache size not set back:" << q.lastError().text();
+    }
+    TRebuildCache(const TRebuildCache&) = delete;
+    TRebuildCache& operator=(const TRebuildCache&) = delete;
+
+private:
+    static constexpr qint64 RebuildCacheKiB = 32768;
+    QSqlDatabase FDb;
+    qint64 FAlt = 0;
+    bool FGesetzt = false;
+};
+
 QSet<QString> Nummern(const TUmlaufList* aList);
 void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed);
 
@@ -224,6 +260,7 @@ void Rebuild(bool aSilent, TDateTime aDate)
             try {
                 // The reference block times are read once for all legs.
                 TBlz68Batch blz68;
+                TRebuildCache cache(RequireDataPriv().Connection());
                 // Deleting the old rotations and storing the new ones stand or fall together.
                 TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                 start = Gruppieren(aDate, liste, schritte, kontext);
@@ -386,6 +423,35 @@ class TUmlaufSchreiber {
 public:
     explicit TUmlaufSchreiber(TDataPriv& aPriv) : FPriv(aPriv) {}
 
+    // From now on the days with logbook rows are looked up in memory: those
+    // stored from aAb on are read once (the days asked for all lie after it),
+    // and the layover days written here are added.
+    void TageLesen(TDateTime aAb)
+    {
+        auto qry = FPriv.GetNewQry();
+        qry->Add(QStringLiteral("select distinct Tag from flugdat"));
+        qry->Add(QStringLiteral("Where Tag >= :pab"));
+        qry->ParamByName(QStringLiteral("pab"), RangeDay(aAb));
+        qry->OpenForward();
+        FTage.emplace();
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            // A day is asked for as stored text; other stored forms never equal it.
+            const QVariant tag = qry->Field(0);
+            if (tag.typeId() == QMetaType::QString)
+                FTage->insert(tag.toString());
+        }
+        qry->Close();
+    }
+    // The layover days written since the last call; a rotation undone takes its days back.
+    void NeueTageVergessen(bool aZurueck)
+    {
+        if (aZurueck && FTage) {
+            for (const QString& t : FNeueTage)
+                FTage->remove(t);
+        }
+        FNeueTage.clear();
+    }
+
     void FillLayoverTage(TUmlObj* aUml)
     {
         if (!aUml || aUml->Typ != DutyType::Flug)
@@ -410,15 +476,22 @@ public:
     void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
     {
         const TDateTime tag = DateOf(aDay);
-        if (!FTag) {
-            FTag = FPriv.GetNewQry();
-            FTag->Add(QStringLiteral("select * from flugdat"));
-            FTag->Add(QStringLiteral("Where Tag = :pTag"));
+        const QVariant tagWert = DateValue(tag);
+        if (FTage) {
+            // A null day equals no row, as in the query.
+            if (!tagWert.isNull() && FTage->contains(tagWert.toString()))
+                return;
+        } else {
+            if (!FTag) {
+                FTag = FPriv.GetNewQry();
+                FTag->Add(QStringLiteral("select * from flugdat"));
+                FTag->Add(QStringLiteral("Where Tag = :pTag"));
+            }
+            FTag->ParamByName(QStringLiteral("pTag"), tagWert);
+            FTag->Open();
+            if (!FTag->IsEmpty())
+                return;
         }
-        FTag->ParamByName(QStringLiteral("pTag"), DateValue(tag));
-        FTag->Open();
-        if (!FTag->IsEmpty())
-            return;
         TBasetime zeit;
         zeit.SetLTStart(tag);
         zeit.SetLTEnde(tag + GanzerTag);
@@ -430,9 +503,13 @@ public:
                                 QStringLiteral("Typ"), QStringLiteral("Bez"), QStringLiteral("Flugnr"),
                                 QStringLiteral("Von"), QStringLiteral("Nach"), QStringLiteral("Ab"),
                                 QStringLiteral("An")});
-            FLayover->Insert({aUml ? aUml->UmlNr : QString(), DateValue(tag), 0, DutyType::Flug, QStringLiteral("LAY"),
+            FLayover->Insert({aUml ? aUml->UmlNr : QString(), tagWert, 0, DutyType::Flug, QStringLiteral("LAY"),
                               QStringLiteral("LAY"), aAirport, aAirport, TimeValue(zeit.UTCStartzeit()),
                               TimeValue(zeit.UTCEndzeit())});
+            if (FTage && !tagWert.isNull()) {
+                FTage->insert(tagWert.toString());
+                FNeueTage.append(tagWert.toString());
+            }
         } catch (const EDatabaseError& e) {
             // The day stays without a layover row.
             qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport
@@ -467,6 +544,8 @@ public:
 
 private:
     TDataPriv& FPriv;
+    std::optional<QSet<QString>> FTage;  // the days with rows, once read
+    QStringList FNeueTage;
     std::unique_ptr<TQuery> FTag;
     std::unique_ptr<TInsertQuery> FLayover;
     std::unique_ptr<TQuery> FNummer;
@@ -529,6 +608,57 @@ private:
     bool FOpen = false;
 };
 
+// The starts of the stored rotations (flugbuch) from a day on, with their type:
+// the look-up of the rows a rotation's start would collide with. A start is
+// compared in its stored text, as the key query compares it.
+class TGespeicherteStarts {
+public:
+    TGespeicherteStarts(TDataPriv& aPriv, TDateTime aAb)
+    {
+        auto qry = aPriv.GetNewQry();
+        qry->Add(QStringLiteral("select * from flugbuch"));
+        qry->Add(QStringLiteral("where Startdatum >= :pab"));
+        qry->Add(QStringLiteral("order by Startdatum, Startzeit, Enddatum"));
+        qry->ParamByName(QStringLiteral("pab"), RangeDay(aAb));
+        qry->OpenForward();
+        const bool hasTyp = qry->HasField(QStringLiteral("Typ"));
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            const QVariant d = qry->Field(QStringLiteral("Startdatum"));
+            const QVariant z = qry->Field(QStringLiteral("Startzeit"));
+            if (d.typeId() != QMetaType::QString || z.typeId() != QMetaType::QString)
+                continue;
+            // The first row in key order answers, as the query's first row did.
+            const QString key = Schluessel(d.toString(), z.toString());
+            if (!FStarts.contains(key))
+                FStarts.insert(key, hasTyp ? qry->AsInteger(QStringLiteral("Typ")) : 1);
+        }
+        qry->Close();
+    }
+
+    bool Find(TDateTime aStartdatum, TDateTime aStartzeit, int& aTyp) const
+    {
+        const QVariant d = DateValue(std::floor(aStartdatum));
+        if (d.isNull())
+            return false;  // a null start equals no row
+        const auto it = FStarts.constFind(Schluessel(d.toString(), ZeitText(aStartzeit)));
+        if (it == FStarts.constEnd())
+            return false;
+        aTyp = *it;
+        return true;
+    }
+    void Add(TDateTime aStartdatum, TDateTime aStartzeit, int aTyp)
+    {
+        const QVariant d = DateValue(std::floor(aStartdatum));
+        if (!d.isNull())
+            FStarts.insert(Schluessel(d.toString(), ZeitText(aStartzeit)), aTyp);
+    }
+
+private:
+    static QString ZeitText(TDateTime t) { return TimeValue(t - std::floor(t)).toString(); }
+    static QString Schluessel(const QString& d, const QString& z) { return d + QLatin1Char('|') + z; }
+    QHash<QString, int> FStarts;
+};
+
 }  // namespace
 
 void SaveUmlaeufe(TUmlaufList* aList)
@@ -541,18 +671,30 @@ void SaveUmlaeufe(TUmlaufList* aList)
     TUmlaufSchreiber schreiber(priv);
     TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
     TUmlaufSavepoint zeile(priv.Connection());
+    // The stored starts and the days with rows from the earliest day the list
+    // can touch on (a whole day before its earliest UTC start date covers the
+    // local dates), read once instead of one query per rotation and layover day.
+    TDateTime ab = 0;
+    for (const TUmlObj* r : aList->Items()) {
+        const TDateTime d = DateOf(r->Datum()->UTCStartdatum());
+        if (ab == 0 || d < ab)
+            ab = d;
+    }
+    TGespeicherteStarts starts(priv, ab - 2);
+    schreiber.TageLesen(ab - 2);
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
         SelectProfil(r->Datum()->UTCStartdatum());
         TUmlaufRow row = r->GetFlugbuchRow();
-        TUmlaufRow stored;
-        if (store.FindUmlauf(row.Startdatum, row.Startzeit, stored)) {
+        int storedTyp = 0;
+        if (starts.Find(row.Startdatum, row.Startzeit, storedTyp)) {
             schreiber.FillLayoverTage(r);
+            schreiber.NeueTageVergessen(false);
             auto* h = new THinweis();
             h->SetTitel(QStringLiteral("Doppelter Eintrag"));
             h->SetCategorie(cat_Alarm);
             h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                         QString::number(stored.Typ) + QLatin1Char(' ') + QString::number(r->Typ));
+                         QString::number(storedTyp) + QLatin1Char(' ') + QString::number(r->Typ));
             h->AddToList();
             continue;
         }
@@ -566,9 +708,12 @@ void SaveUmlaeufe(TUmlaufList* aList)
             store.StoreUmlauf(row);  // looked for above, in the same transaction
             schreiber.SaveUmlNr(r);
             zeile.Release();
+            starts.Add(row.Startdatum, row.Startzeit, row.Typ);
+            schreiber.NeueTageVergessen(false);
         } catch (const std::exception& e) {
             // This rotation is left out; the others go on, and the user sees which one and why.
             zeile.Rollback();
+            schreiber.NeueTageVergessen(true);
             const QString grund = QString::fromUtf8(e.what());
             qCWarning(lcRebuild).noquote()
                 << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
