@@ -9,6 +9,7 @@
 #include "DutyType.h"
 #include "LogCategories.h"
 #include "MessagesBase.h"
+#include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelBLZ68.h"
 #include "ModelCrewlist.h"
@@ -260,6 +261,8 @@ void Rebuild(bool aSilent, TDateTime aDate)
             try {
                 // The reference block times are read once for all legs.
                 TBlz68Batch blz68;
+                // The rest times ask for the same destinations' time differences again and again.
+                TTimeDiffBatch zeitDifferenzen;
                 TRebuildCache cache(RequireDataPriv().Connection());
                 // Deleting the old rotations and storing the new ones stand or fall together.
                 TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));

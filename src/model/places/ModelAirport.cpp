@@ -100,12 +100,43 @@ bool TAirport::isEuropa(const QString& aCode)
     return GetAirport(aCode)->Europa;
 }
 
+namespace {
+// The differences of the batch living on this thread, by code and date.
+thread_local QHash<QPair<QString, double>, double>* gTimeDiffs = nullptr;
+}  // namespace
+
+TTimeDiffBatch::TTimeDiffBatch()
+{
+    if (!gTimeDiffs) {
+        gTimeDiffs = new QHash<QPair<QString, double>, double>();
+        FOwn = true;
+    }
+}
+
+TTimeDiffBatch::~TTimeDiffBatch()
+{
+    if (FOwn) {
+        delete gTimeDiffs;
+        gTimeDiffs = nullptr;
+    }
+}
+
 double TAirport::GetTimeDiff2HB(const QString& aCode, TDateTime aDate)
 {
+    // The current home base is part of the key: it answers for a date before the
+    // first profile.
+    QString key;
+    if (gTimeDiffs) {
+        key = aCode + QLatin1Char('\x1f') + AktHomebase;
+        const auto it = gTimeDiffs->constFind(qMakePair(key, aDate));
+        if (it != gTimeDiffs->constEnd())
+            return *it;
+    }
     const TAirport* airport = GetAirport(aCode);
-    if (airport == EmptyAirport())
-        return 0;
-    return airport->GetTimeDiff2HomeBase(aDate);
+    const double diff = airport == EmptyAirport() ? 0 : airport->GetTimeDiff2HomeBase(aDate);
+    if (gTimeDiffs)
+        gTimeDiffs->insert(qMakePair(key, aDate), diff);
+    return diff;
 }
 
 double TAirport::GetAirpUTCDiff(TDateTime aDate) const

@@ -37,6 +37,21 @@ void SetAirportLookup(IAirportLookup* aLookup);
 // The installed look-up, or nullptr.
 IAirportLookup* AirportLookup();
 
+// While one lives on a thread, GetTimeDiff2HB answers a code and date asked for
+// before on that thread from memory: a long run over many rotations (the
+// rebuild) asks for the same destinations again and again while airports, zones
+// and profiles stay as they are. Outside of it every call works it out anew.
+class TTimeDiffBatch {
+public:
+    TTimeDiffBatch();
+    ~TTimeDiffBatch();
+    TTimeDiffBatch(const TTimeDiffBatch&) = delete;
+    TTimeDiffBatch& operator=(const TTimeDiffBatch&) = delete;
+
+private:
+    bool FOwn = false;
+};
+
 class TAirport : public TOrt {
 public:
     TAirport();

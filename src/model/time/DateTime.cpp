@@ -36,7 +36,9 @@ TDateTime Compose(qint64 day, qint64 msec)
 
 QDate DateTimeEpoch()
 {
-    return QDate(1899, 12, 30);
+    // Made once: every conversion of a day serial starts from it.
+    static const QDate epoch(1899, 12, 30);
+    return epoch;
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out)
