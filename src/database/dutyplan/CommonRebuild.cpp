@@ -664,16 +664,26 @@ private:
 
 }  // namespace
 
-void SaveUmlaeufe(TUmlaufList* aList)
+namespace {
+
+// A notice of the storing run, shown once the run is through.
+struct TSpeicherHinweis {
+    QString Titel;
+    QString Detail;
+};
+
+// One storing run over the list. With aJeUmlauf each rotation's writes are undone
+// alone when one of them fails, and the run goes on. Without it nothing is undone:
+// the run stops at the first failing rotation and answers false, for the caller
+// to undo the run and do it again rotation by rotation. (A savepoint per rotation
+// costs SQLite a copy of every page the rotation changes.)
+bool Speichern(TUmlaufList* aList, TDataPriv& priv, bool aJeUmlauf, QList<TSpeicherHinweis>& aHinweise)
 {
-    if (!aList)
-        return;
-    TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
-    TProfilRestorer profil;
     TUmlaufSchreiber schreiber(priv);
-    TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
-    TUmlaufSavepoint zeile(priv.Connection());
+    std::optional<TUmlaufSavepoint> zeile;
+    if (aJeUmlauf)
+        zeile.emplace(priv.Connection());
     // The stored starts and the days with rows from the earliest day the list
     // can touch on (a whole day before its earliest UTC start date covers the
     // local dates), read once instead of one query per rotation and layover day.
@@ -693,15 +703,13 @@ void SaveUmlaeufe(TUmlaufList* aList)
         if (starts.Find(row.Startdatum, row.Startzeit, storedTyp)) {
             schreiber.FillLayoverTage(r);
             schreiber.NeueTageVergessen(false);
-            auto* h = new THinweis();
-            h->SetTitel(QStringLiteral("Doppelter Eintrag"));
-            h->SetCategorie(cat_Alarm);
-            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                         QString::number(storedTyp) + QLatin1Char(' ') + QString::number(r->Typ));
-            h->AddToList();
+            aHinweise.append({QStringLiteral("Doppelter Eintrag"),
+                              QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
+                                  QString::number(storedTyp) + QLatin1Char(' ') + QString::number(r->Typ)});
             continue;
         }
-        zeile.Begin();
+        if (zeile)
+            zeile->Begin();
         try {
             // The number first, so the layover days carry the one the rotation is stored with.
             if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
@@ -710,25 +718,61 @@ void SaveUmlaeufe(TUmlaufList* aList)
             schreiber.FillLayoverTage(r);
             store.StoreUmlauf(row);  // looked for above, in the same transaction
             schreiber.SaveUmlNr(r);
-            zeile.Release();
+            if (zeile)
+                zeile->Release();
             starts.Add(row.Startdatum, row.Startzeit, row.Typ);
             schreiber.NeueTageVergessen(false);
         } catch (const std::exception& e) {
+            if (!zeile)
+                return false;
             // This rotation is left out; the others go on, and the user sees which one and why.
-            zeile.Rollback();
+            zeile->Rollback();
             schreiber.NeueTageVergessen(true);
             const QString grund = QString::fromUtf8(e.what());
             qCWarning(lcRebuild).noquote()
                 << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
-            auto* h = new THinweis();
-            h->SetTitel(QStringLiteral("Umlauf nicht gespeichert"));
-            h->SetCategorie(cat_Alarm);
-            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                         grund);
-            h->AddToList();
+            aHinweise.append(
+                {QStringLiteral("Umlauf nicht gespeichert"),
+                 QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') + grund});
         }
     }
-    sp.Release();
+    return true;
+}
+
+}  // namespace
+
+void SaveUmlaeufe(TUmlaufList* aList)
+{
+    if (!aList)
+        return;
+    TDataPriv& priv = RequireDataPriv();
+    TProfilRestorer profil;
+    // What a run changes in memory, for a run done again.
+    QStringList nummern;
+    nummern.reserve(aList->Count());
+    for (const TUmlObj* r : aList->Items())
+        nummern.append(r->UmlNr);
+    const int zaehler = UmlNrZaehler;
+
+    QList<TSpeicherHinweis> hinweise;
+    std::optional<TSavepoint> sp(std::in_place, priv.Connection(), QStringLiteral("saveumlaeufe"));
+    if (!Speichern(aList, priv, false, hinweise)) {
+        sp->Rollback();
+        hinweise.clear();
+        UmlNrZaehler = zaehler;
+        for (qsizetype i = 0; i < nummern.size(); ++i)
+            aList->Items().at(i)->UmlNr = nummern.at(i);
+        sp.emplace(priv.Connection(), QStringLiteral("saveumlaeufe"));
+        Speichern(aList, priv, true, hinweise);
+    }
+    sp->Release();
+    for (const TSpeicherHinweis& n : hinweise) {
+        auto* h = new THinweis();
+        h->SetTitel(n.Titel);
+        h->SetCategorie(cat_Alarm);
+        h->SetDetail(n.Detail);
+        h->AddToList();
+    }
 }
 
 void FillLayoverTage(TUmlObj* aUml)

@@ -482,6 +482,31 @@ TEST_F(RebuildTest, ALeftOutRotationTakesItsLayoverDaysWithIt)
     EXPECT_EQ(HinweisListe.Count(), 0);
 }
 
+TEST_F(RebuildTest, ALeftOutRotationCostsTheOthersNoNumber)
+{
+    // The rotations are stored again one by one after one fails: the rotation
+    // without a number gets one number, counted once, and its layover day carries it.
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
+                                               "new.Startdatum = '2024-03-06' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
+                                               "END"));
+    const int zaehler = UmlNrZaehler;
+    Rebuild(true, 0);
+    const QString nummer = QString::number(10 * 3600 * 1000 + zaehler);
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].nr, nummer);
+    EXPECT_EQ(UmlNrZaehler, zaehler + 1);
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].second, nummer);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '%1'").arg(nummer)), 3);
+    ASSERT_EQ(HinweisListe.Count(), 1);
+    EXPECT_EQ(HinweisListe.Objects(0)->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
+}
+
 TEST_F(RebuildTest, ARotationStartingAtAKeptRowIsReportedNotStored)
 {
     // Rows of type -1 stay through a rebuild; a rotation starting at one of them
