@@ -363,6 +363,41 @@ bool IsNumber(const QVariant& v)
 
 }  // namespace
 
+namespace {
+
+// Text already in the stored form of a date, time or date-time column (a valid
+// day, a time of day below 24:00:00): writing it again would give the same text.
+bool IsStoredForm(TKind kind, const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype timeAt = -1;
+    if (kind == TKind::Date || kind == TKind::DateTime) {
+        if (n != (kind == TKind::Date ? 10 : 19) || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return false;
+        const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+        TDateTime date = 0;
+        if (y < 1 || m < 0 || d < 0 || !TryEncodeDate(y, m, d, date))
+            return false;
+        if (kind == TKind::DateTime) {
+            if (text.at(10) != QLatin1Char(' '))
+                return false;
+            timeAt = 11;
+        }
+    } else {
+        if (n != 8)
+            return false;
+        timeAt = 0;
+    }
+    if (timeAt < 0)
+        return true;
+    if (text.at(timeAt + 2) != QLatin1Char(':') || text.at(timeAt + 5) != QLatin1Char(':'))
+        return false;
+    const int h = Digits(text, timeAt, 2), mi = Digits(text, timeAt + 3, 2), sec = Digits(text, timeAt + 6, 2);
+    return h >= 0 && mi >= 0 && sec >= 0 && h < 24 && mi < 60 && sec < 60;
+}
+
+}  // namespace
+
 QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -372,6 +407,8 @@ QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value)
         case TKind::DateTime:
         case TKind::Time: {
             const bool text = value.typeId() == QMetaType::QString;
+            if (text && IsStoredForm(KindOf(column.Type), value.toString()))
+                return value;
             if (text && value.toString().trimmed().isEmpty())
                 return QVariant(QMetaType(QMetaType::QString));
             TDateTime v = 0;
@@ -471,6 +508,13 @@ TQuery& TQuery::Add(const QString& line)
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
     const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    // A loop binds the same spellings run after run: those are found without folding case.
+    for (auto& p : FParams) {
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    }
     for (auto& p : FParams) {
         if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
             p.second = value;
@@ -551,7 +595,7 @@ void TQuery::Run(bool select, bool forward)
         // Bind only the names the statement uses; SQLite refuses unknown ones.
         int bound = 0;
         for (const auto& p : FParams) {
-            if (FStmtParams.contains(p.first.toLower())) {
+            if (FStmtParams.contains(p.first) || FStmtParams.contains(p.first.toLower())) {
                 q.bindValue(p.first, p.second);
                 ++bound;
             }
@@ -762,6 +806,7 @@ TInsertQuery::TInsertQuery(const QSqlDatabase& db, const QString& table, const Q
         names << QuoteIdent(c.Name);
         marks << QStringLiteral(":v%1").arg(i);
     }
+    FMarks = marks;
     FQuery->Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
@@ -773,7 +818,7 @@ void TInsertQuery::Insert(const QList<QVariant>& values)
     if (values.size() != FColumns.size())
         throw EDatabaseError(QStringLiteral("%1 Werte für %2 Felder").arg(values.size()).arg(FColumns.size()));
     for (int i = 0; i < values.size(); ++i)
-        FQuery->ParamByName(QStringLiteral(":v%1").arg(i), ToColumnValue(FColumns[i], values[i]));
+        FQuery->ParamByName(FMarks.at(i), ToColumnValue(FColumns[i], values[i]));
     FQuery->ExecSQL();
 }
 

@@ -200,6 +200,7 @@ public:
 
 private:
     QList<TColumnInfo> FColumns;  // of the fields, in their order
+    QStringList FMarks;           // their parameter names, ":v0" on
     std::unique_ptr<TQuery> FQuery;
 };
 // Updates the rows whose key fields equal the given key values; returns how many.

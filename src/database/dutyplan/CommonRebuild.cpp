@@ -9,6 +9,7 @@
 #include "DutyType.h"
 #include "LogCategories.h"
 #include "MessagesBase.h"
+#include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelBLZ68.h"
 #include "ModelCrewlist.h"
@@ -25,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace tarv::db;
@@ -146,6 +148,41 @@ void LoescheAb(TDateTime aStart)
     qry->ExecSQL();
 }
 
+// A larger page cache while the rebuild's transaction runs: it reads every entry
+// and rewrites the rotations, and with the connection's default cache SQLite
+// spills changed pages to the file before the commit. The size before is set
+// again on every way out.
+class TRebuildCache {
+public:
+    explicit TRebuildCache(const QSqlDatabase& aDb) : FDb(aDb)
+    {
+        QSqlQuery q(FDb);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size")) || !q.next())
+            return;
+        FAlt = q.value(0).toLongLong();
+        q.finish();
+        // KiB, negative; never smaller than the cache set already.
+        const qint64 groesser = std::min<qint64>(FAlt < 0 ? FAlt : -FAlt * 4, -RebuildCacheKiB);
+        FGesetzt = groesser != FAlt && q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(groesser));
+    }
+    ~TRebuildCache()
+    {
+        if (!FGesetzt)
+            return;
+        QSqlQuery q(FDb);
+        if (!q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(FAlt)))
+            qCWarning(lcRebuild).noquote() << "page cache size not set back:" << q.lastError().text();
+    }
+    TRebuildCache(const TRebuildCache&) = delete;
+    TRebuildCache& operator=(const TRebuildCache&) = delete;
+
+private:
+    static constexpr qint64 RebuildCacheKiB = 32768;
+    QSqlDatabase FDb;
+    qint64 FAlt = 0;
+    bool FGesetzt = false;
+};
+
 QSet<QString> Nummern(const TUmlaufList* aList);
 void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed);
 
@@ -224,6 +261,9 @@ void Rebuild(bool aSilent, TDateTime aDate)
             try {
                 // The reference block times are read once for all legs.
                 TBlz68Batch blz68;
+                // The rest times ask for the same destinations' time differences again and again.
+                TTimeDiffBatch zeitDifferenzen;
+                TRebuildCache cache(RequireDataPriv().Connection());
                 // Deleting the old rotations and storing the new ones stand or fall together.
                 TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                 start = Gruppieren(aDate, liste, schritte, kontext);
@@ -386,6 +426,35 @@ class TUmlaufSchreiber {
 public:
     explicit TUmlaufSchreiber(TDataPriv& aPriv) : FPriv(aPriv) {}
 
+    // From now on the days with logbook rows are looked up in memory: those
+    // stored from aAb on are read once (the days asked for all lie after it),
+    // and the layover days written here are added.
+    void TageLesen(TDateTime aAb)
+    {
+        auto qry = FPriv.GetNewQry();
+        qry->Add(QStringLiteral("select distinct Tag from flugdat"));
+        qry->Add(QStringLiteral("Where Tag >= :pab"));
+        qry->ParamByName(QStringLiteral("pab"), RangeDay(aAb));
+        qry->OpenForward();
+        FTage.emplace();
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            // A day is asked for as stored text; other stored forms never equal it.
+            const QVariant tag = qry->Field(0);
+            if (tag.typeId() == QMetaType::QString)
+                FTage->insert(tag.toString());
+        }
+        qry->Close();
+    }
+    // The layover days written since the last call; a rotation undone takes its days back.
+    void NeueTageVergessen(bool aZurueck)
+    {
+        if (aZurueck && FTage) {
+            for (const QString& t : FNeueTage)
+                FTage->remove(t);
+        }
+        FNeueTage.clear();
+    }
+
     void FillLayoverTage(TUmlObj* aUml)
     {
         if (!aUml || aUml->Typ != DutyType::Flug)
@@ -410,15 +479,22 @@ public:
     void InsertLayoverTag(const QString& aAirport, TUmlObj* aUml, TDateTime aDay)
     {
         const TDateTime tag = DateOf(aDay);
-        if (!FTag) {
-            FTag = FPriv.GetNewQry();
-            FTag->Add(QStringLiteral("select * from flugdat"));
-            FTag->Add(QStringLiteral("Where Tag = :pTag"));
+        const QVariant tagWert = DateValue(tag);
+        if (FTage) {
+            // A null day equals no row, as in the query.
+            if (!tagWert.isNull() && FTage->contains(tagWert.toString()))
+                return;
+        } else {
+            if (!FTag) {
+                FTag = FPriv.GetNewQry();
+                FTag->Add(QStringLiteral("select * from flugdat"));
+                FTag->Add(QStringLiteral("Where Tag = :pTag"));
+            }
+            FTag->ParamByName(QStringLiteral("pTag"), tagWert);
+            FTag->Open();
+            if (!FTag->IsEmpty())
+                return;
         }
-        FTag->ParamByName(QStringLiteral("pTag"), DateValue(tag));
-        FTag->Open();
-        if (!FTag->IsEmpty())
-            return;
         TBasetime zeit;
         zeit.SetLTStart(tag);
         zeit.SetLTEnde(tag + GanzerTag);
@@ -430,9 +506,13 @@ public:
                                 QStringLiteral("Typ"), QStringLiteral("Bez"), QStringLiteral("Flugnr"),
                                 QStringLiteral("Von"), QStringLiteral("Nach"), QStringLiteral("Ab"),
                                 QStringLiteral("An")});
-            FLayover->Insert({aUml ? aUml->UmlNr : QString(), DateValue(tag), 0, DutyType::Flug, QStringLiteral("LAY"),
+            FLayover->Insert({aUml ? aUml->UmlNr : QString(), tagWert, 0, DutyType::Flug, QStringLiteral("LAY"),
                               QStringLiteral("LAY"), aAirport, aAirport, TimeValue(zeit.UTCStartzeit()),
                               TimeValue(zeit.UTCEndzeit())});
+            if (FTage && !tagWert.isNull()) {
+                FTage->insert(tagWert.toString());
+                FNeueTage.append(tagWert.toString());
+            }
         } catch (const EDatabaseError& e) {
             // The day stays without a layover row.
             qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport
@@ -467,6 +547,8 @@ public:
 
 private:
     TDataPriv& FPriv;
+    std::optional<QSet<QString>> FTage;  // the days with rows, once read
+    QStringList FNeueTage;
     std::unique_ptr<TQuery> FTag;
     std::unique_ptr<TInsertQuery> FLayover;
     std::unique_ptr<TQuery> FNummer;
@@ -529,34 +611,105 @@ private:
     bool FOpen = false;
 };
 
+// The starts of the stored rotations (flugbuch) from a day on, with their type:
+// the look-up of the rows a rotation's start would collide with. A start is
+// compared in its stored text, as the key query compares it.
+class TGespeicherteStarts {
+public:
+    TGespeicherteStarts(TDataPriv& aPriv, TDateTime aAb)
+    {
+        auto qry = aPriv.GetNewQry();
+        qry->Add(QStringLiteral("select * from flugbuch"));
+        qry->Add(QStringLiteral("where Startdatum >= :pab"));
+        qry->Add(QStringLiteral("order by Startdatum, Startzeit, Enddatum"));
+        qry->ParamByName(QStringLiteral("pab"), RangeDay(aAb));
+        qry->OpenForward();
+        const bool hasTyp = qry->HasField(QStringLiteral("Typ"));
+        for (qry->First(); !qry->Eof(); qry->Next()) {
+            const QVariant d = qry->Field(QStringLiteral("Startdatum"));
+            const QVariant z = qry->Field(QStringLiteral("Startzeit"));
+            if (d.typeId() != QMetaType::QString || z.typeId() != QMetaType::QString)
+                continue;
+            // The first row in key order answers, as the query's first row did.
+            const QString key = Schluessel(d.toString(), z.toString());
+            if (!FStarts.contains(key))
+                FStarts.insert(key, hasTyp ? qry->AsInteger(QStringLiteral("Typ")) : 1);
+        }
+        qry->Close();
+    }
+
+    bool Find(TDateTime aStartdatum, TDateTime aStartzeit, int& aTyp) const
+    {
+        const QVariant d = DateValue(std::floor(aStartdatum));
+        if (d.isNull())
+            return false;  // a null start equals no row
+        const auto it = FStarts.constFind(Schluessel(d.toString(), ZeitText(aStartzeit)));
+        if (it == FStarts.constEnd())
+            return false;
+        aTyp = *it;
+        return true;
+    }
+    void Add(TDateTime aStartdatum, TDateTime aStartzeit, int aTyp)
+    {
+        const QVariant d = DateValue(std::floor(aStartdatum));
+        if (!d.isNull())
+            FStarts.insert(Schluessel(d.toString(), ZeitText(aStartzeit)), aTyp);
+    }
+
+private:
+    static QString ZeitText(TDateTime t) { return TimeValue(t - std::floor(t)).toString(); }
+    static QString Schluessel(const QString& d, const QString& z) { return d + QLatin1Char('|') + z; }
+    QHash<QString, int> FStarts;
+};
+
 }  // namespace
 
-void SaveUmlaeufe(TUmlaufList* aList)
+namespace {
+
+// A notice of the storing run, shown once the run is through.
+struct TSpeicherHinweis {
+    QString Titel;
+    QString Detail;
+};
+
+// One storing run over the list. With aJeUmlauf each rotation's writes are undone
+// alone when one of them fails, and the run goes on. Without it nothing is undone:
+// the run stops at the first failing rotation and answers false, for the caller
+// to undo the run and do it again rotation by rotation. (A savepoint per rotation
+// costs SQLite a copy of every page the rotation changes.)
+bool Speichern(TUmlaufList* aList, TDataPriv& priv, bool aJeUmlauf, QList<TSpeicherHinweis>& aHinweise)
 {
-    if (!aList)
-        return;
-    TDataPriv& priv = RequireDataPriv();
     TSqlUmlaufStore store(&priv);
-    TProfilRestorer profil;
     TUmlaufSchreiber schreiber(priv);
-    TSavepoint sp(priv.Connection(), QStringLiteral("saveumlaeufe"));
-    TUmlaufSavepoint zeile(priv.Connection());
+    std::optional<TUmlaufSavepoint> zeile;
+    if (aJeUmlauf)
+        zeile.emplace(priv.Connection());
+    // The stored starts and the days with rows from the earliest day the list
+    // can touch on (a whole day before its earliest UTC start date covers the
+    // local dates), read once instead of one query per rotation and layover day.
+    TDateTime ab = 0;
+    for (const TUmlObj* r : aList->Items()) {
+        const TDateTime d = DateOf(r->Datum()->UTCStartdatum());
+        if (ab == 0 || d < ab)
+            ab = d;
+    }
+    TGespeicherteStarts starts(priv, ab - 2);
+    schreiber.TageLesen(ab - 2);
     for (TUmlObj* r : aList->Items()) {
         // Home base and night stops as they were at the rotation's date.
         SelectProfil(r->Datum()->UTCStartdatum());
         TUmlaufRow row = r->GetFlugbuchRow();
-        TUmlaufRow stored;
-        if (store.FindUmlauf(row.Startdatum, row.Startzeit, stored)) {
+        int storedTyp = 0;
+        if (starts.Find(row.Startdatum, row.Startzeit, storedTyp)) {
             schreiber.FillLayoverTage(r);
-            auto* h = new THinweis();
-            h->SetTitel(QStringLiteral("Doppelter Eintrag"));
-            h->SetCategorie(cat_Alarm);
-            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                         QString::number(stored.Typ) + QLatin1Char(' ') + QString::number(r->Typ));
-            h->AddToList();
+            schreiber.NeueTageVergessen(false);
+            aHinweise.append({QStringLiteral("Doppelter Eintrag"),
+                              QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
+                                  QString::number(storedTyp) + QLatin1Char(' ') + QString::number(r->Typ)});
             continue;
         }
-        zeile.Begin();
+        if (zeile)
+            zeile->Begin();
         try {
             // The number first, so the layover days carry the one the rotation is stored with.
             if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
@@ -565,22 +718,61 @@ void SaveUmlaeufe(TUmlaufList* aList)
             schreiber.FillLayoverTage(r);
             store.StoreUmlauf(row);  // looked for above, in the same transaction
             schreiber.SaveUmlNr(r);
-            zeile.Release();
+            if (zeile)
+                zeile->Release();
+            starts.Add(row.Startdatum, row.Startzeit, row.Typ);
+            schreiber.NeueTageVergessen(false);
         } catch (const std::exception& e) {
+            if (!zeile)
+                return false;
             // This rotation is left out; the others go on, and the user sees which one and why.
-            zeile.Rollback();
+            zeile->Rollback();
+            schreiber.NeueTageVergessen(true);
             const QString grund = QString::fromUtf8(e.what());
             qCWarning(lcRebuild).noquote()
                 << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
-            auto* h = new THinweis();
-            h->SetTitel(QStringLiteral("Umlauf nicht gespeichert"));
-            h->SetCategorie(cat_Alarm);
-            h->SetDetail(QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                         grund);
-            h->AddToList();
+            aHinweise.append(
+                {QStringLiteral("Umlauf nicht gespeichert"),
+                 QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') + grund});
         }
     }
-    sp.Release();
+    return true;
+}
+
+}  // namespace
+
+void SaveUmlaeufe(TUmlaufList* aList)
+{
+    if (!aList)
+        return;
+    TDataPriv& priv = RequireDataPriv();
+    TProfilRestorer profil;
+    // What a run changes in memory, for a run done again.
+    QStringList nummern;
+    nummern.reserve(aList->Count());
+    for (const TUmlObj* r : aList->Items())
+        nummern.append(r->UmlNr);
+    const int zaehler = UmlNrZaehler;
+
+    QList<TSpeicherHinweis> hinweise;
+    std::optional<TSavepoint> sp(std::in_place, priv.Connection(), QStringLiteral("saveumlaeufe"));
+    if (!Speichern(aList, priv, false, hinweise)) {
+        sp->Rollback();
+        hinweise.clear();
+        UmlNrZaehler = zaehler;
+        for (qsizetype i = 0; i < nummern.size(); ++i)
+            aList->Items().at(i)->UmlNr = nummern.at(i);
+        sp.emplace(priv.Connection(), QStringLiteral("saveumlaeufe"));
+        Speichern(aList, priv, true, hinweise);
+    }
+    sp->Release();
+    for (const TSpeicherHinweis& n : hinweise) {
+        auto* h = new THinweis();
+        h->SetTitel(n.Titel);
+        h->SetCategorie(cat_Alarm);
+        h->SetDetail(n.Detail);
+        h->AddToList();
+    }
 }
 
 void FillLayoverTage(TUmlObj* aUml)

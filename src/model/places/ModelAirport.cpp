@@ -101,36 +101,42 @@ bool TAirport::isEuropa(const QString& aCode)
 }
 
 namespace {
-thread_local TAirport::TZeitDiffMerker* gZeitDiffMerker = nullptr;
+// The differences of the batch living on this thread, by code and date.
+thread_local QHash<QPair<QString, double>, double>* gTimeDiffs = nullptr;
 }  // namespace
 
-TAirport::TZeitDiffMerker::TZeitDiffMerker()
+TTimeDiffBatch::TTimeDiffBatch()
 {
-    if (!gZeitDiffMerker) {
-        gZeitDiffMerker = this;
-        FAktiv = true;
+    if (!gTimeDiffs) {
+        gTimeDiffs = new QHash<QPair<QString, double>, double>();
+        FOwn = true;
     }
 }
 
-TAirport::TZeitDiffMerker::~TZeitDiffMerker()
+TTimeDiffBatch::~TTimeDiffBatch()
 {
-    if (FAktiv)
-        gZeitDiffMerker = nullptr;
+    if (FOwn) {
+        delete gTimeDiffs;
+        gTimeDiffs = nullptr;
+    }
 }
 
 double TAirport::GetTimeDiff2HB(const QString& aCode, TDateTime aDate)
 {
-    std::map<std::pair<QString, TDateTime>, double>* werte = gZeitDiffMerker ? &gZeitDiffMerker->FWerte : nullptr;
-    if (werte) {
-        const auto it = werte->find({aCode, aDate});
-        if (it != werte->end())
-            return it->second;
+    // The current home base is part of the key: it answers for a date before the
+    // first profile.
+    QString key;
+    if (gTimeDiffs) {
+        key = aCode + QLatin1Char('\x1f') + AktHomebase;
+        const auto it = gTimeDiffs->constFind(qMakePair(key, aDate));
+        if (it != gTimeDiffs->constEnd())
+            return *it;
     }
     const TAirport* airport = GetAirport(aCode);
-    const double d = airport == EmptyAirport() ? 0 : airport->GetTimeDiff2HomeBase(aDate);
-    if (werte)
-        werte->emplace(std::make_pair(aCode, aDate), d);
-    return d;
+    const double diff = airport == EmptyAirport() ? 0 : airport->GetTimeDiff2HomeBase(aDate);
+    if (gTimeDiffs)
+        gTimeDiffs->insert(qMakePair(key, aDate), diff);
+    return diff;
 }
 
 double TAirport::GetAirpUTCDiff(TDateTime aDate) const

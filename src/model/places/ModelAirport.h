@@ -7,7 +7,6 @@
 #include "ModelOrt.h"
 
 #include <QString>
-#include <map>
 #include <utility>
 
 // One row of the airports table as the look-up delivers it.
@@ -39,6 +38,21 @@ void SetAirportLookup(IAirportLookup* aLookup);
 // The installed look-up, or nullptr.
 IAirportLookup* AirportLookup();
 
+// While one lives on a thread, GetTimeDiff2HB answers a code and date asked for
+// before on that thread from memory: a long run over many rotations (the
+// rebuild) asks for the same destinations again and again while airports, zones
+// and profiles stay as they are. Outside of it every call works it out anew.
+class TTimeDiffBatch {
+public:
+    TTimeDiffBatch();
+    ~TTimeDiffBatch();
+    TTimeDiffBatch(const TTimeDiffBatch&) = delete;
+    TTimeDiffBatch& operator=(const TTimeDiffBatch&) = delete;
+
+private:
+    bool FOwn = false;
+};
+
 class TAirport : public TOrt {
 public:
     TAirport();
@@ -50,21 +64,6 @@ public:
     // Hours between the airport's and the home base's local time at the date;
     // 0 for a code that is not found, -20 for an airport without zone data.
     static double GetTimeDiff2HB(const QString& aCode, TDateTime aDate);
-    // While one lives, GetTimeDiff2HB on its thread answers a code and date it
-    // was asked for before from memory: for a pass that asks for the same
-    // airports again and again while nothing changes airports, zones or profiles.
-    class TZeitDiffMerker {
-    public:
-        TZeitDiffMerker();
-        ~TZeitDiffMerker();
-        TZeitDiffMerker(const TZeitDiffMerker&) = delete;
-        TZeitDiffMerker& operator=(const TZeitDiffMerker&) = delete;
-
-    private:
-        friend class TAirport;
-        bool FAktiv = false;  // the outermost of nested ones remembers
-        std::map<std::pair<QString, TDateTime>, double> FWerte;
-    };
     // The shared empty airport.
     static const TAirport* EmptyAirport();
     // Forgets every cached airport. Only while nobody holds one (tests, a

@@ -7,6 +7,7 @@
 #include "ModelCrewlist.h"
 #include "ModelProfil.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -293,9 +294,12 @@ double TBaseUmlObj::GetMaxTimezoneDiffWinter()
 {
     const TDateTime ref = StartOfTheYear(GAktuell().AktDay());
     double result = 0;
+    // A destination flown to again gives the same difference: looked up once.
+    QStringList gesehen;
     for (const TFlugbuchitem* f : FFlugList->Items()) {
-        if (f->Nach().isEmpty())
+        if (f->Nach().isEmpty() || gesehen.contains(f->Nach()))
             continue;
+        gesehen.append(f->Nach());
         const double d = TAirport::GetTimeDiff2HB(f->Nach(), ref);
         if (d != -20.0)
             result = std::max(result, std::fabs(d));

@@ -125,7 +125,7 @@ void TUmlObj::LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe)
     std::vector<std::vector<TFlugdatEintrag>> rows = RequireUmlaufStore().LoadFluegeBereiche(bereiche, hasTyp);
     // The rest times ask for the same destinations again and again; nothing
     // changes airports or profiles meanwhile.
-    TAirport::TZeitDiffMerker merker;
+    TTimeDiffBatch zeitDifferenzen;
     for (size_t i = 0; i < aUmlaeufe.size(); ++i) {
         aUmlaeufe[i]->ClearLists();
         aUmlaeufe[i]->TakeFluege(rows.at(i), hasTyp);

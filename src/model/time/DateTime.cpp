@@ -36,7 +36,9 @@ TDateTime Compose(qint64 day, qint64 msec)
 
 QDate DateTimeEpoch()
 {
-    return QDate(1899, 12, 30);
+    // Made once: every conversion of a day serial starts from it.
+    static const QDate epoch(1899, 12, 30);
+    return epoch;
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out)
@@ -248,19 +250,64 @@ TDateTime FromQDateTime(const QDateTime& dt)
     return Compose(day, dt.time().msecsSinceStartOfDay());
 }
 
+namespace {
+
+// "yyyy-MM-dd" and "hh:mm:ss" written digit by digit: these texts are written for
+// every stored row, and the locale's general formatter is many times slower.
+// Years outside 1..9999 and invalid values take the general formatter.
+void PutDigits(QChar*& out, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += n;
+}
+
+QString IsoDate(const QDate& q)
+{
+    int y = 0, m = 0, d = 0;
+    q.getDate(&y, &m, &d);
+    if (!q.isValid() || y < 1 || y > 9999)
+        return q.toString(QStringLiteral("yyyy-MM-dd"));
+    QString s(10, Qt::Uninitialized);
+    QChar* out = s.data();
+    PutDigits(out, y, 4);
+    *out++ = QLatin1Char('-');
+    PutDigits(out, m, 2);
+    *out++ = QLatin1Char('-');
+    PutDigits(out, d, 2);
+    return s;
+}
+
+QString IsoTime(const QTime& t)
+{
+    if (!t.isValid())
+        return t.toString(QStringLiteral("hh:mm:ss"));
+    QString s(8, Qt::Uninitialized);
+    QChar* out = s.data();
+    PutDigits(out, t.hour(), 2);
+    *out++ = QLatin1Char(':');
+    PutDigits(out, t.minute(), 2);
+    *out++ = QLatin1Char(':');
+    PutDigits(out, t.second(), 2);
+    return s;
+}
+
+}  // namespace
+
 QString DateToIso(TDateTime v)
 {
-    return ToQDate(RoundToSecond(v)).toString(QStringLiteral("yyyy-MM-dd"));
+    return IsoDate(ToQDate(RoundToSecond(v)));
 }
 QString TimeToIso(TDateTime v)
 {
-    return ToQTime(RoundToSecond(v)).toString(QStringLiteral("hh:mm:ss"));
+    return IsoTime(ToQTime(RoundToSecond(v)));
 }
 QString DateTimeToIso(TDateTime v)
 {
     TDateTime r = RoundToSecond(v);
-    return ToQDate(r).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           ToQTime(r).toString(QStringLiteral("hh:mm:ss"));
+    return IsoDate(ToQDate(r)) + QLatin1Char(' ') + IsoTime(ToQTime(r));
 }
 
 bool TryIsoToDateTime(const QString& text, TDateTime& out)

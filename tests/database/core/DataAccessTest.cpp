@@ -236,3 +236,38 @@ TEST(DataAccessReaders, StoredFormsReadAsTheGeneralParserReadsThem)
             EXPECT_EQ(read, 0);
     }
 }
+
+TEST(DataAccessWriting, StoredFormsPassAndNearFormsAreBroughtIntoThem)
+{
+    // Texts already in a column's stored form are written as they are; everything
+    // else goes through the general parser as before.
+    const TColumnInfo date{QStringLiteral("Tag"), QStringLiteral("DATE"), 0};
+    const TColumnInfo time{QStringLiteral("Ab"), QStringLiteral("TIME"), 0};
+    const TColumnInfo stamp{QStringLiteral("Zeit"), QStringLiteral("DATETIME"), 0};
+    struct Case {
+        const TColumnInfo* column;
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {&date, "2024-05-01", "2024-05-01"},
+        {&date, "0001-01-01", "0001-01-01"},
+        {&date, "2024-5-1", "2024-05-01"},
+        {&date, "2024-05-01 08:15:00", "2024-05-01"},
+        {&date, "2024-02-30", "2024-02-30"},  // no date: kept as given
+        {&time, "08:15:00", "08:15:00"},
+        {&time, "08:15", "08:15:00"},
+        {&time, "2024-05-01 08:15:00", "08:15:00"},
+        {&time, "24:00:00", "00:00:00"},
+        {&time, "08:15:00.6", "08:15:01"},
+        {&stamp, "2024-05-01 08:15:00", "2024-05-01 08:15:00"},
+        {&stamp, "2024-05-01T08:15:00", "2024-05-01 08:15:00"},
+        {&stamp, "2024-05-01", "2024-05-01 00:00:00"},
+        {&stamp, "2024-05-01 23:59:60", "2024-05-02 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(ToColumnValue(*c.column, QString::fromLatin1(c.given)).toString(), QString::fromLatin1(c.stored));
+    }
+    EXPECT_TRUE(ToColumnValue(date, QStringLiteral("  ")).isNull());
+}

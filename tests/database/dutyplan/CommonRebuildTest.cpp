@@ -457,6 +457,77 @@ TEST_F(RebuildTest, ARotationThatCannotBeStoredIsLeftOutWithANotice)
     EXPECT_TRUE(h->Detail().contains(QStringLiteral("gesperrt"))) << h->Detail().toStdString();
 }
 
+TEST_F(RebuildTest, ALeftOutRotationTakesItsLayoverDaysWithIt)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Flug(DT(2024, 3, 6, 10), DT(2024, 3, 6, 18), "FRA", "BOS", "4712");
+    Flug(DT(2024, 3, 8, 22), DT(2024, 3, 9, 6), "BOS", "FRA", "4712");
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
+                                               "new.Startdatum = '2024-03-01' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
+                                               "END"));
+    Rebuild(true, 0);
+    ASSERT_EQ(Umlaeufe().size(), 1u);
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].first, EncodeDate(2024, 3, 7));
+    EXPECT_EQ(lay[0].second, QStringLiteral("4712"));
+
+    // The next rebuild stores it with its layover day.
+    ExecSQL(priv->Connection(), QStringLiteral("DROP TRIGGER nein"));
+    HinweisListe.Clear();
+    Rebuild(true, 0);
+    EXPECT_EQ(Umlaeufe().size(), 2u);
+    EXPECT_EQ(LayRows().size(), 2u);
+    EXPECT_EQ(HinweisListe.Count(), 0);
+}
+
+TEST_F(RebuildTest, ALeftOutRotationCostsTheOthersNoNumber)
+{
+    // The rotations are stored again one by one after one fails: the rotation
+    // without a number gets one number, counted once, and its layover day carries it.
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
+    Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
+                                               "new.Startdatum = '2024-03-06' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
+                                               "END"));
+    const int zaehler = UmlNrZaehler;
+    Rebuild(true, 0);
+    const QString nummer = QString::number(10 * 3600 * 1000 + zaehler);
+    const auto u = Umlaeufe();
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].nr, nummer);
+    EXPECT_EQ(UmlNrZaehler, zaehler + 1);
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].second, nummer);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '%1'").arg(nummer)), 3);
+    ASSERT_EQ(HinweisListe.Count(), 1);
+    EXPECT_EQ(HinweisListe.Objects(0)->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
+}
+
+TEST_F(RebuildTest, ARotationStartingAtAKeptRowIsReportedNotStored)
+{
+    // Rows of type -1 stay through a rebuild; a rotation starting at one of them
+    // is reported with the stored row's type, and its layover days are written.
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
+    ExecSQL(priv->Connection(), QStringLiteral("INSERT INTO flugbuch (Startdatum, Startzeit, UmlNr, Typ) "
+                                               "VALUES ('2024-03-01', '10:00:00', 'alt', -1)"));
+    Rebuild(true, 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where typ <> -1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where UmlNr = 'alt'")), 1);
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].second, QStringLiteral("4711"));
+    ASSERT_EQ(HinweisListe.Count(), 1);
+    const THinweis* h = HinweisListe.Objects(0);
+    EXPECT_EQ(h->Titel(), QStringLiteral("Doppelter Eintrag"));
+    EXPECT_EQ(h->Detail(), QStringLiteral(" Datum :") + DateToStr(EncodeDate(2024, 3, 1)) + QStringLiteral(" -1 1"));
+}
+
 TEST_F(RebuildTest, NotConnectedClearsTheFlag)
 {
     priv->SetConnected(false);

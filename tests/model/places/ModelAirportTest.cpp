@@ -187,6 +187,44 @@ TEST_F(AirportTest, DifferenceToTheHomeBase)
     EXPECT_EQ(0, TAirport::GetTimeDiff2HB(QStringLiteral("NOPE"), EncodeDate(2019, 1, 15)));
 }
 
+TEST_F(AirportTest, ABatchAnswersAsTheLookUpWithoutIt)
+{
+    // Profiles from 2020 on only: for an earlier date the current home base answers.
+    ProfilListe.Clear();
+    TProfil fra;
+    fra.Datum = EncodeDate(2020, 1, 1);
+    fra.Homebase = QStringLiteral("FRA");
+    TProfil jfk;
+    jfk.Datum = EncodeDate(2021, 1, 1);
+    jfk.Homebase = QStringLiteral("JFK");
+    ProfilListe.Add(fra);
+    ProfilListe.Add(jfk);
+    const TDateTime frueh = EncodeDate(2019, 1, 15), spaet = EncodeDate(2021, 1, 15);
+    const auto diffs = [&] {
+        std::vector<double> v;
+        for (const TDateTime currentDay : {EncodeDate(2020, 6, 1), EncodeDate(2022, 6, 1)}) {
+            SelectProfil(currentDay);
+            for (const char* code : {"DEL", "JFK", "XXX", "NOPE", "DEL"})
+                for (const TDateTime d : {frueh, spaet})
+                    v.push_back(TAirport::GetTimeDiff2HB(QString::fromLatin1(code), d));
+        }
+        return v;
+    };
+    const std::vector<double> ohne = diffs();
+    {
+        TTimeDiffBatch batch;
+        TTimeDiffBatch nested;
+        EXPECT_EQ(diffs(), ohne);
+        EXPECT_EQ(diffs(), ohne);
+    }
+    EXPECT_EQ(diffs(), ohne);
+    // Before the first profile the current home base counts: FRA's and JFK's differ.
+    EXPECT_NE(ohne.at(0), ohne.at(10));
+
+    ProfilListe.Clear();
+    RestoreAktProfil(TAktProfilState{});
+}
+
 TEST_F(AirportTest, GreatCircleDistance)
 {
     const TAirport* fra = TAirport::GetAirport(QStringLiteral("FRA"));

@@ -55,6 +55,18 @@ TEST(DateTime, RoundingToWholeSecondsIsStable)
     EXPECT_DOUBLE_EQ(RoundToSecond(sum), EncodeDateTime(2020, 1, 1, 16, 40));
 }
 
+TEST(DateTime, IsoTextsAreZeroPaddedOverTheWholeRange)
+{
+    EXPECT_EQ(DateToIso(EncodeDate(1, 1, 1)), "0001-01-01");
+    EXPECT_EQ(DateToIso(EncodeDate(999, 12, 31)), "0999-12-31");
+    EXPECT_EQ(DateToIso(EncodeDate(9999, 12, 31)), "9999-12-31");
+    EXPECT_EQ(DateToIso(EncodeDate(1899, 12, 29)), "1899-12-29");
+    EXPECT_EQ(TimeToIso(0), "00:00:00");
+    EXPECT_EQ(TimeToIso(EncodeTime(9, 5, 7, 0)), "09:05:07");
+    EXPECT_EQ(TimeToIso(EncodeDate(2020, 1, 1) + 1 - 0.4 * OneSecond), "00:00:00");
+    EXPECT_EQ(DateTimeToIso(EncodeDateTime(2020, 2, 29, 23, 59, 59)), "2020-02-29 23:59:59");
+}
+
 TEST(DateTime, IsoTextRoundTripsAndAcceptsStoredVariants)
 {
     struct Case {
