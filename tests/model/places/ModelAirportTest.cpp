@@ -67,6 +67,18 @@ protected:
     tarv::test::ScopedInstall<IAirportLookup*> installed{SetAirportLookup, AirportLookup, &Fake};
 };
 
+// Crew profiles with these home bases from these days on.
+void UseHomeBases(std::initializer_list<std::pair<TDateTime, const char*>> bases)
+{
+    ProfilListe.Clear();
+    for (const auto& [from, base] : bases) {
+        TProfil p;
+        p.Datum = from;
+        p.Homebase = QString::fromLatin1(base);
+        ProfilListe.Add(p);
+    }
+}
+
 }  // namespace
 
 TEST_F(AirportTest, LookUpByEitherCodeAndCacheOnlyWhatIsFound)
@@ -190,15 +202,7 @@ TEST_F(AirportTest, DifferenceToTheHomeBase)
 TEST_F(AirportTest, ABatchAnswersAsTheLookUpWithoutIt)
 {
     // Profiles from 2020 on only: for an earlier date the current home base answers.
-    ProfilListe.Clear();
-    TProfil fra;
-    fra.Datum = EncodeDate(2020, 1, 1);
-    fra.Homebase = QStringLiteral("FRA");
-    TProfil jfk;
-    jfk.Datum = EncodeDate(2021, 1, 1);
-    jfk.Homebase = QStringLiteral("JFK");
-    ProfilListe.Add(fra);
-    ProfilListe.Add(jfk);
+    UseHomeBases({{EncodeDate(2020, 1, 1), "FRA"}, {EncodeDate(2021, 1, 1), "JFK"}});
     const TDateTime frueh = EncodeDate(2019, 1, 15), spaet = EncodeDate(2021, 1, 15);
     const auto diffs = [&] {
         std::vector<double> v;
@@ -273,15 +277,7 @@ TEST_F(AirportTest, SunriseAndSunsetOfAPlace)
 TEST_F(AirportTest, DifferenceToTheHomeBaseOfTheDateLeavesTheCurrentProfile)
 {
     // FRA until 2019, JFK from 2020 on; the program stands in 2024.
-    ProfilListe.Clear();
-    TProfil frueher;
-    frueher.Datum = EncodeDate(1990, 1, 1);
-    frueher.Homebase = QStringLiteral("FRA");
-    TProfil spaeter;
-    spaeter.Datum = EncodeDate(2020, 1, 1);
-    spaeter.Homebase = QStringLiteral("JFK");
-    ProfilListe.Add(frueher);
-    ProfilListe.Add(spaeter);
+    UseHomeBases({{EncodeDate(1990, 1, 1), "FRA"}, {EncodeDate(2020, 1, 1), "JFK"}});
     SelectProfil(EncodeDate(2024, 1, 1));
     EXPECT_EQ(AktHomebase, QStringLiteral("JFK"));
 
