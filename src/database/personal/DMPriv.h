@@ -70,8 +70,9 @@ public:
     //   1  every table of the logbook (missing ones are created)
     //   2  flugcrew carries the departure of its leg (Start)
     //   3  index on flugcrew(Datum)
+    //   4  index on flugbuch(EndDatum)
     // A file without a version (0) is one of older installations.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // The schema check of every connect: refuses a file of a newer program
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
