@@ -25,6 +25,9 @@ const TStammdatenEditor& StammdatenEditor();
 
 class TFlugbuchitem;
 class TLLEG;
+namespace tarv::db {
+class TSqliteReader;
+}
 
 // The personal database was written by a newer program (a higher schema version).
 class ESchemaTooNew : public EDatabaseError {
@@ -99,6 +102,8 @@ public:
     // A new entry from the query's current flugdat row (works on any connection's
     // query, so the statistics thread can use it on its own).
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
+    // The same from a row read straight from SQLite, with the same values.
+    std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TSqliteReader& ds) const;
     // Inserts or updates the entry's row; False (nothing written) for an entry
     // without a place (negative leg). A failing write raises with its cause.
     bool SaveFlug(TFlugbuchitem* aFlug);

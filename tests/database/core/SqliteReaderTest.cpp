@@ -95,6 +95,17 @@ TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
             EXPECT_EQ(r.AsDate(col), ReadDate(qv)) << qPrintable(what);
             EXPECT_EQ(r.AsDate(col), r.AsDate(col)) << qPrintable(what) << " read twice";
         }
+        // By name, literal or made anew, in any case: as TQuery's readers by name.
+        for (const QString& name : {QStringLiteral("Id"), QStringLiteral("wert"), QStringLiteral("Datum"),
+                                    QStringLiteral("datum").toUpper(), QString(QStringLiteral("Wert"))}) {
+            EXPECT_EQ(r.Field(name), q.Field(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsString(name), q.AsString(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsInteger(name), q.AsInteger(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsBoolean(name), q.AsBoolean(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsDate(name), q.AsDate(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsTime(name), q.AsTime(name)) << qPrintable(what) << " " << qPrintable(name);
+        }
+        EXPECT_THROW(r.Field(QStringLiteral("Start")), EDatabaseError) << "a field the result lacks, as TQuery";
     }
     EXPECT_EQ(rows, values.size());
     EXPECT_TRUE(q.Eof());
