@@ -121,6 +121,7 @@ TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
     TSqliteReader r(db, QStringLiteral("SELECT Id FROM t WHERE (Tag >= :Von) AND (Tag < :bis) ORDER BY Id"));
     EXPECT_THROW(r.Open(), EDatabaseError) << "a parameter without value";
     EXPECT_THROW(r.Bind(QStringLiteral("nirgends"), QStringLiteral("x")), EDatabaseError);
+    EXPECT_THROW(r.Bind(QStringLiteral("nirgends"), qint64(1)), EDatabaseError);
     const struct {
         QString von, bis;
         QList<int> ids;
@@ -138,6 +139,15 @@ TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
             ids << r.AsInteger(0);
         EXPECT_EQ(ids, c.ids) << qPrintable(c.von);
     }
+    // A whole number is bound as a number, as the driver binds it (a text would
+    // compare greater than every number of the expression).
+    TSqliteReader n(db, QStringLiteral("SELECT Id FROM t WHERE Id + 0 >= :ab ORDER BY Id"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id) VALUES (10)"));
+    n.Bind(QStringLiteral("ab"), qint64(3));
+    QList<int> ids;
+    for (n.Open(); !n.Eof(); n.Next())
+        ids << n.AsInteger(0);
+    EXPECT_EQ(ids, (QList<int>{3, 4, 10}));
 
     // Read to its end, the reader keeps no lock: another connection writes.
     QSqlDatabase other = OpenSqlite(QStringLiteral("test_reader_2"), root.File(QStringLiteral("r.s3db")));
