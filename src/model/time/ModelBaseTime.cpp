@@ -69,10 +69,9 @@ bool IsLocalSommerzeit(TDateTime local)
 
 TDateTime LastSundayBefore(int year, int month, int day)
 {
-    TDateTime d = EncodeDate(year, month, day);
-    while (DayOfWeek(d) != 1)
-        d -= 1;
-    return d;
+    // DayOfWeek counts from Sunday (1): back by as many days as the day is past it.
+    const TDateTime d = EncodeDate(year, month, day);
+    return d - (DayOfWeek(d) - 1);
 }
 
 }  // namespace
