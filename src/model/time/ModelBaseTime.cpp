@@ -74,16 +74,48 @@ TDateTime LastSundayBefore(int year, int month, int day)
     return d - (DayOfWeek(d) - 1);
 }
 
-}  // namespace
-
-TDateTime SommerzeitBeginn(int year)
+TDateTime BerechneBeginn(int year)
 {
     return LastSundayBefore(year, 3, 31) + 2 * OneHour;
 }
 
-TDateTime SommerzeitEnde(int year)
+TDateTime BerechneEnde(int year)
 {
     return LastSundayBefore(year, 10, 31) + 3 * OneHour;
+}
+
+// The switch days of the years a logbook holds, worked out once: every entry's
+// times ask for them.
+struct TSchaltTage {
+    TDateTime Beginn;
+    TDateTime Ende;
+};
+
+const TSchaltTage* SchaltTageOf(int year)
+{
+    static const std::array<TSchaltTage, Jahre> tabelle = [] {
+        std::array<TSchaltTage, Jahre> t{};
+        for (int i = 0; i < Jahre; ++i)
+            t[i] = {BerechneBeginn(ErstesJahr + i), BerechneEnde(ErstesJahr + i)};
+        return t;
+    }();
+    if (year < ErstesJahr || year >= ErstesJahr + Jahre)
+        return nullptr;
+    return &tabelle[year - ErstesJahr];
+}
+
+}  // namespace
+
+TDateTime SommerzeitBeginn(int year)
+{
+    const TSchaltTage* t = SchaltTageOf(year);
+    return t ? t->Beginn : BerechneBeginn(year);
+}
+
+TDateTime SommerzeitEnde(int year)
+{
+    const TSchaltTage* t = SchaltTageOf(year);
+    return t ? t->Ende : BerechneEnde(year);
 }
 
 bool IsSommerzeit(TDateTime t)
