@@ -81,22 +81,19 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     if (aWithCrew && DataCrew)
         DataCrew->PreloadCrewlisten(s - 5, e + 5, false);
 
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("(Typ <> -1)"));
-    qry->Add(QStringLiteral(" AND (Tag >= :Startdatum)"));
-    qry->Add(QStringLiteral(" AND (Tag <=:Enddatum)"));
-    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(s - 1));
-    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
-    qry->OpenForward();  // one row at a time: nothing writes flugdat while the entries are read
+    // Read straight from SQLite, one row at a time (nothing writes flugdat while
+    // the entries are read), with the values the driver would give.
+    TSqliteReader qry(priv.Connection(),
+                      QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND "
+                                     "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg"));
+    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
 
     // Each entry is read under the profile of its date; the caller's stays current.
     TProfilRestorer profil;
     TFlugbuchitem* vor = nullptr;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         SelectProfil(f->Plan()->UTCStartdatum());
         f->ZeitenKorrigieren(vor);
         if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()))
