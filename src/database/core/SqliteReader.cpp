@@ -151,14 +151,26 @@ int TSqliteReader::IndexOf(const QString& name) const
 
 int TSqliteReader::KnownColumn(const QString& name) const
 {
-    for (const auto& [known, col] : FColumnOf)
-        if (known.constData() == name.constData() && known.size() == name.size())
+    // A row is read field by field in the same order as the row before: the
+    // name after the last one asked is tried first.
+    const qsizetype n = FColumnOf.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype i = (FNextKnown + k) % n;
+        const auto& [known, col] = FColumnOf.at(i);
+        if (known.constData() == name.constData() && known.size() == name.size()) {
+            FNextKnown = i + 1;
             return col;
-    for (const auto& [known, col] : FColumnOf)
-        if (known == name)
-            return col;
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (FColumnOf.at(i).first == name) {
+            FNextKnown = i + 1;
+            return FColumnOf.at(i).second;
+        }
+    }
     const int col = IndexOf(name);
     FColumnOf.append({name, col});
+    FNextKnown = FColumnOf.size();
     return col;
 }
 

@@ -94,6 +94,7 @@ private:
     mutable QList<TColumnCache> FCache;
     // Names asked for with their columns; a name is mostly the same literal every row.
     mutable QList<std::pair<QString, int>> FColumnOf;
+    mutable qsizetype FNextKnown = 0;
     QList<bool> FBound;  // per parameter, from the first
 };
 
