@@ -64,6 +64,22 @@ EDatabaseError TSqliteReader::Error(const QString& what) const
 
 void TSqliteReader::Bind(const QString& name, const QString& value)
 {
+    // A null text is written as NULL, as the driver does.
+    BindAs(name, [&](int i) {
+        return value.isNull() ? sqlite3_bind_null(FStmt, i)
+                              : sqlite3_bind_text16(FStmt, i, value.utf16(),
+                                                    static_cast<int>(value.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    });
+}
+
+void TSqliteReader::Bind(const QString& name, qint64 value)
+{
+    // A whole number, as the driver binds an integer.
+    BindAs(name, [&](int i) { return sqlite3_bind_int64(FStmt, i, value); });
+}
+
+void TSqliteReader::BindAs(const QString& name, const std::function<int(int)>& bind)
+{
     const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
     const int n = sqlite3_bind_parameter_count(FStmt);
     bool found = false;
@@ -72,12 +88,7 @@ void TSqliteReader::Bind(const QString& name, const QString& value)
         if (!p || QString::fromUtf8(p).compare(key, Qt::CaseInsensitive) != 0)
             continue;
         found = true;
-        // A null text is written as NULL, as the driver does.
-        const int rc = value.isNull()
-                           ? sqlite3_bind_null(FStmt, i)
-                           : sqlite3_bind_text16(FStmt, i, value.utf16(),
-                                                 static_cast<int>(value.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK)
+        if (bind(i) != SQLITE_OK)
             throw Error(FText);
         FBound[i - 1] = true;
     }
@@ -136,6 +147,39 @@ int TSqliteReader::IndexOf(const QString& name) const
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+int TSqliteReader::KnownColumn(const QString& name) const
+{
+    // A row is read field by field in the same order as the row before: the
+    // name after the last one asked is tried first.
+    const qsizetype n = FColumnOf.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype i = (FNextKnown + k) % n;
+        const auto& [known, col] = FColumnOf.at(i);
+        if (known.constData() == name.constData() && known.size() == name.size()) {
+            FNextKnown = i + 1;
+            return col;
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (FColumnOf.at(i).first == name) {
+            FNextKnown = i + 1;
+            return FColumnOf.at(i).second;
+        }
+    }
+    const int col = IndexOf(name);
+    FColumnOf.append({name, col});
+    FNextKnown = FColumnOf.size();
+    return col;
+}
+
+int TSqliteReader::Column(const QString& name) const
+{
+    const int col = KnownColumn(name);
+    if (col < 0)
+        throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+    return col;
 }
 
 // A text value as the driver reads it. Plain ASCII is the same in either

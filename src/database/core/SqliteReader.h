@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <utility>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -33,6 +36,7 @@ public:
     // Binds a text to a named parameter (":name"; the colon may be left out,
     // the case does not matter). A name the statement does not use is an error.
     void Bind(const QString& name, const QString& value);
+    void Bind(const QString& name, qint64 value);
 
     // Runs the statement: its first row is current (Eof when there is none).
     // Throws EDatabaseError, also when a parameter has no value.
@@ -52,8 +56,23 @@ public:
     int AsInteger(int col) const;
     TDateTime AsDate(int col) const;
 
+    // By field name, as TQuery's readers of the same name: the column is looked
+    // up once per name and remembered; a name the result lacks raises
+    // EDatabaseError as TQuery::Field does.
+    int Column(const QString& name) const;
+    bool HasField(const QString& name) const { return KnownColumn(name) >= 0; }
+    QVariant Field(const QString& name) const { return Field(Column(name)); }
+    QString AsString(const QString& name) const { return AsString(Column(name)); }
+    int AsInteger(const QString& name) const { return AsInteger(Column(name)); }
+    bool AsBoolean(const QString& name) const { return ReadBool(Field(Column(name))); }
+    TDateTime AsDate(const QString& name) const { return AsDate(Column(name)); }
+    TDateTime AsTime(const QString& name) const { return ReadTime(Field(Column(name))); }
+    double AsFloat(const QString& name) const { return ReadFloat(Field(Column(name))); }
+
 private:
     void Step();
+    void BindAs(const QString& name, const std::function<int(int)>& bind);
+    int KnownColumn(const QString& name) const;  // -1 when none, remembered too
     bool Valid(int col) const { return !FEof && col >= 0 && col < FColumns; }
     EDatabaseError Error(const QString& what) const;
     QString Text(int col) const;
@@ -73,6 +92,9 @@ private:
     int FColumns = 0;
     bool FEof = true;
     mutable QList<TColumnCache> FCache;
+    // Names asked for with their columns; a name is mostly the same literal every row.
+    mutable QList<std::pair<QString, int>> FColumnOf;
+    mutable qsizetype FNextKnown = 0;
     QList<bool> FBound;  // per parameter, from the first
 };
 

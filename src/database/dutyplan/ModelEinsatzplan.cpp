@@ -10,6 +10,7 @@
 #include "ModelBLZ68.h"
 #include "ModelProfil.h"
 #include "Seams.h"
+#include "SqliteReader.h"
 #include "UmlaufStoreSql.h"
 
 #include <cmath>
@@ -31,23 +32,25 @@ TDateTime LastDay(TDateTime d)
 std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool nurFlug)
 {
     const TDateTime ende = aEnde == 0 ? EncodeDate(2100, 12, 31) : aEnde;
-    auto qry = RequireDataPriv().GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugbuch"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"));
-    qry->Add(QStringLiteral("  OR(Enddatum >= :Startdatum1 AND Enddatum <:Enddatum1))"));
+    // Read straight from SQLite: the same values as through the driver, without
+    // its conversion of every field.
+    QString sql = QStringLiteral(
+        "SELECT * FROM flugbuch WHERE ((Startdatum >= :Startdatum1 AND Startdatum <:Enddatum1)"
+        "  OR(Enddatum >= :Startdatum1 AND Enddatum <:Enddatum1))");
     if (nurFlug)
-        qry->Add(QStringLiteral(" and ((Typ = :pflug) or (Typ = :psim) or (Typ = :pausb))"));
-    qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
-    qry->ParamByName(QStringLiteral("pflug"), DutyType::Flug);
-    qry->ParamByName(QStringLiteral("psim"), DutyType::Sim);
-    qry->ParamByName(QStringLiteral("pausb"), DutyType::Ausbildung);
-    qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(aStart));
-    qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(ende));
-    qry->Open();
+        sql += QStringLiteral(" and ((Typ = :pflug) or (Typ = :psim) or (Typ = :pausb))");
+    sql += QStringLiteral(" ORDER BY Startdatum, Startzeit, Enddatum");
+    TSqliteReader qry(RequireDataPriv().Connection(), sql);
+    if (nurFlug) {
+        qry.Bind(QStringLiteral("pflug"), DutyType::Flug);
+        qry.Bind(QStringLiteral("psim"), DutyType::Sim);
+        qry.Bind(QStringLiteral("pausb"), DutyType::Ausbildung);
+    }
+    qry.Bind(QStringLiteral("Startdatum1"), RangeDay(aStart));
+    qry.Bind(QStringLiteral("Enddatum1"), RangeDay(ende));
     auto list = std::make_unique<TUmlaufList>();
-    for (qry->First(); !qry->Eof(); qry->Next())
-        list->Add(new TUmlObj(ReadUmlaufRow(*qry), 2));
+    for (qry.Open(); !qry.Eof(); qry.Next())
+        list->Add(new TUmlObj(ReadUmlaufRow(qry), 2));
     return list;
 }
 
@@ -78,22 +81,19 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     if (aWithCrew && DataCrew)
         DataCrew->PreloadCrewlisten(s - 5, e + 5, false);
 
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("SELECT * FROM flugdat"));
-    qry->Add(QStringLiteral("WHERE"));
-    qry->Add(QStringLiteral("(Typ <> -1)"));
-    qry->Add(QStringLiteral(" AND (Tag >= :Startdatum)"));
-    qry->Add(QStringLiteral(" AND (Tag <=:Enddatum)"));
-    qry->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    qry->ParamByName(QStringLiteral("Startdatum"), RangeDay(s - 1));
-    qry->ParamByName(QStringLiteral("Enddatum"), RangeDay(e + 1));
-    qry->OpenForward();  // one row at a time: nothing writes flugdat while the entries are read
+    // Read straight from SQLite, one row at a time (nothing writes flugdat while
+    // the entries are read), with the values the driver would give.
+    TSqliteReader qry(priv.Connection(),
+                      QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND "
+                                     "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg"));
+    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
 
     // Each entry is read under the profile of its date; the caller's stays current.
     TProfilRestorer profil;
     TFlugbuchitem* vor = nullptr;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         SelectProfil(f->Plan()->UTCStartdatum());
         f->ZeitenKorrigieren(vor);
         if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()))

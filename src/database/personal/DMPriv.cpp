@@ -305,6 +305,11 @@ void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step, bool isNew
         case 3:  // a month's crews are read by date
             Run(qry, {QStringLiteral("CREATE INDEX IF NOT EXISTS idxdatum ON flugcrew ('Datum');")});
             break;
+        case 4:  // the duties of a period are found by their end too
+            // A logbook table lost from the file comes back with its index.
+            BuildMissingTables(conn, qry, false);
+            Run(qry, {QStringLiteral("CREATE INDEX IF NOT EXISTS idxenddatum ON flugbuch ('EndDatum');")});
+            break;
         default:
             throw EDatabaseError(QStringLiteral("Unbekannter Schritt %1 der Datenbank-Aktualisierung").arg(step));
     }
@@ -372,6 +377,7 @@ void TDataPriv::BuildFlugbuchTable(TQuery& qry)
          QStringLiteral(",'Tage' FLOAT"), QStringLiteral(",'Legs' FLOAT"), QStringLiteral(",'BZWCOC' FLOAT"),
          QStringLiteral(",'BZWCOC2' FLOAT"), QStringLiteral(",'RZ' FLOAT"), QStringLiteral(",'Typ' SMALLINT"),
          QStringLiteral(", PRIMARY KEY ('Startdatum','Startzeit')"), QStringLiteral(");")});
+    Run(qry, {QStringLiteral("CREATE INDEX idxenddatum ON flugbuch ('EndDatum');")});
 }
 
 void TDataPriv::BuildFlugcrewTable(TQuery& qry)

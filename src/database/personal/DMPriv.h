@@ -25,6 +25,9 @@ const TStammdatenEditor& StammdatenEditor();
 
 class TFlugbuchitem;
 class TLLEG;
+namespace tarv::db {
+class TSqliteReader;
+}
 
 // The personal database was written by a newer program (a higher schema version).
 class ESchemaTooNew : public EDatabaseError {
@@ -70,8 +73,9 @@ public:
     //   1  every table of the logbook (missing ones are created)
     //   2  flugcrew carries the departure of its leg (Start)
     //   3  index on flugcrew(Datum)
+    //   4  index on flugbuch(EndDatum)
     // A file without a version (0) is one of older installations.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // The schema check of every connect: refuses a file of a newer program
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
@@ -98,6 +102,8 @@ public:
     // A new entry from the query's current flugdat row (works on any connection's
     // query, so the statistics thread can use it on its own).
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
+    // The same from a row read straight from SQLite, with the same values.
+    std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TSqliteReader& ds) const;
     // Inserts or updates the entry's row; False (nothing written) for an entry
     // without a place (negative leg). A failing write raises with its cause.
     bool SaveFlug(TFlugbuchitem* aFlug);

@@ -7,6 +7,7 @@
 #include "DMPriv.h"
 
 #include "DbSavepoint.h"
+#include "SqliteReader.h"
 
 #include "DataCrew.h"
 #include "DutyType.h"
@@ -53,7 +54,11 @@ TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
 
 // ---- reading -------------------------------------------------------------------------
 
-std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
+namespace {
+
+// One logbook row, from TQuery or, with exactly the same values, straight from SQLite.
+template <class TSource>
+std::unique_ptr<TFlugbuchitem> ReadFlugAus(const TSource& ds)
 {
     auto f = std::make_unique<TFlugbuchitem>();
     f->Typ = ds.AsInteger(QStringLiteral("Typ"));
@@ -120,6 +125,18 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
     if (f->Typ == DutyType::Sim || f->Typ == DutyType::Ausbildung)
         f->StandbyAirport = false;
     return f;
+}
+
+}  // namespace
+
+std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
+{
+    return ReadFlugAus(ds);
+}
+
+std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TSqliteReader& ds) const
+{
+    return ReadFlugAus(ds);
 }
 
 // ---- saving --------------------------------------------------------------------------

@@ -35,8 +35,12 @@ std::unique_ptr<TUmlaufList> THinweisQueries::EinsaetzeUeberlappend(TDateTime aV
 {
     auto qry = RequireDataPriv().GetNewQry();
     qry->Add(QStringLiteral("SELECT * FROM flugbuch"));
-    qry->Add(QStringLiteral("WHERE (Startdatum < :Enddatum1) AND (Enddatum >= :Startdatum1)"));
-    qry->Add(QStringLiteral("ORDER BY Startdatum, Startzeit, Enddatum"));
+    // Found through the index on the end day: few duties end after the period's
+    // start, nearly all begin before its end. The unary plus keeps the start day's
+    // index out of the plan and selects and orders exactly as the bare column
+    // (the day texts are never numbers, so no affinity changes a comparison).
+    qry->Add(QStringLiteral("WHERE (+Startdatum < :Enddatum1) AND (Enddatum >= :Startdatum1)"));
+    qry->Add(QStringLiteral("ORDER BY +Startdatum, Startzeit, Enddatum"));
     qry->ParamByName(QStringLiteral("Startdatum1"), RangeDay(std::trunc(aVon)));
     qry->ParamByName(QStringLiteral("Enddatum1"), RangeDay(std::trunc(aBis) + 1));
     qry->Open();

@@ -4,6 +4,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "ModelCrewlist.h"
+#include "SqliteReader.h"
 
 #include <QHash>
 
@@ -24,9 +25,9 @@ QVariant KeyTime(TDateTime t)
     return TimeValue(t - std::floor(t));
 }
 
-}  // namespace
-
-TUmlaufRow ReadUmlaufRow(const TQuery& ds)
+// One flugbuch row, from TQuery or, with exactly the same values, straight from SQLite.
+template <class TSource>
+TUmlaufRow ReadUmlaufRowAus(const TSource& ds)
 {
     TUmlaufRow r;
     r.UmlNr = ds.AsString(QStringLiteral("UmlNr"));
@@ -42,6 +43,18 @@ TUmlaufRow ReadUmlaufRow(const TQuery& ds)
     r.Legs = static_cast<int>(ds.AsFloat(QStringLiteral("Legs")));
     r.Tage = static_cast<int>(ds.AsFloat(QStringLiteral("Tage")));
     return r;
+}
+
+}  // namespace
+
+TUmlaufRow ReadUmlaufRow(const TQuery& ds)
+{
+    return ReadUmlaufRowAus(ds);
+}
+
+TUmlaufRow ReadUmlaufRow(const TSqliteReader& ds)
+{
+    return ReadUmlaufRowAus(ds);
 }
 
 TSqlUmlaufStore::TSqlUmlaufStore(TDataPriv* aPriv, TDataCrew* aCrew) : FPriv(aPriv), FCrew(aCrew) {}
@@ -174,20 +187,21 @@ std::vector<std::vector<TFlugdatEintrag>> TSqlUmlaufStore::LoadFluegeBereiche(
                      [](const TBereich& a, const TBereich& b) { return a.Von < b.Von; });
 
     TDataPriv* priv = Priv();
-    auto q = priv->GetNewQry();
-    q->Add(QStringLiteral("SELECT * FROM flugdat"));
-    q->Add(QStringLiteral("WHERE (Tag >=:StartD) and (Tag <=:EndeD)"));
-    q->Add(QStringLiteral("ORDER BY Tag, Leg"));
-    q->ParamByName(QStringLiteral("StartD"), QString::fromUtf8(von));
-    q->ParamByName(QStringLiteral("EndeD"), QString::fromUtf8(bis));
+    // Read straight from SQLite: the rows' values are the driver's, without its
+    // conversion of every field.
+    TSqliteReader q(priv->Connection(), QStringLiteral("SELECT * FROM flugdat WHERE (Tag >=:StartD) and (Tag <=:EndeD) "
+                                                       "ORDER BY Tag, Leg"));
+    q.Bind(QStringLiteral("StartD"), QString::fromUtf8(von));
+    q.Bind(QStringLiteral("EndeD"), QString::fromUtf8(bis));
     // One pass; nothing is written while the rows are read.
-    q->OpenForward();
-    aHasTyp = q->HasField(QStringLiteral("Typ"));
+    q.Open();
+    aHasTyp = q.IndexOf(QStringLiteral("Typ")) >= 0;
+    const int tagSpalte = q.Column(QStringLiteral("Tag"));
     size_t naechster = 0;
     std::vector<TBereich*> offen;  // ranges begun, not past their end
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (; !q.Eof(); q.Next()) {
         // Every row here holds a day text (numbers and null do not pass the condition).
-        const QVariant tagWert = q->Field(QStringLiteral("Tag"));
+        const QVariant tagWert = q.Field(tagSpalte);
         const QByteArray tag = tagWert.toString().toUtf8();
         while (naechster < bereiche.size() && bereiche[naechster].Von <= tag)
             offen.push_back(&bereiche[naechster++]);
@@ -201,11 +215,10 @@ std::vector<std::vector<TFlugdatEintrag>> TSqlUmlaufStore::LoadFluegeBereiche(
             }
             TFlugdatEintrag e;
             e.Tag = tagDatum;
-            e.Flug = priv->ReadFlug(*q);
+            e.Flug = priv->ReadFlug(q);
             result[r->Index].push_back(std::move(e));
         }
     }
-    q->Close();
     return result;
 }
 

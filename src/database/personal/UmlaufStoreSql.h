@@ -14,10 +14,12 @@ class TDataCrew;
 namespace tarv::db {
 class TQuery;
 class TInsertQuery;
+class TSqliteReader;
 }  // namespace tarv::db
 
 // The rotation row at the query's current row.
 TUmlaufRow ReadUmlaufRow(const tarv::db::TQuery& ds);
+TUmlaufRow ReadUmlaufRow(const tarv::db::TSqliteReader& ds);
 
 class TSqlUmlaufStore : public IUmlaufStore {
 public:

@@ -69,22 +69,53 @@ bool IsLocalSommerzeit(TDateTime local)
 
 TDateTime LastSundayBefore(int year, int month, int day)
 {
-    TDateTime d = EncodeDate(year, month, day);
-    while (DayOfWeek(d) != 1)
-        d -= 1;
-    return d;
+    // DayOfWeek counts from Sunday (1): back by as many days as the day is past it.
+    const TDateTime d = EncodeDate(year, month, day);
+    return d - (DayOfWeek(d) - 1);
+}
+
+TDateTime BerechneBeginn(int year)
+{
+    return LastSundayBefore(year, 3, 31) + 2 * OneHour;
+}
+
+TDateTime BerechneEnde(int year)
+{
+    return LastSundayBefore(year, 10, 31) + 3 * OneHour;
+}
+
+// The switch days of the years a logbook holds, worked out once: every entry's
+// times ask for them.
+struct TSchaltTage {
+    TDateTime Beginn;
+    TDateTime Ende;
+};
+
+const TSchaltTage* SchaltTageOf(int year)
+{
+    static const std::array<TSchaltTage, Jahre> tabelle = [] {
+        std::array<TSchaltTage, Jahre> t{};
+        for (int i = 0; i < Jahre; ++i)
+            t[i] = {BerechneBeginn(ErstesJahr + i), BerechneEnde(ErstesJahr + i)};
+        return t;
+    }();
+    if (year < ErstesJahr || year >= ErstesJahr + Jahre)
+        return nullptr;
+    return &tabelle[year - ErstesJahr];
 }
 
 }  // namespace
 
 TDateTime SommerzeitBeginn(int year)
 {
-    return LastSundayBefore(year, 3, 31) + 2 * OneHour;
+    const TSchaltTage* t = SchaltTageOf(year);
+    return t ? t->Beginn : BerechneBeginn(year);
 }
 
 TDateTime SommerzeitEnde(int year)
 {
-    return LastSundayBefore(year, 10, 31) + 3 * OneHour;
+    const TSchaltTage* t = SchaltTageOf(year);
+    return t ? t->Ende : BerechneEnde(year);
 }
 
 bool IsSommerzeit(TDateTime t)

@@ -95,6 +95,17 @@ TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
             EXPECT_EQ(r.AsDate(col), ReadDate(qv)) << qPrintable(what);
             EXPECT_EQ(r.AsDate(col), r.AsDate(col)) << qPrintable(what) << " read twice";
         }
+        // By name, literal or made anew, in any case: as TQuery's readers by name.
+        for (const QString& name : {QStringLiteral("Id"), QStringLiteral("wert"), QStringLiteral("Datum"),
+                                    QStringLiteral("datum").toUpper(), QString(QStringLiteral("Wert"))}) {
+            EXPECT_EQ(r.Field(name), q.Field(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsString(name), q.AsString(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsInteger(name), q.AsInteger(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsBoolean(name), q.AsBoolean(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsDate(name), q.AsDate(name)) << qPrintable(what) << " " << qPrintable(name);
+            EXPECT_EQ(r.AsTime(name), q.AsTime(name)) << qPrintable(what) << " " << qPrintable(name);
+        }
+        EXPECT_THROW(r.Field(QStringLiteral("Start")), EDatabaseError) << "a field the result lacks, as TQuery";
     }
     EXPECT_EQ(rows, values.size());
     EXPECT_TRUE(q.Eof());
@@ -110,6 +121,7 @@ TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
     TSqliteReader r(db, QStringLiteral("SELECT Id FROM t WHERE (Tag >= :Von) AND (Tag < :bis) ORDER BY Id"));
     EXPECT_THROW(r.Open(), EDatabaseError) << "a parameter without value";
     EXPECT_THROW(r.Bind(QStringLiteral("nirgends"), QStringLiteral("x")), EDatabaseError);
+    EXPECT_THROW(r.Bind(QStringLiteral("nirgends"), qint64(1)), EDatabaseError);
     const struct {
         QString von, bis;
         QList<int> ids;
@@ -127,6 +139,15 @@ TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
             ids << r.AsInteger(0);
         EXPECT_EQ(ids, c.ids) << qPrintable(c.von);
     }
+    // A whole number is bound as a number, as the driver binds it (a text would
+    // compare greater than every number of the expression).
+    TSqliteReader n(db, QStringLiteral("SELECT Id FROM t WHERE Id + 0 >= :ab ORDER BY Id"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id) VALUES (10)"));
+    n.Bind(QStringLiteral("ab"), qint64(3));
+    QList<int> ids;
+    for (n.Open(); !n.Eof(); n.Next())
+        ids << n.AsInteger(0);
+    EXPECT_EQ(ids, (QList<int>{3, 4, 10}));
 
     // Read to its end, the reader keeps no lock: another connection writes.
     QSqlDatabase other = OpenSqlite(QStringLiteral("test_reader_2"), root.File(QStringLiteral("r.s3db")));

@@ -59,7 +59,7 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
               (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro", "uparam", "user"}));
     EXPECT_EQ(
         Rows(db, QStringLiteral("select name from sqlite_master where type='index' and sql is not null order by name")),
-        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxVon", "Idxflugnr", "idxdatum", "idxpknr"}));
+        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxVon", "Idxflugnr", "idxdatum", "idxenddatum", "idxpknr"}));
     EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{QString::number(TDataPriv::SchemaVersion)});
     EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
               (QStringList{"Datum", "Fkt", "FlugNr", "Nach", "PkNr", "Platz", "Position", "Start", "Von"}));
@@ -258,15 +258,12 @@ TEST_F(DMPrivTest, MissingDataFolderIsReportedAndRetriedOnNextUse)
 namespace {
 
 // The tables every version shares, as the program of that time created them.
-const QStringList CommonTables{
+const QStringList CommonTablesWithoutFlugbuch{
     QStringLiteral("CREATE TABLE user ('Name' VARCHAR(50),'Value' VARCHAR(50),'Info' BLOB, PRIMARY KEY ('Name'))"),
     QStringLiteral("CREATE TABLE uparam (cat VARCHAR(50),subcat VARCHAR(50),value BLOB, PRIMARY KEY (cat, subcat))"),
     QStringLiteral("CREATE TABLE crew ('PkNr' VARCHAR(8),'Name' VARCHAR(30),'Vorname' VARCHAR(30),'Fkt' VARCHAR(6),"
                    "'Flotte' VARCHAR(20),'Geburtstag' DATE,'SenDatum1' DATE,'SenDatum2' DATE,'SenRang' INTEGER,"
                    "'Firma' VARCHAR(7),'Kurs' VARCHAR(6), PRIMARY KEY ('PkNr'))"),
-    QStringLiteral("CREATE TABLE flugbuch ('Startdatum' DATE,'Startzeit' TIME,'UmlNr' VARCHAR(10),'Bez' VARCHAR(4),"
-                   "'EndDatum' DATE,'EndZeit' TIME,'Tage' FLOAT,'Legs' FLOAT,'BZWCOC' FLOAT,'BZWCOC2' FLOAT,"
-                   "'RZ' FLOAT,'Typ' SMALLINT, PRIMARY KEY ('Startdatum','Startzeit'))"),
     QStringLiteral("CREATE TABLE flugdat ('Tag' DATE,'Leg' FLOAT,'UmlNr' VARCHAR(10),'Bez' VARCHAR(5),"
                    "'Flugnr' VARCHAR(7),'Von' VARCHAR(4),'Nach' VARCHAR(4),'Ab' TIME,'An' TIME,'IstAb' TIME,"
                    "'IstAn' TIME,'DH' BOOLEAN,'Muster' VARCHAR(4),'KZ' VARCHAR(6),'Gelandet' SMALLINT,'LVO' BOOLEAN,"
@@ -284,6 +281,15 @@ const QStringList CommonTables{
                    "'FRA', 1)"),
     QStringLiteral("INSERT INTO geburtstag VALUES ('0501', 1970, 'Meier')"),
 };
+const QStringList Flugbuch{
+    QStringLiteral("CREATE TABLE flugbuch ('Startdatum' DATE,'Startzeit' TIME,'UmlNr' VARCHAR(10),'Bez' VARCHAR(4),"
+                   "'EndDatum' DATE,'EndZeit' TIME,'Tage' FLOAT,'Legs' FLOAT,'BZWCOC' FLOAT,'BZWCOC2' FLOAT,"
+                   "'RZ' FLOAT,'Typ' SMALLINT, PRIMARY KEY ('Startdatum','Startzeit'))"),
+    QStringLiteral("INSERT INTO flugbuch (Startdatum, Startzeit, UmlNr, EndDatum, Typ) VALUES ('2010-05-01', "
+                   "'08:00:00', 'U1', '2010-05-03', 1)"),
+};
+const QStringList CommonTables = CommonTablesWithoutFlugbuch + Flugbuch;
+const QStringList CrewDateIndex{QStringLiteral("CREATE INDEX idxdatum ON flugcrew ('Datum')")};
 const QStringList Kontoeuro{
     QStringLiteral("CREATE TABLE kontoeuro ('Lauf' INTEGER PRIMARY KEY AUTOINCREMENT,'Datum' DATE,'Auto' BOOLEAN,"
                    "'Text' VARCHAR(100),'Detail' VARCHAR (100),'Waehrung' VARCHAR(20),'CoAlpha' VARCHAR(4),"
@@ -327,6 +333,9 @@ TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
         {"version 0 as the program wrote it before versions were counted", CommonTables + Kontoeuro + NewFlugcrew},
         {"version 1: every table, old crews", CommonTables + Kontoeuro + OldFlugcrew + Version(1)},
         {"version 2: crews with their departure", CommonTables + Kontoeuro + NewFlugcrew + Version(2)},
+        {"version 3: crews found by date", CommonTables + Kontoeuro + NewFlugcrew + CrewDateIndex + Version(3)},
+        {"version 3 without its logbook table",
+         CommonTablesWithoutFlugbuch + Kontoeuro + NewFlugcrew + CrewDateIndex + Version(3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,7 +347,7 @@ TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
         EXPECT_EQ(asked, 0);  // an existing logbook is not new
         EXPECT_TRUE(dialogs.Messages.isEmpty());
         const auto db = priv.Connection();
-        EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"3"});
+        EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"4"});
         EXPECT_EQ(TableNames(db), (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro",
                                                "uparam", "user"}));
         EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
@@ -351,6 +360,17 @@ TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
                                             "and Datum <= '2010-05-31'"))
                         .join(QLatin1Char(' '))
                         .contains(QStringLiteral("idxdatum")));
+        EXPECT_EQ(Rows(db, QStringLiteral("select name from sqlite_master where tbl_name = 'flugbuch' and "
+                                          "type = 'index' and sql is not null")),
+                  QStringList{"idxenddatum"});
+        // The duties of a period are found through the indexes of their start and end.
+        EXPECT_TRUE(Rows(db, QStringLiteral("EXPLAIN QUERY PLAN select * from flugbuch where (Startdatum >= "
+                                            "'2010-05-01' and Startdatum < '2010-06-01') or (EndDatum >= "
+                                            "'2010-05-01' and EndDatum < '2010-06-01')"))
+                        .join(QLatin1Char(' '))
+                        .contains(QStringLiteral("idxenddatum")));
+        EXPECT_EQ(Rows(db, QStringLiteral("select Startdatum, EndDatum, UmlNr from flugbuch")),
+                  c.schema.contains(Flugbuch.first()) ? QStringList{"2010-05-01|2010-05-03|U1"} : QStringList{});
 
         // The data survive every step.
         EXPECT_EQ(Rows(db, QStringLiteral("select FlugNr, Start, Datum, PkNr, Platz from flugcrew order by Datum")),

@@ -383,13 +383,15 @@ TEST_F(RotationStoreTest, OnePassGivesEveryRotationWhatItsOwnReadGives)
             auto b = Leg(DT(2024, 3, 12, 6), DT(2024, 3, 12, 7), "CDG", "FRA");
             Store(legs({&a, &b}), "1008");
         }
-        // A row of 12 March stored by an older version with a time in its day text:
+        // A row of 12 March stored by an older version with a time in its day text
+        // (and a comment in Windows-1252 bytes, a registration with an umlaut):
         // the rotation that reads up to 12 March does not find it, the day's does.
         {
             QSqlQuery q(priv->Connection());
-            ASSERT_TRUE(
-                q.exec(QStringLiteral("insert into flugdat (Tag, Leg, Typ, Flugnr, Von, Nach, Ab, An) values "
-                                      "('2024-03-12 00:00:00', 7, 1, 'LH1000', 'FRA', 'AMS', '09:00:00', '10:00:00')")))
+            ASSERT_TRUE(q.exec(QStringLiteral(
+                "insert into flugdat (Tag, Leg, Typ, Flugnr, Von, Nach, Ab, An, Bemerkung, KZ, Muster) values "
+                "('2024-03-12 00:00:00', 7, 1, 'LH1000', 'FRA', 'AMS', '09:00:00', '10:00:00', x'4772fcdf65', "
+                "'D-AÜXY', 'A320')")))
                 << q.lastError().text().toStdString();
             auto a = Leg(DT(2024, 3, 12, 9), DT(2024, 3, 12, 10), "FRA", "AMS");
             auto b = Leg(DT(2024, 3, 12, 11), DT(2024, 3, 12, 12), "AMS", "FRA");

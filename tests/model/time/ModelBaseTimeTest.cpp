@@ -21,6 +21,19 @@ TEST(BaseTime, SummerTimeBoundsAndConversions)
     ExpectTime(DT(2019, 3, 31, 2), SommerzeitBeginn(2019));
     ExpectTime(DT(2019, 10, 27, 3), SommerzeitEnde(2019));
     ExpectTime(DT(2020, 3, 29, 2), SommerzeitBeginn(2020));
+    // Every year the last Sunday of the month, whichever weekday the 31st is.
+    for (int year = 1990; year <= 2040; ++year) {
+        SCOPED_TRACE(year);
+        const TDateTime beginn = SommerzeitBeginn(year), ende = SommerzeitEnde(year);
+        EXPECT_EQ(DayOfWeek(beginn), 1);
+        EXPECT_EQ(DayOfWeek(ende), 1);
+        EXPECT_GE(beginn, DT(year, 3, 25, 2));
+        EXPECT_LE(beginn, DT(year, 3, 31, 2));
+        EXPECT_GE(ende, DT(year, 10, 25, 3));
+        EXPECT_LE(ende, DT(year, 10, 31, 3));
+        ExpectTime(DateOf(beginn) + 2 * OneHour, beginn);
+        ExpectTime(DateOf(ende) + 3 * OneHour, ende);
+    }
 
     // UTC to local: both switches happen at 01:00 UTC.
     struct Case {
