@@ -41,9 +41,8 @@ double TEinsatzPlanViewModel::GesBZW() const
     return TEinsatzplan::GetBZW(AktDay());
 }
 
-void TEinsatzPlanViewModel::MonatsWerte(double& aGesBZW, int& aAnspruch, int& aET) const
+void TEinsatzPlanViewModel::MonatsWerte(TDateTime tag, double& aGesBZW, int& aAnspruch, int& aET)
 {
-    const TDateTime tag = AktDay();
     aGesBZW = TEinsatzplan::GetBZW(tag);
     const std::unique_ptr<TUmlaufList> monat = TEinsatzplan::AlleEinsaetzeImMonat(tag);
     aAnspruch = TEinsatzplan::GetAnspruch(tag, *monat);

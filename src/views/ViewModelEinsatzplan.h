@@ -32,8 +32,8 @@ public:
     int Anspruch() const;
     int ET() const;
     double GesBZW() const;
-    // The three at once; the month's rotations are read once for the last two.
-    void MonatsWerte(double& aGesBZW, int& aAnspruch, int& aET) const;
+    // The three of aDay's month at once; its rotations are read once for the last two.
+    static void MonatsWerte(TDateTime aDay, double& aGesBZW, int& aAnspruch, int& aET);
 
     // Asks views to save pending edits, then loads the deadlines of the month
     // after aDate's month (aDate 0: AktDay), the birthdays and the rotations

@@ -76,7 +76,7 @@ void TFrameEinsatzplan::SetAktDay(TDateTime aDay)
 {
     FAktDay = aDay;
     if (!FChart.Geom().ShowMonth(aDay))
-        Reload();
+        ReloadAt(aDay);
     UpdateInfo();
     update();
 }
@@ -85,13 +85,20 @@ void TFrameEinsatzplan::UpdateInfo()
 {
     if (!FViewModel)
         return;
-    FViewModel->MonatsWerte(FGesBZW, FAnspruch, FET);
+    // The frame's own day: a month change reaches the frame before the view
+    // model's day moves on.
+    FViewModel->MonatsWerte(AktDay(), FGesBZW, FAnspruch, FET);
 }
 
 void TFrameEinsatzplan::Reload()
 {
+    ReloadAt(ViewModel()->AktDay());
+}
+
+void TFrameEinsatzplan::ReloadAt(TDateTime aDay)
+{
     TEinsatzPlanViewModel* vm = ViewModel();
-    FAktDay = vm->AktDay();
+    FAktDay = aDay;
     FChart.ResetGantt(false, FAktDay);
     vm->ReloadUmlaeufe(FAktDay);
     FChart.ResetGantt(true, GAktuell().AktDay());

@@ -35,6 +35,9 @@ public:
     // The bar menu at a point of the widget (also what a click in the body does).
     void BarMenu(const QPoint& aPos);
     QMenu* PopupMenu() const { return FMenu; }
+    // The month figures the first column shows: entitlement and days off.
+    int Anspruch() const { return FAnspruch; }
+    int ET() const { return FET; }
     // Column 0 fits "Request"; 31 day columns fill the width.
     void ApplySizes();
 
@@ -47,6 +50,9 @@ protected:
 
 private:
     void UpdateInfo();
+    // Reload for aDay's month: a month change reaches the frame before the view
+    // model's day moves on.
+    void ReloadAt(TDateTime aDay);
     // After a drag: to the month start; false when nothing had to move.
     bool Snap(bool aMovedRight);
     void Guarded(const std::function<void()>& aWork);

@@ -2,13 +2,17 @@
 // the colour of their state, and the bar menu acting on the bar it highlights.
 
 #include "ChartRotations.h"
+#include "DataAccess.h"
 #include "DrawUmlauf.h"
 #include "FakeServices.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelUmlauf.h"
+#include "PersonalDb.h"
+#include "ProfileScope.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "UmlaufStoreSql.h"
 #include "ViewModelEinsatzplan.h"
 #include "ViewMonatgrid.h"
 
@@ -128,4 +132,65 @@ TEST(ViewMonatgrid, HeaderClickAndDraggingMoveTheCurrentDay)
     EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
     EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
     MessageManager().Unsubscribe<THintMessage>(id);
+}
+
+namespace {
+
+class MonatgridDbTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+public:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::Global);
+        store = std::make_unique<TSqlUmlaufStore>(priv.get());
+        SetUmlaufStore(store.get());
+    }
+    void TearDown() override
+    {
+        SetUmlaufStore(nullptr);
+        store.reset();
+        ClosePersonalDb();
+    }
+    void Urlaub(TDateTime day)
+    {
+        tarv::db::InsertRow(priv->Connection(), QStringLiteral("flugbuch"),
+                            {{QStringLiteral("Startdatum"), tarv::db::DateValue(day)},
+                             {QStringLiteral("Startzeit"), tarv::db::TimeValue(0)},
+                             {QStringLiteral("UmlNr"), QStringLiteral("U")},
+                             {QStringLiteral("EndDatum"), tarv::db::DateValue(day)},
+                             {QStringLiteral("EndZeit"), tarv::db::TimeValue(EncodeTime(21, 59, 0, 0))},
+                             {QStringLiteral("Typ"), 2}});
+    }
+
+    std::unique_ptr<TSqlUmlaufStore> store;
+    tarv::test::ProfileScope profile{"DLH"};
+    tarv::test::ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(MonatgridDbTest, TheFirstColumnShowsTheFiguresOfTheMonthMovedTo)
+{
+    // Three days of leave in April 2020 (30 days): entitlement 9, 27 days off.
+    // May has none: entitlement 10, all 31 days off.
+    for (int d = 1; d <= 3; ++d)
+        Urlaub(DT(4, d));
+    tarv::test::FixedNow now(DT(4, 20, 12));
+    GAktuell().SetAktDay(DT(4, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    frame.Reload();
+    EXPECT_EQ(frame.Anspruch(), 9);
+    EXPECT_EQ(frame.ET(), 27);
+
+    // The month change reaches the frame before its view model's day moves on.
+    GAktuell().SetAktDay(DT(5, 20));
+    EXPECT_EQ(frame.Anspruch(), 10);
+    EXPECT_EQ(frame.ET(), 31);
+    // Far enough for the chart to reload: the figures and the chart follow the new day.
+    GAktuell().SetAktDay(EncodeDate(2022, 4, 2));
+    EXPECT_EQ(frame.AktDay(), EncodeDate(2022, 4, 2));
+    EXPECT_EQ(frame.ET(), 30);
+    GAktuell().SetAktDay(DT(4, 2));
+    EXPECT_EQ(frame.Anspruch(), 9);
+    EXPECT_EQ(frame.ET(), 27);
 }
