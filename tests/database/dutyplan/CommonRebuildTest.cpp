@@ -118,6 +118,14 @@ public:
         return v;
     }
     // Tag and UmlNr of the layover rows.
+    // The database refuses to store a rotation that starts on day ("yyyy-MM-dd"),
+    // with the cause "gesperrt".
+    void RefuseRotationsFrom(const char* day)
+    {
+        ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
+                                                   "new.Startdatum = '%1' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+                                        .arg(QLatin1String(day)));
+    }
     std::vector<std::pair<TDateTime, QString>> LayRows()
     {
         std::vector<std::pair<TDateTime, QString>> v;
@@ -440,9 +448,7 @@ TEST_F(RebuildTest, ARotationThatCannotBeStoredIsLeftOutWithANotice)
     Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
     Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
     Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
-    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
-                                               "new.Startdatum = '2024-03-06' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
-                                               "END"));
+    RefuseRotationsFrom("2024-03-06");
     Rebuild(true, 0);
 
     // The other rotation is stored; the left-out one is named with its cause.
@@ -463,9 +469,7 @@ TEST_F(RebuildTest, ALeftOutRotationTakesItsLayoverDaysWithIt)
     Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
     Flug(DT(2024, 3, 6, 10), DT(2024, 3, 6, 18), "FRA", "BOS", "4712");
     Flug(DT(2024, 3, 8, 22), DT(2024, 3, 9, 6), "BOS", "FRA", "4712");
-    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
-                                               "new.Startdatum = '2024-03-01' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
-                                               "END"));
+    RefuseRotationsFrom("2024-03-01");
     Rebuild(true, 0);
     ASSERT_EQ(Umlaeufe().size(), 1u);
     const auto lay = LayRows();
@@ -489,9 +493,7 @@ TEST_F(RebuildTest, ALeftOutRotationCostsTheOthersNoNumber)
     Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
     Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA");
     Flug(DT(2024, 3, 6, 8), DT(2024, 3, 6, 9), "FRA", "MUC", "4712");
-    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON flugbuch WHEN "
-                                               "new.Startdatum = '2024-03-06' BEGIN SELECT RAISE(ABORT, 'gesperrt'); "
-                                               "END"));
+    RefuseRotationsFrom("2024-03-06");
     const int zaehler = UmlNrZaehler;
     Rebuild(true, 0);
     const QString nummer = QString::number(10 * 3600 * 1000 + zaehler);
