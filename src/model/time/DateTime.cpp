@@ -368,13 +368,12 @@ namespace {
 QString Pad(int v, int width)
 {
     // The usual case, a number that fits the width, digit by digit.
-    if (v >= 0 && width >= 1 && width <= 4) {
-        char16_t digits[4];
-        int rest = v;
-        for (int i = width - 1; i >= 0; --i, rest /= 10)
-            digits[i] = static_cast<char16_t>(u'0' + rest % 10);
-        if (rest == 0)
-            return QString(reinterpret_cast<const QChar*>(digits), width);
+    static constexpr int Limit[] = {1, 10, 100, 1000, 10000};
+    if (v >= 0 && width >= 1 && width <= 4 && v < Limit[width]) {
+        QString s(width, Qt::Uninitialized);
+        QChar* out = s.data();
+        PutDigits(out, v, width);
+        return s;
     }
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }

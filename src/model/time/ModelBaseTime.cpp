@@ -29,16 +29,27 @@ qint64 Ms(TDateTime v)
 }
 constexpr qint64 HourMs = 3600000;
 
-// The instants of a year's two switches, on whole milliseconds; the years a
-// logbook holds are worked out once.
+TDateTime LastSundayBefore(int year, int month, int day)
+{
+    // DayOfWeek counts from Sunday (1): back by as many days as the day is past it.
+    const TDateTime d = EncodeDate(year, month, day);
+    return d - (DayOfWeek(d) - 1);
+}
+
+// A year's two switches, as instants and on whole milliseconds; the years a
+// logbook holds are worked out once, since every entry's times ask for them.
 struct TUmstellung {
+    TDateTime BeginnZeit;
+    TDateTime EndeZeit;
     qint64 Beginn;
     qint64 Ende;
 };
 
 TUmstellung BerechneUmstellung(int year)
 {
-    return {Ms(SommerzeitBeginn(year)), Ms(SommerzeitEnde(year))};
+    const TDateTime beginn = LastSundayBefore(year, 3, 31) + 2 * OneHour;
+    const TDateTime ende = LastSundayBefore(year, 10, 31) + 3 * OneHour;
+    return {beginn, ende, Ms(beginn), Ms(ende)};
 }
 
 constexpr int ErstesJahr = 1900;
@@ -67,55 +78,16 @@ bool IsLocalSommerzeit(TDateTime local)
     return u.Beginn + HourMs <= ms && ms < u.Ende;
 }
 
-TDateTime LastSundayBefore(int year, int month, int day)
-{
-    // DayOfWeek counts from Sunday (1): back by as many days as the day is past it.
-    const TDateTime d = EncodeDate(year, month, day);
-    return d - (DayOfWeek(d) - 1);
-}
-
-TDateTime BerechneBeginn(int year)
-{
-    return LastSundayBefore(year, 3, 31) + 2 * OneHour;
-}
-
-TDateTime BerechneEnde(int year)
-{
-    return LastSundayBefore(year, 10, 31) + 3 * OneHour;
-}
-
-// The switch days of the years a logbook holds, worked out once: every entry's
-// times ask for them.
-struct TSchaltTage {
-    TDateTime Beginn;
-    TDateTime Ende;
-};
-
-const TSchaltTage* SchaltTageOf(int year)
-{
-    static const std::array<TSchaltTage, Jahre> tabelle = [] {
-        std::array<TSchaltTage, Jahre> t{};
-        for (int i = 0; i < Jahre; ++i)
-            t[i] = {BerechneBeginn(ErstesJahr + i), BerechneEnde(ErstesJahr + i)};
-        return t;
-    }();
-    if (year < ErstesJahr || year >= ErstesJahr + Jahre)
-        return nullptr;
-    return &tabelle[year - ErstesJahr];
-}
-
 }  // namespace
 
 TDateTime SommerzeitBeginn(int year)
 {
-    const TSchaltTage* t = SchaltTageOf(year);
-    return t ? t->Beginn : BerechneBeginn(year);
+    return UmstellungOf(year).BeginnZeit;
 }
 
 TDateTime SommerzeitEnde(int year)
 {
-    const TSchaltTage* t = SchaltTageOf(year);
-    return t ? t->Ende : BerechneEnde(year);
+    return UmstellungOf(year).EndeZeit;
 }
 
 bool IsSommerzeit(TDateTime t)
