@@ -183,126 +183,7 @@ private:
     bool FGesetzt = false;
 };
 
-QSet<QString> Nummern(const TUmlaufList* aList);
-void FinishUmlauf(TUmlObj* aUml, TUmlaufList* aList, QSet<QString>& aUsed);
-
-// Deletes the old rotations and groups the entries from the start on into aList.
-// Returns the start used.
-TDateTime Gruppieren(TDateTime aDate, TUmlaufList& aList, TSchritte& schritte,
-                     std::vector<std::unique_ptr<TFlugbuchitem>>& aKontext)
-{
-    TDateTime s = RequireDataPriv().DeleteAlleUmlAndLayover(aDate);
-    if (s <= 0)
-        s = 1;
-    const TDateTime frueher = FruehererStart(s);
-    if (frueher < s) {
-        LoescheAb(frueher);
-        s = frueher;
-    }
-
-    std::unique_ptr<TFlugList> e = LoadFluegeAb(s);
-    schritte.Schritt(QStringLiteral("Erstellen"), 20);
-
-    std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
-    QSet<QString> nummern = Nummern(&aList);
-    const TFlugbuchitem* vor = nullptr;
-    const QList<TFlugbuchitem*> eintraege = e->Items();
-    e.reset();  // the list does not own its entries; each is handed on below
-    for (TFlugbuchitem* raw : eintraege) {
-        std::unique_ptr<TFlugbuchitem> f(raw);
-        TFlugbuchitem* cur = f.get();
-        cur->ZeitenKorrigieren(vor);
-        SelectProfil(cur->Plan()->UTCStartdatum());
-        // The day before the start only gives the first entries their context:
-        // its entries belong to rotations that stay stored.
-        if (DateOf(cur->SchichtDatum()) >= s) {
-            if (!GehoertZumUmlauf(cur, vor, c.get())) {
-                FinishUmlauf(c.release(), &aList, nummern);
-                c = std::make_unique<TUmlObj>();
-            }
-            if (c->AddFlug(cur))
-                f.release();
-        }
-        if (f)
-            aKontext.push_back(std::move(f));  // alive while the next entry is normalised
-        vor = cur;
-    }
-    schritte.Schritt(QStringLiteral("Speichern"), 60);
-    FinishUmlauf(c.release(), &aList, nummern);
-    return s;
-}
-
 }  // namespace
-
-// ---- rebuild ---------------------------------------------------------------------------------
-
-void Rebuild(bool aSilent, TDateTime aDate)
-{
-    if (RebuildLaeuft)
-        return;
-    RebuildLaeuft = true;
-    struct TFlag {
-        ~TFlag() { RebuildLaeuft = false; }
-    } flag;
-
-    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(GAktuell().AktDay()));
-    if (!DataPriv || !DataPriv->Connected())
-        return;
-
-    std::exception_ptr spesenFehler;
-    {
-        TSchritte schritte(aSilent);
-        schritte.Schritt(QStringLiteral("Alte Löschen"), 0);
-        TDateTime start = 0;
-        QString fehler;
-        {
-            TUmlaufList liste;
-            std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
-            try {
-                // The reference block times are read once for all legs.
-                TBlz68Batch blz68;
-                // The rest times ask for the same destinations' time differences again and again.
-                TTimeDiffBatch zeitDifferenzen;
-                TRebuildCache cache(RequireDataPriv().Connection());
-                // Deleting the old rotations and storing the new ones stand or fall together.
-                TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
-                start = Gruppieren(aDate, liste, schritte, kontext);
-                SaveUmlaeufe(&liste);
-                sp.Release();
-            } catch (const std::exception& e) {
-                fehler = QString::fromUtf8(e.what());
-                if (fehler.isEmpty())
-                    fehler = QStringLiteral("Unbekannter Fehler");
-            }
-        }
-        SelectProfil(tarv::Today());
-
-        if (fehler.isEmpty()) {
-            schritte.Schritt(QStringLiteral("Spesen Eintragen"), 80);
-            if (Settings::Spesen::Start > 0) {
-                try {
-                    SpesenEintragen(start);
-                } catch (...) {
-                    spesenFehler = std::current_exception();
-                }
-            }
-            GAktuell().SetLastModified(0);
-            schritte.Schritt(QStringLiteral("Refresh"), 90);
-            schritte.Position(100);
-        } else {
-            schritte.Ende();
-            ShowInfo(QStringLiteral("Die Einsätze konnten nicht neu gespeichert werden; die bisherigen bleiben "
-                                    "erhalten.\r%1")
-                         .arg(fehler),
-                     QStringLiteral("Datenbank"));
-        }
-    }
-
-    RebuildLaeuft = false;
-    MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
-    if (spesenFehler)
-        std::rethrow_exception(spesenFehler);
-}
 
 std::unique_ptr<TFlugList> LoadFluegeAb(TDateTime aStart)
 {
@@ -649,17 +530,30 @@ public:
         aTyp = *it;
         return true;
     }
+    // A start not yet in the set (Find answered false), kept until Behalten or
+    // taken back by Zuruecknehmen.
     void Add(TDateTime aStartdatum, TDateTime aStartzeit, int aTyp)
     {
         const QVariant d = DateValue(std::floor(aStartdatum));
-        if (!d.isNull())
-            FStarts.insert(Schluessel(d.toString(), ZeitText(aStartzeit)), aTyp);
+        if (d.isNull())
+            return;
+        const QString key = Schluessel(d.toString(), ZeitText(aStartzeit));
+        FStarts.insert(key, aTyp);
+        FNeu.append(key);
+    }
+    void Behalten() { FNeu.clear(); }
+    void Zuruecknehmen()
+    {
+        for (const QString& key : std::as_const(FNeu))
+            FStarts.remove(key);
+        FNeu.clear();
     }
 
 private:
     static QString ZeitText(TDateTime t) { return TimeValue(t - std::floor(t)).toString(); }
     static QString Schluessel(const QString& d, const QString& z) { return d + QLatin1Char('|') + z; }
     QHash<QString, int> FStarts;
+    QStringList FNeu;  // added since the last Behalten
 };
 
 }  // namespace
@@ -672,71 +566,143 @@ struct TSpeicherHinweis {
     QString Detail;
 };
 
-// One storing run over the list. With aJeUmlauf each rotation's writes are undone
-// alone when one of them fails, and the run goes on. Without it nothing is undone:
-// the run stops at the first failing rotation and answers false, for the caller
-// to undo the run and do it again rotation by rotation. (A savepoint per rotation
-// costs SQLite a copy of every page the rotation changes.)
-bool Speichern(TUmlaufList* aList, TDataPriv& priv, bool aJeUmlauf, QList<TSpeicherHinweis>& aHinweise)
+// Stores rotations batch by batch in one transaction (the caller's), with the
+// stored starts and the days with rows read once for all batches.
+//
+// A batch is stored in one run without a savepoint per rotation (a savepoint per
+// rotation costs SQLite a copy of every page the rotation changes). Should one of
+// its rotations fail, the batch's run is undone and done again rotation by
+// rotation, each rotation's writes undone alone when it fails: the same rows and
+// notices as storing every rotation on its own from the start, since the runs of
+// the batches before gave what the one-by-one storing would have given them.
+class TUmlaufSpeicher {
+public:
+    // aAb: the earliest day the rotations to come can touch (their earliest UTC
+    // start date less two days covers the local dates), or earlier.
+    TUmlaufSpeicher(TDataPriv& aPriv, TDateTime aAb)
+        : FPriv(aPriv), FStore(&aPriv), FSchreiber(aPriv), FStarts(aPriv, aAb)
+    {
+        FSchreiber.TageLesen(aAb);
+    }
+
+    // Stores the rotations of aList. Anything but a failing rotation raises, with
+    // nothing of the batch stored.
+    void Speichern(TUmlaufList* aList)
+    {
+        // What a run changes in memory, for a run done again.
+        QStringList nummern;
+        nummern.reserve(aList->Count());
+        for (const TUmlObj* r : aList->Items())
+            nummern.append(r->UmlNr);
+        const int zaehler = UmlNrZaehler;
+        const qsizetype hinweise = FHinweise.size();
+
+        std::optional<TSavepoint> sp(std::in_place, FPriv.Connection(), QStringLiteral("saveumlaeufe"));
+        if (Lauf(aList, false)) {
+            FStarts.Behalten();
+            FSchreiber.NeueTageVergessen(false);
+        } else {
+            sp->Rollback();
+            FStarts.Zuruecknehmen();
+            FSchreiber.NeueTageVergessen(true);
+            FHinweise.resize(hinweise);
+            UmlNrZaehler = zaehler;
+            for (qsizetype i = 0; i < nummern.size(); ++i)
+                aList->Items().at(i)->UmlNr = nummern.at(i);
+            sp.emplace(FPriv.Connection(), QStringLiteral("saveumlaeufe"));
+            Lauf(aList, true);
+        }
+        sp->Release();
+    }
+
+    // The notices of all batches, in their order.
+    void HinweiseZeigen()
+    {
+        for (const TSpeicherHinweis& n : std::as_const(FHinweise)) {
+            auto* h = new THinweis();
+            h->SetTitel(n.Titel);
+            h->SetCategorie(cat_Alarm);
+            h->SetDetail(n.Detail);
+            h->AddToList();
+        }
+        FHinweise.clear();
+    }
+
+private:
+    // One run over the batch. With aJeUmlauf each rotation's writes are undone
+    // alone when one of them fails, and the run goes on. Without it nothing is
+    // undone: the run stops at the first failing rotation and answers false.
+    bool Lauf(TUmlaufList* aList, bool aJeUmlauf)
+    {
+        std::optional<TUmlaufSavepoint> zeile;
+        if (aJeUmlauf)
+            zeile.emplace(FPriv.Connection());
+        for (TUmlObj* r : aList->Items()) {
+            // Home base and night stops as they were at the rotation's date.
+            SelectProfil(r->Datum()->UTCStartdatum());
+            TUmlaufRow row = r->GetFlugbuchRow();
+            int storedTyp = 0;
+            if (FStarts.Find(row.Startdatum, row.Startzeit, storedTyp)) {
+                FSchreiber.FillLayoverTage(r);
+                if (aJeUmlauf)
+                    FSchreiber.NeueTageVergessen(false);
+                FHinweise.append({QStringLiteral("Doppelter Eintrag"),
+                                  QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) +
+                                      QLatin1Char(' ') + QString::number(storedTyp) + QLatin1Char(' ') +
+                                      QString::number(r->Typ)});
+                continue;
+            }
+            if (zeile)
+                zeile->Begin();
+            try {
+                // The number first, so the layover days carry the one the rotation is stored with.
+                if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
+                    r->UmlNr = NeueUmlNr();
+                row.UmlNr = r->UmlNr;
+                FSchreiber.FillLayoverTage(r);
+                FStore.StoreUmlauf(row);  // looked for above, in the same transaction
+                FSchreiber.SaveUmlNr(r);
+                if (zeile)
+                    zeile->Release();
+                FStarts.Add(row.Startdatum, row.Startzeit, row.Typ);
+                if (aJeUmlauf) {
+                    FStarts.Behalten();
+                    FSchreiber.NeueTageVergessen(false);
+                }
+            } catch (const std::exception& e) {
+                if (!zeile)
+                    return false;
+                // This rotation is left out; the others go on, and the user sees which one and why.
+                zeile->Rollback();
+                FSchreiber.NeueTageVergessen(true);
+                const QString grund = QString::fromUtf8(e.what());
+                qCWarning(lcRebuild).noquote()
+                    << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
+                FHinweise.append(
+                    {QStringLiteral("Umlauf nicht gespeichert"),
+                     QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') + grund});
+            }
+        }
+        return true;
+    }
+
+    TDataPriv& FPriv;
+    TSqlUmlaufStore FStore;
+    TUmlaufSchreiber FSchreiber;
+    TGespeicherteStarts FStarts;
+    QList<TSpeicherHinweis> FHinweise;
+};
+
+// The earliest day the rotations of aList can touch.
+TDateTime FruehesterTag(const TUmlaufList* aList)
 {
-    TSqlUmlaufStore store(&priv);
-    TUmlaufSchreiber schreiber(priv);
-    std::optional<TUmlaufSavepoint> zeile;
-    if (aJeUmlauf)
-        zeile.emplace(priv.Connection());
-    // The stored starts and the days with rows from the earliest day the list
-    // can touch on (a whole day before its earliest UTC start date covers the
-    // local dates), read once instead of one query per rotation and layover day.
     TDateTime ab = 0;
     for (const TUmlObj* r : aList->Items()) {
         const TDateTime d = DateOf(r->Datum()->UTCStartdatum());
         if (ab == 0 || d < ab)
             ab = d;
     }
-    TGespeicherteStarts starts(priv, ab - 2);
-    schreiber.TageLesen(ab - 2);
-    for (TUmlObj* r : aList->Items()) {
-        // Home base and night stops as they were at the rotation's date.
-        SelectProfil(r->Datum()->UTCStartdatum());
-        TUmlaufRow row = r->GetFlugbuchRow();
-        int storedTyp = 0;
-        if (starts.Find(row.Startdatum, row.Startzeit, storedTyp)) {
-            schreiber.FillLayoverTage(r);
-            schreiber.NeueTageVergessen(false);
-            aHinweise.append({QStringLiteral("Doppelter Eintrag"),
-                              QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') +
-                                  QString::number(storedTyp) + QLatin1Char(' ') + QString::number(r->Typ)});
-            continue;
-        }
-        if (zeile)
-            zeile->Begin();
-        try {
-            // The number first, so the layover days carry the one the rotation is stored with.
-            if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
-                r->UmlNr = NeueUmlNr();
-            row.UmlNr = r->UmlNr;
-            schreiber.FillLayoverTage(r);
-            store.StoreUmlauf(row);  // looked for above, in the same transaction
-            schreiber.SaveUmlNr(r);
-            if (zeile)
-                zeile->Release();
-            starts.Add(row.Startdatum, row.Startzeit, row.Typ);
-            schreiber.NeueTageVergessen(false);
-        } catch (const std::exception& e) {
-            if (!zeile)
-                return false;
-            // This rotation is left out; the others go on, and the user sees which one and why.
-            zeile->Rollback();
-            schreiber.NeueTageVergessen(true);
-            const QString grund = QString::fromUtf8(e.what());
-            qCWarning(lcRebuild).noquote()
-                << "rotation" << DateToIso(r->Datum()->UTCStartdatum()) << r->UmlNr << "not stored:" << grund;
-            aHinweise.append(
-                {QStringLiteral("Umlauf nicht gespeichert"),
-                 QStringLiteral(" Datum :") + DateToStr(r->Datum()->UTCStartdatum()) + QLatin1Char(' ') + grund});
-        }
-    }
-    return true;
+    return ab - 2;
 }
 
 }  // namespace
@@ -745,34 +711,164 @@ void SaveUmlaeufe(TUmlaufList* aList)
 {
     if (!aList)
         return;
-    TDataPriv& priv = RequireDataPriv();
     TProfilRestorer profil;
-    // What a run changes in memory, for a run done again.
-    QStringList nummern;
-    nummern.reserve(aList->Count());
-    for (const TUmlObj* r : aList->Items())
-        nummern.append(r->UmlNr);
-    const int zaehler = UmlNrZaehler;
+    TUmlaufSpeicher speicher(RequireDataPriv(), FruehesterTag(aList));
+    speicher.Speichern(aList);
+    speicher.HinweiseZeigen();
+}
 
-    QList<TSpeicherHinweis> hinweise;
-    std::optional<TSavepoint> sp(std::in_place, priv.Connection(), QStringLiteral("saveumlaeufe"));
-    if (!Speichern(aList, priv, false, hinweise)) {
-        sp->Rollback();
-        hinweise.clear();
-        UmlNrZaehler = zaehler;
-        for (qsizetype i = 0; i < nummern.size(); ++i)
-            aList->Items().at(i)->UmlNr = nummern.at(i);
-        sp.emplace(priv.Connection(), QStringLiteral("saveumlaeufe"));
-        Speichern(aList, priv, true, hinweise);
+namespace {
+
+// The rotations are stored in batches of this many as soon as they are grouped,
+// and freed with their entries: the rotations in work stay few at any size of
+// the logbook.
+constexpr int UmlaufBatch = 64;
+
+// A rotation that storing gives a number (it has none) takes it from the counter
+// after all numbers the grouping gives, as when all rotations are grouped first.
+bool NummernFest(const TUmlaufList& aList)
+{
+    for (const TUmlObj* r : aList.Items()) {
+        if (r->UmlNr.isEmpty() || r->UmlNr == QLatin1String("0"))
+            return false;
     }
-    sp->Release();
-    for (const TSpeicherHinweis& n : hinweise) {
-        auto* h = new THinweis();
-        h->SetTitel(n.Titel);
-        h->SetCategorie(cat_Alarm);
-        h->SetDetail(n.Detail);
-        h->AddToList();
+    return true;
+}
+
+// Deletes the old rotations, groups the entries from the start on and stores the
+// rotations. Returns the start used.
+TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
+{
+    TDateTime s = RequireDataPriv().DeleteAlleUmlAndLayover(aDate);
+    if (s <= 0)
+        s = 1;
+    const TDateTime frueher = FruehererStart(s);
+    if (frueher < s) {
+        LoescheAb(frueher);
+        s = frueher;
     }
+
+    std::unique_ptr<TFlugList> e = LoadFluegeAb(s);
+    schritte.Schritt(QStringLiteral("Erstellen"), 20);
+
+    // Every rotation starts on the start's local day or later: its UTC start
+    // date is the day before at the earliest.
+    TUmlaufSpeicher speicher(RequireDataPriv(), s - 3);
+    TUmlaufList liste;
+    bool stueckweise = true;  // until a rotation's number is left to the storing
+    const auto speichern = [&] {
+        TProfilRestorer profil;
+        speicher.Speichern(&liste);
+        liste.Clear();
+    };
+    std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
+    std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
+    QSet<QString> nummern;
+    const TFlugbuchitem* vor = nullptr;
+    const QList<TFlugbuchitem*> eintraege = e->Items();
+    e.reset();  // the list does not own its entries; each is handed on below
+    for (TFlugbuchitem* raw : eintraege) {
+        // The entry before is in the open rotation or the last of kontext.
+        if (stueckweise && liste.Count() >= UmlaufBatch) {
+            stueckweise = NummernFest(liste);
+            if (stueckweise) {
+                speichern();
+                if (kontext.size() > 1)
+                    kontext.erase(kontext.begin(), kontext.end() - 1);
+            }
+        }
+        std::unique_ptr<TFlugbuchitem> f(raw);
+        TFlugbuchitem* cur = f.get();
+        cur->ZeitenKorrigieren(vor);
+        SelectProfil(cur->Plan()->UTCStartdatum());
+        // The day before the start only gives the first entries their context:
+        // its entries belong to rotations that stay stored.
+        if (DateOf(cur->SchichtDatum()) >= s) {
+            if (!GehoertZumUmlauf(cur, vor, c.get())) {
+                FinishUmlauf(c.release(), &liste, nummern);
+                c = std::make_unique<TUmlObj>();
+            }
+            if (c->AddFlug(cur))
+                f.release();
+        }
+        if (f)
+            kontext.push_back(std::move(f));  // alive while the next entry is normalised
+        vor = cur;
+    }
+    schritte.Schritt(QStringLiteral("Speichern"), 60);
+    FinishUmlauf(c.release(), &liste, nummern);
+    speichern();
+    speicher.HinweiseZeigen();
+    return s;
+}
+
+}  // namespace
+
+// ---- rebuild ---------------------------------------------------------------------------------
+
+void Rebuild(bool aSilent, TDateTime aDate)
+{
+    if (RebuildLaeuft)
+        return;
+    RebuildLaeuft = true;
+    struct TFlag {
+        ~TFlag() { RebuildLaeuft = false; }
+    } flag;
+
+    MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(GAktuell().AktDay()));
+    if (!DataPriv || !DataPriv->Connected())
+        return;
+
+    std::exception_ptr spesenFehler;
+    {
+        TSchritte schritte(aSilent);
+        schritte.Schritt(QStringLiteral("Alte Löschen"), 0);
+        TDateTime start = 0;
+        QString fehler;
+        {
+            try {
+                // The reference block times are read once for all legs.
+                TBlz68Batch blz68;
+                // The rest times ask for the same destinations' time differences again and again.
+                TTimeDiffBatch zeitDifferenzen;
+                TRebuildCache cache(RequireDataPriv().Connection());
+                // Deleting the old rotations and storing the new ones stand or fall together.
+                TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
+                start = Gruppieren(aDate, schritte);
+                sp.Release();
+            } catch (const std::exception& e) {
+                fehler = QString::fromUtf8(e.what());
+                if (fehler.isEmpty())
+                    fehler = QStringLiteral("Unbekannter Fehler");
+            }
+        }
+        SelectProfil(tarv::Today());
+
+        if (fehler.isEmpty()) {
+            schritte.Schritt(QStringLiteral("Spesen Eintragen"), 80);
+            if (Settings::Spesen::Start > 0) {
+                try {
+                    SpesenEintragen(start);
+                } catch (...) {
+                    spesenFehler = std::current_exception();
+                }
+            }
+            GAktuell().SetLastModified(0);
+            schritte.Schritt(QStringLiteral("Refresh"), 90);
+            schritte.Position(100);
+        } else {
+            schritte.Ende();
+            ShowInfo(QStringLiteral("Die Einsätze konnten nicht neu gespeichert werden; die bisherigen bleiben "
+                                    "erhalten.\r%1")
+                         .arg(fehler),
+                     QStringLiteral("Datenbank"));
+        }
+    }
+
+    RebuildLaeuft = false;
+    MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
+    if (spesenFehler)
+        std::rethrow_exception(spesenFehler);
 }
 
 void FillLayoverTage(TUmlObj* aUml)

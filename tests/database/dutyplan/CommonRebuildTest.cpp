@@ -530,6 +530,75 @@ TEST_F(RebuildTest, ARotationStartingAtAKeptRowIsReportedNotStored)
     EXPECT_EQ(h->Detail(), QStringLiteral(" Datum :") + DateToStr(EncodeDate(2024, 3, 1)) + QStringLiteral(" -1 1"));
 }
 
+TEST_F(RebuildTest, AmongManyRotationsAFailureLeavesOutThatOneOnly)
+{
+    // Day trips FRA-MUC-FRA on 100 days from 1 January, numbered by their day,
+    // enough for the rotations to be stored in more than one go. 7 March opens a
+    // rotation to JFK back on 9 March (layover day 8 March); 5 January starts at a
+    // kept row; 11 March is refused; 13 March has no number.
+    ExecSQL(priv->Connection(), QStringLiteral("INSERT INTO flugbuch (Startdatum, Startzeit, UmlNr, Typ) "
+                                               "VALUES ('2024-01-05', '10:00:00', 'alt', -1)"));
+    const TDateTime erster = EncodeDate(2024, 1, 1);
+    for (int i = 0; i < 100; ++i) {
+        const TDateTime tag = erster + i;
+        const QByteArray nr = tag == EncodeDate(2024, 3, 13) ? QByteArray() : QByteArray::number(1000 + i);
+        if (tag == EncodeDate(2024, 3, 7)) {
+            Flug(tag + 10 / 24.0, tag + 18 / 24.0, "FRA", "JFK", nr.constData());
+            Flug(tag + 2 + 22 / 24.0, tag + 3 + 6 / 24.0, "JFK", "FRA", nr.constData());
+        } else if (tag != EncodeDate(2024, 3, 8) && tag != EncodeDate(2024, 3, 9)) {
+            Flug(tag + 10 / 24.0, tag + 12 / 24.0, "FRA", "MUC", nr.constData());
+            Flug(tag + 14 / 24.0, tag + 16 / 24.0, "MUC", "FRA", nr.constData());
+        }
+    }
+    RefuseRotationsFrom("2024-03-11");
+    const int zaehler = UmlNrZaehler;
+    Rebuild(true, 0);
+
+    // 98 rotations, less the refused one and the one at the kept row.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where typ <> -1")), 96);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch where Startdatum = '2024-03-11'")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugbuch where Startdatum in ('2024-01-04', '2024-03-12', "
+                                  "'2024-04-09') order by Startdatum")),
+              (QStringList{"1003", "1071", "1099"}));
+    // The rotation without a number takes one number, counted once, on every row.
+    const QString nummer = QString::number(10 * 3600 * 1000 + zaehler);
+    EXPECT_EQ(UmlNrZaehler, zaehler + 1);
+    EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugbuch where Startdatum = '2024-03-13'")), QStringList{nummer});
+    EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat where UmlNr = '%1'").arg(nummer)), 2);
+    // The rotation to JFK keeps its one layover day.
+    const auto lay = LayRows();
+    ASSERT_EQ(lay.size(), 1u);
+    EXPECT_EQ(lay[0].first, EncodeDate(2024, 3, 8));
+    EXPECT_EQ(lay[0].second, QStringLiteral("1066"));
+    // Each notice once, in the order of the rotations.
+    ASSERT_EQ(HinweisListe.Count(), 2);
+    EXPECT_EQ(HinweisListe.Objects(0)->Titel(), QStringLiteral("Doppelter Eintrag"));
+    EXPECT_EQ(HinweisListe.Objects(0)->Detail(),
+              QStringLiteral(" Datum :") + DateToStr(EncodeDate(2024, 1, 5)) + QStringLiteral(" -1 1"));
+    EXPECT_EQ(HinweisListe.Objects(1)->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
+    EXPECT_TRUE(HinweisListe.Objects(1)->Detail().contains(DateToStr(EncodeDate(2024, 3, 11))));
+}
+
+TEST_F(RebuildTest, ManyRotationsWithoutNumbersAtMidnight)
+{
+    // At midnight with the counter at 0 the first rotation without a number is
+    // given "0", which counts as none when it is stored: it gets the number after
+    // those of all other rotations, however many there are.
+    now.Set(EncodeDate(2024, 6, 1));
+    for (int i = 0; i < 70; ++i) {
+        const TDateTime tag = EncodeDate(2024, 1, 1) + i;
+        Flug(tag + 10 / 24.0, tag + 12 / 24.0, "FRA", "MUC");
+        Flug(tag + 14 / 24.0, tag + 16 / 24.0, "MUC", "FRA");
+    }
+    UmlNrZaehler = 0;
+    Rebuild(true, 0);
+    QStringList expected{QStringLiteral("70")};
+    for (int i = 1; i < 70; ++i)
+        expected << QString::number(i);
+    EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugbuch order by Startdatum")), expected);
+    EXPECT_EQ(UmlNrZaehler, 71);
+}
+
 TEST_F(RebuildTest, NotConnectedClearsTheFlag)
 {
     priv->SetConnected(false);
