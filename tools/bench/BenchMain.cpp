@@ -547,7 +547,8 @@ long PeakOfChild(const QString& root, const QString& op)
 }
 
 // A child run: "rebuild" or "floor" print the operation's peak memory; "month"
-// loads the month fifty times, "monthfloor" runs its bare queries fifty times,
+// loads the month fifty times, "rebuildtimes" prints the fastest and the median of
+// 25 rebuilds, "monthfloor" runs its bare queries fifty times,
 // "monthdump" writes every month's grid and crews (to compare two builds), "start"
 // starts the program once, "restore" backs up and restores once, "gunzip" unpacks
 // the gzip files of a measured run once (the restore's floor), each for a profiler.
@@ -557,6 +558,15 @@ int RunChild(const QString& op, const QString& root)
     ResetPeakRss();  // the peak of the operation alone, from the memory of the open program
     if (op == QLatin1String("rebuild")) {
         Rebuild(true, 0);
+    } else if (op == QLatin1String("rebuildtimes")) {
+        // 25 rebuilds in a row: the fastest and the median time, for comparing
+        // two builds on a machine under load (the fastest run is the least disturbed).
+        QList<double> ms;
+        for (int i = 0; i < 25; ++i)
+            ms.append(Time(1, [] { Rebuild(true, 0); }));
+        std::printf("%.2f %.2f\n", *std::min_element(ms.cbegin(), ms.cend()), Median(ms));
+        CloseModules();
+        return 0;
     } else if (op == QLatin1String("month")) {
         for (int i = 0; i < 50; ++i) {
             DataCrew->DropPreload();

@@ -20,12 +20,14 @@
 #include "ModelTyp.h"
 #include "MyMessages.h"
 #include "Seams.h"
+#include "SqliteReader.h"
 #include "UmlaufStoreSql.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -394,12 +396,22 @@ public:
                 FTage->insert(tagWert.toString());
                 FNeueTage.append(tagWert.toString());
             }
+            if (!tagWert.isNull()) {
+                FGeschrieben.insert(tagWert.toString());
+                if (tagWert.toString() > FLetzterGeschrieben)
+                    FLetzterGeschrieben = tagWert.toString();
+            }
         } catch (const EDatabaseError& e) {
             // The day stays without a layover row.
             qCInfo(lcRebuild).noquote() << "layover day" << DateToIso(aDay) << aAirport
                                         << "not written:" << e.Message();
         }
     }
+
+    // The days this writer wrote a layover row on (also those undone since), in
+    // their stored text, and the latest of them (empty when none).
+    const QSet<QString>& Geschrieben() const { return FGeschrieben; }
+    const QString& LetzterGeschrieben() const { return FLetzterGeschrieben; }
 
     void SaveUmlNr(TBaseUmlObj* aUml)
     {
@@ -430,6 +442,8 @@ private:
     TDataPriv& FPriv;
     std::optional<QSet<QString>> FTage;  // the days with rows, once read
     QStringList FNeueTage;
+    QSet<QString> FGeschrieben;
+    QString FLetzterGeschrieben;
     std::unique_ptr<TQuery> FTag;
     std::unique_ptr<TInsertQuery> FLayover;
     std::unique_ptr<TQuery> FNummer;
@@ -615,6 +629,8 @@ public:
         sp->Release();
     }
 
+    const TUmlaufSchreiber& Schreiber() const { return FSchreiber; }
+
     // The notices of all batches, in their order.
     void HinweiseZeigen()
     {
@@ -735,6 +751,135 @@ bool NummernFest(const TUmlaufList& aList)
     return true;
 }
 
+// The entries from a day on, as LoadFluegeAb gives them, read a few weeks at a
+// time while the rotations grouped from the entries before are stored: the
+// entries in work stay few at any size of the logbook. Every piece is read to
+// its end before anything is written, and what the storing writes to flugdat
+// never reaches an entry read later: the layover rows it wrote are passed over
+// (their days had no rows), and before a batch is stored the rows its entries'
+// numbers go to are read (LiesBis). An entry is made ready (normalised against
+// the one read before it, under the profiles the reading selects) before the
+// entry before it is handed on, as when all are read first.
+class TFlugLeser {
+public:
+    TFlugLeser(TDataPriv& aPriv, TDateTime aStart, const TUmlaufSchreiber& aSchreiber)
+        : FPriv(aPriv),
+          FSchreiber(aSchreiber),
+          FProfil(CaptureAktProfil()),
+          FEnde(std::trunc(IncMonth(tarv::Today(), 12))),
+          FVon(std::trunc(aStart) - 1),
+          FQry(std::make_unique<TSqliteReader>(
+              aPriv.Connection(), QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND (Tag >= :von) AND "
+                                                 "(Tag < :bis) AND (Tag <= :ende) ORDER BY Tag, Leg")))
+    {
+        FQry->Bind(QStringLiteral("ende"), RangeDay(FEnde + 1));
+        // The first piece begins on the day of the first row: none lies before it.
+        TSqliteReader erste(aPriv.Connection(),
+                            QStringLiteral("SELECT min(Tag) FROM flugdat WHERE (Typ <> -1) AND (Tag >= :von)"));
+        erste.Bind(QStringLiteral("von"), RangeDay(FVon));
+        erste.Open();
+        const QVariant m = erste.Field(0);
+        if (m.typeId() == QMetaType::QString) {
+            const TDateTime tag = DateOf(erste.AsDate(0));
+            if (tag > FVon && !(m.toString() < RangeDay(tag)))
+                FVon = tag;
+        }
+    }
+
+    // The next entry, the caller's from now on; nullptr after the last.
+    std::unique_ptr<TFlugbuchitem> Next()
+    {
+        while (FPuffer.size() < 2 && FQry)
+            Stueck();
+        if (FPuffer.empty())
+            return nullptr;
+        std::unique_ptr<TFlugbuchitem> f = std::move(FPuffer.front());
+        FPuffer.pop_front();
+        return f;
+    }
+
+    // Reads on until every row stored under the day aTag (stored text) is read.
+    void LiesBis(const QString& aTag)
+    {
+        while (FQry && !(aTag < RangeDay(FVon)))
+            Stueck();
+    }
+
+private:
+    static constexpr int StueckTage = 32;
+
+    void Stueck()
+    {
+        const TDateTime bis = FVon + StueckTage;
+        FQry->Bind(QStringLiteral("von"), RangeDay(FVon));
+        FQry->Bind(QStringLiteral("bis"), RangeDay(bis));
+        // Layover rows written since may lie in this piece only when the latest is not before it.
+        const bool geschrieben =
+            !FSchreiber.LetzterGeschrieben().isEmpty() && !(FSchreiber.LetzterGeschrieben() < RangeDay(FVon));
+        {
+            // The reading's own profile while it reads; the grouping's again afterwards.
+            struct TWechsel {
+                TAktProfilState& Leser;
+                const TAktProfilState Aussen = CaptureAktProfil();
+                explicit TWechsel(TAktProfilState& aLeser) : Leser(aLeser) { RestoreAktProfil(Leser); }
+                ~TWechsel()
+                {
+                    Leser = CaptureAktProfil();
+                    RestoreAktProfil(Aussen);
+                }
+            } wechsel(FProfil);
+            const int tag = geschrieben ? FQry->Column(QStringLiteral("Tag")) : -1;
+            for (FQry->Open(); !FQry->Eof(); FQry->Next()) {
+                if (geschrieben) {
+                    const QVariant t = FQry->Field(tag);
+                    if (t.typeId() == QMetaType::QString && FSchreiber.Geschrieben().contains(t.toString()))
+                        continue;
+                }
+                std::unique_ptr<TFlugbuchitem> f = FPriv.ReadFlug(*FQry);
+                SelectProfil(f->Plan()->UTCStartdatum());
+                f->ZeitenKorrigieren(FVor);
+                if (DateOf(f->SchichtDatum()) > FEnde) {
+                    FQry.reset();
+                    return;
+                }
+                if (f->Muster.isEmpty())
+                    f->FindMuster();
+                FVor = f.get();
+                FPuffer.push_back(std::move(f));
+            }
+        }
+        FVon = bis;
+        if (RangeDay(FVon) > RangeDay(FEnde + 1))
+            FQry.reset();
+    }
+
+    TDataPriv& FPriv;
+    const TUmlaufSchreiber& FSchreiber;
+    TAktProfilState FProfil;  // the reading's, between pieces
+    const TDateTime FEnde;
+    TDateTime FVon;                       // the first day of the next piece
+    std::unique_ptr<TSqliteReader> FQry;  // none once all is read
+    std::deque<std::unique_ptr<TFlugbuchitem>> FPuffer;
+    const TFlugbuchitem* FVor = nullptr;  // the entry read last
+};
+
+// The latest day (stored text) whose rows the storing gives the rotations'
+// numbers (SaveUmlNr: the entries that carry another number).
+QString LetzterNummernTag(const TUmlaufList& aList)
+{
+    QString letzter;
+    for (TUmlObj* r : aList.Items()) {
+        for (const TFlugbuchitem* f : r->FlugList()->Items()) {
+            if (f->umlnr == r->UmlNr)
+                continue;
+            const QVariant t = DateValue(TDataPriv::KeyTag(*f));
+            if (!t.isNull() && t.toString() > letzter)
+                letzter = t.toString();
+        }
+    }
+    return letzter;
+}
+
 // Deletes the old rotations, groups the entries from the start on and stores the
 // rotations. Returns the start used.
 TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
@@ -748,12 +893,12 @@ TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
         s = frueher;
     }
 
-    std::unique_ptr<TFlugList> e = LoadFluegeAb(s);
-    schritte.Schritt(QStringLiteral("Erstellen"), 20);
-
     // Every rotation starts on the start's local day or later: its UTC start
     // date is the day before at the earliest.
     TUmlaufSpeicher speicher(RequireDataPriv(), s - 3);
+    TFlugLeser leser(RequireDataPriv(), s, speicher.Schreiber());
+    schritte.Schritt(QStringLiteral("Erstellen"), 20);
+
     TUmlaufList liste;
     bool stueckweise = true;  // until a rotation's number is left to the storing
     const auto speichern = [&] {
@@ -765,19 +910,20 @@ TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
     std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
     QSet<QString> nummern;
     const TFlugbuchitem* vor = nullptr;
-    const QList<TFlugbuchitem*> eintraege = e->Items();
-    e.reset();  // the list does not own its entries; each is handed on below
-    for (TFlugbuchitem* raw : eintraege) {
+    for (;;) {
         // The entry before is in the open rotation or the last of kontext.
         if (stueckweise && liste.Count() >= UmlaufBatch) {
             stueckweise = NummernFest(liste);
             if (stueckweise) {
+                leser.LiesBis(LetzterNummernTag(liste));
                 speichern();
                 if (kontext.size() > 1)
                     kontext.erase(kontext.begin(), kontext.end() - 1);
             }
         }
-        std::unique_ptr<TFlugbuchitem> f(raw);
+        std::unique_ptr<TFlugbuchitem> f = leser.Next();
+        if (!f)
+            break;
         TFlugbuchitem* cur = f.get();
         cur->ZeitenKorrigieren(vor);
         SelectProfil(cur->Plan()->UTCStartdatum());

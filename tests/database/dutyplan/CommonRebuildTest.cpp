@@ -544,7 +544,7 @@ TEST_F(RebuildTest, AmongManyRotationsAFailureLeavesOutThatOneOnly)
         const QByteArray nr = tag == EncodeDate(2024, 3, 13) ? QByteArray() : QByteArray::number(1000 + i);
         if (tag == EncodeDate(2024, 3, 7)) {
             Flug(tag + 10 / 24.0, tag + 18 / 24.0, "FRA", "JFK", nr.constData());
-            Flug(tag + 2 + 22 / 24.0, tag + 3 + 6 / 24.0, "JFK", "FRA", nr.constData());
+            Flug(tag + 2 + 8 / 24.0, tag + 2 + 16 / 24.0, "JFK", "FRA", nr.constData());
         } else if (tag != EncodeDate(2024, 3, 8) && tag != EncodeDate(2024, 3, 9)) {
             Flug(tag + 10 / 24.0, tag + 12 / 24.0, "FRA", "MUC", nr.constData());
             Flug(tag + 14 / 24.0, tag + 16 / 24.0, "MUC", "FRA", nr.constData());
@@ -570,13 +570,13 @@ TEST_F(RebuildTest, AmongManyRotationsAFailureLeavesOutThatOneOnly)
     ASSERT_EQ(lay.size(), 1u);
     EXPECT_EQ(lay[0].first, EncodeDate(2024, 3, 8));
     EXPECT_EQ(lay[0].second, QStringLiteral("1066"));
-    // Each notice once, in the order of the rotations.
+    // Each notice once (the list shows the latest first).
     ASSERT_EQ(HinweisListe.Count(), 2);
-    EXPECT_EQ(HinweisListe.Objects(0)->Titel(), QStringLiteral("Doppelter Eintrag"));
-    EXPECT_EQ(HinweisListe.Objects(0)->Detail(),
+    EXPECT_EQ(HinweisListe.Objects(0)->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
+    EXPECT_TRUE(HinweisListe.Objects(0)->Detail().contains(DateToStr(EncodeDate(2024, 3, 11))));
+    EXPECT_EQ(HinweisListe.Objects(1)->Titel(), QStringLiteral("Doppelter Eintrag"));
+    EXPECT_EQ(HinweisListe.Objects(1)->Detail(),
               QStringLiteral(" Datum :") + DateToStr(EncodeDate(2024, 1, 5)) + QStringLiteral(" -1 1"));
-    EXPECT_EQ(HinweisListe.Objects(1)->Titel(), QStringLiteral("Umlauf nicht gespeichert"));
-    EXPECT_TRUE(HinweisListe.Objects(1)->Detail().contains(DateToStr(EncodeDate(2024, 3, 11))));
 }
 
 TEST_F(RebuildTest, ManyRotationsWithoutNumbersAtMidnight)
