@@ -629,6 +629,18 @@ public:
         sp->Release();
     }
 
+    // Stores the rotations of aList in one run that has no way back of its own:
+    // answers false when one of them fails, what the run wrote left for the
+    // caller to undo together with everything before it.
+    bool OhneRueckweg(TUmlaufList* aList)
+    {
+        if (!Lauf(aList, false))
+            return false;
+        FStarts.Behalten();
+        FSchreiber.NeueTageVergessen(false);
+        return true;
+    }
+
     const TUmlaufSchreiber& Schreiber() const { return FSchreiber; }
 
     // The notices of all batches, in their order.
@@ -881,8 +893,13 @@ QString LetzterNummernTag(const TUmlaufList& aList)
 }
 
 // Deletes the old rotations, groups the entries from the start on and stores the
-// rotations. Returns the start used.
-TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
+// rotations; aStart: the start used. With aStueckweise the rotations are stored
+// in batches as they are grouped, in runs without a savepoint (a savepoint costs
+// SQLite a copy of every page changed under it that the transaction changed
+// before): answers false when a rotation fails, for the caller to undo all and
+// do it again without aStueckweise. Without it all rotations are grouped first
+// and stored as SaveUmlaeufe stores them.
+bool Gruppieren(TDateTime aDate, TSchritte& schritte, bool aStueckweise, TDateTime& aStart)
 {
     TDateTime s = RequireDataPriv().DeleteAlleUmlAndLayover(aDate);
     if (s <= 0)
@@ -900,11 +917,16 @@ TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
     schritte.Schritt(QStringLiteral("Erstellen"), 20);
 
     TUmlaufList liste;
-    bool stueckweise = true;  // until a rotation's number is left to the storing
+    bool stueckweise = aStueckweise;  // until a rotation's number is left to the storing
     const auto speichern = [&] {
         TProfilRestorer profil;
-        speicher.Speichern(&liste);
+        if (!aStueckweise) {
+            speicher.Speichern(&liste);
+        } else if (!speicher.OhneRueckweg(&liste)) {
+            return false;
+        }
         liste.Clear();
+        return true;
     };
     std::vector<std::unique_ptr<TFlugbuchitem>> kontext;
     std::unique_ptr<TUmlObj> c = std::make_unique<TUmlObj>();
@@ -916,7 +938,8 @@ TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
             stueckweise = NummernFest(liste);
             if (stueckweise) {
                 leser.LiesBis(LetzterNummernTag(liste));
-                speichern();
+                if (!speichern())
+                    return false;
                 if (kontext.size() > 1)
                     kontext.erase(kontext.begin(), kontext.end() - 1);
             }
@@ -943,9 +966,11 @@ TDateTime Gruppieren(TDateTime aDate, TSchritte& schritte)
     }
     schritte.Schritt(QStringLiteral("Speichern"), 60);
     FinishUmlauf(c.release(), &liste, nummern);
-    speichern();
+    if (!speichern())
+        return false;
     speicher.HinweiseZeigen();
-    return s;
+    aStart = s;
+    return true;
 }
 
 }  // namespace
@@ -979,9 +1004,19 @@ void Rebuild(bool aSilent, TDateTime aDate)
                 TTimeDiffBatch zeitDifferenzen;
                 TRebuildCache cache(RequireDataPriv().Connection());
                 // Deleting the old rotations and storing the new ones stand or fall together.
-                TSavepoint sp(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
-                start = Gruppieren(aDate, schritte);
-                sp.Release();
+                const int zaehler = UmlNrZaehler;
+                const TAktProfilState profil = CaptureAktProfil();
+                std::optional<TSavepoint> sp(std::in_place, RequireDataPriv().Connection(), QStringLiteral("rebuild"));
+                if (!Gruppieren(aDate, schritte, true, start)) {
+                    // A rotation cannot be stored: all again from the state before, each
+                    // rotation's storing undone alone when it fails.
+                    sp->Rollback();
+                    UmlNrZaehler = zaehler;
+                    RestoreAktProfil(profil);
+                    sp.emplace(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
+                    Gruppieren(aDate, schritte, false, start);
+                }
+                sp->Release();
             } catch (const std::exception& e) {
                 fehler = QString::fromUtf8(e.what());
                 if (fehler.isEmpty())
