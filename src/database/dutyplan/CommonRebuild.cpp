@@ -580,15 +580,16 @@ struct TSpeicherHinweis {
     QString Detail;
 };
 
-// Stores rotations batch by batch in one transaction (the caller's), with the
-// stored starts and the days with rows read once for all batches.
+// Stores rotations, list by list, in the caller's transaction, with the stored
+// starts and the days with rows read once for all lists.
 //
-// A batch is stored in one run without a savepoint per rotation (a savepoint per
-// rotation costs SQLite a copy of every page the rotation changes). Should one of
-// its rotations fail, the batch's run is undone and done again rotation by
-// rotation, each rotation's writes undone alone when it fails: the same rows and
-// notices as storing every rotation on its own from the start, since the runs of
-// the batches before gave what the one-by-one storing would have given them.
+// Speichern stores a list in one run without a savepoint per rotation (a
+// savepoint per rotation costs SQLite a copy of every page the rotation
+// changes); should one of its rotations fail, the run is undone and done again
+// rotation by rotation, each rotation's writes undone alone when it fails: the
+// same rows and notices as storing every rotation on its own. OhneRueckweg
+// stores a list without any savepoint, for a caller that undoes everything when
+// a rotation fails.
 class TUmlaufSpeicher {
 public:
     // aAb: the earliest day the rotations to come can touch (their earliest UTC
@@ -600,7 +601,7 @@ public:
     }
 
     // Stores the rotations of aList. Anything but a failing rotation raises, with
-    // nothing of the batch stored.
+    // nothing of the list stored.
     void Speichern(TUmlaufList* aList)
     {
         // What a run changes in memory, for a run done again.
@@ -643,7 +644,7 @@ public:
 
     const TUmlaufSchreiber& Schreiber() const { return FSchreiber; }
 
-    // The notices of all batches, in their order.
+    // The notices of all lists, in their order.
     void HinweiseZeigen()
     {
         for (const TSpeicherHinweis& n : std::as_const(FHinweise)) {
@@ -657,7 +658,7 @@ public:
     }
 
 private:
-    // One run over the batch. With aJeUmlauf each rotation's writes are undone
+    // One run over the list. With aJeUmlauf each rotation's writes are undone
     // alone when one of them fails, and the run goes on. Without it nothing is
     // undone: the run stops at the first failing rotation and answers false.
     bool Lauf(TUmlaufList* aList, bool aJeUmlauf)
