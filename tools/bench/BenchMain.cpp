@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTabWidget>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -514,7 +515,7 @@ void Prepare(const TOptions& o, int years)
 
 // The program's own start to the main window shown, and its end. Questions are
 // answered No and messages go unseen: nobody sits at the screen.
-void StartOnce(const QString& at)
+void StartOnce(const QString& at, const std::function<void(QWidget*)>& shown = {})
 {
     struct TNobody : tarv::IUserDialogs {
         void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
@@ -527,11 +528,16 @@ void StartOnce(const QString& at)
     seams.Dialogs = &nobody;
     if (!StartProgram(rc, seams))
         Fail(QStringLiteral("start-up"));
+    QWidget* main = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->inherits("QMainWindow"))
+        if (w->inherits("QMainWindow")) {
             w->show();
+            main = w;
+        }
     }
     QCoreApplication::processEvents();
+    if (shown && main)
+        shown(main);
     EndProgram();
 }
 
@@ -550,8 +556,10 @@ long PeakOfChild(const QString& root, const QString& op)
 // loads the month fifty times, "rebuildtimes" prints the fastest and the median of
 // 25 rebuilds, "monthfloor" runs its bare queries fifty times,
 // "monthdump" writes every month's grid and crews (to compare two builds), "start"
-// starts the program once, "restore" backs up and restores once, "gunzip" unpacks
-// the gzip files of a measured run once (the restore's floor), each for a profiler.
+// starts the program once, "shot" starts it once and saves pictures of what the
+// main window shows (to compare two builds), "restore" backs up and restores once,
+// "gunzip" unpacks the gzip files of a measured run once (the restore's floor),
+// each for a profiler.
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -583,6 +591,23 @@ int RunChild(const QString& op, const QString& root)
         CloseModules();
         StartOnce(root);
         std::printf("%ld\n", PeakRssKb());
+        return 0;
+    } else if (op == QLatin1String("shot")) {
+        // Pictures of the main window as the start-up shows it, then of each tab page
+        // (to compare what two builds show): shot-<logbook>-<n>.png beside the logbook.
+        CloseModules();
+        const QString stem = QDir(root).filePath(QStringLiteral("../shot-") + QFileInfo(root).fileName());
+        StartOnce(root, [&](QWidget* main) {
+            main->grab().save(stem + QStringLiteral("-0.png"));
+            int n = 0;
+            for (QTabWidget* tabs : main->findChildren<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    main->grab().save(stem + QStringLiteral("-%1.png").arg(++n));
+                }
+            }
+        });
         return 0;
     } else if (op == QLatin1String("gunzip")) {
         const QDir work(QDir(root).filePath(QStringLiteral("..")));

@@ -16,10 +16,14 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,6 +231,112 @@ struct TInflater {
         Ready = inflateInit(&Stream) == Z_OK;
         return Ready;
     }
+};
+
+// A run of archive blocks read one after another and unpacked side by side:
+// each block is a zlib stream of its own, so the processor's cores can share
+// them out. The unpacked blocks lie one after another in the caller's buffer.
+class TBlockRun {
+public:
+    static constexpr int MaxBlocks = 256;
+
+    void Clear()
+    {
+        FPacked.clear();
+        FLength.clear();
+        FFrom.clear();
+        FSize.clear();
+    }
+    int Count() const { return int(FLength.size()); }
+    // Room for the next block of the archive, with its length field n: a
+    // stored chunk when n < 0.
+    char* Add(qint32 n)
+    {
+        FFrom.push_back(FPacked.size());
+        FLength.push_back(n);
+        FPacked.resize(FPacked.size() + size_t(n < 0 ? -qint64(n) : qint64(n)));
+        return FPacked.data() + FFrom.back();
+    }
+    void DropLast()
+    {
+        FPacked.resize(FFrom.back());
+        FFrom.pop_back();
+        FLength.pop_back();
+    }
+    // The unpacked size of block i; -1 when it is damaged.
+    qint64 Size(int i) const { return FSize[size_t(i)]; }
+
+    // Unpacks every block into out (room for MaxBlocks chunks).
+    void Unpack(char* out)
+    {
+        const int count = Count();
+        FSize.assign(size_t(count), -1);
+        std::atomic<int> next{0};
+        const auto work = [&] {
+            TInflater inflater;
+            for (int i = next++; i < count; i = next++) {
+                const size_t at = size_t(i);
+                FSize[at] = UnpackBlock(inflater, FPacked.data() + FFrom[at], FLength[at], out + at * ChunkSize);
+            }
+        };
+        // A few blocks are not worth a thread; a thread that cannot be started
+        // leaves its share to the others and to this one.
+        const int helpers = std::min(count / 8, Workers()) - 1;
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < helpers; ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+        threads.clear();
+        // Close the gaps behind blocks shorter than a chunk (the last one of a
+        // file, or those of another writer).
+        char* to = out;
+        for (int i = 0; i < count; ++i) {
+            const qint64 size = FSize[size_t(i)];
+            if (size < 0)
+                break;
+            const char* at = out + size_t(i) * ChunkSize;
+            if (to != at)
+                std::memmove(to, at, size_t(size));
+            to += size;
+        }
+    }
+
+private:
+    static int Workers()
+    {
+        static const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        return cores;
+    }
+
+    // One block into out (ChunkSize bytes): its size, or -1 when it is damaged.
+    static qint64 UnpackBlock(TInflater& inflater, const char* data, qint32 n, char* out)
+    {
+        if (n < 0) {
+            std::memcpy(out, data, size_t(-qint64(n)));
+            return -qint64(n);
+        }
+        if (!inflater.Reset())
+            return -1;
+        z_stream& zs = inflater.Stream;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        zs.avail_in = uInt(n);
+        zs.next_out = reinterpret_cast<Bytef*>(out);
+        zs.avail_out = ChunkSize;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_STREAM_END || zs.avail_in != 0)
+            return -1;
+        return qint64(zs.total_out);
+    }
+
+    std::vector<char> FPacked;    // the blocks as read, one after another
+    std::vector<qint32> FLength;  // each block's length field
+    std::vector<size_t> FFrom;    // where each block starts in FPacked
+    std::vector<qint64> FSize;
 };
 
 int ZlibLevel(TCompressionLevel level)
@@ -757,70 +867,71 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
 
 bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool write)
 {
-    // The unpacked chunks are gathered and written to the target in pieces of
-    // this size; the buffer is kept for the files of the run (its pages are
-    // touched once, not for every file).
-    constexpr qint64 OutputSize = 16 * qint64(ChunkSize);
     try {
         char tag[4];
         ReadInto(source, tag, 4, beArchiveType);
         if (BlockTag != QByteArrayView(tag, 4))
             throw ArchiveFault{beArchiveType};
         const bool toTarget = write && target;
-        const std::unique_ptr<char[]> data(new char[ChunkSize]);
         if (!FUnpacked)
-            FUnpacked.reset(new char[OutputSize]);
-        char* const plain = FUnpacked.get();
-        qint64 filled = 0;  // unpacked bytes in plain not yet written
-        const auto writeOut = [&] {
-            if (filled > 0 && target->write(plain, filled) != filled)
-                throw ArchiveFault{beReadFile};
-            filled = 0;
-        };
-        TInflater inflater;
-        for (;;) {
-            const qint32 n = ReadInt32(source);
-            if (n == 0)
-                break;
-            const qint64 len = n < 0 ? -qint64(n) : qint64(n);
-            if (len > ChunkSize)
-                throw ArchiveFault{beReadArchive};
-            ReadInto(source, data.get(), len);
-            if (toTarget && filled + ChunkSize > OutputSize)
-                writeOut();
-            char* out = plain + (toTarget ? filled : 0);
-            qint64 size = len;
-            if (n > 0) {
-                // Every block is inflated, also one that is passed over: a
-                // damaged archive restores nothing.
-                if (!inflater.Reset())
-                    throw ArchiveFault{beCompression};
-                z_stream& zs = inflater.Stream;
-                zs.next_in = reinterpret_cast<Bytef*>(data.get());
-                zs.avail_in = uInt(len);
-                zs.next_out = reinterpret_cast<Bytef*>(out);
-                zs.avail_out = ChunkSize;
-                const int rc = inflate(&zs, Z_NO_FLUSH);
-                const bool complete = rc == Z_STREAM_END && zs.avail_in == 0;
-                size = qint64(zs.total_out);
-                if (!complete)
-                    throw ArchiveFault{beCompression};
-            } else if (toTarget) {
-                std::memcpy(out, data.get(), size_t(len));
+            FUnpacked.reset(new char[size_t(TBlockRun::MaxBlocks) * ChunkSize]);
+        TBlockRun run;
+        bool ended = false;
+        while (!ended && FContinue) {
+            // Read a run of blocks, then unpack them side by side. Damage met
+            // while reading stops the file only after the blocks before it.
+            run.Clear();
+            std::optional<ArchiveFault> readFault;
+            try {
+                while (run.Count() < TBlockRun::MaxBlocks) {
+                    const qint32 n = ReadInt32(source);
+                    if (n == 0) {
+                        ended = true;
+                        break;
+                    }
+                    const qint64 len = n < 0 ? -qint64(n) : qint64(n);
+                    if (len > ChunkSize)
+                        throw ArchiveFault{beReadArchive};
+                    char* data = run.Add(n);
+                    try {
+                        ReadInto(source, data, len);
+                    } catch (const ArchiveFault&) {
+                        run.DropLast();  // a block cut short is damage, not data
+                        throw;
+                    }
+                }
+            } catch (const ArchiveFault& fault) {
+                readFault = fault;
             }
-            if (toTarget)
+            // Every block is unpacked, also one that is passed over: a damaged
+            // archive restores nothing.
+            run.Unpack(FUnpacked.get());
+            const char* plain = FUnpacked.get();
+            qint64 filled = 0;  // unpacked bytes of the run still to write
+            const auto writeOut = [&] {
+                if (toTarget && filled > 0 && target->write(plain, filled) != filled)
+                    throw ArchiveFault{beReadFile};
+            };
+            for (int i = 0; i < run.Count(); ++i) {
+                const qint64 size = run.Size(i);
+                if (size < 0) {
+                    writeOut();
+                    throw ArchiveFault{beCompression};
+                }
                 filled += size;
-            FBlockBytes += size;
-            QCoreApplication::processEvents();
-            if (toTarget) {
-                FProgressSize += size;
-                Progress(FCurrentFile, Percent(FProgressSize, FSizeTotal));
+                FBlockBytes += size;
+                QCoreApplication::processEvents();
+                if (toTarget) {
+                    FProgressSize += size;
+                    Progress(FCurrentFile, Percent(FProgressSize, FSizeTotal));
+                }
+                if (!FContinue)
+                    break;
             }
-            if (!FContinue)
-                break;
-        }
-        if (toTarget)
             writeOut();
+            if (readFault && FContinue)
+                throw *readFault;
+        }
     } catch (const ArchiveFault& fault) {
         Fail(fault.Code);
         return false;

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -103,6 +105,27 @@ bool SyncStagedFiles(const QString& staging)
             return false;
     }
     return true;
+}
+
+// Checks the unpacked files (problem: why they must not replace the live ones)
+// and puts them on the disk; true when they are there. The disk is waited for
+// while the database is checked, unless the check may change the files: SQLite
+// finishes a journal or log that lies beside a database when it opens it.
+bool CheckAndSyncStagedFiles(const QString& staging, QString& problem)
+{
+    bool sideFiles = false;
+    for (const QString& side : DatabaseSideFiles)
+        sideFiles = sideFiles || QFileInfo::exists(QDir(staging).filePath(DatabaseName + side));
+    std::future<bool> synced;
+    if (!sideFiles) {
+        try {
+            synced = std::async(std::launch::async, [staging] { return SyncStagedFiles(staging); });
+        } catch (const std::system_error&) {
+            sideFiles = true;  // no thread to spare: one after the other
+        }
+    }
+    problem = CheckStagedFiles(staging);
+    return sideFiles ? problem.isEmpty() && SyncStagedFiles(staging) : synced.get();
 }
 
 }  // namespace
@@ -283,8 +306,8 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
             if (staging.isValid()) {
                 stagingPath = staging.path();
                 if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
-                    rep.Problem = CheckStagedFiles(stagingPath);
-                    if (rep.Problem.isEmpty() && !SyncStagedFiles(stagingPath))
+                    const bool onDisk = CheckAndSyncStagedFiles(stagingPath, rep.Problem);
+                    if (rep.Problem.isEmpty() && !onDisk)
                         rep.Problem =
                             QStringLiteral("Die Dateien der Sicherung können nicht gespeichert werden: ") + stagingPath;
                     if (rep.Problem.isEmpty())

@@ -71,7 +71,8 @@ bool IsManuellBearbeitetRow(const TQuery& ds)
 
 // ---- logbook entries -------------------------------------------------------------------
 
-std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew)
+std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew,
+                                                          bool aCrewListen)
 {
     const TDateTime s = std::trunc(aStart);
     const TDateTime e = std::trunc(aEnde);
@@ -96,7 +97,7 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         SelectProfil(f->Plan()->UTCStartdatum());
         f->ZeitenKorrigieren(vor);
-        if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()))
+        if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()) && aCrewListen)
             f->SetCrewListe(DataCrew->GetMonthCrewlist(vor, f.get(), nullptr).release());
         if (DateOf(f->SchichtDatum()) > e)
             break;
@@ -299,7 +300,8 @@ double TEinsatzplan::GetBZW(TDateTime aDate)
 {
     const TDateTime a = FirstDay(aDate);
     const TDateTime b = IncMonth(a, 1);
-    auto list = AlleFluegeimMonat(aDate);
+    // The month with its crews' aircraft types; the pay values read no crew list.
+    auto list = AlleFluegeVonBis(FirstDay(aDate), LastDay(aDate), true, false);
     double summe = 0;
     TProfilRestorer profil;
     for (TFlugbuchitem* f : list->Items()) {

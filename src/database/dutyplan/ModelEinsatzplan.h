@@ -23,8 +23,10 @@ public:
     // The entries of the days aStart to aEnde (whole days) with those of the day
     // before aStart, each normalised against the one read before it; reading stops
     // at the first entry whose shift date lies after aEnde. With aWithCrew the
-    // crews of the flights are attached from the preloaded month.
-    static std::unique_ptr<TFlugList> AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew);
+    // crews of the flights are attached from the preloaded month; without
+    // aCrewListen only the aircraft type their crew data names is taken.
+    static std::unique_ptr<TFlugList> AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew,
+                                                       bool aCrewListen = true);
     // The month of aDate, with crews.
     static std::unique_ptr<TFlugList> AlleFluegeimMonat(TDateTime aDate);
     // Flights of the last month, already landed by plan, that still lack their

@@ -11,7 +11,9 @@
 #include "Seams.h"
 #include "SqliteReader.h"
 
+#include <sqlite3.h>
 #include <QMutexLocker>
+#include <QSqlDriver>
 #include <algorithm>
 #include <vector>
 
@@ -151,20 +153,108 @@ TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
 
 // ---- preloaded rows ----------------------------------------------------------------
 
+namespace {
+
+// The state of the personal database file as SQLite counts it; equal states
+// hold equal rows. Reading "PRAGMA data_version" starts a read, so that the
+// commits of other connections are seen (and it moves with them); the file's
+// data version moves with this connection's commits, its count of changes with
+// every row it wrote, committed or not.
+struct TDateiStand {
+    const void* Db = nullptr;
+    qint64 Changes = 0;
+    unsigned DataVersion = 0;
+    qint64 FremdVersion = 0;
+    bool Valid = false;
+};
+
+TDateiStand DateiStand(const QSqlDatabase& db)
+{
+    TDateiStand s;
+    const QVariant h = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return s;
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    if (!handle)
+        return s;
+    TSqliteReader version(db, QStringLiteral("PRAGMA data_version"));
+    version.Open();
+    if (version.Eof())
+        return s;
+    s.FremdVersion = version.AsInteger(0);
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.DataVersion) != SQLITE_OK)
+        return s;
+    s.Db = handle;
+    s.Changes = sqlite3_total_changes64(handle);
+    s.Valid = true;
+    return s;
+}
+
+bool IsAsciiText(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TDataCrew::TakeRange(const QByteArray& aVon, const QByteArray& aBis)
+{
+    // As SQLite compares a stored text with a bound one: byte by byte.
+    const auto inRange = [&](const QByteArray& tag) { return tag >= aVon && tag < aBis; };
+    FHeader.clear();
+    FMonth.clear();
+    for (qsizetype i = 0; i < FGelesen.KopfTage.size(); ++i) {
+        const auto& [tag, key] = FGelesen.KopfTage.at(i);
+        if (inRange(tag) && !FHeader.contains(key))  // the first header of a flight, as a search finds it
+            FHeader.insert(key, FGelesen.KopfNach.at(i));
+    }
+    for (qsizetype i = 0; i < FGelesen.Zeilen.size(); ++i) {
+        if (!inRange(FGelesen.ZeilenTage.at(i)))
+            continue;
+        const TCrewRow& row = FGelesen.Zeilen.at(i);
+        FMonth[FlightKey(row.Datum, row.FlugNr, row.Start)].append(row);
+    }
+}
+
 void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
 {
+    const QByteArray von = RangeDate(aSD).toUtf8();
+    const QByteArray bis = RangeDate(aED).toUtf8();
     {
         QMutexLocker lock(&FLock);
         if (FLoaded && !doit && aSD == FVonDatum && aED == FBisDatum)
             return;
     }
+    const QSqlDatabase db = Priv()->Connection();
+    {
+        // A range within the rows read last, the file unchanged since: the
+        // queries would give just those of its rows whose day text lies in it.
+        QMutexLocker lock(&FLock);
+        if (FLoaded && !doit && FGelesen.Teilbar && von >= FGelesen.Von && bis <= FGelesen.Bis) {
+            const TDateiStand now = DateiStand(db);
+            if (now.Valid && now.Db == FGelesen.Db && now.Changes == FGelesen.Changes &&
+                now.DataVersion == FGelesen.DataVersion && now.FremdVersion == FGelesen.FremdVersion) {
+                TakeRange(von, bis);
+                FVonDatum = aSD;
+                FBisDatum = aED;
+                return;
+            }
+        }
+    }
 
-    QHash<TFlightKey, QString> header;
-    QHash<TFlightKey, QList<TCrewRow>> month;
+    // The state before the reads: a commit after it moves it, so that these rows
+    // are never taken for newer ones.
+    const TDateiStand stand = DateiStand(db);
+    TGelesen gelesen;
+    gelesen.Von = von;
+    gelesen.Bis = bis;
+    bool ascii = true;
 
     // Both queries read their rows straight from SQLite: a month's crews are
     // hundreds of rows, and the driver's conversions would be most of the work.
-    const QSqlDatabase db = Priv()->Connection();
     TSqliteReader check(db, QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz\n"
                                            "FROM \"FlugCrew\" Flugcrew\n"
                                            "WHERE   (position=0)\n"
@@ -174,9 +264,11 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
     const TCrewColumns hc = ColumnsOf(check);
     for (check.Open(); !check.Eof(); check.Next()) {
-        TFlightKey key = FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr), check.AsString(hc.Start));
-        if (!header.contains(key))  // the first header of a flight, as a search finds it
-            header.insert(std::move(key), check.AsString(hc.Nach));
+        const QString tag = check.AsString(hc.Datum);
+        ascii = ascii && IsAsciiText(tag);
+        gelesen.KopfTage.append(
+            {tag.toLatin1(), FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr), check.AsString(hc.Start))});
+        gelesen.KopfNach.append(check.AsString(hc.Nach));
     }
 
     TSqliteReader qry(db, QStringLiteral("SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
@@ -195,13 +287,20 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
     const TCrewColumns rc = ColumnsOf(qry);
     for (qry.Open(); !qry.Eof(); qry.Next()) {
-        TCrewRow row = RowAt(qry, rc);
-        month[FlightKey(row.Datum, row.FlugNr, row.Start)].append(std::move(row));
+        const QString tag = qry.AsString(rc.Datum);
+        ascii = ascii && IsAsciiText(tag);
+        gelesen.ZeilenTage.append(tag.toLatin1());
+        gelesen.Zeilen.append(RowAt(qry, rc));
     }
+    gelesen.Teilbar = ascii && stand.Valid;
+    gelesen.Db = stand.Db;
+    gelesen.Changes = stand.Changes;
+    gelesen.DataVersion = stand.DataVersion;
+    gelesen.FremdVersion = stand.FremdVersion;
 
     QMutexLocker lock(&FLock);
-    FHeader = std::move(header);
-    FMonth = std::move(month);
+    FGelesen = std::move(gelesen);
+    TakeRange(von, bis);
     FVonDatum = aSD;
     FBisDatum = aED;
     FLoaded = true;
@@ -226,6 +325,7 @@ void TDataCrew::DropPreload()
     FLoaded = false;
     FHeader.clear();
     FMonth.clear();
+    FGelesen = TGelesen();
 }
 
 // ---- crew lists ---------------------------------------------------------------------

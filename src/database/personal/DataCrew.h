@@ -201,6 +201,25 @@ private:
     static TCrewRow RowAt(const TSource& qry, const TCrewColumns& col);
     static TCrew* CrewOf(const TCrewRow& row, const TFlugbuchitem* VorFlug, const TFlugbuchitem* NachFlug);
 
+    // The rows of the last read, in the order read, each with its stored day text:
+    // a range within the one read is taken from them while the file is unchanged.
+    struct TGelesen {
+        QByteArray Von, Bis;  // the range's bounds as the queries compared them
+        QList<std::pair<QByteArray, TFlightKey>> KopfTage;
+        QList<QString> KopfNach;
+        QList<QByteArray> ZeilenTage;
+        QList<TCrewRow> Zeilen;
+        bool Teilbar = false;  // every day text is ASCII, compared as stored
+        // The file's state when read: this connection's changes, its data version
+        // and the version other connections' commits move.
+        const void* Db = nullptr;
+        qint64 Changes = 0;
+        unsigned DataVersion = 0;
+        qint64 FremdVersion = 0;
+    };
+    // Keeps the rows of the range [aVon, aBis) in the maps, in the order read.
+    void TakeRange(const QByteArray& aVon, const QByteArray& aBis);
+
     TDataPriv* FPriv;
     mutable QMutex FLock;  // the logbook reader may ask from the statistics thread
     bool FLoaded = false;
@@ -208,6 +227,7 @@ private:
     TDateTime FBisDatum = 0;
     QHash<TFlightKey, QString> FHeader;         // flight -> equipment code
     QHash<TFlightKey, QList<TCrewRow>> FMonth;  // flight -> its rows in list order
+    TGelesen FGelesen;
 };
 
 // The one crew module of the running program (null before start-up).

@@ -109,7 +109,7 @@ bool IsSchichtKompatibel(int aTyp1, int aTyp2)
 
 // ---- TFlugbuchitem ----
 
-TFlugbuchitem::TFlugbuchitem() : FBuchung(std::make_unique<TBuchung>()), FCrewliste(std::make_unique<TCrewList>()) {}
+TFlugbuchitem::TFlugbuchitem() : FBuchung(std::make_unique<TBuchung>()) {}
 
 TFlugbuchitem::~TFlugbuchitem() = default;
 
@@ -130,14 +130,23 @@ void TFlugbuchitem::Assign(const TEinsatz* Source)
     Spesen = f->Spesen;
     Bemerkung = f->Bemerkung;
     Schaetzen = f->Schaetzen;
-    FCrewliste->Assign(f->FCrewliste.get());
+    if (FCrewliste || f->FCrewliste)
+        CrewListe()->Assign(f->CrewListe());
     FBuchung->Assign(f->FBuchung.get());
+}
+
+TCrewList* TFlugbuchitem::CrewListe() const
+{
+    if (!FCrewliste)
+        FCrewliste = std::make_unique<TCrewList>();
+    return FCrewliste.get();
 }
 
 void TFlugbuchitem::SetCrewListe(TCrewList* Value)
 {
+    // Without a list the entry makes its empty one when it is asked for.
     if (Value != FCrewliste.get())
-        FCrewliste.reset(Value ? Value : new TCrewList());
+        FCrewliste.reset(Value);
 }
 
 bool TFlugbuchitem::isGanzerTag() const

@@ -109,8 +109,9 @@ public:
     // and booking are copied, not shared.
     void Assign(const TEinsatz* Source) override;
 
-    // The crew of the leg, owned by the entry.
-    TCrewList* CrewListe() const { return FCrewliste.get(); }
+    // The crew of the leg, owned by the entry (an empty list is made on first ask:
+    // most entries read for the duty plan are never asked for their crew).
+    TCrewList* CrewListe() const;
     // Frees the list held so far and takes the given one (nullptr: a new empty list).
     void SetCrewListe(TCrewList* Value);
 
@@ -228,5 +229,5 @@ private:
     bool KeinFlugZeit() const { return Layover || StandbyAirport; }
 
     std::unique_ptr<TBuchung> FBuchung;
-    std::unique_ptr<TCrewList> FCrewliste;
+    mutable std::unique_ptr<TCrewList> FCrewliste;
 };

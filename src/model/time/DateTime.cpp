@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,30 @@ void Split(TDateTime value, qint64& day, qint64& msec)
         msec -= static_cast<qint64>(MSecsPerDay);
         day += value < 0 ? -1 : 1;
     }
+}
+
+// The calendar date of a day number, worked out by integer arithmetic on the
+// Gregorian cycle of 400 years (the same dates QDate gives): asked for many
+// thousand times while a month or the duty plan is read. Only for the years 1 to
+// 9999; false outside them, where QDate answers.
+constexpr qint64 ErsterTag = -693593;   // 01.01.0001
+constexpr qint64 LetzterTag = 2958465;  // 31.12.9999
+
+bool CivilOf(qint64 day, int& year, int& month, int& dd)
+{
+    if (day < ErsterTag || day > LetzterTag)
+        return false;
+    // Days since 01.03.0000 of the proleptic calendar: the leap day ends a year.
+    const qint64 z = day + 693899;
+    const qint64 era = z / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    dd = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return true;
 }
 
 TDateTime Compose(qint64 day, qint64 msec)
@@ -83,6 +108,22 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     qint64 d, ms;
     Split(value, d, ms);
+    // Times of the same day follow one another: the last day's date is kept.
+    thread_local qint64 tTag = std::numeric_limits<qint64>::min();
+    thread_local int tJahr = 0, tMonat = 0, tTagImMonat = 0;
+    if (d == tTag) {
+        year = tJahr;
+        month = tMonat;
+        day = tTagImMonat;
+        return;
+    }
+    if (CivilOf(d, year, month, day)) {
+        tTag = d;
+        tJahr = year;
+        tMonat = month;
+        tTagImMonat = day;
+        return;
+    }
     QDate q = DateTimeEpoch().addDays(d);
     year = q.year();
     month = q.month();
@@ -115,15 +156,21 @@ TDateTime TimeOf(TDateTime value)
 
 int YearOf(TDateTime v)
 {
-    return ToQDate(v).year();
+    int y, m, d;
+    DecodeDate(v, y, m, d);
+    return y;
 }
 int MonthOf(TDateTime v)
 {
-    return ToQDate(v).month();
+    int y, m, d;
+    DecodeDate(v, y, m, d);
+    return m;
 }
 int DayOf(TDateTime v)
 {
-    return ToQDate(v).day();
+    int y, m, d;
+    DecodeDate(v, y, m, d);
+    return d;
 }
 int HourOf(TDateTime v)
 {

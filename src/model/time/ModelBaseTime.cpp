@@ -52,8 +52,10 @@ TUmstellung BerechneUmstellung(int year)
     return {beginn, ende, Ms(beginn), Ms(ende)};
 }
 
-constexpr int ErstesJahr = 1900;
-constexpr int Jahre = 300;
+// From 1899: an empty time (day 0, 30.12.1899) asks for its year too, and every
+// cleared span has some.
+constexpr int ErstesJahr = 1899;
+constexpr int Jahre = 301;
 
 TUmstellung UmstellungOf(int year)
 {

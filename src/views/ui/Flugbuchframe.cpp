@@ -365,6 +365,7 @@ void TFlugbuchframe::Flugbucheinlesen()
         FocusDate(tarv::Today());
     else
         FlugbuchGrid->scrollToTop();
+    FEingelesen = true;
     QApplication::processEvents();
 }
 

@@ -57,6 +57,8 @@ public:
 
     // Fills the grid anew from the month of the current day.
     void Flugbucheinlesen();
+    // The grid has been filled at least once (binding the view model fills it).
+    bool Eingelesen() const { return FEingelesen; }
     TDateTime AktDay() const { return FAktday; }
     // A day of the shown month only moves the selection; another month reloads.
     void SetAktDay(TDateTime D);
@@ -170,4 +172,5 @@ private:
     QPointer<QWidget> FOpenEditor;
     TDateTime FAktday = 0;
     bool FChecksQuiet = false;
+    bool FEingelesen = false;
 };

@@ -224,7 +224,9 @@ void TMainform::FormCreate()
         FlugbuchFrame = new TFlugbuchframe(page);
         FlugbuchFrame->Editor()->OnMusterAnlegen = [this](const QString& m) { return MusterAnlegen(m); };
         page->layout()->addWidget(FlugbuchFrame);
-        FlugbuchFrame->Flugbucheinlesen();
+        // Binding the page's view model has filled it with the month already.
+        if (!FlugbuchFrame->Eingelesen())
+            FlugbuchFrame->Flugbucheinlesen();
     }
     // The notices page listens for the checks from now on.
     if (!FHinweisFrame) {

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -333,6 +334,91 @@ TEST_F(BackupTest, UnstagedRestoreWritesTheSameFilesStraightToTheirTargets)
     EXPECT_FALSE(reader.Restore(Root.File("bad.se"), Dst()));
     EXPECT_EQ(reader.LastError(), int(beCompression));
     EXPECT_EQ(Texts(), QStringList{"Compression error"});
+}
+
+// Blocks are unpacked in runs, side by side. An archive of another writer,
+// with deflated blocks shorter than a chunk in the middle of a file and
+// stored ones between them, over several runs: the same bytes in the same
+// order, one progress report per block; damage far into the file refuses the
+// archive; stopping from the progress report stops at that block.
+TEST_F(BackupTest, LongFilesOfShortAndStoredBlocksRestoreInOrder)
+{
+    QByteArray content;
+    QByteArray entry = QByteArray("x.db") + QByteArray(4, '\xff') + QByteArray("EC2\0", 4);
+    QList<qint64> blockStart;  // offset of each block's length field in entry
+    for (int i = 0; i < 700; ++i) {
+        const qsizetype size = i % 7 == 3 ? 1000 + i : 16384;
+        const QByteArray chunk =
+            i % 5 == 1 ? RandomBytes(size, quint32(i)) : CompressibleBytes(size).right(size - i % 13);
+        content += chunk;
+        blockStart.append(entry.size());
+        if (i % 11 == 4 || i % 5 == 1) {  // random bytes do not shrink
+            entry += Int32Bytes(-qint32(chunk.size())) + chunk;
+        } else {
+            QByteArray packed(int(compressBound(uLong(chunk.size()))), '\0');
+            uLongf packedLen = uLongf(packed.size());
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLen,
+                                reinterpret_cast<const Bytef*>(chunk.constData()), uLong(chunk.size()), 6),
+                      Z_OK);
+            ASSERT_LE(packedLen, 16384u);
+            entry += Int32Bytes(qint32(packedLen)) + packed.left(qsizetype(packedLen));
+        }
+    }
+    entry += Int32Bytes(0);
+    const QByteArray header = Int32Bytes(0) + Int32Bytes(qint32(content.size())) + Int32Bytes(1);
+    const QByteArray archive = header + Int32Bytes(4) + entry + Int32Bytes(0);
+    const QString file = Root.File("long.se");
+    WriteAll(file, archive);
+
+    for (const bool unstaged : {false, true}) {
+        SCOPED_TRACE(unstaged ? "unstaged" : "staged");
+        QDir(Dst()).removeRecursively();
+        TBackupFile reader;
+        reader.RestoreUnstaged = unstaged;
+        QList<int> percents;
+        reader.OnProgress = [&](TBackupFile*, const QString& name, int percent, bool&) {
+            if (!name.isEmpty())
+                percents.append(percent);
+        };
+        ASSERT_TRUE(reader.Restore(file, Dst())) << Texts().join('\n').toStdString();
+        EXPECT_TRUE(ReadAll(QDir(Dst()).filePath("x.db")) == content);
+        EXPECT_EQ(percents.size(), 700);
+        EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+        EXPECT_EQ(percents.last(), 100);
+
+        // Stopped at the 300th block: no more reports, the run fails.
+        percents.clear();
+        reader.OnProgress = [&](TBackupFile*, const QString& name, int percent, bool& cont) {
+            if (name.isEmpty())
+                return;
+            percents.append(percent);
+            if (percents.size() == 300)
+                cont = false;
+        };
+        QDir(Dst()).removeRecursively();
+        EXPECT_FALSE(reader.Restore(file, Dst()));
+        EXPECT_EQ(percents.size(), 300);
+    }
+
+    // A flipped byte in block 600 (the third run) and a length beyond the
+    // file at block 450: nothing is restored, each with its reason.
+    const qint64 entryAt = header.size() + 4;
+    QByteArray flipped = archive;
+    const qint64 block600 = entryAt + blockStart[600];
+    ASSERT_GT(Int32At(flipped, block600), 100);
+    flipped[block600 + 60] = char(flipped[block600 + 60] ^ 0x21);
+    QByteArray cut = archive.left(entryAt + blockStart[450] + 10);
+    for (const auto& [bad, message] :
+         {std::pair(flipped, "Compression error"), std::pair(cut, "Cannot read archive")}) {
+        SCOPED_TRACE(message);
+        WriteAll(Root.File("bad.se"), bad);
+        QDir(Dst()).removeRecursively();
+        Dialogs.Messages.clear();
+        TBackupFile reader;
+        EXPECT_FALSE(reader.Restore(Root.File("bad.se"), Dst()));
+        EXPECT_TRUE(Snapshot(Dst()).isEmpty());
+        EXPECT_EQ(Texts(), QStringList{message});
+    }
 }
 
 TEST_F(BackupTest, DosFileDates)

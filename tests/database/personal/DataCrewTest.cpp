@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -227,6 +228,112 @@ TEST_F(DataCrewTest, PreloadKeepsItsRangeUntilForcedChangedOrReconnected)
     priv->SetConnected(true);
     crew->PreloadCrewlisten(D - 5, D + 5, false);
     EXPECT_EQ(count(), 3);
+}
+
+// A range within the one read last is taken from the rows read, while nothing
+// was written: every flight answers as a fresh read of that range answers. Any
+// write since, through this connection or another, reads the rows anew.
+TEST_F(DataCrewTest, ARangeWithinTheLastReadAnswersAsAFreshReadWhileTheFileIsUnchanged)
+{
+    struct Leg {
+        const char* flugnr;
+        const char* von;
+        int tag;
+    };
+    const Leg legs[] = {{"LH400", "FRA", -6}, {"LH401", "JFK", -5}, {"LH400", "FRA", 0},
+                        {"LH402", "FRA", 3},  {"LH403", "MUC", 4},  {"LH404", "FRA", 6}};
+    int pk = 0;
+    for (const Leg& l : legs) {
+        const TDateTime tag = D + l.tag;
+        crew->InsertFlugCrew(l.flugnr, l.von, tag, "", "", "", l.tag % 2 ? "320" : "74H", 0, "");
+        crew->InsertFlugCrew(l.flugnr, l.von, tag, "FO", QStringLiteral("F%1").arg(++pk), "", "", 2, "");
+        crew->InsertFlugCrew(l.flugnr, l.von, tag, "CPT", QStringLiteral("C%1").arg(++pk), "", "", 1, "");
+    }
+    // A second header of the flight on D, and rows whose stored day text lies
+    // outside every range by the text's order though it reads as D.
+    ExecSQL(priv->Connection(),
+            "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr, Nach) values "
+            "('LH400', 'FRA', '2024-03-12 00:00:00', 0, '', '', '333')");
+    ExecSQL(priv->Connection(),
+            "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr, Nach) values "
+            "('LH402', 'FRA', '15.03.2024', 0, '', '', '346')");
+    ExecSQL(priv->Connection(),
+            "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values "
+            "('LH402', 'FRA', '15.03.2024', 3, 'PU', 'P9')");
+
+    TDataCrew fresh(priv.get());
+    auto answers = [&](TDataCrew& c) {
+        QStringList out;
+        for (const Leg& l : legs) {
+            const TDateTime tag = D + l.tag;
+            auto f = Flight(l.flugnr, l.von, "XXX", tag + 10 * OneHour, tag + 12 * OneHour);
+            const bool header = c.CheckCrewVorhanden(f.get());
+            out << QStringLiteral("%1 %2 %3 %4: ").arg(l.flugnr).arg(l.tag).arg(header).arg(f->AC) +
+                       Names(*c.GetMonthCrewlist(nullptr, f.get(), nullptr)).join(QLatin1Char(','));
+        }
+        return out;
+    };
+    crew->PreloadCrewlisten(D - 10, D + 10, false);
+    const struct {
+        int von, bis;
+    } ranges[] = {{-5, 4}, {0, 1}, {-6, 7}, {3, 4}, {-10, 10}, {1, 3}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.von << ".." << r.bis);
+        crew->PreloadCrewlisten(D + r.von, D + r.bis, false);
+        fresh.PreloadCrewlisten(D + r.von, D + r.bis, true);
+        EXPECT_EQ(answers(*crew), answers(fresh));
+        TDateTime von = 0, bis = 0;
+        crew->GetPreloadRange(von, bis);
+        EXPECT_EQ(von, D + r.von);
+        EXPECT_EQ(bis, D + r.bis);
+    }
+
+    const auto flug = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+    auto count = [&] { return crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(); };
+    crew->PreloadCrewlisten(D - 10, D + 10, false);
+    ASSERT_EQ(count(), 2);
+
+    // Written through this connection.
+    ExecSQL(priv->Connection(),
+            "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values "
+            "('LH400', 'FRA', '2024-03-12', 3, 'PU', 'P1')");
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    EXPECT_EQ(count(), 3);
+
+    // Written through another connection to the file.
+    crew->PreloadCrewlisten(D - 10, D + 10, false);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crewOther"));
+        other.setDatabaseName(priv->DatabaseFile());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(
+            q.exec("insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values "
+                   "('LH400', 'FRA', '2024-03-12', 4, 'AC', 'A1')"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crewOther"));
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    EXPECT_EQ(count(), 4);
+
+    // Written in a transaction not yet committed, then rolled back.
+    crew->PreloadCrewlisten(D - 10, D + 10, false);
+    ExecSQL(priv->Connection(), "begin");
+    ExecSQL(priv->Connection(),
+            "insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values "
+            "('LH400', 'FRA', '2024-03-12', 5, 'AC', 'A2')");
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    EXPECT_EQ(count(), 5);
+    ExecSQL(priv->Connection(), "rollback");
+    crew->PreloadCrewlisten(D - 2, D + 2, false);
+    EXPECT_EQ(count(), 4);
+
+    // A row deleted through this connection.
+    crew->PreloadCrewlisten(D - 10, D + 10, false);
+    crew->DeleteFlugcrew("LH400", "FRA", D);
+    crew->PreloadCrewlisten(D - 2, D + 2, false);
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(DataCrewTest, EquipmentCodeGivesAircraftAndCompletesTheType)

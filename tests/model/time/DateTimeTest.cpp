@@ -1,6 +1,7 @@
 #include "DateTime.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 
 TEST(DateTime, SerialMatchesTheOriginalEpoch)
 {
@@ -19,6 +20,38 @@ TEST(DateTime, SerialMatchesTheOriginalEpoch)
         EXPECT_EQ(y, c.y);
         EXPECT_EQ(m, c.m);
         EXPECT_EQ(d, c.d);
+    }
+}
+
+// The calendar date of a day number is worked out without QDate for the years 1
+// to 9999: every day of that range, and some beyond it, against QDate's answer.
+TEST(DateTime, DecodingAgreesWithQDateOnEveryDay)
+{
+    const QDate epoch(1899, 12, 30);
+    const qint64 first = epoch.daysTo(QDate(1, 1, 1));
+    const qint64 last = epoch.daysTo(QDate(9999, 12, 31));
+    auto check = [&](qint64 day, double value) {
+        const QDate q = epoch.addDays(day);
+        int y = 0, m = 0, d = 0;
+        DecodeDate(value, y, m, d);
+        if (y != q.year() || m != q.month() || d != q.day() || YearOf(value) != q.year() ||
+            MonthOf(value) != q.month() || DayOf(value) != q.day()) {
+            ADD_FAILURE() << "day " << day << " value " << value << ": " << y << "-" << m << "-" << d << " against "
+                          << q.toString(Qt::ISODate).toStdString();
+            return false;
+        }
+        return true;
+    };
+    for (qint64 day = first - 400; day <= last + 400; ++day)
+        if (!check(day, static_cast<double>(day)))
+            break;
+    // Times of day, the last millisecond rounding into the next day, and
+    // negative values that count their time forward from the day before zero.
+    const double values[] = {0.5,           0.9999999999, 59.99999999999, 60.0000001,         -0.5,    -1.25,
+                             -0.9999999999, -693593.5,    2958465.75,     2958465.9999999999, 45000.25};
+    for (double v : values) {
+        const qint64 day = epoch.daysTo(ToQDate(v));
+        check(day, v);
     }
 }
 

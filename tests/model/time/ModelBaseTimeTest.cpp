@@ -16,6 +16,29 @@ void ExpectTime(TDateTime expected, TDateTime actual)
 
 }  // namespace
 
+// The switches of the years at either end of the kept table and beyond it, and an
+// empty time (30.12.1899, which every cleared span holds).
+TEST(BaseTime, SummerTimeBoundsAtTheEdgesOfTheKeptYears)
+{
+    ExpectTime(DT(1899, 3, 26, 2), SommerzeitBeginn(1899));
+    ExpectTime(DT(1899, 10, 29, 3), SommerzeitEnde(1899));
+    ExpectTime(DT(1898, 3, 27, 2), SommerzeitBeginn(1898));
+    ExpectTime(DT(1898, 10, 30, 3), SommerzeitEnde(1898));
+    for (int year : {1900, 1901, 2198, 2199, 2200, 2400}) {
+        SCOPED_TRACE(year);
+        const TDateTime beginn = SommerzeitBeginn(year), ende = SommerzeitEnde(year);
+        EXPECT_EQ(DayOfWeek(beginn), 1);
+        EXPECT_EQ(DayOfWeek(ende), 1);
+        EXPECT_GE(beginn, DT(year, 3, 25, 2));
+        EXPECT_LE(beginn, DT(year, 3, 31, 2));
+        EXPECT_GE(ende, DT(year, 10, 25, 3));
+        EXPECT_LE(ende, DT(year, 10, 31, 3));
+    }
+    EXPECT_NEAR(OneHour, UTCToLT(0), 1e-9);
+    EXPECT_NEAR(-OneHour, LTToUTC(0), 1e-9);
+    ExpectTime(DT(1899, 7, 1, 14), UTCToLT(DT(1899, 7, 1, 12)));
+}
+
 TEST(BaseTime, SummerTimeBoundsAndConversions)
 {
     ExpectTime(DT(2019, 3, 31, 2), SommerzeitBeginn(2019));
