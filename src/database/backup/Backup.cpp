@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -42,6 +43,19 @@ const QString NextDiskPrefix = QStringLiteral("NEXT:DISK");
 const QString StreamName = QStringLiteral(":STREAM");
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Lets the windows paint and take input between two blocks. Without a pending
+// message this costs the event loop a poll of its sources, more than a block's
+// worth of work on a large file: it runs at most every few milliseconds, often
+// enough for a window that is painted and answers input without a lag.
+void PumpWindowMessages()
+{
+    static thread_local QElapsedTimer last;
+    if (last.isValid() && !last.hasExpired(4))
+        return;
+    QCoreApplication::processEvents();
+    last.start();
+}
 
 // A fault while reading an archive: ends the run with the error code.
 struct ArchiveFault {
@@ -805,7 +819,7 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
                 written += got;
                 FCompressedTotal += n + 4;
                 FProgressSize += got;
-                QCoreApplication::processEvents();
+                PumpWindowMessages();
                 Progress(FCurrentFile, Percent(FProgressSize, total));
             }
             if (!WriteInt32(dst, 0)) {
@@ -920,7 +934,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                 }
                 filled += size;
                 FBlockBytes += size;
-                QCoreApplication::processEvents();
+                PumpWindowMessages();
                 if (toTarget) {
                     FProgressSize += size;
                     Progress(FCurrentFile, Percent(FProgressSize, FSizeTotal));
