@@ -14,6 +14,18 @@ void ExpectTime(TDateTime expected, TDateTime actual)
     EXPECT_EQ(DateTimeToIso(expected), DateTimeToIso(actual));
 }
 
+// The year's switches fall on the last Sundays of March and October.
+void ExpectLastSundays(int year)
+{
+    const TDateTime beginn = SommerzeitBeginn(year), ende = SommerzeitEnde(year);
+    EXPECT_EQ(DayOfWeek(beginn), 1);
+    EXPECT_EQ(DayOfWeek(ende), 1);
+    EXPECT_GE(beginn, DT(year, 3, 25, 2));
+    EXPECT_LE(beginn, DT(year, 3, 31, 2));
+    EXPECT_GE(ende, DT(year, 10, 25, 3));
+    EXPECT_LE(ende, DT(year, 10, 31, 3));
+}
+
 }  // namespace
 
 // The switches of the years at either end of the kept table and beyond it, and an
@@ -26,13 +38,7 @@ TEST(BaseTime, SummerTimeBoundsAtTheEdgesOfTheKeptYears)
     ExpectTime(DT(1898, 10, 30, 3), SommerzeitEnde(1898));
     for (int year : {1900, 1901, 2198, 2199, 2200, 2400}) {
         SCOPED_TRACE(year);
-        const TDateTime beginn = SommerzeitBeginn(year), ende = SommerzeitEnde(year);
-        EXPECT_EQ(DayOfWeek(beginn), 1);
-        EXPECT_EQ(DayOfWeek(ende), 1);
-        EXPECT_GE(beginn, DT(year, 3, 25, 2));
-        EXPECT_LE(beginn, DT(year, 3, 31, 2));
-        EXPECT_GE(ende, DT(year, 10, 25, 3));
-        EXPECT_LE(ende, DT(year, 10, 31, 3));
+        ExpectLastSundays(year);
     }
     EXPECT_NEAR(OneHour, UTCToLT(0), 1e-9);
     EXPECT_NEAR(-OneHour, LTToUTC(0), 1e-9);
@@ -47,13 +53,8 @@ TEST(BaseTime, SummerTimeBoundsAndConversions)
     // Every year the last Sunday of the month, whichever weekday the 31st is.
     for (int year = 1990; year <= 2040; ++year) {
         SCOPED_TRACE(year);
+        ExpectLastSundays(year);
         const TDateTime beginn = SommerzeitBeginn(year), ende = SommerzeitEnde(year);
-        EXPECT_EQ(DayOfWeek(beginn), 1);
-        EXPECT_EQ(DayOfWeek(ende), 1);
-        EXPECT_GE(beginn, DT(year, 3, 25, 2));
-        EXPECT_LE(beginn, DT(year, 3, 31, 2));
-        EXPECT_GE(ende, DT(year, 10, 25, 3));
-        EXPECT_LE(ende, DT(year, 10, 31, 3));
         ExpectTime(DateOf(beginn) + 2 * OneHour, beginn);
         ExpectTime(DateOf(ende) + 3 * OneHour, ende);
     }
