@@ -692,12 +692,15 @@ TEST_F(RebuildTest, DeletingARotationWhoseEntryCannotBeDeletedChangesNothing)
 namespace {
 
 // A logbook of some 150 rotations from 1 January 2024 for comparing the two ways
-// of storing: enough rotations for three batches, over five pieces read. Day trips
-// FRA-MUC-FRA numbered by their day; a trip to JFK over a piece boundary (layover
-// days 1 and 2 February); a rotation ending exactly at the first batch boundary on
-// the last day of a piece (4 March) with a return leaving late in the evening in
-// UTC, so that it counts on the next local day, then two days off on the same
-// day; the day trip of the day after with its legs stored as 5 and 6.
+// of storing: three batches of rotations over five pieces read (the first piece
+// begins on the first row's day, so the second ends on 4 March). Day trips
+// FRA-MUC-FRA numbered by their day (two on the first days); trips to JFK over
+// the piece boundaries of 2 February and 6 April (layover days); the 64th
+// rotation, FRA-JFK-BOS-FRA, ends on 4 March with a return stored under its UTC
+// day but leaving after local midnight, so that it counts on 5 March with its
+// stored leg 5: when it carries another number, its rotation's number goes to
+// the row of 5 March leg 5, the first leg of the day trip of the next piece (as
+// it always did). Two days off on 4 March close the rotation without reading on.
 struct TGemischt {
     const char* what;
     const char* rueckNr;  // the late return's rotation number ("1061": its rotation's)
@@ -754,14 +757,14 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
             if (tag == 30) {
                 const TDateTime t = erster + tag;
                 zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, tag, 1, QStringLiteral("1030"));
-                zeile(1, "JFK", "FRA", t + 3 + 22 / 24.0, t + 4 + 6 / 24.0, tag + 3, 1, QStringLiteral("1030"));
+                zeile(1, "JFK", "FRA", t + 3 + 12 / 24.0, t + 3 + 20 / 24.0, tag + 3, 1, QStringLiteral("1030"));
                 continue;
             }
             if (tag > 30 && tag <= 33)
                 continue;
             tagesTour(tag, 1, 6);
             if (tag < doppelt)
-                tagesTour(tag, 3, 14);
+                tagesTour(tag, 3, 18);  // nine hours after the first: a shift of its own
         }
         // Rotation 64, ending on day 63, the last of the second piece: FRA-JFK on day
         // 61, JFK-BOS early on day 63, BOS-FRA at 23:30 UTC on day 63 (local day 64).
@@ -780,7 +783,7 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
             if (tag == 94) {
                 const TDateTime t = erster + tag;
                 zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, tag, 1, QStringLiteral("1094"));
-                zeile(1, "JFK", "FRA", t + 3 + 22 / 24.0, t + 4 + 6 / 24.0, tag + 3, 1, QString());
+                zeile(1, "JFK", "FRA", t + 3 + 12 / 24.0, t + 3 + 20 / 24.0, tag + 3, 1, QString());
                 continue;
             }
             if (tag > 94 && tag <= 97)
@@ -822,5 +825,15 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
         EXPECT_EQ(stueckweise.hinweise, zuerst.hinweise);
         EXPECT_EQ(stueckweise.zaehler, zuerst.zaehler);
         EXPECT_TRUE(dialogs.Messages.isEmpty());
+        // The fixture reaches what it is for: the kept row, the second day off (the
+        // list shows the latest first) and the row of the next piece.
+        EXPECT_EQ(zuerst.hinweise, (QStringList{QStringLiteral("Doppelter Eintrag Datum :") +
+                                                    DateToStr(EncodeDate(2024, 3, 20)) + QStringLiteral(" -1 1"),
+                                                QStringLiteral("Doppelter Eintrag Datum :") +
+                                                    DateToStr(EncodeDate(2024, 3, 3)) + QStringLiteral(" 2 2")}));
+        if (QLatin1String(c.rueckNr) != QLatin1String("1061")) {
+            EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat where Tag = '2024-03-05' and Leg = 5")),
+                      QStringList{QStringLiteral("1061")});
+        }
     }
 }
