@@ -821,7 +821,7 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
         const TErgebnis zuerst = lauf(c, false);
         const TErgebnis stueckweise = lauf(c, true);
         EXPECT_GT(Count(QStringLiteral("select count(*) as n from flugbuch where typ <> -1")), 140);
-        EXPECT_EQ(stueckweise.dump, zuerst.dump);
+        EXPECT_EQ(stueckweise.dump.toStdString(), zuerst.dump.toStdString());
         EXPECT_EQ(stueckweise.hinweise, zuerst.hinweise);
         EXPECT_EQ(stueckweise.zaehler, zuerst.zaehler);
         EXPECT_TRUE(dialogs.Messages.isEmpty());
