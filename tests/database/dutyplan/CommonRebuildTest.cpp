@@ -708,6 +708,11 @@ struct TGemischt {
     int ohneNummerAb;     // from this day on every fifth day trip has no number (0: none)
     bool mitternacht;     // clock at midnight and counter at 0: the first number made is "0"
     int extra;            // day trips added on day 0, shifting all rotations against the batches
+    // JFK-BOS at 13:00 UTC on 4 March and the late return's actual departure at
+    // 12:00, before it: the return counts a day later still (6 March), and its
+    // layover day 5 March lies in the next piece, whose rows are stored as
+    // "yyyy-MM-dd 00:00:00" (a day without rows in the stored day text).
+    bool fruehAb = false;
 };
 
 }  // namespace
@@ -723,6 +728,8 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
         {"another number, rotations without numbers at midnight from the start", "4711", true, 2, true, 0},
         {"shifted by one rotation", "4711", true, 0, false, 1},
         {"shifted by two rotations", "4711", false, 40, false, 2},
+        {"return leaving before the leg before it, numbered as its rotation", "1061", false, 0, false, 0, true},
+        {"return leaving before the leg before it, another number", "4711", false, 0, false, 0, true},
     };
     const TDateTime erster = EncodeDate(2024, 1, 1);
     const auto aufbauen = [&](const TGemischt& c) {
@@ -732,11 +739,15 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
         ExecSQL(priv->Connection(), QStringLiteral("INSERT INTO flugbuch (Startdatum, Startzeit, UmlNr, Typ) "
                                                    "VALUES ('2024-03-20', '06:00:00', 'alt', -1)"));
         const auto zeile = [&](int typ, const char* von, const char* nach, TDateTime ab, TDateTime an, int tag, int leg,
-                               const QString& nr) {
+                               const QString& nr, TDateTime istAb = 0) {
             auto f = tarv::test::PlannedEntry(typ, typ == 1 ? QStringLiteral("LH400") : QStringLiteral("U"),
                                               QString::fromLatin1(von), QString::fromLatin1(nach), ab, an, leg,
                                               erster + tag);
             f->umlnr = nr;
+            if (istAb > 0) {
+                f->Ist()->SetUTCStart(istAb);
+                f->Ist()->SetUTCEnde(istAb + 8 / 24.0);
+            }
             ASSERT_TRUE(priv->SaveFlug(f.get()));
         };
         int fuenfte = 0;
@@ -772,8 +783,10 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
             const TDateTime t = erster + 61;
             const QString nr = QStringLiteral("1061");
             zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, 61, 1, nr);
-            zeile(1, "JFK", "BOS", t + 2 + 2 / 24.0, t + 2 + 4 / 24.0, 63, 1, nr);
-            zeile(1, "BOS", "FRA", t + 2 + 23.5 / 24.0, t + 3 + 7.5 / 24.0, 63, 5, QString::fromLatin1(c.rueckNr));
+            const double p = c.fruehAb ? 13 : 2;
+            zeile(1, "JFK", "BOS", t + 2 + p / 24.0, t + 2 + (p + 2) / 24.0, 63, 1, nr);
+            zeile(1, "BOS", "FRA", t + 2 + 23.5 / 24.0, t + 3 + 7.5 / 24.0, 63, 5, QString::fromLatin1(c.rueckNr),
+                  c.fruehAb ? t + 2 + 12 / 24.0 : 0);
             zeile(2, "FRA", "FRA", t + 2, t + 3, 63, 6, QStringLiteral("1063"));
             zeile(2, "FRA", "FRA", t + 2, t + 3, 63, 7, QStringLiteral("1063"));
         }
@@ -790,6 +803,9 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
                 continue;
             tagesTour(tag, 1, 6);
         }
+        if (c.fruehAb)
+            ExecSQL(priv->Connection(),
+                    QStringLiteral("update flugdat set Tag = Tag || ' 00:00:00' where Tag = '2024-03-05'"));
         if (c.alteTage) {
             ExecSQL(priv->Connection(), QStringLiteral("update flugdat set Tag = Tag || ' 00:00:00' where "
                                                        "(julianday(Tag) - julianday('2024-01-01')) % 9 = 0 or "
@@ -831,7 +847,10 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
                                                     DateToStr(EncodeDate(2024, 3, 20)) + QStringLiteral(" -1 1"),
                                                 QStringLiteral("Doppelter Eintrag Datum :") +
                                                     DateToStr(EncodeDate(2024, 3, 3)) + QStringLiteral(" 2 2")}));
-        if (QLatin1String(c.rueckNr) != QLatin1String("1061")) {
+        if (c.fruehAb) {
+            EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat where Tag = '2024-03-05' and Bez = 'LAY'")),
+                      QStringList{QStringLiteral("1061")});
+        } else if (QLatin1String(c.rueckNr) != QLatin1String("1061")) {
             EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat where Tag = '2024-03-05' and Leg = 5")),
                       QStringList{QStringLiteral("1061")});
         }
