@@ -1,5 +1,6 @@
 // The rebuild of rotations on a temporary personal database: grouping, layover
-// days, numbers, the month it starts from, re-entrance and a failing store.
+// days, numbers, the month it starts from, re-entrance, a failing store, and the
+// batches stored while grouping against all rotations grouped first.
 
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
