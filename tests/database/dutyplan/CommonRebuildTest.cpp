@@ -823,6 +823,9 @@ TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
         now.Set(c.mitternacht ? EncodeDate(2024, 6, 1) : DT(2024, 6, 1, 10, 0));
         UmlNrZaehler = 0;
         HinweisListe.Clear();
+        ExecSQL(priv->Connection(), QStringLiteral("delete from kontoeuro"));
+        ExecSQL(priv->Connection(), QStringLiteral("delete from sqlite_sequence where name = 'kontoeuro'"));
+        Settings::Spesen::Start = EncodeDate(2024, 1, 1);  // the per diems of the rotations compared too
         struct TZurueck {
             ~TZurueck() { RebuildStueckweise = true; }
         } zurueck;
