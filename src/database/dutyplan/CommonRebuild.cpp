@@ -35,6 +35,7 @@ using namespace tarv::db;
 
 bool RebuildLaeuft = false;
 int UmlNrZaehler = 0;
+bool RebuildStueckweise = true;
 
 namespace {
 
@@ -1008,7 +1009,7 @@ void Rebuild(bool aSilent, TDateTime aDate)
                 const int zaehler = UmlNrZaehler;
                 const TAktProfilState profil = CaptureAktProfil();
                 std::optional<TSavepoint> sp(std::in_place, RequireDataPriv().Connection(), QStringLiteral("rebuild"));
-                if (!Gruppieren(aDate, schritte, true, start)) {
+                if (!Gruppieren(aDate, schritte, RebuildStueckweise, start)) {
                     // A rotation cannot be stored: all again from the state before, each
                     // rotation's storing undone alone when it fails.
                     sp->Rollback();

@@ -25,6 +25,10 @@ class TQuery;
 extern bool RebuildLaeuft;
 // Added to the time of day when a rotation number is made, counted up after each use.
 extern int UmlNrZaehler;
+// True (the default): the rebuild stores the rotations in batches while it still
+// groups the entries. False: it groups all first and stores them afterwards, as it
+// does again when a rotation of a batch fails. The rows stored are the same.
+extern bool RebuildStueckweise;
 
 // Rebuilds from the first day of the month before aDate's month (aDate 0: the
 // whole logbook); a rotation that runs over that day is redone from its own

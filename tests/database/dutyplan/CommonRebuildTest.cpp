@@ -1,11 +1,13 @@
 // The rebuild of rotations on a temporary personal database: grouping, layover
-// days, numbers, the month it starts from, re-entrance and a failing store.
+// days, numbers, the month it starts from, re-entrance, a failing store, and the
+// batches stored while grouping against all rotations grouped first.
 
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "Flugbuchitem.h"
+#include "LogbookDump.h"
 #include "LogbookEntries.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
@@ -686,4 +688,175 @@ TEST_F(RebuildTest, DeletingARotationWhoseEntryCannotBeDeletedChangesNothing)
     // Neither the rotation nor its other entries are gone.
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugbuch")), 1);
     EXPECT_EQ(Count(QStringLiteral("select count(*) as n from flugdat")), zeilen);
+}
+
+namespace {
+
+// A logbook of some 150 rotations from 1 January 2024 for comparing the two ways
+// of storing: three batches of rotations over five pieces read (the first piece
+// begins on the first row's day, so the second ends on 4 March). Day trips
+// FRA-MUC-FRA numbered by their day (two on the first days); trips to JFK over
+// the piece boundaries of 2 February and 6 April (layover days); the 64th
+// rotation, FRA-JFK-BOS-FRA, ends on 4 March with a return stored under its UTC
+// day but leaving after local midnight, so that it counts on 5 March with its
+// stored leg 5: when it carries another number, its rotation's number goes to
+// the row of 5 March leg 5, the first leg of the day trip of the next piece (as
+// it always did). Two days off on 4 March close the rotation without reading on.
+struct TGemischt {
+    const char* what;
+    const char* rueckNr;  // the late return's rotation number ("1061": its rotation's)
+    bool alteTage;        // every ninth day and the late return's day stored as "yyyy-MM-dd 00:00:00"
+    int ohneNummerAb;     // from this day on every fifth day trip has no number (0: none)
+    bool mitternacht;     // clock at midnight and counter at 0: the first number made is "0"
+    int extra;            // day trips added on day 0, shifting all rotations against the batches
+    // JFK-BOS at 13:00 UTC on 4 March and the late return's actual departure at
+    // 12:00, before it: the return counts a day later still (6 March), and its
+    // layover day 5 March lies in the next piece, whose rows are stored as
+    // "yyyy-MM-dd 00:00:00" (a day without rows in the stored day text).
+    bool fruehAb = false;
+};
+
+}  // namespace
+
+TEST_F(RebuildTest, BatchesStoreTheSameRowsAsAllGroupedFirst)
+{
+    const std::vector<TGemischt> cases = {
+        {"aligned, return numbered as its rotation", "1061", false, 0, false, 0},
+        {"aligned, return carrying another number", "4711", false, 0, false, 0},
+        {"aligned, return without number", "", false, 0, false, 0},
+        {"another number, older day texts, rotations without numbers", "4711", true, 40, false, 0},
+        {"another number, rotations without numbers at midnight after the first batch", "4711", false, 70, true, 0},
+        {"another number, rotations without numbers at midnight from the start", "4711", true, 2, true, 0},
+        {"shifted by one rotation", "4711", true, 0, false, 1},
+        {"shifted by two rotations", "4711", false, 40, false, 2},
+        {"return leaving before the leg before it, numbered as its rotation", "1061", false, 0, false, 0, true},
+        {"return leaving before the leg before it, another number", "4711", false, 0, false, 0, true},
+    };
+    const TDateTime erster = EncodeDate(2024, 1, 1);
+    const auto aufbauen = [&](const TGemischt& c) {
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugdat"));
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugbuch"));
+        // A kept row where a rotation starts: a notice in both ways.
+        ExecSQL(priv->Connection(), QStringLiteral("INSERT INTO flugbuch (Startdatum, Startzeit, UmlNr, Typ) "
+                                                   "VALUES ('2024-03-20', '06:00:00', 'alt', -1)"));
+        const auto zeile = [&](int typ, const char* von, const char* nach, TDateTime ab, TDateTime an, int tag, int leg,
+                               const QString& nr, TDateTime istAb = 0) {
+            auto f = tarv::test::PlannedEntry(typ, typ == 1 ? QStringLiteral("LH400") : QStringLiteral("U"),
+                                              QString::fromLatin1(von), QString::fromLatin1(nach), ab, an, leg,
+                                              erster + tag);
+            f->umlnr = nr;
+            if (istAb > 0) {
+                f->Ist()->SetUTCStart(istAb);
+                f->Ist()->SetUTCEnde(istAb + 8 / 24.0);
+            }
+            ASSERT_TRUE(priv->SaveFlug(f.get()));
+        };
+        int fuenfte = 0;
+        const auto nummer = [&](int tag, int leg) {
+            if (c.ohneNummerAb > 0 && tag >= c.ohneNummerAb && leg == 1 && ++fuenfte % 5 == 0)
+                return QString();
+            return QString::number(1000 + tag) + (leg > 2 ? QStringLiteral("B") : QString());
+        };
+        const auto tagesTour = [&](int tag, int leg, int stunde) {
+            const TDateTime t = erster + tag;
+            const QString nr = nummer(tag, leg);
+            zeile(1, "FRA", "MUC", t + stunde / 24.0, t + (stunde + 1) / 24.0, tag, leg, nr);
+            zeile(1, "MUC", "FRA", t + (stunde + 2) / 24.0, t + (stunde + 3) / 24.0, tag, leg + 1, nr);
+        };
+        // Rotations 1 to 63 on days 0 to 60: day trips, some days two, and JFK from day 30 to 33.
+        const int doppelt = 63 - (61 - 3) + c.extra;
+        for (int tag = 0; tag <= 60; ++tag) {
+            if (tag == 30) {
+                const TDateTime t = erster + tag;
+                zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, tag, 1, QStringLiteral("1030"));
+                zeile(1, "JFK", "FRA", t + 3 + 12 / 24.0, t + 3 + 20 / 24.0, tag + 3, 1, QStringLiteral("1030"));
+                continue;
+            }
+            if (tag > 30 && tag <= 33)
+                continue;
+            tagesTour(tag, 1, 6);
+            if (tag < doppelt)
+                tagesTour(tag, 3, 18);  // nine hours after the first: a shift of its own
+        }
+        // Rotation 64, ending on day 63, the last of the second piece: FRA-JFK on day
+        // 61, JFK-BOS early on day 63, BOS-FRA at 23:30 UTC on day 63 (local day 64).
+        {
+            const TDateTime t = erster + 61;
+            const QString nr = QStringLiteral("1061");
+            zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, 61, 1, nr);
+            const double p = c.fruehAb ? 13 : 2;
+            zeile(1, "JFK", "BOS", t + 2 + p / 24.0, t + 2 + (p + 2) / 24.0, 63, 1, nr);
+            zeile(1, "BOS", "FRA", t + 2 + 23.5 / 24.0, t + 3 + 7.5 / 24.0, 63, 5, QString::fromLatin1(c.rueckNr),
+                  c.fruehAb ? t + 2 + 12 / 24.0 : 0);
+            zeile(2, "FRA", "FRA", t + 2, t + 3, 63, 6, QStringLiteral("1063"));
+            zeile(2, "FRA", "FRA", t + 2, t + 3, 63, 7, QStringLiteral("1063"));
+        }
+        tagesTour(64, 5, 6);
+        // Day trips to day 150, with JFK from day 94 to 97 over the next piece boundary.
+        for (int tag = 65; tag <= 150; ++tag) {
+            if (tag == 94) {
+                const TDateTime t = erster + tag;
+                zeile(1, "FRA", "JFK", t + 10 / 24.0, t + 18 / 24.0, tag, 1, QStringLiteral("1094"));
+                zeile(1, "JFK", "FRA", t + 3 + 12 / 24.0, t + 3 + 20 / 24.0, tag + 3, 1, QString());
+                continue;
+            }
+            if (tag > 94 && tag <= 97)
+                continue;
+            tagesTour(tag, 1, 6);
+        }
+        if (c.fruehAb)
+            ExecSQL(priv->Connection(),
+                    QStringLiteral("update flugdat set Tag = Tag || ' 00:00:00' where Tag = '2024-03-05'"));
+        if (c.alteTage) {
+            ExecSQL(priv->Connection(), QStringLiteral("update flugdat set Tag = Tag || ' 00:00:00' where "
+                                                       "(julianday(Tag) - julianday('2024-01-01')) % 9 = 0 or "
+                                                       "(Tag = '2024-03-04' and Leg = 5)"));
+        }
+    };
+    struct TErgebnis {
+        QString dump;
+        QStringList hinweise;
+        int zaehler;
+    };
+    const auto lauf = [&](const TGemischt& c, bool stueckweise) {
+        aufbauen(c);
+        now.Set(c.mitternacht ? EncodeDate(2024, 6, 1) : DT(2024, 6, 1, 10, 0));
+        UmlNrZaehler = 0;
+        HinweisListe.Clear();
+        ExecSQL(priv->Connection(), QStringLiteral("delete from kontoeuro"));
+        ExecSQL(priv->Connection(), QStringLiteral("delete from sqlite_sequence where name = 'kontoeuro'"));
+        Settings::Spesen::Start = EncodeDate(2024, 1, 1);  // the per diems of the rotations compared too
+        struct TZurueck {
+            ~TZurueck() { RebuildStueckweise = true; }
+        } zurueck;
+        RebuildStueckweise = stueckweise;
+        Rebuild(true, 0);
+        TErgebnis e{tarv::test::DumpLogbook(priv->Connection()), {}, UmlNrZaehler};
+        for (int i = 0; i < HinweisListe.Count(); ++i)
+            e.hinweise << HinweisListe.Objects(i)->Titel() + HinweisListe.Objects(i)->Detail();
+        return e;
+    };
+    for (const TGemischt& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TErgebnis zuerst = lauf(c, false);
+        const TErgebnis stueckweise = lauf(c, true);
+        EXPECT_GT(Count(QStringLiteral("select count(*) as n from flugbuch where typ <> -1")), 140);
+        EXPECT_EQ(stueckweise.dump.toStdString(), zuerst.dump.toStdString());
+        EXPECT_EQ(stueckweise.hinweise, zuerst.hinweise);
+        EXPECT_EQ(stueckweise.zaehler, zuerst.zaehler);
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        // The fixture reaches what it is for: the kept row, the second day off (the
+        // list shows the latest first) and the row of the next piece.
+        EXPECT_EQ(zuerst.hinweise, (QStringList{QStringLiteral("Doppelter Eintrag Datum :") +
+                                                    DateToStr(EncodeDate(2024, 3, 20)) + QStringLiteral(" -1 1"),
+                                                QStringLiteral("Doppelter Eintrag Datum :") +
+                                                    DateToStr(EncodeDate(2024, 3, 3)) + QStringLiteral(" 2 2")}));
+        if (c.fruehAb) {
+            EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat where Tag = '2024-03-05' and Bez = 'LAY'")),
+                      QStringList{QStringLiteral("1061")});
+        } else if (QLatin1String(c.rueckNr) != QLatin1String("1061")) {
+            EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugdat where Tag = '2024-03-05' and Leg = 5")),
+                      QStringList{QStringLiteral("1061")});
+        }
+    }
 }
