@@ -9,14 +9,22 @@ namespace tarv::db {
 
 namespace {
 
+// The SQLite connection beneath an open Qt connection; null when there is none.
+sqlite3* SqliteOf(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
 sqlite3* HandleOf(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    const QVariant h = db.driver()->handle();
-    sqlite3* handle = nullptr;
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        handle = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3* handle = SqliteOf(db);
     if (!handle)
         throw EDatabaseError(QStringLiteral("Keine SQLite-Verbindung: ") + db.driverName());
     return handle;
@@ -252,6 +260,25 @@ TDateTime TSqliteReader::AsDate(int col) const
         c.DateText = text;
     }
     return c.Date;
+}
+
+TFileState FileStateOf(const QSqlDatabase& db)
+{
+    TFileState s;
+    sqlite3* handle = SqliteOf(db);
+    if (!handle)
+        return s;
+    TSqliteReader version(db, QStringLiteral("PRAGMA data_version"));
+    version.Open();
+    if (version.Eof())
+        return s;
+    s.OtherVersion = version.AsInteger(0);
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.DataVersion) != SQLITE_OK)
+        return s;
+    s.Db = handle;
+    s.Changes = sqlite3_total_changes64(handle);
+    s.Valid = true;
+    return s;
 }
 
 }  // namespace tarv::db

@@ -98,4 +98,20 @@ private:
     QList<bool> FBound;  // per parameter, from the first
 };
 
+// The state of a connection's database file as SQLite counts it: equal valid
+// states hold equal rows. This connection's count of changed rows moves with every
+// row it writes, committed or not; the file's data version with its commits; the
+// version "PRAGMA data_version" gives with the commits of other connections (reading
+// it starts a read, so that they are seen).
+struct TFileState {
+    const void* Db = nullptr;
+    qint64 Changes = 0;
+    unsigned DataVersion = 0;
+    qint64 OtherVersion = 0;
+    bool Valid = false;  // false when the connection is no SQLite one or not open
+
+    bool operator==(const TFileState&) const = default;
+};
+TFileState FileStateOf(const QSqlDatabase& db);
+
 }  // namespace tarv::db

@@ -188,13 +188,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TFlugList> LoadFluegeAb(TDateTime aStart)
-{
-    std::unique_ptr<TFlugList> list = TEinsatzplan::AlleFluegeVonBis(aStart, IncMonth(tarv::Today(), 12), false);
-    list->SetOwnsObject(false);
-    return list;
-}
-
 bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug, TUmlObj* aUml)
 {
     if (!aFlug)
@@ -765,9 +758,10 @@ bool NummernFest(const TUmlaufList& aList)
     return true;
 }
 
-// The entries from a day on, as LoadFluegeAb gives them, read a few weeks at a
-// time while the rotations grouped from the entries before are stored: the
-// entries in work stay few at any size of the logbook. Every piece is read to
+// The entries from a day on to a year after today, as TEinsatzplan::AlleFluegeVonBis
+// gives them without crews, read a few weeks at a time while the rotations grouped
+// from the entries before are stored: the entries in work stay few at any size of
+// the logbook. Every piece is read to
 // its end before anything is written, and what the storing writes to flugdat
 // never reaches an entry read later: the layover rows it wrote are passed over
 // (their days had no rows), and before a batch is stored the rows its entries'

@@ -38,9 +38,6 @@ extern bool RebuildStueckweise;
 // per-diem step reach the caller.
 void Rebuild(bool aSilent, TDateTime aDate);
 
-// The entries from aStart to today + 12 months, without crews; the list does
-// not own them.
-std::unique_ptr<TFlugList> LoadFluegeAb(TDateTime aStart);
 // aFlug continues the rotation being built (aVorFlug: the entry before it, or
 // nullptr; aUml: the rotation, or nullptr). Uses the current profile's home base.
 bool GehoertZumUmlauf(const TFlugbuchitem* aFlug, const TFlugbuchitem* aVorFlug, TUmlObj* aUml);

@@ -11,9 +11,7 @@
 #include "Seams.h"
 #include "SqliteReader.h"
 
-#include <sqlite3.h>
 #include <QMutexLocker>
-#include <QSqlDriver>
 #include <algorithm>
 #include <vector>
 
@@ -155,41 +153,6 @@ TDataCrew::TCrewRow TDataCrew::RowOf(const TQuery& qry)
 
 namespace {
 
-// The state of the personal database file as SQLite counts it; equal states
-// hold equal rows. Reading "PRAGMA data_version" starts a read, so that the
-// commits of other connections are seen (and it moves with them); the file's
-// data version moves with this connection's commits, its count of changes with
-// every row it wrote, committed or not.
-struct TDateiStand {
-    const void* Db = nullptr;
-    qint64 Changes = 0;
-    unsigned DataVersion = 0;
-    qint64 FremdVersion = 0;
-    bool Valid = false;
-};
-
-TDateiStand DateiStand(const QSqlDatabase& db)
-{
-    TDateiStand s;
-    const QVariant h = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return s;
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    if (!handle)
-        return s;
-    TSqliteReader version(db, QStringLiteral("PRAGMA data_version"));
-    version.Open();
-    if (version.Eof())
-        return s;
-    s.FremdVersion = version.AsInteger(0);
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.DataVersion) != SQLITE_OK)
-        return s;
-    s.Db = handle;
-    s.Changes = sqlite3_total_changes64(handle);
-    s.Valid = true;
-    return s;
-}
-
 bool IsAsciiText(const QString& s)
 {
     for (QChar c : s)
@@ -234,9 +197,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
         // queries would give just those of its rows whose day text lies in it.
         QMutexLocker lock(&FLock);
         if (FLoaded && !doit && FGelesen.Teilbar && von >= FGelesen.Von && bis <= FGelesen.Bis) {
-            const TDateiStand now = DateiStand(db);
-            if (now.Valid && now.Db == FGelesen.Db && now.Changes == FGelesen.Changes &&
-                now.DataVersion == FGelesen.DataVersion && now.FremdVersion == FGelesen.FremdVersion) {
+            const TFileState now = FileStateOf(db);
+            if (now.Valid && now == FGelesen.Stand) {
                 TakeRange(von, bis);
                 FVonDatum = aSD;
                 FBisDatum = aED;
@@ -247,8 +209,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
 
     // The state before the reads: a commit after it moves it, so that these rows
     // are never taken for newer ones.
-    const TDateiStand stand = DateiStand(db);
     TGelesen gelesen;
+    gelesen.Stand = FileStateOf(db);
     gelesen.Von = von;
     gelesen.Bis = bis;
     bool ascii = true;
@@ -263,11 +225,15 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     check.Bind(QStringLiteral("Vondatum"), RangeDate(aSD));
     check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
     const TCrewColumns hc = ColumnsOf(check);
-    for (check.Open(); !check.Eof(); check.Next()) {
-        const QString tag = check.AsString(hc.Datum);
+    // A row's stored day text, as the range's bounds are compared with it.
+    const auto tagText = [&ascii](const TSqliteReader& r, int col) {
+        const QString tag = r.AsString(col);
         ascii = ascii && IsAsciiText(tag);
-        gelesen.KopfTage.append(
-            {tag.toLatin1(), FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr), check.AsString(hc.Start))});
+        return tag.toLatin1();
+    };
+    for (check.Open(); !check.Eof(); check.Next()) {
+        gelesen.KopfTage.append({tagText(check, hc.Datum), FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr),
+                                                                     check.AsString(hc.Start))});
         gelesen.KopfNach.append(check.AsString(hc.Nach));
     }
 
@@ -287,16 +253,10 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
     qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
     const TCrewColumns rc = ColumnsOf(qry);
     for (qry.Open(); !qry.Eof(); qry.Next()) {
-        const QString tag = qry.AsString(rc.Datum);
-        ascii = ascii && IsAsciiText(tag);
-        gelesen.ZeilenTage.append(tag.toLatin1());
+        gelesen.ZeilenTage.append(tagText(qry, rc.Datum));
         gelesen.Zeilen.append(RowAt(qry, rc));
     }
-    gelesen.Teilbar = ascii && stand.Valid;
-    gelesen.Db = stand.Db;
-    gelesen.Changes = stand.Changes;
-    gelesen.DataVersion = stand.DataVersion;
-    gelesen.FremdVersion = stand.FremdVersion;
+    gelesen.Teilbar = ascii && gelesen.Stand.Valid;
 
     QMutexLocker lock(&FLock);
     FGelesen = std::move(gelesen);

@@ -10,6 +10,7 @@
 // that preloading the same range afterwards really reads the file again.
 
 #include "DateTime.h"
+#include "SqliteReader.h"
 
 #include <QHash>
 #include <QList>
@@ -209,13 +210,8 @@ private:
         QList<QString> KopfNach;
         QList<QByteArray> ZeilenTage;
         QList<TCrewRow> Zeilen;
-        bool Teilbar = false;  // every day text is ASCII, compared as stored
-        // The file's state when read: this connection's changes, its data version
-        // and the version other connections' commits move.
-        const void* Db = nullptr;
-        qint64 Changes = 0;
-        unsigned DataVersion = 0;
-        qint64 FremdVersion = 0;
+        bool Teilbar = false;        // every day text is ASCII, compared as stored
+        tarv::db::TFileState Stand;  // the file's state when read
     };
     // Keeps the rows of the range [aVon, aBis) in the maps, in the order read.
     void TakeRange(const QByteArray& aVon, const QByteArray& aBis);
