@@ -262,13 +262,13 @@ public:
         FSize.clear();
     }
     int Count() const { return int(FLength.size()); }
-    // Room for the next block of the archive, with its length field n: a
-    // stored chunk when n < 0.
-    char* Add(qint32 n)
+    // Room for the next block of the archive, len bytes with its length field
+    // n: a stored chunk when n < 0.
+    char* Add(qint32 n, qint64 len)
     {
         FFrom.push_back(FPacked.size());
         FLength.push_back(n);
-        FPacked.resize(FPacked.size() + size_t(n < 0 ? -qint64(n) : qint64(n)));
+        FPacked.resize(FPacked.size() + size_t(len));
         return FPacked.data() + FFrom.back();
     }
     void DropLast()
@@ -906,7 +906,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                     const qint64 len = n < 0 ? -qint64(n) : qint64(n);
                     if (len > ChunkSize)
                         throw ArchiveFault{beReadArchive};
-                    char* data = run.Add(n);
+                    char* data = run.Add(n, len);
                     try {
                         ReadInto(source, data, len);
                     } catch (const ArchiveFault&) {
