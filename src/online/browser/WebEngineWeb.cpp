@@ -86,18 +86,13 @@ void ExecWithin(QEventLoop& aLoop, int aTimeout)
 
 }  // namespace
 
-TWebEngineWeb::TWebEngineWeb(QObject* aParent)
-    : QObject(aParent), FProfileDir(tarv::DataRoot() + QStringLiteral("/Browser"))
+TWebEngineWeb::TWebEngineWeb(QObject* aParent) : QObject(aParent)
 {
-    const QString& dir = FProfileDir;
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    FProfile = new QWebEngineProfile(QStringLiteral("Portal"), this);
-    FProfile->setPersistentStoragePath(dir + QStringLiteral("/Storage"));
-    FProfile->setCachePath(dir + QStringLiteral("/Cache"));
-    FProfile->setHttpCacheType(QWebEngineProfile::NoCache);
-    FProfile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    // A profile without a storage name is off the record: the session cookies of a log-in,
+    // the cache and the pages' storage stay in memory and end with the driver.
+    FProfile = new QWebEngineProfile(this);
+    FProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     FProfile->setDownloadPath(TempDir.isEmpty() ? tarv::DataRoot() + QStringLiteral("/temp") : TempDir);
     connect(FProfile, &QWebEngineProfile::downloadRequested, this, &TWebEngineWeb::OnDownloadRequested);
 
@@ -180,14 +175,20 @@ void TWebEngineWeb::Finish(bool aOk)
 
 void TWebEngineWeb::WaitLoading()
 {
-    if (!FLoading || FLoop)
-        return;  // nothing to wait for; one wait at a time
+    if (FLoop)
+        return;  // one wait at a time
+    FTimedOut = false;
+    if (!FLoading)
+        return;  // nothing to wait for
     QEventLoop loop;
     FLoop = &loop;
     QTimer timer;
     if (FTimeout > 0) {
         timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, this, [this] { Finish(false); });
+        connect(&timer, &QTimer::timeout, this, [this] {
+            FTimedOut = !FWaitDecided;
+            Finish(false);
+        });
         timer.start(FTimeout);
     }
     FWaitDecided = false;
@@ -408,6 +409,11 @@ bool TWebEngineWeb::SaveHtml(const QString& aFileName, bool aWholeDocument)
 void TWebEngineWeb::LoadFile(const QString& aFileName)
 {
     FPage->load(QUrl::fromLocalFile(QFileInfo(aFileName).absoluteFilePath()));
+}
+
+QString TWebEngineWeb::DownloadDir() const
+{
+    return FProfile->downloadPath();
 }
 
 QString TWebEngineWeb::CurrentUrl() const

@@ -1,8 +1,9 @@
 #pragma once
-// The browser driver of the running program: one Qt WebEngine page in a profile of its
-// own below the data root. The online window shows the page in its view; the driver
-// drives it. Every wait runs a local event loop (the window stays usable) and ends by
-// the browser's events, StopLoading or the time-out.
+// The browser driver of the running program: one Qt WebEngine page in an off-the-record
+// profile of its own: cookies, cache and storage of the portal and the log-in servers live
+// in memory only and end with the driver; nothing of a log-in is written to disk. The
+// online window shows the page in its view; the driver drives it. Every wait runs a local event loop (the window stays
+// usable) and ends by the browser's events, StopLoading or the time-out.
 
 #include "WebInterface.h"
 
@@ -24,9 +25,10 @@ public:
 
     // The page the driver works on; a view may show it (the driver keeps ownership).
     QWebEnginePage* Page() const { return FPage; }
-    // Folder of the browser profile (cookies, storage): "Browser" below the data root in force
-    // when the driver was made, readable by the owner only.
-    const QString& ProfileDir() const { return FProfileDir; }
+    // The browser profile (off the record).
+    const QWebEngineProfile* Profile() const { return FProfile; }
+    // Where downloads arrive before they are moved to their target: the temp folder.
+    QString DownloadDir() const;
 
     bool Navigate(const QString& aUrl) override;
     bool Download(const QString& aUrl, const QString& aFileName) override;
@@ -43,6 +45,8 @@ public:
     bool GetLoadingOk() const override { return FLoadingOk; }
     void WaitLoading() override;
     void SetTimeout(int aMilliseconds) override { FTimeout = aMilliseconds; }
+    int Timeout() const { return FTimeout; }
+    bool TimedOut() const override { return FTimedOut; }
     QString CurrentUrl() const override;
 
 private:
@@ -56,13 +60,15 @@ private:
     // Runs a script on the element at aIndex (variable e); false when there is none.
     bool OnElement(int aIndex, const QString& aBody);
 
-    QString FProfileDir;
     QWebEngineProfile* FProfile = nullptr;
     QWebEnginePage* FPage = nullptr;
     QEventLoop* FLoop = nullptr;
     bool FLoading = false;
     bool FLoadingOk = false;
-    int FTimeout = 0;
+    // Every wait ends after two minutes unless a caller sets another limit: no page of the
+    // portal takes that long, and a captcha is solved within it.
+    int FTimeout = 120000;
+    bool FTimedOut = false;
     // Counts the loads started; an outcome that arrives for an older load is dropped.
     quint64 FGeneration = 0;
     // Loads up to this one belong to earlier calls: their outcomes are dropped.

@@ -65,8 +65,11 @@ public:
     virtual bool GetLoadingOk() const = 0;
     // Waits while loading; runs the event loop meanwhile (never spins), so the window stays usable.
     virtual void WaitLoading() = 0;
-    // Longest wait of every call in milliseconds; 0 (the default) waits without limit.
+    // Longest wait of every call in milliseconds; 0 waits without limit (only StopLoading ends
+    // it). A driver starts with a limit of its own.
     virtual void SetTimeout(int aMilliseconds) = 0;
+    // The last wait (of Navigate, Download or WaitLoading) ended because its time ran out.
+    virtual bool TimedOut() const = 0;
     // Address of the page shown now (after redirects); empty without a page.
     virtual QString CurrentUrl() const = 0;
 };

@@ -17,8 +17,8 @@ public:
     explicit TAnmeldenOpenAPI(TOAuth2AuthenticatorLH* aOauth);
     bool Anmelden() override;
 
-    // Longest wait for the redirect after the form was sent, in milliseconds; negative (the
-    // default) waits until the redirect came or the log-in was closed.
+    // Longest wait for the redirect after the form was sent, in milliseconds (two minutes
+    // unless set); negative waits until the redirect came or the log-in was closed.
     void SetWartezeit(int aMilliseconds) { FWartezeit = aMilliseconds; }
     // "Schließen" of the window that shows the log-in: ends every wait of the item at once.
     void Schliessen();
@@ -37,7 +37,7 @@ private:
     bool Misslungen(const QString& aFehler);
 
     TOAuth2AuthenticatorLH* FOauth;
-    int FWartezeit = -1;
+    int FWartezeit = 120000;
     bool FGeschlossen = false;
     QString FFehler;
 };

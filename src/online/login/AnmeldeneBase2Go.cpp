@@ -2,6 +2,7 @@
 
 #include "PortalPasswort.h"
 #include "PortalUrls.h"
+#include "Seams.h"
 #include "WebInterface.h"
 
 TAnmeldeneBase2Go::TAnmeldeneBase2Go()
@@ -16,16 +17,28 @@ bool TAnmeldeneBase2Go::Anmelden()
     PortalBaseUrl = GatewayBaseUrl();
     PortalSuffix = GatewaySuffix();
     if (!FWeb->Navigate(PortalBaseUrl))
-        return false;
+        return Misslungen();
     if (!Login(PKNrToGatewayUser(StaffNumber())))
-        return false;
+        return Misslungen();
     if (!FWeb->Navigate(GatewayLaunchUrl()))
-        return false;
+        return Misslungen();
     SetProgress(70);
-    // The launch page hands over to the portal's single sign-on: its page decides.
+    // The launch page hands over to the portal's single sign-on: its page decides, within the
+    // browser's time-out like every other wait.
     FWeb->SetLoading(true);
     FWeb->WaitLoading();
-    return FWeb->GetLoadingOk();
+    if (!FWeb->GetLoadingOk())
+        return Misslungen();
+    return true;
+}
+
+bool TAnmeldeneBase2Go::Misslungen()
+{
+    if (FWeb->TimedOut())
+        tarv::UserDialogs().Inform(QStringLiteral("Die Anmeldung über das Gateway (eBase2Go) wurde abgebrochen: "
+                                                  "der Server hat zu lange nicht geantwortet."),
+                                   QStringLiteral("Anmelden"), tarv::DialogIcon::Warning);
+    return false;
 }
 
 bool TAnmeldeneBase2Go::Login(const QString& aUser)

@@ -1,6 +1,7 @@
 #pragma once
 // Log-in through the remote-access gateway (access mode 4): the gateway's form with the
 // gateway user name, then the gateway page that opens the crew portal's single sign-on.
+// Every wait ends after the browser's time-out; running out ends the log-in with a message.
 
 #include "AnmeldenBase.h"
 
@@ -14,4 +15,8 @@ protected:
     // the page the click loads and going on there. False when the prompt was cancelled or the
     // page after a submitted password still asks for it (wrong user name or password).
     bool Login(const QString& aUser);
+
+private:
+    // Ends the log-in as failed; when the browser's last wait ran out of time, the user is told.
+    bool Misslungen();
 };

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTimer>
+#include <QWebEngineProfile>
 
 namespace tarv::test {
 namespace {
@@ -37,6 +39,7 @@ TEST_F(WebEngineWebTest, NavigateWaitsForThePageAndReportsFailures)
         Portal.Fail(c.Target, c.Failure);
         EXPECT_FALSE(Web->Navigate(Portal.Url(QString::fromLatin1(c.Target)))) << c.Target.constData();
         EXPECT_FALSE(Web->GetLoading());
+        EXPECT_FALSE(Web->TimedOut()) << "a failed page is no time-out: " << c.Target.constData();
     }
 
     // A redirect completes with the page it leads to.
@@ -75,8 +78,29 @@ TEST_F(WebEngineWebTest, CaptchaPageKeepsTheWaitUntilTheNextPage)
     Portal.Fail("/blocked", TFailure::Captcha);
     Web->SetTimeout(1500);
     EXPECT_FALSE(Web->Navigate(Portal.Url("/blocked")));
+    EXPECT_TRUE(Web->TimedOut());
     EXPECT_TRUE(Web->CheckCaptcha());
     EXPECT_FALSE(Web->GetLoading());
+}
+
+TEST_F(WebEngineWebTest, EveryWaitHasATimeLimit)
+{
+    // A driver as the program makes it: no caller has set a limit yet.
+    TWebEngineWeb fresh;
+    EXPECT_GT(fresh.Timeout(), 0);
+    EXPECT_LE(fresh.Timeout(), 5 * 60 * 1000);
+
+    // A wait for a next page that never comes runs out and says so; the next wait starts afresh.
+    Portal.Route("/still", "<html><body>nichts weiter</body></html>");
+    ASSERT_TRUE(Web->Navigate(Portal.Url("/still")));
+    EXPECT_FALSE(Web->TimedOut());
+    Web->SetTimeout(800);
+    Web->SetLoading(true);
+    Web->WaitLoading();
+    EXPECT_TRUE(Web->TimedOut());
+    EXPECT_FALSE(Web->GetLoadingOk());
+    EXPECT_TRUE(Web->Navigate(Portal.Url("/still")));
+    EXPECT_FALSE(Web->TimedOut());
 }
 
 TEST_F(WebEngineWebTest, StopLoadingEndsTheWait)
@@ -85,6 +109,7 @@ TEST_F(WebEngineWebTest, StopLoadingEndsTheWait)
     QTimer::singleShot(300, Web, [this] { Web->StopLoading(); });
     Web->SetTimeout(0);  // only the stop can end it
     EXPECT_FALSE(Web->Navigate(Portal.Url("/blocked")));
+    EXPECT_FALSE(Web->TimedOut());
 }
 
 TEST_F(WebEngineWebTest, JavaScriptDialogsAreAnsweredWithoutAWindow)
@@ -176,7 +201,7 @@ TEST_F(WebEngineWebTest, ADownloadThePageStartsItselfIsRefused)
     EXPECT_TRUE(Web->Navigate(Portal.Url("/next")));
     QStringList found;
     // Neither in the test's data root nor in the browser's (its temp folder takes downloads).
-    for (const QString& dir : {Root.Path(), QFileInfo(Web->ProfileDir()).path()}) {
+    for (const QString& dir : {Root.Path(), Web->DownloadDir()}) {
         QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
@@ -187,19 +212,62 @@ TEST_F(WebEngineWebTest, ADownloadThePageStartsItselfIsRefused)
     EXPECT_TRUE(found.isEmpty()) << found.join(' ').toStdString();
 }
 
-TEST_F(WebEngineWebTest, TheProfileLivesBelowTheDataRootForTheOwnerOnly)
+// The portal's and the log-in server's cookies are the keys to the user's session: they stay
+// in memory. A driver of its own on this test's data root logs in at the fake portal, which
+// sets a session cookie and a lasting one; once the driver has gone, no file below the data
+// root holds either, and the browser made no folder there.
+TEST_F(WebEngineWebTest, NothingOfALogInIsWrittenToDisk)
 {
-    Portal.Route("/cookie", [this](const TPortalRequest&) {
+    const QWebEngineProfile* profile = Web->Profile();
+    EXPECT_TRUE(profile->isOffTheRecord());
+    EXPECT_TRUE(profile->storageName().isEmpty());
+    EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+    EXPECT_NE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+
+    const QByteArray name = "tarvkeks" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const QByteArray value = "wert" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    Portal.Route("/login", [&](const TPortalRequest&) {
         TPortalResponse r;
-        r.Body = "<html><body>ok</body></html>";
-        r.Headers << Portal.NewSession(QStringLiteral("U1"));
+        r.Body = "<html><body>angemeldet</body></html>";
+        r.Headers << Portal.NewSession(QStringLiteral("U123456"));
+        r.Headers << qMakePair(QByteArray("Set-Cookie"), name + "=" + value + "; Max-Age=86400; Path=/");
         return r;
     });
-    ASSERT_TRUE(Web->Navigate(Portal.Url("/cookie")));
-    const QFileInfo dir(Web->ProfileDir());
-    EXPECT_EQ(dir.fileName(), QStringLiteral("Browser"));
-    EXPECT_TRUE(dir.isDir());
-    EXPECT_EQ(dir.permissions() & 0x0077, QFileDevice::Permissions());
+    Portal.Route("/check", [&](const TPortalRequest& aRequest) {
+        return TPortalResponse{200,
+                               "text/html",
+                               aRequest.Headers.value("cookie").contains(name) ? "<html><body>ja</body></html>"
+                                                                               : "<html><body>nein</body></html>",
+                               {}};
+    });
+    const QStringList before = QDir(Root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    {
+        TWebEngineWeb own;
+        own.SetTimeout(3000);
+        bool loaded = false;
+        for (int i = 0; i < 20 && !loaded; ++i)
+            loaded = own.Navigate(Portal.Url("/login"));
+        ASSERT_TRUE(loaded);
+        // The cookie is there for the session.
+        own.SetTimeout(15000);
+        ASSERT_TRUE(own.Navigate(Portal.Url("/check")));
+        bool sent = false;
+        for (const TWebElement& e : own.WebALL())
+            sent = sent || (e.TagName == "BODY" && e.InnerText.contains("ja"));
+        EXPECT_TRUE(sent);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(Root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QStringList found;
+    QDirIterator it(Root.Path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QByteArray bytes = ReadFile(f);
+        if (QFileInfo(f).fileName().contains("Cookies") || bytes.contains(name) || bytes.contains(value) ||
+            bytes.contains("PORTALSESSION"))
+            found << f;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(' ').toStdString();
 }
 
 }  // namespace

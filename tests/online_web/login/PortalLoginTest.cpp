@@ -9,6 +9,7 @@
 #include "PortalPasswort.h"
 #include "PortalUrls.h"
 #include "ScopedInstall.h"
+#include "ScriptedDialogs.h"
 #include "WebFixture.h"
 
 #include <algorithm>
@@ -145,6 +146,39 @@ TEST_F(PortalLoginTest, GatewayLogInFailsOnWrongCredentialsAndOnACancelledPrompt
     TAnmeldeneBase2Go unreachable;
     EXPECT_FALSE(unreachable.Execute(*Web));
     EXPECT_EQ(Prompt.Asked, 2);
+}
+
+TEST_F(PortalLoginTest, AGatewayLogInThatRunsOutOfTimeEndsWithAMessage)
+{
+    RouteGateway(GatewayForm());
+    // The launch page never hands over to the portal: the last wait runs out.
+    Portal.Route("/dana/home/launch.cgi?url=https://crew.example:4443/sso-login/login.do",
+                 "<html><body>Bitte warten ...</body></html>");
+    Prompt.Answers = {Password};
+    ScriptedDialogs dialogs;
+    TAnmeldeneBase2Go item;
+    Web->SetTimeout(1500);
+    EXPECT_FALSE(item.Execute(*Web));
+    EXPECT_EQ(item.Status(), ToDoStatus::Fehler);
+    EXPECT_EQ(item.Progress(), 100);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("zu lange")))
+        << dialogs.Messages[0].message.toStdString();
+
+    // A gateway that does not answer at all: the first wait runs out, with the same message.
+    dialogs.Messages.clear();
+    Portal.Fail("/", TFakePortal::TFailure::Captcha);
+    TAnmeldeneBase2Go silent;
+    EXPECT_FALSE(silent.Execute(*Web));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("zu lange")));
+
+    // A failure that is no time-out ends without a message (the item's status tells it).
+    dialogs.Messages.clear();
+    Portal.Fail("/", TFakePortal::TFailure::NotFound);
+    TAnmeldeneBase2Go missing;
+    EXPECT_FALSE(missing.Execute(*Web));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(PortalLoginTest, GatewaySubmitButtonBeforeTheFieldsStillSubmits)

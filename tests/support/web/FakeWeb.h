@@ -58,6 +58,8 @@ public:
     bool GetLoadingOk() const override { return FLoadingOk; }
     void WaitLoading() override;
     void SetTimeout(int aMilliseconds) override { FTimeout = aMilliseconds; }
+    // Every scripted page answers at once: no wait runs out.
+    bool TimedOut() const override { return false; }
     QString CurrentUrl() const override { return FCurrent; }
 
 private:
