@@ -1,6 +1,7 @@
 #include "OAuth2AuthenticatorLH.h"
 
 #include "CrewApiSettings.h"
+#include "PortalUrls.h"
 #include "Seams.h"
 
 #include <QCryptographicHash>
@@ -43,12 +44,36 @@ QString Seite(const QString& aInhalt)
            QStringLiteral("</body></html>");
 }
 
-bool Loopback(const QString& aHost)
+// Refuses an address of [CrewAPI] that the log-in would send to unencrypted: https, plain
+// http only to this machine.
+void PruefeAdresse(const QString& aAdresse, const char* aSchluessel)
 {
-    return aHost == QLatin1String("localhost") || QHostAddress(aHost).isLoopback();
+    if (IsSecureServerUrl(QUrl(aAdresse, QUrl::StrictMode)))
+        return;
+    throw EOAuthError(QStringLiteral("Die Adresse \"%1\" in [CrewAPI] %2 ist keine HTTPS-Adresse; "
+                                     "unverschlüsselt (http) ist nur der eigene Rechner erlaubt.")
+                          .arg(aAdresse, QString::fromLatin1(aSchluessel)));
 }
 
 constexpr int kMaxAnfrage = 16 * 1024;
+
+// A text of the OAuth server as it may be shown: at most 200 characters, and every character
+// that is not plain printable ASCII or that markup could take as its own ("<", ">", "&",
+// quotes, "%") percent-escaped, as it stood in the address.
+QString Lesbar(const QString& aText)
+{
+    static const QByteArray markup("<>&\"'%`\\");
+    const QByteArray roh = aText.left(200).toUtf8();
+    QString s;
+    for (const char c : roh) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f && !markup.contains(c))
+            s.append(QLatin1Char(c));
+        else
+            s.append(QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper());
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -92,8 +117,20 @@ QString TOAuth2AuthenticatorLH::RedirectionEndpoint() const
     return QStringLiteral("http://%1:%2").arg(FKonfig.RedirectHost).arg(FPort);
 }
 
+QUrl TOAuth2AuthenticatorLH::BuildAuthURI()
+{
+    // Both addresses before anything is sent: the user is not asked for a password that
+    // would then travel unencrypted.
+    PruefeAdresse(FKonfig.AuthorizationEndpoint, "AuthorizationEndpoint");
+    PruefeAdresse(FKonfig.AccessTokenEndpoint, "AccessTokenEndpoint");
+    return BuildUniversalAuthURI(FKonfig.AuthorizationEndpoint);
+}
+
 QUrl TOAuth2AuthenticatorLH::BuildUniversalAuthURI(const QString& aEndpoint)
 {
+    // Every authorization has a verifier and a state of its own (RFC 7636): a code that leaked
+    // from an earlier one is worth nothing with this one.
+    FCodeVerifier = Zufall(43);
     FState = Zufall(32);
     const QByteArray url = aEndpoint.toUtf8() + "?response_type=" + Kodiert(QStringLiteral("code")) +
                            "&client_id=" + Kodiert(FKonfig.ClientID) + "&scope=" + Kodiert(FKonfig.Scope) +
@@ -205,7 +242,13 @@ void TOAuth2AuthenticatorLH::Lesen(QTcpSocket* aSocket)
         Antworten(aSocket, 409, Seite(QStringLiteral("Die Anmeldung ist bereits abgeschlossen.")));
         return;
     }
-    if (code.isEmpty()) {
+    // Only the answer to this authorization brings its state back. Any other request (another
+    // program, an old page of the browser) is answered and changes nothing: the log-in waits on.
+    if (FState.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != FState) {
+        if (!code.isEmpty()) {
+            Antworten(aSocket, 400, Seite(QStringLiteral("Die Weiterleitung gehört nicht zu dieser Anmeldung.")));
+            return;
+        }
         QStringList params;
         for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded))
             params << k + QLatin1Char('=') + v;
@@ -217,16 +260,17 @@ void TOAuth2AuthenticatorLH::Lesen(QTcpSocket* aSocket)
                           QStringLiteral("<br/>Test: ") +
                           query.queryItemValue(QStringLiteral("test"), QUrl::FullyDecoded).toHtmlEscaped();
         Antworten(aSocket, 200, Seite(e));
-        const QString fehler = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-        Ende(OhneCode, fehler.isEmpty()
-                           ? QStringLiteral("Die Weiterleitung der Anmeldung brachte keinen Autorisierungscode.")
-                           : QStringLiteral("Der Anmeldeserver lehnte die Anmeldung ab: %1").arg(fehler.left(200)));
         return;
     }
-    if (FState.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != FState) {
-        Antworten(aSocket, 400, Seite(QStringLiteral("Die Weiterleitung gehört nicht zu dieser Anmeldung.")));
+    if (code.isEmpty()) {
+        // The OAuth server's own answer without a code: the log-in was refused or broken off there.
+        const QString fehler = Lesbar(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
+        const QString text = fehler.isEmpty()
+                                 ? QStringLiteral("Die Weiterleitung der Anmeldung brachte keinen Autorisierungscode.")
+                                 : QStringLiteral("Der Anmeldeserver lehnte die Anmeldung ab: %1").arg(fehler);
+        Antworten(aSocket, 200, Seite(QStringLiteral("<br/>") + text.toHtmlEscaped()));
         StopServer();
-        Ende(OhneCode, QStringLiteral("Die Weiterleitung gehört nicht zu dieser Anmeldung (state stimmt nicht)."));
+        Ende(OhneCode, text);
         return;
     }
     FAuthCode = code;
@@ -256,18 +300,18 @@ void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
         throw EOAuthError(QStringLiteral("Autorisierungscode wird vor dem Ändern in ein Zugriffs-Token benötigt."));
     const QUrl ziel(FKonfig.AccessTokenEndpoint);
     // The client secret and the code travel only encrypted, or to this machine.
-    if (!ziel.isValid() || !(ziel.scheme() == QLatin1String("https") ||
-                             (ziel.scheme() == QLatin1String("http") && Loopback(ziel.host())))) {
-        const QString fehler = QStringLiteral("Die Adresse der Token-Anfrage \"%1\" ist keine HTTPS-Adresse.")
-                                   .arg(FKonfig.AccessTokenEndpoint);
+    try {
+        PruefeAdresse(FKonfig.AccessTokenEndpoint, "AccessTokenEndpoint");
+    } catch (const EOAuthError& e) {
         if (FWartet) {
-            Antworten(FWartet, 200, Seite(QStringLiteral("<br/>access code received<br/>") + fehler.toHtmlEscaped()));
+            Antworten(FWartet, 200,
+                      Seite(QStringLiteral("<br/>access code received<br/>") + e.Message().toHtmlEscaped()));
             FWartet = nullptr;
             StopServer();
-            Ende(OhneCode, fehler);
+            Ende(OhneCode, e.Message());
             return;
         }
-        throw EOAuthError(fehler);
+        throw;
     }
     QNetworkRequest request(ziel);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));

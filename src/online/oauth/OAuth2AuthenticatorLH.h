@@ -65,17 +65,23 @@ public:
     explicit TOAuth2AuthenticatorLH(const TKonfig& aKonfig, QObject* parent = nullptr);
     ~TOAuth2AuthenticatorLH() override;
 
-    // The PKCE code verifier: 43 characters of the system's cryptographic
-    // generator, made on the first read and kept until ClearCodeVerifier.
+    // The PKCE code verifier of the current authorization: 43 characters of the
+    // system's cryptographic generator. Every BuildUniversalAuthURI makes a new
+    // one; without an authorization yet, the first read makes one.
     QString CodeVerifier();
     void ClearCodeVerifier() { FCodeVerifier.clear(); }
     // The S256 challenge of a verifier: SHA-256, base64url without padding.
     static QString CodeChallenge(const QString& aVerifier);
 
-    // The authorization address of aEndpoint with the PKCE challenge and a
-    // fresh random state that the redirect must bring back.
+    // The authorization address of aEndpoint with the challenge of a fresh
+    // verifier and a fresh random state that the redirect must bring back. A
+    // request to the listener without that state is answered and ignored; the
+    // log-in waits on.
     QUrl BuildUniversalAuthURI(const QString& aEndpoint);
-    QUrl BuildAuthURI() { return BuildUniversalAuthURI(FKonfig.AuthorizationEndpoint); }
+    // The authorization address of AuthorizationEndpoint. EOAuthError, naming the
+    // setting, when an endpoint of [CrewAPI] is not HTTPS (plain HTTP only to this
+    // machine).
+    QUrl BuildAuthURI();
     // The address the OAuth server redirects to: http, the loopback host, the port.
     QString RedirectionEndpoint() const;
 

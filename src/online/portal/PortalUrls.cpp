@@ -14,7 +14,7 @@ namespace {
 
 // "scheme://host[:port]" of a setting; anything else (another scheme, a path,
 // user data, no host) is refused with the setting's name, so that no address is
-// ever built on a host the user did not mean.
+// ever built on a host the user did not mean; plain http only to this machine.
 QString BaseOfSetting(const QString& aValue, const char* aKey)
 {
     QString text = TrimControl(aValue);
@@ -27,6 +27,10 @@ QString BaseOfSetting(const QString& aValue, const char* aKey)
                     url.userInfo().isEmpty();
     if (!ok)
         throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [Online] %2 ist keine Server-Adresse.")
+                                 .arg(aValue, QString::fromLatin1(aKey)));
+    if (!IsSecureServerUrl(url))
+        throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [Online] %2 ist keine HTTPS-Adresse; "
+                                            "unverschlüsselt (http) ist nur der eigene Rechner erlaubt.")
                                  .arg(aValue, QString::fromLatin1(aKey)));
     return url.toString(QUrl::FullyEncoded);
 }
@@ -48,6 +52,19 @@ QString YearDigits34(TDateTime aDate)
 }
 
 }  // namespace
+
+bool IsSecureServerUrl(const QUrl& aUrl)
+{
+    const QString scheme = aUrl.scheme().toLower();
+    const QString host = aUrl.host().toLower();
+    if (!aUrl.isValid() || host.isEmpty())
+        return false;
+    if (scheme == QLatin1String("https"))
+        return true;
+    static const QRegularExpression loopbackV4(QStringLiteral("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
+    return scheme == QLatin1String("http") &&
+           (host == QLatin1String("localhost") || host == QLatin1String("::1") || loopbackV4.match(host).hasMatch());
+}
 
 QString GatewayBaseUrl()
 {

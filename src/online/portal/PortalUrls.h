@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 // The access modes of the setting Via ([Online] Via).
 constexpr int ViaCRA = 3;       // crew portal directly
@@ -22,7 +23,13 @@ constexpr int ViaOpenAPI = 5;   // crew API with OAuth2
 // The port of the crew portal behind the gateway.
 constexpr int GatewayPortalPort = 4443;
 
-// "scheme://host[:port]" of the gateway, from the setting GatewayUrl.
+// True for an https address with a host, and for a plain http one only when its host is
+// this machine (localhost or a loopback address): nothing of a log-in travels unencrypted
+// over a network.
+bool IsSecureServerUrl(const QUrl& aUrl);
+
+// "scheme://host[:port]" of the gateway, from the setting GatewayUrl. An address that is no
+// server address, or plain http to another machine, is refused naming the setting.
 QString GatewayBaseUrl();
 // The gateway page that opens the crew portal's single-sign-on log-in:
 // GatewayBaseUrl + "/dana/home/launch.cgi?url=https://" + PortalHost + ":4443/sso-login/login.do".

@@ -108,13 +108,13 @@ protected:
 
     // The log-in as the log-in window drives it; returns the page the
     // listener answered with.
-    QString Anmelden(TOAuth2AuthenticatorLH& auth, bool& ok)
+    QString Anmelden(TOAuth2AuthenticatorLH& auth, bool& ok, int zeitMs = 20000)
     {
         auth.SetupServer();
         QNetworkRequest r(auth.BuildAuthURI());
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         std::unique_ptr<QNetworkReply> seite(nam.get(r));
-        ok = auth.WarteAufRedirect(20000);
+        ok = auth.WarteAufRedirect(zeitMs);
         if (!seite->isFinished()) {
             QSignalSpy fertig(seite.get(), &QNetworkReply::finished);
             fertig.wait(20000);
@@ -139,16 +139,20 @@ TEST_F(OAuth2Test, VerifierAndChallengeFollowS256)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z_-]{43}$"))
                     .match(TOAuth2AuthenticatorLH::CodeChallenge(v))
                     .hasMatch());
-    EXPECT_EQ(auth.CodeVerifier(), v) << "one verifier per authenticator";
     auth.ClearCodeVerifier();
     EXPECT_NE(auth.CodeVerifier(), v);
     EXPECT_NE(TOAuth2AuthenticatorLH(Konfig()).CodeVerifier(), TOAuth2AuthenticatorLH(Konfig()).CodeVerifier());
 
-    // Every authorization address carries the challenge and a state of its own.
+    // Every authorization address carries the challenge of a verifier and a state of its own
+    // (RFC 7636); the verifier of the last one is the one the exchange sends.
     const QUrlQuery a(auth.BuildAuthURI());
+    const QString verifierA = auth.CodeVerifier();
     const QUrlQuery b(auth.BuildAuthURI());
-    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge")).toStdString(),
-              TOAuth2AuthenticatorLH::CodeChallenge(auth.CodeVerifier()).toStdString());
+    EXPECT_NE(auth.CodeVerifier(), verifierA);
+    EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge")), TOAuth2AuthenticatorLH::CodeChallenge(verifierA));
+    EXPECT_EQ(b.queryItemValue(QStringLiteral("code_challenge")),
+              TOAuth2AuthenticatorLH::CodeChallenge(auth.CodeVerifier()));
+    EXPECT_NE(a.queryItemValue(QStringLiteral("code_challenge")), b.queryItemValue(QStringLiteral("code_challenge")));
     EXPECT_EQ(a.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_EQ(a.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
     EXPECT_EQ(a.queryItemValue(QStringLiteral("state")).size(), 32);
@@ -187,6 +191,23 @@ TEST_F(OAuth2Test, TheRedirectIsExchangedForTokensThatRequestsCarry)
     QNetworkRequest anfrage(QUrl(QStringLiteral("https://crew.example.test/duty")));
     auth.Authenticate(anfrage);
     EXPECT_EQ(anfrage.rawHeader("Authorization"), QByteArray("Bearer A-1"));
+}
+
+TEST_F(OAuth2Test, EveryLogInSendsTheVerifierOfItsOwnChallenge)
+{
+    TOAuth2AuthenticatorLH auth(Konfig());
+    QStringList verifiers;
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        Anmelden(auth, ok);
+        ASSERT_TRUE(ok) << i << ": " << auth.Fehler().toStdString();
+        const QString verifier = fake.TokenForm.queryItemValue(QStringLiteral("code_verifier"));
+        EXPECT_EQ(TOAuth2AuthenticatorLH::CodeChallenge(verifier),
+                  fake.Authorize.queryItemValue(QStringLiteral("code_challenge")))
+            << i;
+        verifiers << verifier;
+    }
+    EXPECT_NE(verifiers[0], verifiers[1]) << "a verifier is used for one authorization only";
 }
 
 TEST_F(OAuth2Test, ExpiryOfTheToken)
@@ -235,16 +256,74 @@ TEST_F(OAuth2Test, AFailedExchangeEndsTheWaitWithAMessage)
     }
 }
 
-TEST_F(OAuth2Test, ARedirectWithAnotherStateIsRefused)
+// Any program on this machine can send a request to the listener. Only the OAuth server's
+// answer to this authorization (its state) ends the log-in; every other request is
+// answered and ignored, and the log-in waits on until its time-out.
+TEST_F(OAuth2Test, RequestsWithoutTheAuthorizationsStateAreIgnored)
 {
     fake.RedirectState = QStringLiteral("fremd");
     TOAuth2AuthenticatorLH auth(Konfig());
     bool ok = true;
-    Anmelden(auth, ok);
+    const QString seite = Anmelden(auth, ok, 1500);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
-    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("state")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("gehört nicht zu dieser Anmeldung"))) << seite.toStdString();
     EXPECT_EQ(fake.TokenAnfragen, 0) << "a foreign code must not be exchanged";
+    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("zu lange"))) << auth.Fehler().toStdString();
+
+    fake.RedirectState.clear();
+    auth.SetupServer();
+    const QString state = QUrlQuery(auth.BuildAuthURI()).queryItemValue(QStringLiteral("state"));
+    const QString adresse = auth.RedirectionEndpoint();
+    for (const QString& query :
+         {QStringLiteral("/?code=C1&state=fremd"), QStringLiteral("/?code=C1"), QStringLiteral("/?error=access_denied"),
+          QStringLiteral("/?error=access_denied&state=fremd"), QStringLiteral("/?test=1")}) {
+        std::unique_ptr<QNetworkReply> r(nam.get(QNetworkRequest(QUrl(adresse + query))));
+        if (!r->isFinished())
+            QSignalSpy(r.get(), &QNetworkReply::finished).wait(10000);
+        EXPECT_TRUE(r->isFinished()) << query.toStdString();
+        EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::Lauscht) << query.toStdString();
+        EXPECT_TRUE(auth.Lauschend()) << query.toStdString();
+    }
+    EXPECT_EQ(fake.TokenAnfragen, 0);
+
+    // The real answer still comes through.
+    std::unique_ptr<QNetworkReply> echt(
+        nam.get(QNetworkRequest(QUrl(adresse + QStringLiteral("/?code=C2&state=") + state))));
+    EXPECT_TRUE(auth.WarteAufRedirect(20000)) << auth.Fehler().toStdString();
+    EXPECT_EQ(fake.TokenForm.queryItemValue(QStringLiteral("code")), QStringLiteral("C2"));
+    EXPECT_FALSE(auth.Lauschend());
+}
+
+// The OAuth server's own answer without a code ends the log-in: its error text is shown
+// escaped, and the listener closes.
+TEST_F(OAuth2Test, TheServersRefusalEndsTheLogInEscapedAndClosesTheListener)
+{
+    struct Case {
+        QByteArray error;  // percent-encoded as in the address; empty: no error parameter
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"access_denied", "Der Anmeldeserver lehnte die Anmeldung ab: access_denied"},
+          Case{"%3Cimg%20src%3Dx%3E%26%22", "ab: %3Cimg src=x%3E%26%22"}, Case{"", "keinen Autorisierungscode"}}) {
+        TOAuth2AuthenticatorLH auth(Konfig());
+        auth.SetupServer();
+        const QString state = QUrlQuery(auth.BuildAuthURI()).queryItemValue(QStringLiteral("state"));
+        QString query = QStringLiteral("/?state=") + state;
+        if (!c.error.isEmpty())
+            query += QStringLiteral("&error=") + QString::fromLatin1(c.error);
+        std::unique_ptr<QNetworkReply> r(nam.get(QNetworkRequest(QUrl(auth.RedirectionEndpoint() + query))));
+        EXPECT_FALSE(auth.WarteAufRedirect(10000)) << c.error.constData();
+        EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode) << c.error.constData();
+        EXPECT_TRUE(auth.Fehler().contains(QString::fromUtf8(c.shown)))
+            << c.error.constData() << ": " << auth.Fehler().toStdString();
+        EXPECT_FALSE(auth.Fehler().contains(QLatin1Char('<'))) << auth.Fehler().toStdString();
+        EXPECT_FALSE(auth.Lauschend()) << c.error.constData();
+        if (!r->isFinished())
+            QSignalSpy(r.get(), &QNetworkReply::finished).wait(10000);
+        const QString seite = QString::fromUtf8(r->readAll());
+        EXPECT_FALSE(seite.contains(QStringLiteral("<img"))) << seite.toStdString();
+        EXPECT_TRUE(seite.contains(QStringLiteral("<title>tarvolin</title>"))) << seite.toStdString();
+    }
 }
 
 TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
@@ -265,7 +344,6 @@ TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
 
     std::unique_ptr<QNetworkReply> echo(
         nam.get(QNetworkRequest(QUrl(adresse + QStringLiteral("/?test=%3Cscript%3Ex%3C/script%3E")))));
-    EXPECT_FALSE(auth.WarteAufRedirect(10000));
     if (!echo->isFinished())
         QSignalSpy(echo.get(), &QNetworkReply::finished).wait(10000);
     const QString seite = QString::fromUtf8(echo->readAll());
@@ -273,7 +351,7 @@ TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
         << seite.toStdString();
     EXPECT_FALSE(seite.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(seite.contains(QStringLiteral("<title>tarvolin</title>")));
-    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::OhneCode);
+    EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::Lauscht) << "an echoed request ends nothing";
 }
 
 TEST_F(OAuth2Test, ABusyPortIsAClearMessage)
@@ -312,13 +390,34 @@ TEST_F(OAuth2Test, TheUserCanCloseTheWaitAndAWaitEndsAfterItsTime)
 
 TEST_F(OAuth2Test, TheCodeTravelsOnlyEncryptedOrToThisMachine)
 {
-    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
-    k.AccessTokenEndpoint = QStringLiteral("http://oauth.example.test/lhcrew/oauth/token");
-    TOAuth2AuthenticatorLH auth(k);
-    bool ok = true;
-    Anmelden(auth, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(auth.Fehler().contains(QStringLiteral("HTTPS"))) << auth.Fehler().toStdString();
+    struct Case {
+        const char* key;
+        QString authorize;
+        QString token;
+        bool accepted;
+    };
+    const TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    const QString fremd = QStringLiteral("http://oauth.example.test/lhcrew/oauth/");
+    for (const Case& c :
+         {Case{"AccessTokenEndpoint", k.AuthorizationEndpoint, fremd + QStringLiteral("token"), false},
+          Case{"AuthorizationEndpoint", fremd + QStringLiteral("authorize"), k.AccessTokenEndpoint, false},
+          Case{"AuthorizationEndpoint", QStringLiteral("ftp://127.0.0.1/authorize"), k.AccessTokenEndpoint, false},
+          Case{"", QStringLiteral("https://oauth.example.test/lhcrew/oauth/authorize"),
+               QStringLiteral("https://oauth.example.test/lhcrew/oauth/token"), true},
+          Case{"", QStringLiteral("http://localhost:1/authorize"), k.AccessTokenEndpoint, true}}) {
+        TOAuth2AuthenticatorLH::TKonfig konfig = k;
+        konfig.AuthorizationEndpoint = c.authorize;
+        konfig.AccessTokenEndpoint = c.token;
+        TOAuth2AuthenticatorLH auth(konfig);
+        try {
+            auth.BuildAuthURI();
+            EXPECT_TRUE(c.accepted) << c.authorize.toStdString() << " " << c.token.toStdString();
+        } catch (const EOAuthError& e) {
+            EXPECT_FALSE(c.accepted) << c.authorize.toStdString() << " " << c.token.toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("[CrewAPI] ") + QString::fromLatin1(c.key)))
+                << e.Message().toStdString();
+        }
+    }
     EXPECT_EQ(fake.TokenAnfragen, 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QLocale>
+#include <tuple>
 
 namespace {
 
@@ -106,6 +107,29 @@ TEST_F(PortalUrlsTest, SettingsThatAreNoServerAddressAreRefused)
                             "https://host.test?x=1", "", "file:///etc/passwd"}) {
         Settings::Online::CraUrl = QString::fromUtf8(bad);
         EXPECT_THROW(CraBaseUrl(), ETarvException) << bad;
+    }
+    // Plain http only to this machine: the log-in's password would travel unencrypted.
+    struct Case {
+        const char* address;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"http://crewportal.example", false}, Case{"http://10.1.2.3:8080", false},
+                          Case{"HTTP://gateway.example/", false}, Case{"http://[2001:db8::1]", false},
+                          Case{"http://127.0.0.1:8080", true}, Case{"http://localhost", true},
+                          Case{"http://[::1]:4443", true}, Case{"https://crewportal.example", true}}) {
+        for (auto [setting, key, base] : {std::tuple{&Settings::Online::CraUrl, "CraUrl", &CraBaseUrl},
+                                          std::tuple{&Settings::Online::GatewayUrl, "GatewayUrl", &GatewayBaseUrl}}) {
+            *setting = QString::fromUtf8(c.address);
+            try {
+                base();
+                EXPECT_TRUE(c.accepted) << key << " " << c.address;
+            } catch (const ETarvException& e) {
+                EXPECT_FALSE(c.accepted) << key << " " << c.address;
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("[Online] ") + QString::fromLatin1(key)))
+                    << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("HTTPS"))) << e.Message().toStdString();
+            }
+        }
     }
     for (const char* bad : {"inner.test,Port=1", "inner/test", "", "-inner", "inner test"}) {
         Settings::Online::PortalHost = QString::fromUtf8(bad);

@@ -54,6 +54,8 @@ protected:
                 return Page(OAuthForm);
             if (!Bestaetigen.isEmpty())
                 return Page(Bestaetigen);
+            if (!Ablehnung.isEmpty())
+                return ZumListener("error=" + Ablehnung);
             TPortalResponse redirect = ZumListener();
             if (SitzungMerken)
                 redirect.Headers << Portal.NewSession(QStringLiteral("U123456"));
@@ -79,11 +81,12 @@ protected:
         return k;
     }
 
-    TPortalResponse ZumListener() const
+    // The redirect to the listener with aAntwort (a code as a rule) and the authorization's state.
+    TPortalResponse ZumListener(const QByteArray& aAntwort = "code=C%2B1") const
     {
         const QByteArray ziel =
-            Authorize.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded).toLatin1() +
-            "/?code=C%2B1&state=" + Authorize.queryItemValue(QStringLiteral("state")).toLatin1();
+            Authorize.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded).toLatin1() + "/?" + aAntwort +
+            "&state=" + Authorize.queryItemValue(QStringLiteral("state")).toLatin1();
         return TPortalResponse{302, "text/html; charset=utf-8", {}, {{"Location", ziel}}};
     }
 
@@ -113,6 +116,7 @@ protected:
     ScriptedDialogs Dialogs;
     QByteArray LoginPage = OAuthForm;
     QByteArray Bestaetigen;  // when set, shown after the right credentials instead of the redirect
+    QByteArray Ablehnung;    // when set, the server answers the right credentials with this error
     int TokenStatus = 200;
     bool SitzungMerken = true;  // a successful log-in opens a session at the OAuth server
     QByteArray TokenBody = R"({"access_token":"A-1","refresh_token":"R-1","token_type":"Bearer","expires_in":3600})";
@@ -220,6 +224,13 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
          false,
          false,
          nullptr},
+        {"refused by the server",
+         [this] { Ablehnung = "%3Cb%3Etemporarily_unavailable%3C%2Fb%3E"; },
+         {Password},
+         1,
+         true,
+         false,
+         "lehnte die Anmeldung ab: %3Cb%3Etemporarily_unavailable%3C/b%3E"},
         {"no redirect within the wait",
          [this, wartet] { Bestaetigen = wartet; },
          {Password},
@@ -237,6 +248,7 @@ TEST_F(OpenApiLoginTest, LogInWithoutTokenFailsClosesTheListenerAndSaysWhy)
         Prompt.Asked = 0;
         LoginPage = OAuthForm;
         Bestaetigen.clear();
+        Ablehnung.clear();
         TokenStatus = 200;
         SitzungMerken = false;
         TokenBody = R"({"access_token":"A-1","token_type":"Bearer"})";
