@@ -289,8 +289,12 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     }
     Install("Folders", [] { ResetDirectories(); });
     // A restore that was interrupted is finished or undone before the temp
-    // folder is emptied and before settings or databases are read.
-    RecoverInterruptedRestore(ProgramBackupFolders());
+    // folder is emptied and before settings or databases are read. When that
+    // fails (the user was told), the program ends before it opens anything: the
+    // Data folder may hold a half-restored logbook, and the journal and every
+    // file stay as they are for the next start's try.
+    if (RecoverInterruptedRestore(ProgramBackupFolders()) == TRestoreRecovery::Failed)
+        return Ended(exitCode);
     ClearTempDir();
     FixWindowShowCmd();
     LoadSettings();

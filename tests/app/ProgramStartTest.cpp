@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -191,6 +192,82 @@ TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
     EXPECT_EQ(info, "aktuell");
     ASSERT_FALSE(dialogs.Messages.isEmpty());
     EXPECT_TRUE(dialogs.Messages.first().message.contains(QStringLiteral("rückgängig gemacht")));
+    EndProgram();
+}
+
+namespace {
+
+// Every file below a folder with its content.
+QMap<QString, QByteArray> FilesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        files.insert(f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)"));
+    }
+    return files;
+}
+
+}  // namespace
+
+// A restore killed between its renames leaves the restored logbook in Data, the user's own
+// one kept aside and the journal. When the start cannot finish it (here the journal cannot
+// be read), the program says so and ends: it opens nothing and changes nothing, so that the
+// next start can try again and the user never works in a half-restored logbook.
+TEST(Startup, AFailedRecoveryEndsTheProgramAndLeavesEverythingForTheNextTry)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    {
+        TDataPriv db(DataDir);
+        db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
+        TDataPrivBackupDatabase connection(db);
+        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+        db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
+        SetRestoreStepHook([](const QString& step) {
+            if (step == QLatin1String("tarvpers.s3db eingesetzt"))
+                throw TRestoreStop{};
+        });
+        EXPECT_THROW(
+            RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
+            TRestoreStop);
+        SetRestoreStepHook({});
+    }
+    const QString journal = RestoreJournalFile(DataDir);
+    QFile j(journal);
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    const QByteArray intact = j.readAll();
+    j.close();
+    root.Write(QFileInfo(journal).fileName(), intact.left(intact.size() / 2));  // a disk error
+    const QMap<QString, QByteArray> before = FilesBelow(root.Path());
+    ResetDirectories();
+
+    int rc = 0;
+    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(DataPriv, nullptr);
+    EXPECT_EQ(Mainform, nullptr);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("konnte nicht beendet werden")));
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("Tarvolin wird beendet")));
+    EndProgram();
+    EXPECT_EQ(FilesBelow(root.Path()), before);
+
+    // The next start, with the journal readable again, undoes the restore: the user's own
+    // logbook comes back.
+    root.Write(QFileInfo(journal).fileName(), intact);
+    dialogs.Messages.clear();
+    dialogs.Answer(false);  // the logbook check
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    ASSERT_NE(DataPriv, nullptr);
+    int value = 0;
+    QString info;
+    DataPriv->GetUserValue(QStringLiteral("Probe"), value, info);
+    EXPECT_EQ(info, "aktuell");
+    EXPECT_FALSE(QFileInfo::exists(journal));
     EndProgram();
 }
 

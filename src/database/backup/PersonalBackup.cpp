@@ -356,7 +356,10 @@ TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
             break;
         case TRestoreJournal::Failed:
             ShowInfo(interrupted + QStringLiteral("Sie konnte nicht beendet werden: ") + problem +
-                         QStringLiteral("\nJournal: ") + journal,
+                         QStringLiteral("\nJournal: ") + journal +
+                         QStringLiteral("\n\nTarvolin wird beendet, damit kein halb wiederhergestelltes Flugbuch "
+                                        "geöffnet wird. Das Journal und alle Dateien bleiben, wie sie sind; beim "
+                                        "nächsten Start wird es erneut versucht."),
                      QStringLiteral("Fehler"));
             return TRestoreRecovery::Failed;
         case TRestoreJournal::NothingToDo:

@@ -83,7 +83,9 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
 // At start-up, before the settings are read or any database opens: a restore
 // that was interrupted is completed or undone from its journal, and the user is
 // told which state the folders now hold. Staging folders of finished or
-// recovered restores are removed. With Failed the journal stays, and no new
-// empty personal database is created while it exists.
+// recovered restores are removed. With Failed the user is told that the program
+// ends, and nothing is removed: the journal, the staging folder and every file
+// stay for the next start's try; the caller ends the program without opening a
+// database.
 enum class TRestoreRecovery { NothingToDo, RolledBack, Completed, Failed };
 TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders);
