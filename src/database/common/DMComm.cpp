@@ -46,8 +46,7 @@ bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile)
     QFile::remove(part);
     if (!QFile::copy(seedFile, part))
         return false;
-    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                               QFileDevice::ReadOther);
+    QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         return QFileInfo::exists(target);

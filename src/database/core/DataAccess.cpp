@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -455,12 +456,32 @@ QSqlDatabase SqliteConnection(const QString& connectionName)
                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
 }
 
+namespace {
+
+// SQLite would create a missing file with the umask's mode, as a rule readable by everyone.
+// A file that cannot be made here is left to SQLite, which then reports why.
+void CreateOwnerOnly(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName.startsWith(QLatin1Char(':')) || fileName.startsWith(QLatin1String("file:")) ||
+        QFileInfo::exists(fileName))
+        return;
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        return;
+    file.close();
+    QFile::setPermissions(fileName, ownerOnly);
+}
+
+}  // namespace
+
 QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName)
 {
     QSqlDatabase db = SqliteConnection(connectionName);
     if (db.isOpen())
         db.close();
     ForgetColumns(db);
+    CreateOwnerOnly(fileName);
     db.setDatabaseName(fileName);
     if (!db.open())
         throw ErrorOf(fileName, db.lastError());

@@ -83,7 +83,9 @@ QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value);
 
 // The named SQLite connection, registered (closed) when it is not yet known.
 QSqlDatabase SqliteConnection(const QString& connectionName);
-// Opens (or re-opens) a named SQLite connection on a file. Throws EDatabaseError.
+// Opens (or re-opens) a named SQLite connection on a file. A file that does not exist yet is
+// created empty for the owner only (rw-------, whatever the umask) before SQLite opens it;
+// SQLite gives its journals the database file's mode. Throws EDatabaseError.
 QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName);
 // A reading connection of its own for a worker thread (Qt connections belong to
 // the thread that made them). Close it with CloseConnection on the same thread.

@@ -215,6 +215,23 @@ QString FindPathNoCase(const QString& Dir, const QString& Name)
     return exact;
 }
 
+bool MakeOwnerOnlyPath(const QString& Dir)
+{
+    const QString path = QDir::cleanPath(QFileInfo(Dir).absoluteFilePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !MakeOwnerOnlyPath(parent))
+        return false;
+    constexpr QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    // Made with the owner's bits only, then set once more: the umask can only take bits away.
+    if (!QDir().mkdir(path, ownerOnly))
+        return QFileInfo(path).isDir();  // made meanwhile by another process
+    QFile::setPermissions(path, ownerOnly);
+    return true;
+}
+
 QString WithSlash(const QString& Folder)
 {
     if (Folder.isEmpty() || Folder.endsWith(QLatin1Char('/')))

@@ -70,6 +70,9 @@ bool ReplaceFile(const QString& Source, const QString& Dest);
 QString FindPathNoCase(const QString& Dir, const QString& Name);
 // Folder ending in "/" (folder variables end in one); an empty folder stays empty.
 QString WithSlash(const QString& Folder);
+// Creates Dir and every missing folder above it for the owner only (rwx------, whatever
+// the umask); folders that exist keep their mode. True when Dir is a folder afterwards.
+bool MakeOwnerOnlyPath(const QString& Dir);
 
 // ---- Numbers ----
 

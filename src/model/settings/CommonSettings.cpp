@@ -35,9 +35,10 @@ QString SubDir(const QString& name)
     return WithSlash(FindPathNoCase(ProgDir, name));
 }
 
+// New folders are the owner's only (the data root's too, when it is made here).
 void MakeDir(const QString& dir)
 {
-    if (!QDir().mkpath(dir))
+    if (!MakeOwnerOnlyPath(dir))
         throw EInOutError(QStringLiteral("Verzeichnis kann nicht erstellt werden: ") + dir);
 }
 
@@ -89,7 +90,7 @@ bool InitDirectories()
     LOADir = SubDir(QStringLiteral("LOA"));
 
     // A fresh data root is normal: its Data folder is laid out here.
-    if (!QFileInfo(DataDir).isDir() && !QDir().mkpath(DataDir)) {
+    if (!QFileInfo(DataDir).isDir() && !MakeOwnerOnlyPath(DataDir)) {
         ShowInfo(QStringLiteral("Das Datenverzeichnis ") + QLatin1Char('\n') + DataDir + QLatin1Char('\n') +
                      QStringLiteral("existiert nicht."),
                  QStringLiteral("Verzeichnis"));

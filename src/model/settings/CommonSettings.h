@@ -41,7 +41,7 @@ extern QString TempDir;
 extern QString LOADir;
 
 // Sets the folder variables below the data root and creates the missing folders
-// (a fresh data root gets its Data folder too). When the Data folder is missing
+// for the owner only (a fresh data root gets its Data folder too). When the Data folder is missing
 // and cannot be made, shows "Das Datenverzeichnis ... existiert nicht." and
 // returns false: the program is to end. Another folder that cannot be created
 // raises EInOutError.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -70,6 +71,11 @@ TEST_F(DMCommTest, MissingFileIsLaidOutFromTheSeedAndGetsTheAddedTablesOnce)
         TDatacom com(root.File(QStringLiteral("Data")), seed);
         ASSERT_TRUE(com.Connected());
         EXPECT_TRUE(QFileInfo::exists(root.File(QStringLiteral("Data/tarvcomm.s3db"))));
+        // The laid-out copy holds the user's layovers too: the owner's only.
+        EXPECT_EQ(
+            QFile::permissions(root.File(QStringLiteral("Data/tarvcomm.s3db"))) &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         EXPECT_TRUE(com.isTableVorhanden(QStringLiteral("LAYINFO")));
         EXPECT_TRUE(com.isTableVorhanden(QStringLiteral("flags")));
         EXPECT_TRUE(FieldExists(com.Connection(), QStringLiteral("layover"), QStringLiteral("pending")));

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,39 @@ TEST(CommonSettings, FoldersOfAFreshRootAreLaidOut)
         EXPECT_TRUE(QFileInfo(*dir).isDir()) << dir->toStdString();
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// The data root holds the logbook and the settings: the folders the program makes are the
+// owner's only, whatever the umask; a folder that is there keeps its mode.
+TEST(CommonSettings, NewFoldersAreTheOwnersOnly)
+{
+    tarv::test::TempRoot root;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const mode_t umaskBefore = ::umask(022);
+    QDir(root.Path()).mkpath("vorhanden/Layover");
+    QFile::setPermissions(root.File("vorhanden/Layover"), owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    struct Case {
+        const char* root;
+        const char* keeps;  // a folder that was there before
+    };
+    for (const Case& c : {Case{"neu/Tarvolin", nullptr}, Case{"vorhanden", "Layover"}}) {
+        tarv::SetDataRoot(root.File(QString::fromLatin1(c.root)));
+        ASSERT_TRUE(InitDirectories()) << c.root;
+        for (const QString& dir : {root.File("neu"), ProgDir, UmlaufDir, BdflDir, LayoverDir, LLEGDir, DataDir,
+                                   BackupDir, CrewDir, DelayDir, BuchungDir, TempDir, LOADir}) {
+            if (!QFileInfo(dir).isDir() || (c.keeps && dir.endsWith(QString::fromLatin1(c.keeps) + "/")) ||
+                (QString::fromLatin1(c.root) == "vorhanden" && dir == ProgDir))
+                continue;
+            EXPECT_EQ(QFile::permissions(dir) & others, QFileDevice::Permissions())
+                << c.root << " " << dir.toStdString();
+            EXPECT_EQ(QFile::permissions(dir) & owner, owner) << dir.toStdString();
+        }
+        ResetDirectories();
+    }
+    EXPECT_TRUE(QFile::permissions(root.File("vorhanden/Layover")) & QFileDevice::ReadGroup);
+    ::umask(umaskBefore);
 }
 
 TEST(CommonSettings, DataFolderThatCannotBeMadeEndsTheStart)
