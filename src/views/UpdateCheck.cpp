@@ -179,6 +179,30 @@ bool IsSafeDownloadName(const QString& name)
     return true;
 }
 
+QString UpdateFileName(const QString& version, const QString& progfile)
+{
+    QString v;
+    for (const QChar c : version) {
+        const char16_t u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' ||
+            (u == '.' && !v.isEmpty()))
+            v += c;
+    }
+    v = v.left(24);
+    if (v.isEmpty())
+        v = QStringLiteral("neu");
+    static const QStringList endings = {QStringLiteral(".tar.gz"),   QStringLiteral(".tar.xz"),
+                                        QStringLiteral(".AppImage"), QStringLiteral(".deb"),
+                                        QStringLiteral(".rpm"),      QStringLiteral(".zip")};
+    QString ending = QStringLiteral(".download");
+    for (const QString& e : endings)
+        if (progfile.endsWith(e, Qt::CaseInsensitive)) {
+            ending = e;
+            break;
+        }
+    return QStringLiteral("tarvolin-update-") + v + ending;
+}
+
 QString FileSha256(const QString& fileName)
 {
     QFile f(fileName);
@@ -294,7 +318,7 @@ bool TUpdateClient::FetchVersionFile(TVersionFile& result)
     return ok;
 }
 
-bool TUpdateClient::StartDownload(const QString& progfile, const QString& folder)
+bool TUpdateClient::StartDownload(const QString& progfile, const QString& targetFile)
 {
     FError.clear();
     FDownloadfile.clear();
@@ -306,8 +330,7 @@ bool TUpdateClient::StartDownload(const QString& progfile, const QString& folder
         FError = QStringLiteral("Ungültiger Dateiname des Updates: ") + progfile;
         return false;
     }
-    QDir().mkpath(folder);
-    FTargetFile = QDir(folder).filePath(progfile);
+    FTargetFile = targetFile;
     FPartFile = std::make_unique<QFile>(FTargetFile + QStringLiteral(".part"));
     if (!FPartFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         FError = FPartFile->errorString();

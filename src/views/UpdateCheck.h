@@ -1,7 +1,7 @@
 #pragma once
 // Looking for a newer version of the program on the update server: the version
 // file, the comparison of version texts, the date rule of the automatic check,
-// and the download of a new version into the temp folder.
+// and the download of a new version into a folder of its own.
 //
 // The server offers "/update/version2.cfg", an INI text with the sections
 // [version] Programm (newest version), [files] Progfile (installer in the
@@ -52,8 +52,16 @@ struct TVersionFile {
 TVersionFile ReadVersionFile(const QByteArray& body);
 
 // A file name the server may name as installer: a bare name, nothing that
-// leads out of the download folder.
+// leads out of the server's folder "update".
 bool IsSafeDownloadName(const QString& name);
+
+// The name a downloaded version is kept under: "tarvolin-update-", the version
+// (letters, digits, dots and hyphens only) and the ending of progfile when it is
+// a known package ending (.tar.gz, .tar.xz, .AppImage, .deb, .rpm, .zip), else
+// ".download". The server's file name is never used as a local name, so no
+// download can take the place of a file of the program (its settings, its
+// databases, a restore journal).
+QString UpdateFileName(const QString& version, const QString& progfile);
 
 // SHA-256 of a file in lower-case hex; empty when the file cannot be read.
 QString FileSha256(const QString& fileName);
@@ -83,8 +91,9 @@ public:
     bool FetchVersionFile(TVersionFile& result);
 
     // Starts the download of progfile from the server's folder "update" into
-    // folder; false when it cannot start (ErrorText says why).
-    bool StartDownload(const QString& progfile, const QString& folder);
+    // targetFile (a name the program made; the data arrive in targetFile +
+    // ".part" beside it); false when it cannot start (ErrorText says why).
+    bool StartDownload(const QString& progfile, const QString& targetFile);
     // Processes events until the running download has ended, also after an error.
     void WaitDownload();
     // Stops a running download (it ends with an error).

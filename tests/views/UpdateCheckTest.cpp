@@ -288,7 +288,7 @@ protected:
     // An update window that trusts the test certificate.
     std::unique_ptr<TUpdateForm> MakeForm(bool trust = true, int timeoutMs = 5000)
     {
-        auto form = std::make_unique<TUpdateForm>(server.Url(), root.Path(), root.File("temp"));
+        auto form = std::make_unique<TUpdateForm>(server.Url(), root.File("Update"));
         if (trust)
             form->Client().AddCaCertificates({Certificate.cert});
         form->Client().SetTimeout(timeoutMs);
@@ -338,12 +338,12 @@ TEST_F(UpdateServerTest, NewerVersionIsDownloadedCheckedAndKept)
     TDateTime next = 0;
     EXPECT_EQ(RunCheck(next), 1);
     EXPECT_DOUBLE_EQ(next, today + 5);
-    const QString kept = root.File("tarvolin-99.tar.gz");
+    const QString kept = root.File("Update/tarvolin-update-99.0.0.tar.gz");
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), payload);
-    EXPECT_FALSE(QFile::exists(root.File("temp/tarvolin-99.tar.gz")));
-    EXPECT_FALSE(QFile::exists(root.File("temp/tarvolin-99.tar.gz.part")));
+    EXPECT_EQ(QDir(root.File("Update")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(kept).fileName()});
+    EXPECT_FALSE(QFile::exists(root.File("tarvolin-99.tar.gz")));
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_TRUE(dialogs.Messages[0].message.contains(kept)) << dialogs.Messages[0].message.toStdString();
     // The file is kept, never started: it is not made executable.
@@ -439,10 +439,59 @@ TEST_F(UpdateServerTest, DownloadThatFailsLeavesNothingBehind)
         ASSERT_EQ(dialogs.Messages.size(), 1) << c.name;
         EXPECT_TRUE(dialogs.Messages[0].message.contains(c.message))
             << c.name << ": " << dialogs.Messages[0].message.toStdString();
-        QStringList left = QDir(root.Path()).entryList(QDir::Files) + QDir(root.File("temp")).entryList(QDir::Files);
+        QStringList left = QDir(root.Path()).entryList(QDir::Files) + QDir(root.File("temp")).entryList(QDir::Files) +
+                           QDir(root.File("Update")).entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(left.isEmpty()) << c.name << ": " << left.join(",").toStdString();
         EXPECT_FALSE(QFile::exists(root.Path() + "/../evil.sh"));
     }
+}
+
+// The server names the file to fetch, never the file it is kept as: a version file that
+// names the user's settings, the logbook or a restore journal gets its download kept under
+// the program's own name in the update folder, and the user's files stay as they were.
+TEST_F(UpdateServerTest, TheServerCannotNameTheFileThatIsWritten)
+{
+    const QByteArray settings = "[User]\nName=Muster\n";
+    root.Write("Umlauf.ini", settings);
+    root.Write("Data/tarvpers.s3db", "logbuch");
+    const QByteArray payload("[User]\nName=Boese\n");
+    struct Case {
+        QByteArray progfile;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"Umlauf.ini", "tarvolin-update-99.0.0.download"},
+                          Case{"tarvrestore.journal", "tarvolin-update-99.0.0.download"},
+                          Case{"tarvpers.s3db", "tarvolin-update-99.0.0.download"},
+                          Case{"tarvolin-99.AppImage", "tarvolin-update-99.0.0.AppImage"}}) {
+        server.routes.clear();
+        OfferVersion("99.0.0", c.progfile, payload, Sha(payload));
+        dialogs.Messages.clear();
+        dialogs.Answer(true);
+        TDateTime next = 0;
+        ASSERT_EQ(RunCheck(next), 1) << c.progfile.constData();
+        EXPECT_EQ(server.requested.last(), "/update/" + QString::fromLatin1(c.progfile));
+        EXPECT_EQ(QDir(root.File("Update")).entryList(QDir::Files | QDir::Hidden), QStringList{c.kept})
+            << c.progfile.constData();
+        QDir(root.File("Update")).removeRecursively();
+        EXPECT_EQ(QDir(root.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Umlauf.ini"});
+        EXPECT_EQ(QDir(root.File("Data")).entryList(QDir::Files | QDir::Hidden), QStringList{"tarvpers.s3db"});
+        EXPECT_TRUE(QDir(root.File("temp")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QFile ini(root.File("Umlauf.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), settings) << c.progfile.constData();
+    }
+    // The update folder is the owner's only.
+    OfferVersion("99.0.0", "x.tar.gz", payload, Sha(payload));
+    dialogs.Answer(true);
+    TDateTime next = 0;
+    ASSERT_EQ(RunCheck(next), 1);
+    EXPECT_EQ(QFile::permissions(root.File("Update")) &
+                  (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+
+    EXPECT_EQ(UpdateFileName("2.5", "setup.exe"), "tarvolin-update-2.5.download");
+    EXPECT_EQ(UpdateFileName("../../x", "a.deb"), "tarvolin-update-x.deb");
+    EXPECT_EQ(UpdateFileName("", "a.TAR.GZ"), "tarvolin-update-neu.tar.gz");
 }
 
 TEST_F(UpdateServerTest, ManualSearchTellsTheOutcome)

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "CommonUtils.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -34,7 +36,8 @@ QString TSingleInstance::ServerName(const QString& dataRoot)
 
 bool TSingleInstance::TryBecomeFirst()
 {
-    QDir().mkpath(FRoot);
+    // A new data root is the owner's only: it will hold the logbook and the settings.
+    MakeOwnerOnlyPath(FRoot);
     FLock = std::make_unique<QLockFile>(QDir(FRoot).filePath(QStringLiteral(".tarvolin.lock")));
     FLock->setStaleLockTime(0);  // a lock of a crashed process is found by its process id
     if (!FLock->tryLock(0)) {

@@ -14,11 +14,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir, QWidget* parent)
-    : QDialog(parent),
-      FClient(std::make_unique<TUpdateClient>(serverUrl)),
-      FProgDir(WithSlash(progDir)),
-      FTempDir(WithSlash(tempDir))
+TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& updateDir, QWidget* parent)
+    : QDialog(parent), FClient(std::make_unique<TUpdateClient>(serverUrl)), FUpdateDir(WithSlash(updateDir))
 {
     setWindowTitle(QStringLiteral("Update tarvolin"));
     auto* grid = new QGridLayout;
@@ -106,11 +103,15 @@ void TUpdateForm::Update()
         return;
     FInfoPanel->hide();
     FGlobalProgress->setValue(40);
-    const bool started = FClient->StartDownload(Fprogfile, FTempDir);
+    // The server names the file to fetch, never the file it is kept as.
+    const bool folder = MakeOwnerOnlyPath(FUpdateDir);
+    const bool started =
+        folder && FClient->StartDownload(Fprogfile, FUpdateDir + UpdateFileName(FLabelNew->text(), Fprogfile));
     if (started)
         FClient->WaitDownload();
     else
-        OnError(FClient->ErrorText());
+        OnError(folder ? FClient->ErrorText()
+                       : QStringLiteral("Der Ordner für das Update kann nicht angelegt werden: ") + FUpdateDir);
     FInfoPanel->show();
     if (started && !FClient->DownloadCancel())
         InstallUpdate();
@@ -121,7 +122,7 @@ void TUpdateForm::InstallUpdate()
     FGlobalProgress->setValue(70);
     // A downloaded program is never started from here: it is checked, kept in the
     // program folder, and the user installs it.
-    FKeptFile = KeepDownload(FClient->Downloadfile(), FSha256, FProgDir);
+    FKeptFile = KeepDownload(FClient->Downloadfile(), FSha256, FUpdateDir);
     FGlobalProgress->setValue(100);
     ShowInfo(QStringLiteral("Die neue Version ") + FLabelNew->text() + QStringLiteral(" wurde heruntergeladen:\n") +
                  QDir::toNativeSeparators(FKeptFile) + QStringLiteral("\n\nBitte installieren Sie sie von dort aus."),
@@ -148,11 +149,10 @@ void TUpdateForm::OnError(const QString& text)
 
 int CheckUpdate(QWidget* owner, TDateTime cdate, const QString& serverUrl, TDateTime& nextCheckUpdate)
 {
-    const QString root = tarv::DataRoot() + QLatin1Char('/');
-    const QString progDir = ProgDir.isEmpty() ? root : ProgDir;
-    const QString tempDir = TempDir.isEmpty() ? root + QStringLiteral("temp/") : TempDir;
+    const QString progDir = ProgDir.isEmpty() ? tarv::DataRoot() + QLatin1Char('/') : ProgDir;
+    const QString updateDir = progDir + QStringLiteral("Update/");
     return CheckUpdate(cdate, serverUrl, nextCheckUpdate, [&]() -> std::unique_ptr<IUpdateWindow> {
-        return std::make_unique<TUpdateForm>(serverUrl, progDir, tempDir, owner);
+        return std::make_unique<TUpdateForm>(serverUrl, updateDir, owner);
     });
 }
 

@@ -21,8 +21,9 @@ class QTextBrowser;
 class TUpdateForm : public QDialog, public IUpdateWindow {
     Q_OBJECT
 public:
-    // progDir keeps the downloaded version, tempDir receives the download.
-    TUpdateForm(const QString& serverUrl, const QString& progDir, const QString& tempDir, QWidget* parent = nullptr);
+    // updateDir, a folder of its own, receives and keeps the downloaded version under a
+    // name the program makes (UpdateFileName); it is made for the owner only.
+    TUpdateForm(const QString& serverUrl, const QString& updateDir, QWidget* parent = nullptr);
     ~TUpdateForm() override;
 
     int CheckUpdateAvail() override;
@@ -50,8 +51,7 @@ private:
     void OnError(const QString& text);
 
     std::unique_ptr<TUpdateClient> FClient;
-    QString FProgDir;
-    QString FTempDir;
+    QString FUpdateDir;
     QString Fprogfile;
     QString FSha256;
     QString FKeptFile;
