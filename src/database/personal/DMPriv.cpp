@@ -124,8 +124,6 @@ bool TDataPriv::connectdatabase()
         FDConnPriv = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
         FDConnPrivAfterConnect();
         auto qry = GetNewQry();
-        qry->Add(QStringLiteral("PRAGMA synchronous = 0"));
-        qry->ExecSQL();
         CheckBuildDB(FDConnPriv, *qry);
         emit ConnectionChanged();
         return true;
@@ -160,7 +158,9 @@ void TDataPriv::CloseAfterFailure()
 
 void TDataPriv::FDConnPrivAfterConnect()
 {
-    ExecSQL(FDConnPriv, QStringLiteral("PRAGMA synchronous = 0"));
+    // The logbook waits for the disk at every commit: a power cut or a crash of the system
+    // loses at most the transaction under way, never the file.
+    ExecSQL(FDConnPriv, QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 QSqlDatabase TDataPriv::Connection()

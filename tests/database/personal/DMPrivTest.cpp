@@ -8,8 +8,10 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -76,6 +78,42 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select type, name, sql from sqlite_master order by name")),
               before);
+}
+
+// A new logbook and the journal SQLite writes beside it during a transaction are the
+// owner's only, whatever the umask.
+TEST_F(DMPrivTest, ANewLogbookAndItsJournalAreTheOwnersOnly)
+{
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const mode_t umaskBefore = ::umask(022);
+    TDataPriv priv(root.File(QStringLiteral("Data")));
+    ASSERT_TRUE(priv.Connected());
+    const QString file = priv.DatabaseFile();
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
+
+    QSqlDatabase db = priv.Connection();
+    ASSERT_TRUE(db.transaction());
+    ExecSQL(db, QStringLiteral("insert into user (Name, Value) values ('Probe', '1')"));
+    const QString journal = file + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(QFile::permissions(journal) & others, QFileDevice::Permissions());
+    db.rollback();
+    ::umask(umaskBefore);
+}
+
+// The logbook waits for the disk at every commit, after every kind of connect.
+TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSync)
+{
+    TDataPriv priv(root.File(QStringLiteral("Data")));
+    ASSERT_TRUE(priv.Connected());
+    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    ASSERT_TRUE(priv.connectdatabase());
+    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    priv.SetConnected(false);
+    priv.SetConnected(true);
+    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
 }
 
 TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
