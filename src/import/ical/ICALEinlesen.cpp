@@ -1,5 +1,6 @@
 #include "ICALEinlesen.h"
 
+#include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "ImportEinsatzplan.h"
@@ -9,8 +10,10 @@
 #include "ModelTyp.h"
 #include "VCalendar.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -186,8 +189,14 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFil
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     FCheckIn.clear();
     FZuViele = false;
+    FOhneBeginn = 0;
     TVObjStorage storage;
     storage.LoadFromFile(aFile);
+    // A file cut short would give half a roster and delete the rest of its days.
+    if (!storage.FehlendesEnde().isEmpty())
+        throw EImportError(
+            QStringLiteral("Die Datei \"%1\" endet vorzeitig (\"%2\" fehlt); es wurde nichts eingelesen.")
+                .arg(QFileInfo(aFile).fileName(), storage.FehlendesEnde()));
     if (storage.Count() != 1 || !dynamic_cast<TVCalendar*>(storage.Item(0))) {
         ShowInfo(QStringLiteral("Zu viele Elemente in ") + aFile, kCaption);
         FZuViele = true;
@@ -195,24 +204,38 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFil
     }
     TVCalendar cal;
     cal.SetRaw(storage.Item(0)->Raw());
+    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     for (int n = 0; n < cal.Count(); ++n) {
         const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
         if (!e)
             continue;
+        // Without its day an entry belongs nowhere.
+        if (!e->VDtStart.IsSet()) {
+            ++FOhneBeginn;
+            continue;
+        }
         auto f = std::make_unique<TIcalFlug>();
         f->SDuty = e->VSummary.PropertyValue();
         if (f->SDuty.startsWith(QLatin1String("* ")))
             f->SDuty.remove(0, 2);
-        if (e->VDtStart.IsSet())
-            f->Plan()->SetUTCStart(AlsUTC(e->VDtStart));
+        f->Plan()->SetUTCStart(AlsUTC(e->VDtStart));
         if (e->VDtEnd.IsSet())
             f->Plan()->SetUTCEnde(AlsUTC(e->VDtEnd));
         if (e->VLocation.IsSet())
             f->sdep = e->VLocation.PropertyValue();
         f->SInfo = e->VDescription.PropertyValue();
         f->sreq = e->VCategories.PropertyValue();
-        Klassifiziere(std::move(f), kept);
+        gelesen.push_back(std::move(f));
     }
+    // Check-in, check-out and hotel belong to the duty next to them in time,
+    // and legs are numbered in the order they are flown, whatever order the
+    // file lists them in; equal starts keep the file's order.
+    const auto frueher = [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); };
+    std::stable_sort(gelesen.begin(), gelesen.end(), frueher);
+    for (auto& f : gelesen)
+        Klassifiziere(std::move(f), kept);
+    // Whole days begin at local midnight now.
+    std::stable_sort(kept.begin(), kept.end(), frueher);
     return kept;
 }
 
@@ -243,42 +266,59 @@ QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aI
     return s;
 }
 
+void TICALEinlesen::SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems)
+{
+    // The listing serves checking by eye. It goes into the program's temp folder:
+    // a file of that name beside the user's roster is the user's, not ours.
+    if (TempDir.isEmpty() || !QDir().mkpath(TempDir)) {
+        qCWarning(lcDb) << "Listing of the iCalendar import not written: no temp folder";
+        return;
+    }
+    QSaveFile listing(QDir(TempDir).filePath(QFileInfo(aFile).completeBaseName() + QStringLiteral(".txt")));
+    const QByteArray text = Listing(aItems).toUtf8();
+    if (!listing.open(QIODevice::WriteOnly) || listing.write(text) != text.size() || !listing.commit())
+        qCWarning(lcDb) << "Listing of the iCalendar import not written:" << listing.fileName()
+                        << listing.errorString();
+}
+
 void TICALEinlesen::Importiere(const QString& aFile)
 {
     std::vector<std::unique_ptr<TIcalFlug>> items = Lesen(aFile);
+    QString uebersprungen;
+    if (FOhneBeginn == 1)
+        uebersprungen = QStringLiteral("\n1 Eintrag ohne lesbaren Beginn (DTSTART) wurde übersprungen.");
+    else if (FOhneBeginn > 1)
+        uebersprungen =
+            QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
     if (items.empty() && FZuViele) {
         ShowInfo(QStringLiteral("Import beendet"), kCaption);
         return;
     }
     if (items.empty()) {
-        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile), kCaption);
+        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
+                 kCaption);
         return;
     }
 
-    // The listing beside the file serves checking by eye; a folder that cannot
-    // take it does not stop the import.
-    const QFileInfo info(aFile);
-    QSaveFile listing(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".txt"));
-    const QByteArray text = Listing(items).toUtf8();
-    if (!listing.open(QIODevice::WriteOnly) || listing.write(text) != text.size() || !listing.commit())
-        qCWarning(lcDb) << "Listing of the iCalendar import not written:" << listing.fileName()
-                        << listing.errorString();
+    // A folder that cannot take the listing does not stop the import.
+    SchreibeListing(aFile, items);
 
     // "FX" entries are neither stored nor the entry the next one is chained to.
+    // The period runs from the first kept entry's local day to the latest local
+    // end among them.
     std::vector<TImportEinsatzplan::TLegMitCrew> legs;
-    TDateTime erster = 0;
+    TDateTime von = DateOf(UTCToLT(items.front()->Plan()->UTCStart()));
+    TDateTime bis = von;
     for (const auto& f : items) {
+        von = std::min(von, DateOf(UTCToLT(f->Plan()->UTCStart())));
+        bis = std::max(bis, DateOf(UTCToLT(f->Plan()->UTCEnde())));
         if (f->FlugNr() == QLatin1String("FX"))
             continue;
         legs.push_back({f.get(), f->crew.get()});
-        if (erster == 0 || f->Plan()->UTCStart() < erster)
-            erster = f->Plan()->UTCStart();
     }
-    const TDateTime von = DateOf(UTCToLT(items.front()->Plan()->UTCStart()));
-    const TDateTime bis = DateOf(UTCToLT(items.back()->Plan()->UTCEnde()));
     if (!legs.empty()) {
         TImportEinsatzplan::SaveLegs(legs, von, bis);
-        GAktuell().MarkModified(erster);
+        GAktuell().MarkModified(legs.front().Leg->Plan()->UTCStart());
     }
-    ShowInfo(QStringLiteral("Import beendet"), kCaption);
+    ShowInfo(QStringLiteral("Import beendet") + uebersprungen, kCaption);
 }

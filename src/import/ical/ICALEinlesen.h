@@ -37,16 +37,23 @@ private:
 class TICALEinlesen : public IImporter {
 public:
     bool Erkennt(const QString& aFile) const override;
-    // The kept events of the file, in file order, with their crews. A file with
-    // anything but exactly one calendar gives the message "Zu viele Elemente in
-    // " and nothing. Errors of the text model are raised.
+    // The kept events of the file with their crews, in the order of their
+    // planned start (equal starts in file order); the file's events are
+    // classified in that order too. Events without a readable start are
+    // skipped and counted (OhneBeginn). A file that ends before its blocks
+    // are closed raises EImportError naming it; one with anything but exactly
+    // one calendar gives the message "Zu viele Elemente in " and nothing.
+    // Errors of the text model are raised.
     std::vector<std::unique_ptr<TIcalFlug>> Lesen(const QString& aFile);
+    // The events of the last file read that had no readable start.
+    int OhneBeginn() const { return FOhneBeginn; }
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
 
     // Reads the file and stores the kept events leg by leg with their crews
-    // (one transaction), then says "Import beendet". A file without any duty
-    // is told and changes nothing. The listing beside the file is written
-    // when the folder allows it.
+    // (one transaction) after deleting the automatic entries of their days,
+    // then says "Import beendet" and how many events had no readable start.
+    // A file without any duty is told and changes nothing. The listing goes
+    // into the program's temp folder as "<name>.txt".
     void Importiere(const QString& aFile);
 
     // The check-in, flight, check-out and hotel classification of one event
@@ -58,6 +65,9 @@ public:
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
 private:
+    static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
+
     QString FCheckIn;       // pending check-in time "hh:mm"
     bool FZuViele = false;  // the last file held anything but one calendar
+    int FOhneBeginn = 0;    // events of the last file without a readable start
 };

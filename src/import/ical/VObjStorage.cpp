@@ -59,20 +59,25 @@ bool IsEmptyLine(const QString& aLine)
 
 // The lines of a block that opens at aLines[aFrom] with type aType: up to and
 // including the first line that begins with "END:" + aType exactly, or to the
-// end of the input. aNext receives the index behind the block.
-QStringList TakeBlock(const QStringList& aLines, int aFrom, const QString& aType, int& aNext)
+// end of the input. aNext receives the index behind the block, aFehlt the END
+// line when the input ended before it (else it stays as it was).
+QStringList TakeBlock(const QStringList& aLines, int aFrom, const QString& aType, int& aNext, QString& aFehlt)
 {
     const QString ende = QStringLiteral("END:") + aType;
     QStringList block;
     block << aLines.at(aFrom);
     int i = aFrom + 1;
+    bool geschlossen = false;
     for (; i < aLines.size(); ++i) {
         block << aLines.at(i);
         if (aLines.at(i).startsWith(ende)) {
+            geschlossen = true;
             ++i;
             break;
         }
     }
+    if (!geschlossen && aFehlt.isEmpty())
+        aFehlt = ende;
     aNext = i;
     return block;
 }
@@ -348,6 +353,7 @@ void TVBaseObj::Clear()
     VVersion.clear();
     VFmaState = 3;
     FStrList.clear();
+    FFehlendesEnde.clear();
 }
 
 void TVBaseObj::ReadProperty(TVProperty& aLine)
@@ -390,6 +396,7 @@ void TVBaseObj::SetRaw(const QStringList& aLines)
 {
     FItems.clear();
     FItemCounter = 0;
+    FFehlendesEnde.clear();
     TVProperty line(this);
     for (int i = 0; i < aLines.size(); ++i) {
         if (IsEmptyLine(aLines.at(i)))
@@ -418,9 +425,11 @@ void TVBaseObj::SetRaw(const QStringList& aLines)
                 continue;
             }
             int next = i + 1;
-            const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next);
+            const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next, FFehlendesEnde);
             if (auto child = CreateChild(line.PropertyValue())) {
                 child->SetRaw(block);
+                if (FFehlendesEnde.isEmpty())
+                    FFehlendesEnde = child->FehlendesEnde();
                 Add(std::move(child));
             }
             i = next - 1;
@@ -450,6 +459,7 @@ void TVObjStorage::Clear()
 {
     FItems.clear();
     FItemCounter = 0;
+    FFehlendesEnde.clear();
 }
 
 int TVObjStorage::Add(std::unique_ptr<TVBaseObj> aObj)
@@ -487,9 +497,11 @@ void TVObjStorage::SetRaw(const QStringList& aLines)
         if (!line.PropertyName().startsWith(QLatin1String("BEGIN")))
             continue;
         int next = i + 1;
-        const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next);
+        const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next, FFehlendesEnde);
         if (auto obj = CreateChild(line.PropertyValue())) {
             obj->SetRaw(block);
+            if (FFehlendesEnde.isEmpty())
+                FFehlendesEnde = obj->FehlendesEnde();
             Add(std::move(obj));
         }
         i = next - 1;

@@ -121,6 +121,9 @@ public:
     void SetItemIndex(int n) { FItemIndex = n; }
     TVBaseObj* Owner() const { return FOwner; }
     void SetOwner(TVBaseObj* aOwner) { FOwner = aOwner; }
+    // The END line ("END:VEVENT") of the first block within this object that
+    // the text ended before; empty when every block was closed.
+    const QString& FehlendesEnde() const { return FFehlendesEnde; }
     // The output encoding of the root object of this tree.
     TVCalCharSet OutputCharSet() const;
     void SetOutputCharSet(TVCalCharSet aSet) { FCalCharSet = aSet; }
@@ -139,6 +142,7 @@ private:
     int FItemIndex = -1;
     int FItemCounter = 0;
     TVCalCharSet FCalCharSet = TVCalCharSet::tecNone;
+    QString FFehlendesEnde;
     std::vector<std::unique_ptr<TVBaseObj>> FItems;
 };
 
@@ -167,6 +171,9 @@ public:
     int Add(std::unique_ptr<TVBaseObj> aObj);
     int Count() const { return static_cast<int>(FItems.size()); }
     TVBaseObj* Item(int i) const { return FItems.at(static_cast<size_t>(i)).get(); }
+    // The END line of the first block the text ended before (outer blocks
+    // first, a file cut short lacks "END:VCALENDAR"); empty when the text was whole.
+    const QString& FehlendesEnde() const { return FFehlendesEnde; }
 
     // The text of a file as lines, continuation lines appended to their line.
     static QStringList Unfold(const QString& aText);
@@ -178,5 +185,6 @@ public:
 
 private:
     int FItemCounter = 0;
+    QString FFehlendesEnde;
     std::vector<std::unique_ptr<TVBaseObj>> FItems;
 };

@@ -12,7 +12,31 @@
 
 #include <algorithm>
 
+namespace {
+
+// No roster covers more than a year; a longer period is a reading fault.
+constexpr int kLaengsterZeitraum = 366;
+
+}  // namespace
+
 TImportEinsatzplan::TImportEinsatzplan() = default;
+
+void TImportEinsatzplan::PruefeZeitraum(TDateTime aVon, TDateTime aBis)
+{
+    const TDateTime von = DateOf(aVon);
+    const TDateTime bis = DateOf(aBis);
+    const QString zeitraum = DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis);
+    const QString nichts = QStringLiteral(" Es wurde nichts geändert.");
+    if (von <= 0)
+        throw EImportError(
+            QStringLiteral("Der Zeitraum %1 des Dienstplans beginnt an keinem gültigen Tag.").arg(zeitraum) + nichts);
+    if (bis < von)
+        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans endet vor seinem Beginn.").arg(zeitraum) +
+                           nichts);
+    if (bis - von > kLaengsterZeitraum)
+        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans ist länger als ein Jahr.").arg(zeitraum) +
+                           nichts);
+}
 
 TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
 {
@@ -27,6 +51,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
     FVonBis.SetUTCEnddatum(FImpFlights.back()->SchichtDatum());
     const TDateTime von = FVonBis.UTCStartdatum();
     const TDateTime bis = FVonBis.UTCEnddatum();
+    PruefeZeitraum(von, bis);
 
     TDataPriv& priv = RequireDataPriv();
     {
@@ -77,6 +102,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
 TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon,
                                                            TDateTime aBis)
 {
+    PruefeZeitraum(aVon, aBis);
     TErgebnis ergebnis;
     QStringList abgelehnt;
     TDataPriv& priv = RequireDataPriv();

@@ -37,7 +37,8 @@ public:
     TBasetime* VonBis() { return &FVonBis; }
 
     // Merges the items into the logbook (once, after all were added); an empty
-    // list changes nothing. Database errors are raised with nothing written.
+    // list changes nothing. Database errors are raised with nothing written, and
+    // so is a period that PruefeZeitraum refuses.
     TErgebnis Save();
 
     // One leg of a roster with the crew the reader gave it (nullptr: none).
@@ -53,7 +54,13 @@ public:
     // up from the names). One transaction; database errors
     // are raised with nothing written. Legs the logbook refuses are told to the
     // user after the commit ("Flug : ... konnte nicht gespeichert werden").
+    // A period PruefeZeitraum refuses is raised before anything is touched.
     static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis);
+
+    // The days an import may clear: EImportError with a German message when the
+    // first day is no real day (30.12.1899 or before), the last lies before the
+    // first, or the period is longer than any roster (a year).
+    static void PruefeZeitraum(TDateTime aVon, TDateTime aBis);
 
 private:
     static void SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew);

@@ -119,6 +119,8 @@ void TNetLinePDF::InitAnalyse()
     iVorname.clear();
     Start = 0;
     Ende = 0;
+    FPeriodeGesehen = false;
+    FPeriodeText.clear();
     Fluglist.clear();
     Crewlist.Clear();
     HotelList = TImpHotelList();
@@ -300,6 +302,7 @@ void TNetLinePDF::AnalyseCIBName(const QString& aText)
 
 void TNetLinePDF::AnalysePeriode(const QString& aText)
 {
+    FPeriodeText = AppendWithBlank(FPeriodeText, aText.trimmed());
     try {
         QString rest = aText.trimmed();
         QString von = Vor(rest, QStringLiteral("-")).trimmed();
@@ -315,8 +318,8 @@ void TNetLinePDF::AnalysePeriode(const QString& aText)
             Ende = ParseDate(bis, heute);
         Akt = Start;
     } catch (const std::exception&) {
-        // A period that is no date leaves the period as it was; the duties
-        // still carry their own days.
+        // A period that is no date leaves its day unset; storing refuses
+        // such a roster (SaveImports).
     }
 }
 
@@ -343,6 +346,8 @@ void TNetLinePDF::AnalyseText(const QDomElement& aElement)
         PeriodeY = top;
         Start = 0;
         Ende = 0;
+        FPeriodeGesehen = true;
+        FPeriodeText.clear();
     }
     if (Phase != TPhase::ph_nix && Phase != TPhase::ph_SpaltenKopf && Phase != TPhase::ph_undefined)
         Spalte = GetSpalte(left);

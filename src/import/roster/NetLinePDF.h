@@ -136,6 +136,9 @@ private:
     void SchliesseHotel();
     void Planzeiten(TFlugbuchitem& aItem, TDateTime aTag, const QString& aAb, const QString& aAn) const;
 
+    bool FPeriodeGesehen = false;  // a "Period:" line was read
+    QString FPeriodeText;          // the texts of the last "Period:" line
+
     std::unique_ptr<TImpFlug> impFlug;
     std::unique_ptr<TImpCrew> impcrew;
     std::unique_ptr<TImpHotel> impHotel;

@@ -352,6 +352,22 @@ void TNetLinePDF::SaveImports()
     // A document without a duty row is no roster: the logbook stays untouched.
     if (Fluglist.empty())
         return;
+    // The days of the duties run on from the period: without it they are
+    // guesses, and the period's deletion would hit other days.
+    if (Start <= 0 || Ende <= 0 || Ende < Start) {
+        const QString datei = QFileInfo(FName).fileName();
+        if (!FPeriodeGesehen)
+            throw EImportError(
+                QStringLiteral("In der Datei \"%1\" steht kein Zeitraum (\"Period:\"); es wurde nichts eingelesen.")
+                    .arg(datei));
+        if (Start > 0 && Ende > 0)
+            throw EImportError(QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" endet vor seinem Beginn; es "
+                                              "wurde nichts eingelesen.")
+                                   .arg(FPeriodeText, datei));
+        throw EImportError(
+            QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" ist nicht lesbar; es wurde nichts eingelesen.")
+                .arg(FPeriodeText, datei));
+    }
 
     for (int i = 0; i < Crewlist.Count(); ++i)
         for (const auto& m : Crewlist.At(i)->CrewName) {

@@ -1,16 +1,23 @@
 // An airline iCalendar roster imported into a temporary logbook: check-in,
 // flight, check-out and hotel events folded into one flight, a deadhead by its
 // summary, a simulator duty checked with the user's own staff number, a whole
-// day, and the rows that are not stored; the file-level messages.
+// day, and the rows that are not stored; the file-level messages; entries
+// without a day, files cut short and files out of date order.
 
+#include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "DutyType.h"
+#include "Flugbuchitem.h"
 #include "ICALEinlesen.h"
+#include "LogbookEntries.h"
 #include "ScriptedDialogs.h"
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -33,12 +40,35 @@ const char* const kRoster =
     "DTEND:20240618T100000Z\r\nDESCRIPTION:CP: Selbst\\, Ich (C99999)\\nChecker\\nFO: Anders\\, Paul (C88888)\r\n"
     "END:VEVENT\r\nEND:VCALENDAR\r\n";
 
+// A list as one text, so a failing comparison shows its lines.
+std::string Zeilen(const QStringList& aListe)
+{
+    return aListe.join(QLatin1Char('\n')).toStdString();
+}
+
 class ICALEinlesenTest : public tarv::test::MergeDbFixture {
 protected:
     void SetUp() override
     {
         MergeDbFixture::SetUp();
         Settings::User::PKNr = QStringLiteral("99999");
+        TempDir = root.File(QStringLiteral("Temp"));
+    }
+    void TearDown() override
+    {
+        TempDir.clear();
+        MergeDbFixture::TearDown();
+    }
+
+    // A stored entry of the logbook, planned only (so an import may replace it).
+    void Stored(int typ, const char* nr, TDateTime ab, TDateTime an, int leg = 1)
+    {
+        auto f = tarv::test::PlannedEntry(typ, QString::fromLatin1(nr), QString(), QString(), ab, an, leg);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    }
+    QStringList Eintraege() const
+    {
+        return Rows(QStringLiteral("select Tag, Leg, FlugNr, Typ from flugdat order by Tag, Leg"));
     }
 
     QString Datei(const char* aName, const QByteArray& aInhalt)
@@ -111,11 +141,18 @@ TEST_F(ICALEinlesenTest, ClassifiesTheEventsOfARoster)
 TEST_F(ICALEinlesenTest, StoresDutiesCrewsAndTheListing)
 {
     const QString f = Datei("roster.ics", kRoster);
+    // The user's own file beside the roster is none of the import's business.
+    const QString notizen = Datei("roster.txt", "meine Notizen");
     importer.Importiere(f);
     EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("ICAL Import: Import beendet")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/ical_roster.txt"), Dump()));
     EXPECT_GT(GAktuell().LastModified(), 0);
-    QFile listing(dir.filePath(QStringLiteral("roster.txt")));
+    QFile eigene(notizen);
+    ASSERT_TRUE(eigene.open(QIODevice::ReadOnly));
+    EXPECT_EQ(eigene.readAll(), QByteArray("meine Notizen"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"roster.ics", "roster.txt"}));
+
+    QFile listing(QDir(TempDir).filePath(QStringLiteral("roster.txt")));
     ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(listing.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("1\tLH400\t10.06.24 10:00\tFRA\tJFK\t10.06.24 18:40\tCheckin: 08:10")))
@@ -126,7 +163,7 @@ TEST_F(ICALEinlesenTest, StoresDutiesCrewsAndTheListing)
 TEST_F(ICALEinlesenTest, AFolderWithoutRoomForTheListingDoesNotStopTheImport)
 {
     const QString f = Datei("roster.ics", kRoster);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("roster.txt")));  // the listing cannot be written
+    ASSERT_TRUE(QDir().mkpath(QDir(TempDir).filePath(QStringLiteral("roster.txt"))));  // the listing cannot be written
     importer.Importiere(f);
     EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("ICAL Import: Import beendet")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/ical_roster.txt"), Dump()));
@@ -149,4 +186,138 @@ TEST_F(ICALEinlesenTest, FilesThatHoldNoSingleCalendarOrNoDutyChangeNothing)
     EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("kein Dienst")));
     EXPECT_EQ(Dump(), vorher);
     EXPECT_EQ(GAktuell().LastModified(), 0);
+}
+
+namespace {
+
+// A small roster around the one entry under test: a flight on 10 June and a day
+// off on 15 June, with the entry (one or more VEVENT/VTODO blocks) put first or
+// between them.
+QByteArray RosterMit(const char* aEintrag, bool aZuerst)
+{
+    const QByteArray flug =
+        "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T100000Z\r\n"
+        "DTEND:20240610T184000Z\r\nEND:VEVENT\r\n";
+    const QByteArray frei =
+        "BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART;VALUE=DATE:20240615\r\nDTEND;VALUE=DATE:20240616\r\nEND:VEVENT\r\n";
+    const QByteArray eintrag(aEintrag);
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Crew//Roster//EN\r\n" +
+           (aZuerst ? eintrag + flug + frei : flug + eintrag + frei) + "END:VCALENDAR\r\n";
+}
+
+}  // namespace
+
+TEST_F(ICALEinlesenTest, EntriesWithoutAReadableStartAreSkippedAndCounted)
+{
+    // Years of history and a planned flight before the roster's first day.
+    Stored(DutyType::Off, "OFF", EncodeDate(2020, 3, 1), EncodeDateTime(2020, 3, 1, 23, 59), 0);
+    Stored(DutyType::Urlaub, "URL", EncodeDate(2023, 8, 1), EncodeDateTime(2023, 8, 1, 23, 59), 0);
+    Stored(DutyType::Flug, "LH100", EncodeDateTime(2024, 6, 5, 8, 0), EncodeDateTime(2024, 6, 5, 9, 0));
+    const QStringList danach{"2020-03-01|0|OFF|6", "2023-08-01|0|URL|2", "2024-06-05|1|LH100|1", "2024-06-10|1|LH400|1",
+                             "2024-06-15|0|OFF|6"};
+    const QString einer = QStringLiteral(
+        "ICAL Import: Import beendet\n1 Eintrag ohne lesbaren Beginn (DTSTART) "
+        "wurde übersprungen.");
+
+    struct Fall {
+        const char* name;
+        const char* eintrag;
+        bool zuerst;
+        const char* meldung = nullptr;  // nullptr: the message for one entry
+    };
+    const Fall faelle[] = {
+        {"a to-do with a due day only", "BEGIN:VTODO\r\nSUMMARY:KRANK\r\nDUE:20240612\r\nEND:VTODO\r\n", true},
+        {"an event without DTSTART", "BEGIN:VEVENT\r\nSUMMARY:KRANK\r\nDTEND:20240612T100000Z\r\nEND:VEVENT\r\n", true},
+        {"a start in another form", "BEGIN:VEVENT\r\nSUMMARY:SBY\r\nDTSTART:2024-06-09T10:00:00Z\r\nEND:VEVENT\r\n",
+         true},
+        {"a flight on an impossible day, between two duties",
+         "BEGIN:VEVENT\r\nSUMMARY:LH999: FRA-MUC\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240631T100000Z\r\n"
+         "DTEND:20240631T110000Z\r\nEND:VEVENT\r\n",
+         false},
+        {"two of them",
+         "BEGIN:VTODO\r\nSUMMARY:KRANK\r\nEND:VTODO\r\nBEGIN:VEVENT\r\nSUMMARY:LH999: FRA-MUC\r\n"
+         "CATEGORIES:DP-FLT\r\nDTSTART:20241310T100000Z\r\nEND:VEVENT\r\n",
+         true, "ICAL Import: Import beendet\n2 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.Messages.clear();
+        importer.Importiere(Datei("roster.ics", RosterMit(f.eintrag, f.zuerst)));
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({f.meldung ? QString::fromUtf8(f.meldung) : einer}));
+        EXPECT_EQ(Zeilen(Eintraege()), Zeilen(danach));
+    }
+}
+
+TEST_F(ICALEinlesenTest, AFileCutShortIsRefusedWithItsName)
+{
+    // A stored day off inside the roster's days must survive every cut.
+    Stored(DutyType::Off, "OFF", EncodeDate(2024, 6, 14), EncodeDateTime(2024, 6, 14, 23, 59), 0);
+    const QString vorher = Dump();
+    const TDateTime geaendert = GAktuell().LastModified();
+    const QByteArray ganz(kRoster);
+    // From the calendar's first line to its last line missing its last letter.
+    const qsizetype erster = ganz.indexOf("\r\n");
+    const qsizetype letzter = ganz.size() - 3;
+    int abgelehnt = 0;
+    for (qsizetype n = erster; n <= letzter; ++n) {
+        const QString f = Datei("kurz.ics", ganz.left(n));
+        try {
+            importer.Importiere(f);
+            ADD_FAILURE() << "accepted when cut after " << n << " bytes";
+        } catch (const EImportError& e) {
+            ++abgelehnt;
+            if (!e.Message().startsWith(QStringLiteral("Die Datei \"kurz.ics\" endet vorzeitig (\"END:VCALENDAR\" "
+                                                       "fehlt); es wurde nichts eingelesen.")))
+                ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(abgelehnt, letzter - erster + 1);
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(GAktuell().LastModified(), geaendert);
+
+    // A calendar whose last event lacks its end line is as incomplete.
+    QByteArray ohneEnde = ganz;
+    ohneEnde.replace("END:VEVENT\r\nEND:VCALENDAR", "END:VCALENDAR");
+    try {
+        importer.Importiere(Datei("kurz.ics", ohneEnde));
+        ADD_FAILURE() << "an event without END:VEVENT was accepted";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei \"kurz.ics\" endet vorzeitig (\"END:VEVENT\" fehlt); es "
+                                              "wurde nichts eingelesen."));
+    }
+    EXPECT_EQ(Dump(), vorher);
+}
+
+TEST_F(ICALEinlesenTest, TheFilesOrderDoesNotMatter)
+{
+    // The roster's events last to first: the same logbook, and a day off stored
+    // inside its days goes as with the ordered file.
+    Stored(DutyType::Off, "OFF", EncodeDate(2024, 6, 14), EncodeDateTime(2024, 6, 14, 23, 59), 0);
+    const QByteArray ganz(kRoster);
+    const qsizetype anfang = ganz.indexOf("BEGIN:VEVENT");
+    const qsizetype ende = ganz.lastIndexOf("END:VEVENT\r\n") + 12;
+    QList<QByteArray> events;
+    for (qsizetype i = anfang; i < ende;) {
+        const qsizetype e = ganz.indexOf("END:VEVENT\r\n", i) + 12;
+        events.prepend(ganz.mid(i, e - i));
+        i = e;
+    }
+    ASSERT_EQ(events.size(), 9);
+    importer.Importiere(Datei("rueckwaerts.ics", ganz.left(anfang) + events.join() + ganz.mid(ende)));
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("ICAL Import: Import beendet")}));
+    EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/ical_roster.txt"), Dump()));
+
+    // Two legs of one day, the later listed first: both stay on their day, in
+    // the order they are flown.
+    importer.Importiere(
+        Datei("tag.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+              "BEGIN:VEVENT\r\nSUMMARY:LH101: MUC-FRA\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240620T140000Z\r\n"
+              "DTEND:20240620T150000Z\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nSUMMARY:LH100: FRA-MUC\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240620T080000Z\r\n"
+              "DTEND:20240620T090000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    EXPECT_EQ(Zeilen(Rows(QStringLiteral("select Tag, Leg, FlugNr, Ab, An from flugdat where Tag >= '2024-06-19' "
+                                         "order by Tag, Leg"))),
+              Zeilen({"2024-06-20|1|LH100|08:00:00|09:00:00", "2024-06-20|2|LH101|14:00:00|15:00:00"}));
 }

@@ -140,6 +140,34 @@ TEST(VObjStorageTest, QuotedPrintableUtf8AndErrors)
     EXPECT_EQ(DecodeQuotedPrintable(decoded), (lang + QStringLiteral("=ü")).trimmed());
 }
 
+TEST(VObjStorageTest, TellsTheEndLineATextCutShortLacks)
+{
+    struct Fall {
+        const char* text;
+        const char* fehlt;
+    };
+    const Fall faelle[] = {
+        {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:A\nEND:VEVENT\nEND:VCALENDAR\n", ""},
+        {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:A\nEND:VEVENT\n", "END:VCALENDAR"},
+        {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:A\nEND:VEVENT\nEND:VCALEN", "END:VCALENDAR"},
+        {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:A\nEND:VCALENDAR\n", "END:VEVENT"},
+        // A block the model skips (an alarm) must be closed as well.
+        {"BEGIN:VCALENDAR\nBEGIN:VEVENT\nBEGIN:VALARM\nEND:VEVENT\nEND:VCALENDAR\n", "END:VALARM"},
+        {"BEGIN:VCARD\nFN:A\n", "END:VCARD"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        TVObjStorage s;
+        s.SetRaw(Lines(f.text));
+        EXPECT_EQ(s.FehlendesEnde(), QString::fromLatin1(f.fehlt));
+    }
+    // Read again, the storage forgets the cut of the text before.
+    TVObjStorage s;
+    s.SetRaw(Lines("BEGIN:VCALENDAR\n"));
+    s.SetRaw(Lines("BEGIN:VCALENDAR\nEND:VCALENDAR\n"));
+    EXPECT_TRUE(s.FehlendesEnde().isEmpty());
+}
+
 TEST(VObjStorageTest, FileEncodingsAreRecognised)
 {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "ImportEinsatzplan.h"
+#include "Importer.h"
 #include "LogbookDump.h"
 #include "LogbookEntries.h"
 #include "MergeDbFixture.h"
@@ -244,6 +245,63 @@ TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
     EXPECT_EQ(Rows(QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr")),
               QStringList({QStringLiteral("12345|ANNA|BERG|CP"), QStringLiteral("23456|BEN|CRUZ|FO")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
+}
+
+TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    const QString vorher = Dump();
+    auto leg = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    struct Fall {
+        TDateTime von;
+        TDateTime bis;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {0, DT(2024, 5, 17), "Der Zeitraum 30.12.1899 - 17.05.2024 des Dienstplans beginnt an keinem gültigen Tag."},
+        {-400, DT(2024, 5, 17), "Der Zeitraum 25.11.1898 - 17.05.2024 des Dienstplans beginnt an keinem gültigen Tag."},
+        {DT(2024, 5, 17), DT(2024, 5, 13),
+         "Der Zeitraum 17.05.2024 - 13.05.2024 des Dienstplans endet vor seinem "
+         "Beginn."},
+        {DT(2023, 5, 16), DT(2024, 5, 17),
+         "Der Zeitraum 16.05.2023 - 17.05.2024 des Dienstplans ist länger als ein "
+         "Jahr."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        try {
+            TImportEinsatzplan::SaveLegs({{leg.get(), nullptr}}, f.von, f.bis);
+            ADD_FAILURE() << "the period was taken";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung) + QStringLiteral(" Es wurde nichts geändert."));
+        }
+        EXPECT_EQ(Dump(), vorher);
+    }
+
+    // The merge takes its period from the duties: one without any day would
+    // clear the logbook back to 1899.
+    TImportEinsatzplan plan;
+    auto ohneTag = std::make_unique<TImpFlug>();
+    ohneTag->Typ = 13;
+    ohneTag->SetFlugNr(QStringLiteral("GRD"));
+    plan.Add(std::move(ohneTag));
+    Read(plan, 1, "LH400", DT(2024, 5, 17), "FRA", "JFK", "10:00", "18:00");
+    try {
+        plan.Save();
+        ADD_FAILURE() << "the period was taken";
+    } catch (const EImportError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Der Zeitraum 30.12.1899 - 17.05.2024"))) << e.what();
+    }
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(dialogs.Messages.empty());
+
+    // A whole year (a leap year's 366 days between the first and last day) is a roster.
+    TImportEinsatzplan::SaveLegs({{leg.get(), nullptr}}, DT(2023, 5, 17), DT(2024, 5, 17));
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, FlugNr from flugdat where Tag between '2024-05-13' and '2024-05-17' "
+                                  "order by Tag, Leg")),
+              QStringList({"2024-05-14|LH100", "2024-05-16|LH300"}));
 }
 
 }  // namespace

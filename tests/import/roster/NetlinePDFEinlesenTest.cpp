@@ -303,6 +303,54 @@ TEST_F(NetlinePDFEinlesenTest, AConversionWithoutRowsStoresNothingAndSaysSo)
     EXPECT_EQ(Dump(), vorher);
 }
 
+TEST_F(NetlinePDFEinlesenTest, ARosterWithoutAReadablePeriodIsRefused)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(GwiMonat()));
+    const QString vorher = Dump();
+    const TDateTime geaendert = GAktuell().LastModified();
+
+    struct Fall {
+        const char* periode;  // nullptr: no "Period:" line at all
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {nullptr, "In der Datei \"juli.pdf\" steht kein Zeitraum (\"Period:\"); es wurde nichts eingelesen."},
+        {"31JUN24 - 30JUL24",
+         "Der Zeitraum \"31JUN24 - 30JUL24\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
+        {"01JUL24 - 31JUN24",
+         "Der Zeitraum \"01JUL24 - 31JUN24\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
+        {"JULY 2024",
+         "Der Zeitraum \"JULY 2024\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
+        {"31JUL24 - 01JUL24",
+         "Der Zeitraum \"31JUL24 - 01JUL24\" in der Datei \"juli.pdf\" endet vor seinem Beginn; es wurde nichts "
+         "eingelesen."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        RosterDoc doc;
+        const QString titel = QStringLiteral("Individual duty plan for MUELLER, HANS (123456)");
+        if (f.periode) {
+            doc.Header(QString::fromLatin1(GwiKopf), titel, QString::fromLatin1(f.periode));
+        } else {
+            doc.Text(30, 30, QString::fromLatin1(GwiKopf)).Text(60, 30, titel);
+        }
+        doc.DutyTable(120, 30,
+                      {{.date = "01", .duty = "OFF"},
+                       {.date = "02", .duty = "4U710", .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = "TXL"}});
+        dialogs.Messages.clear();
+        try {
+            NetlinePDFEinlesen(Pdf(doc, "juli.pdf"));
+            ADD_FAILURE() << "the roster was taken";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+        EXPECT_TRUE(dialogs.Messages.empty()) << Meldungen().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Dump(), vorher);
+        EXPECT_EQ(GAktuell().LastModified(), geaendert);
+    }
+}
+
 TEST_F(NetlinePDFEinlesenTest, AFailureWhileStoringLeavesTheLogbookAsItWas)
 {
     Firma("GW");
