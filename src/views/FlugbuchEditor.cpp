@@ -4,9 +4,12 @@
 #include "DMComm.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
+#include "ModelAirport.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
 #include "ViewModelFlugbuch.h"
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +35,9 @@ QString HHNN(int aMinuten)
         .arg(aMinuten % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Longer than any flight: a block time above it comes from a mistyped time.
+constexpr TDateTime MaxBlockzeit = 20.0 / 24.0;
+
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -42,6 +48,7 @@ bool IsDigit(QChar c)
 TFlugbuchEditor::TFlugbuchEditor(TFlugbuchGridModel* aGrid, TFlugbuchViewModel* aViewModel)
     : FGrid(aGrid), FViewModel(aViewModel)
 {
+    OnAirportBekannt = [](const QString& code) { return TAirport::GetAirport(code) != TAirport::EmptyAirport(); };
     OnMusterVorhanden = [](const QString& m) { return !Datacom || Datacom->IsMusterVorhanden(m); };
     OnFindMuster = [](const QString& kz, TDateTime d) { return Datacom ? Datacom->FindMuster(kz, d) : QString(); };
 }
@@ -148,15 +155,41 @@ void TFlugbuchEditor::EditorDataToGrid(int C, int R, const QString& aText, int a
     // 2.
     if (T == oldValue)
         return;
+    // 4.
+    if ((C == 1 || C == 2 || C == 5 || C == 7 || C == 10) && T != QLatin1String("Urlaub") &&
+        T != QLatin1String("Teilzeit"))
+        T = T.toUpper();
+    // 7. Times are completed and checked before anything changes: a text that
+    // is no time of day is refused and the cell keeps its value.
+    if (IsZeitSpalte(C) && !T.isEmpty()) {
+        QString ref;
+        if (C == 8)
+            ref = FGrid->Cell(3, R).Text;
+        else if (C == 9)
+            ref = FGrid->Cell(4, R).Text;
+        const QString getippt = T;
+        CompleteTime(T, ref);
+        int minuten = 0;
+        if (!Minuten(T, minuten)) {
+            ShowInfo(ZellName(C, R) + QStringLiteral(": \"") + getippt +
+                         QStringLiteral("\" ist keine Uhrzeit.\nBitte als hhmm oder hh:mm eingeben."),
+                     QStringLiteral("Falsche eingabe"));
+            return;
+        }
+    }
+    // An airport code the airport table does not know is taken only when confirmed.
+    if ((C == 2 || C == 5) && !T.isEmpty() && T != oldValue && OnAirportBekannt && !OnAirportBekannt(T)) {
+        if (!AskYesNo(QStringLiteral("Flughafen ") + T + QStringLiteral(" ist nicht bekannt (") + ZellName(C, R) +
+                          QStringLiteral("). Trotzdem übernehmen?"),
+                      QStringLiteral("Flughafen")))
+            return;
+    }
+    const bool warGeaendert = FViewModel->Modified();
     // 3.
     FViewModel->SetModified(true);
     TProfilRestorer profil;
     if (E)
         SelectProfil(E->Plan()->UTCStartdatum());
-    // 4.
-    if ((C == 1 || C == 2 || C == 5 || C == 7 || C == 10) && T != QLatin1String("Urlaub") &&
-        T != QLatin1String("Teilzeit"))
-        T = T.toUpper();
     // 5.
     if (C == 1 && !T.isEmpty() && IsDigit(T.at(0)))
         T = CompleteFlugNrText(T, AktFlugNrPrefix);
@@ -169,15 +202,6 @@ void TFlugbuchEditor::EditorDataToGrid(int C, int R, const QString& aText, int a
         int n = 0;
         if (!TryStrToInt(T, n))
             ShowInfo(QStringLiteral("Landung"), QStringLiteral("Falsche eingabe"));
-    }
-    // 7.
-    if ((C == 3 || C == 4 || C == 8 || C == 9 || C == 16) && !T.isEmpty()) {
-        QString ref;
-        if (C == 8)
-            ref = FGrid->Cell(3, R).Text;
-        else if (C == 9)
-            ref = FGrid->Cell(4, R).Text;
-        CompleteTime(T, ref);
     }
     // 8.
     if (C == 6 && !T.isEmpty()) {
@@ -210,6 +234,65 @@ void TFlugbuchEditor::EditorDataToGrid(int C, int R, const QString& aText, int a
         Recalc(R);
     else
         FGrid->RowChanged(R);
+    // A landing before the take-off gives a day's block time less a little: a
+    // block time over 20 hours is kept only when confirmed, else the cell and
+    // the entry go back to what they were.
+    const TDateTime dauer = BlockDauer(C, R);
+    const long minuten = std::lround(dauer * 24 * 60);
+    if (dauer > MaxBlockzeit &&
+        !AskYesNo(QStringLiteral("Die Blockzeit wäre %1:%2 Stunden (%3). Liegt die Landung vor dem Start? "
+                                 "Trotzdem übernehmen?")
+                      .arg(minuten / 60, 2, 10, QLatin1Char('0'))
+                      .arg(minuten % 60, 2, 10, QLatin1Char('0'))
+                      .arg(ZellName(C, R)),
+                  QStringLiteral("Blockzeit"))) {
+        FGrid->Cell(C, R).Text = oldValue;
+        Recalc(R);
+        FViewModel->SetModified(warGeaendert);
+    }
+}
+
+bool TFlugbuchEditor::IsZeitSpalte(int C)
+{
+    return C == 3 || C == 4 || C == 8 || C == 9 || C == 16;
+}
+
+QString TFlugbuchEditor::ZellName(int C, int R) const
+{
+    QString spalte;
+    switch (C) {
+        case 3:
+            spalte = QStringLiteral("Plan Ab");
+            break;
+        case 4:
+            spalte = QStringLiteral("Plan An");
+            break;
+        default:
+            spalte = FGrid->ColTitle(C);
+    }
+    QString name = QStringLiteral("\"") + spalte + QStringLiteral("\"");
+    const TDateTime tag = FGrid->GetRefDatum(R);
+    if (tag > 0)
+        name += QStringLiteral(" am ") + FormatDateTime(QStringLiteral("dd.mm.yy"), tag);
+    if (const TFlugbuchitem* E = FGrid->GetFlugRow(R); E && !E->FlugNr().isEmpty())
+        name += QStringLiteral(", ") + E->FlugNr();
+    return name;
+}
+
+TDateTime TFlugbuchEditor::BlockDauer(int C, int R) const
+{
+    const TFlugbuchitem* E = FGrid->GetFlugRow(R);
+    if (!E || FGrid->IsDayRow(R))
+        return 0;
+    // Only once both times of the pair are there: a missing one reads as 00:00.
+    const auto beide = [this, R](int a, int b) {
+        return !FGrid->Cell(a, R).Text.isEmpty() && !FGrid->Cell(b, R).Text.isEmpty();
+    };
+    if ((C == 8 || C == 9) && beide(8, 9))
+        return E->Ist()->Diff();
+    if ((C == 3 || C == 4) && beide(3, 4))
+        return E->Plan()->Diff();
+    return 0;
 }
 
 void TFlugbuchEditor::Recalc(int R)

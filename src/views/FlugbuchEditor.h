@@ -22,6 +22,7 @@ public:
     using TMusterAnlegen = std::function<bool(const QString& aMuster)>;
     using TMusterVorhanden = std::function<bool(const QString& aMuster)>;
     using TFindMuster = std::function<QString(const QString& aKennzeichen, TDateTime aDatum)>;
+    using TAirportBekannt = std::function<bool(const QString& aCode)>;
 
     TFlugbuchEditor(TFlugbuchGridModel* aGrid, TFlugbuchViewModel* aViewModel);
 
@@ -36,7 +37,10 @@ public:
     // The text of the list editor of column 0: 0 " ", 1 "DH", 2 "LVO".
     int DHIndex(int R) const;
     // Takes the closed editor's text into cell (C, R) with the completion rules;
-    // aIndex is the item of column 0's list.
+    // aIndex is the item of column 0's list. A time that does not read as
+    // "hh:nn" is refused with a message naming the cell; an unknown airport code
+    // and a block time over 20 hours are taken only when the user confirms.
+    // A refused text leaves the cell, the entry and the modified mark as they were.
     void EditorDataToGrid(int C, int R, const QString& aText, int aIndex = -1);
     // Route and planned times of the latest stored flight of that number.
     void CompleteFlugNr(const QString& F, int R);
@@ -70,9 +74,16 @@ public:
     // Default: the common database.
     TMusterVorhanden OnMusterVorhanden;
     TFindMuster OnFindMuster;
+    // Default: the airport table.
+    TAirportBekannt OnAirportBekannt;
 
 private:
     void Recalc(int R);
+    static bool IsZeitSpalte(int C);
+    // The cell for a message: column title, the row's date and flight number.
+    QString ZellName(int C, int R) const;
+    // The block time the row's time pair gives once both of C's pair are filled.
+    TDateTime BlockDauer(int C, int R) const;
     bool IsCrewRow(int R) const;
 
     TFlugbuchGridModel* FGrid;

@@ -91,6 +91,8 @@ public:
     bool FindRow(const TFlugbuchitem* X, int& R) const;
     // The first row whose reference date is not before D; 0 when none.
     int FocusRow(TDateTime D) const;
+    // A day line (with or without a whole-day entry), not an entry's own row.
+    bool IsDayRow(int r) const { return FDayDates[static_cast<size_t>(r)] != 0; }
     const TFlugCell& Cell(int col, int row) const
     {
         return (*FRows[static_cast<size_t>(row)])[static_cast<size_t>(col)];
@@ -149,7 +151,6 @@ private:
     void ColorDelay(TFlugbuchitem* E, bool aFlag, int aCol, int R, TDateTime p, TDateTime a);
     void MarkNightstop(TFlugbuchitem* E, int r);
     QString CrewText(TFlugbuchitem* E) const;
-    bool IsDayRow(int r) const { return FDayDates[static_cast<size_t>(r)] != 0; }
 
     TFlugbuchColors FColors;
     // Each row on its own, so that inserting one moves pointers, not cells.

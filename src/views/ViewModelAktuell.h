@@ -7,6 +7,7 @@
 #include "ViewModelBase.h"
 
 #include <functional>
+#include <optional>
 
 using TOnAktDayChanged = std::function<void(TDateTime)>;
 
@@ -21,6 +22,10 @@ public:
     // Raises OnAktMonthChanged (with the new day) when the day held so far lies
     // outside the month of GAktuell's current day; stores and notifies only when
     // the day differs.
+    // A month change and a rebuild each run to their end before the next one
+    // starts: what arrives meanwhile (a save asked for by the change announces
+    // the day again and rebuilds) waits and is taken afterwards, the latest day
+    // and the latest rebuild once.
     void SetAktDay(TDateTime Value);
 
     const TOnAktDayChanged& OnAktMonthChanged() const { return FOnAktMonthChanged; }
@@ -33,7 +38,13 @@ protected:
     virtual void DoRebuild(TDateTime aDate);
 
 private:
+    void Rebuild(TDateTime aDate);
+    void RunWaiting();
+
     TDateTime FAktDay = 0;
+    bool FBusy = false;
+    std::optional<TDateTime> FWaitingDay;
+    std::optional<TDateTime> FWaitingRebuild;
     int FSubID = 0;
     TOnAktDayChanged FOnAktMonthChanged;
     TOnAktDayChanged FOnRebuild;

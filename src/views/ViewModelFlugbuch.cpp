@@ -11,6 +11,7 @@
 #include "ModelSchicht.h"
 
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,8 @@ void TFlugbuchViewModel::SetModified(bool Value)
 
 bool TFlugbuchViewModel::AskSave(const QString& aTitle)
 {
+    if (FOnCommitEdits)
+        FOnCommitEdits();
     if (!FModified)
         return true;
     if (AskYesNo(SaveQuestion, aTitle))
@@ -117,17 +120,25 @@ bool TFlugbuchViewModel::Save()
     if (FOnSave)
         FOnSave();
     TFlugList* list = FlugList();
-    try {
-        RequireDataPriv().SaveMonth(AktDay(), list->Items());
-    } catch (const std::exception& e) {
-        SetModified(true);
-        ShowInfo(QStringLiteral("Das Flugbuch wurde nicht gespeichert, die Änderungen sind noch offen.\n") +
-                     QString::fromUtf8(e.what()),
+    // The month the list holds, also when the program's current day has moved on.
+    const TDateTime monat = StartOfTheMonth(FListDay);
+    std::optional<QString> fehler;
+    {
+        TAktuell::TDeferRefresh gespeichert(GAktuell());
+        try {
+            RequireDataPriv().SaveMonth(monat, list->Items());
+            SetModified(false);
+        } catch (const std::exception& e) {
+            SetModified(true);
+            fehler = QString::fromUtf8(e.what());
+        }
+    }
+    if (fehler) {
+        ShowInfo(QStringLiteral("Das Flugbuch wurde nicht gespeichert, die Änderungen sind noch offen.\n") + *fehler,
                  QStringLiteral("Datenbank"));
         return false;
     }
-    SetModified(false);
-    RunRebuild(true, GAktuell().firstday());
+    RunRebuild(true, monat);
     return true;
 }
 

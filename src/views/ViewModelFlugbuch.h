@@ -31,6 +31,11 @@ public:
 
     const TOnSave& OnSave() const { return FOnSave; }
     void SetOnSave(TOnSave Value) { FOnSave = std::move(Value); }
+    // Raised before the view model looks whether there are unsaved edits (a
+    // month change, a rebuild, the program closing): the grid takes the text
+    // still open in its editor first, so that the save question covers it.
+    const TOnSave& OnCommitEdits() const { return FOnCommitEdits; }
+    void SetOnCommitEdits(TOnSave Value) { FOnCommitEdits = std::move(Value); }
 
     // Asks to save unsaved edits, then loads the entries of the month of D.
     // Edits that could not be saved are never dropped: the list stays, and the
@@ -38,9 +43,12 @@ public:
     void LoadMonth(TDateTime D);
     // Deletes the stored entries of the month of AktDay; raises on failure.
     void LoescheFluegeImMonat();
-    // Writes the whole month in one transaction, then rebuilds the rotations from
-    // the first day of the month. A failed write is rolled back and reported;
-    // the edits stay in the list and stay marked as unsaved (false).
+    // Writes the whole month the list holds in one transaction, then rebuilds the
+    // rotations from the first day of that month. The views hear of the write
+    // only when it is committed and marked as saved, so a save asked for by a
+    // month change neither asks again nor reloads the list it is writing. A
+    // failed write is rolled back and reported; the edits stay in the list and
+    // stay marked as unsaved (false).
     bool Save();
     // Route and planned times of the latest stored flight with that number. A
     // given departure must match. False (nothing changed) when none is found.
@@ -63,6 +71,7 @@ private:
     std::unique_ptr<TFlugList> FFlugList;
     TDateTime FListDay = 0;  // a day of the month the list holds
     TOnSave FOnSave;
+    TOnSave FOnCommitEdits;
     bool FModified = false;
     int fsubid = 0;
 };

@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using tarv::test::ScriptedDialogs;
 
@@ -176,6 +177,9 @@ protected:
         p.Homebase = QStringLiteral("FRA");
         p.Muster = QStringLiteral("A320");
         ProfilListe.Add(p);
+        airports.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        airports.Add("MUC", "EDDM", 48.35, -11.78, "Europe/Berlin", true);
+        airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
         OpenPersonalDb(Use::GlobalWithCrew);
         GAktuell().SetAktDay(EncodeDate(2024, 5, 15));
         LogbookServices().Rebuild = [this](bool, TDateTime d) { rebuilds.append(d); };
@@ -216,7 +220,8 @@ protected:
 
     ScriptedDialogs dialogs;
     QList<TDateTime> rebuilds;
-    tarv::test::FakeBlz68 blz68;  // no reference block times
+    tarv::test::FakeBlz68 blz68;        // no reference block times
+    tarv::test::FakeAirports airports;  // FRA, MUC and JFK; any other code is unknown
 };
 
 TEST_F(EditorDbTest, TypedFlightIsCompletedStoredAndCounted)
@@ -587,6 +592,155 @@ TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
     page.SpeicherButton->click();
     QApplication::processEvents();
     EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH400|FRA|JFK|10:00:00|18:30:00|10:05:00|18:25:00|1||AIPA"});
+}
+
+// What is typed into times and airports is checked before it is taken: a time
+// that does not read is refused with a message naming the cell; an unknown
+// airport and a block time over 20 hours are asked for. Whatever is refused or
+// declined leaves the cell, the entry and the save button as they were.
+TEST_F(EditorDbTest, TypedTimesAndAirportsAreCheckedBeforeTheyAreTaken)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    page.show();
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int R = DayRow(*m, "03.05.24 Fr") + 1;  // LH401 FRA-MUC, planned 06:00-07:00
+    TFlugbuchitem* E = m->GetFlugRow(R);
+    ASSERT_EQ(E->FlugNr(), "LH401");
+    page.FlugbuchGrid->setFocus();
+
+    struct Case {
+        int col;
+        const char* typed;
+        int answer;         // -1: no question expected, 0 No, 1 Yes
+        const char* cell;   // the cell afterwards
+        const char* block;  // the block time afterwards
+        const char* shown;  // part of the message or question; empty: none
+    };
+    const Case cases[] = {
+        {8, "abc", -1, "", "", "\"Ab\" am 03.05.24, LH401: \"abc\" ist keine Uhrzeit."},
+        {8, "25:00", -1, "", "", "\"25:00\" ist keine Uhrzeit"},
+        {3, "6x", -1, "06:00", "", "\"Plan Ab\" am 03.05.24, LH401: \"6x\""},
+        {16, "1:2:3", -1, "", "", "\"PIC\""},
+        {8, "0605", -1, "06:05", "17:55", ""},  // An still empty (00:00): not checked yet
+        {9, "0650", -1, "06:50", "00:45", ""},
+        // Landing before the take-off: 23 hours, asked; No restores the landing.
+        {9, "0555", 0, "06:50", "00:45", "Die Blockzeit wäre 23:50 Stunden (\"An\" am 03.05.24, LH401)"},
+        {8, "0800", 0, "06:05", "00:45", "Die Blockzeit wäre 22:50"},
+        {9, "0555", 1, "05:55", "23:50", "Blockzeit"},
+        {9, "0655", -1, "06:55", "00:50", ""},
+        // An unknown code is asked for; a known one typed in lower case is not.
+        {2, "xxx", 0, "FRA", "00:50", "Flughafen XXX ist nicht bekannt (\"Von\" am 03.05.24, LH401)."},
+        {5, "jfk", -1, "JFK", "00:50", ""},
+        {5, "zzz", 1, "ZZZ", "00:50", "Flughafen ZZZ ist nicht bekannt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + c.typed);
+        dialogs.Messages.clear();
+        dialogs.Questions.clear();
+        if (c.answer >= 0)
+            dialogs.Answer(c.answer == 1);
+        const bool warGeaendert = page.ViewModel()->Modified();
+        page.FlugbuchGrid->setCurrentIndex(m->index(R - 1, c.col));
+        QApplication::processEvents();
+        QWidget* ed = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(ed)) << "no editor open";
+        QTest::keyClicks(ed, c.typed);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QApplication::processEvents();
+        QApplication::processEvents();
+
+        EXPECT_EQ(m->Cell(c.col, R).Text, c.cell);
+        EXPECT_EQ(m->Cell(11, R).Text, c.block);
+        const QString shown = QString::fromUtf8(c.shown);
+        if (c.answer >= 0) {
+            ASSERT_EQ(dialogs.Questions.size(), 1);
+            EXPECT_TRUE(dialogs.Questions[0].message.contains(shown)) << dialogs.Questions[0].message.toStdString();
+            EXPECT_TRUE(dialogs.Messages.isEmpty());
+        } else if (!shown.isEmpty()) {
+            ASSERT_EQ(dialogs.Messages.size(), 1);
+            EXPECT_TRUE(dialogs.Messages[0].message.contains(shown)) << dialogs.Messages[0].message.toStdString();
+            EXPECT_EQ(dialogs.Messages[0].caption, "Falsche eingabe");
+            EXPECT_TRUE(dialogs.Questions.isEmpty());
+        } else {
+            EXPECT_TRUE(dialogs.Messages.isEmpty());
+            EXPECT_TRUE(dialogs.Questions.isEmpty());
+        }
+        // Refused or declined: still unchanged when nothing else was changed before.
+        if ((c.answer == 0 || (c.answer < 0 && !shown.isEmpty())) && !warGeaendert) {
+            EXPECT_FALSE(page.ViewModel()->Modified());
+        }
+    }
+    EXPECT_EQ(E->Von(), "FRA");
+    EXPECT_EQ(E->Nach(), "ZZZ");
+    EXPECT_EQ(FormatDateTime("hh:nn", E->Ist()->UTCStart()), "06:05");
+    EXPECT_EQ(FormatDateTime("hh:nn", E->Ist()->UTCEnde()), "06:55");
+    EXPECT_EQ(FormatDateTime("hh:nn", E->Plan()->UTCStart()), "06:00");
+}
+
+// The list of "DH" and "LVO" in the "Datum" column of a flight changes only
+// when it is opened: the arrow keys and the wheel go on to the grid.
+TEST_F(EditorDbTest, ArrowKeysInTheDatumColumnMoveBetweenRows)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    page.show();
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int R = DayRow(*m, "03.05.24 Fr") + 2;  // LH402, between LH401 and LH403
+    ASSERT_EQ(m->GetFlugRow(R)->FlugNr(), "LH402");
+    page.FlugbuchGrid->setFocus();
+    const auto datum = [&](int row) {
+        page.FlugbuchGrid->setCurrentIndex(m->index(row - 1, 0));
+        QApplication::processEvents();
+        auto* c = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        EXPECT_TRUE(c) << "no list open in row " << row;
+        return c;
+    };
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown}) {
+        SCOPED_TRACE(key);
+        QComboBox* c = datum(R);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->currentIndex(), 0);
+        QTest::keyClick(c, key);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (key == Qt::Key_Down)
+            EXPECT_EQ(page.SelectedRow(), R + 1);
+        else if (key == Qt::Key_Up)
+            EXPECT_EQ(page.SelectedRow(), R - 1);
+        else
+            EXPECT_GT(page.SelectedRow(), R + 1);
+        EXPECT_EQ(page.FlugbuchGrid->currentIndex().column(), 0);
+        for (int r = R - 1; r <= R + 1; ++r) {
+            EXPECT_FALSE(m->GetFlugRow(r)->DH) << r;
+            EXPECT_FALSE(m->GetFlugRow(r)->LVO) << r;
+            EXPECT_EQ(m->Cell(0, r).Text, "") << r;
+        }
+        EXPECT_FALSE(page.ViewModel()->Modified());
+    }
+
+    // The wheel over the closed list scrolls the grid, the flags stay.
+    QComboBox* c = datum(R);
+    ASSERT_TRUE(c);
+    QWheelEvent wheel(QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c, &wheel);
+    QApplication::processEvents();
+    EXPECT_EQ(c->currentIndex(), 0);
+
+    // Opened, the list is chosen from as before: "DH" marks the flight.
+    c->setCurrentIndex(1);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(m->GetFlugRow(R)->DH);
+    EXPECT_EQ(m->Cell(0, R).Text, "DH");
 }
 
 TEST_F(EditorDbTest, CrewButtonStepsToTheNextAndPreviousFlight)

@@ -318,6 +318,9 @@ void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
     // Entries the user inserted get their leg while saving, and the entries
     // behind them on their day move one leg back; a failed save gives every
     // entry back the leg it had, so that the next try places them again.
+    // The views hear of the changed days once the month is committed, not from
+    // inside the transaction (where they would reload the entries being written).
+    TAktuell::TDeferRefresh nachDemSchreiben(GAktuell());
     QList<QPair<TFlugbuchitem*, int>> legs;
     for (TFlugbuchitem* f : aEntries)
         legs.append({f, f->Leg()});

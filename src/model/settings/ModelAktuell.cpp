@@ -2,6 +2,8 @@
 
 #include "Seams.h"
 
+#include <exception>
+
 TAktuell::TAktuell(QObject* parent) : TModelBase(parent), FAktday(tarv::Today()) {}
 
 void TAktuell::SetAktDay(TDateTime v)
@@ -16,9 +18,29 @@ void TAktuell::SetLastModified(TDateTime v)
     const TDateTime stored = FLastModified.load();
     if (stored == 0 || stored > v) {
         FLastModified.store(v);
+        if (FDeferRefresh > 0) {
+            FRefreshDeferred = true;
+            return;
+        }
         NotifyPropertyChanged(QStringLiteral("LastModified"));
         Refresh();
     }
+}
+
+TAktuell::TDeferRefresh::TDeferRefresh(TAktuell& aAktuell) : FAktuell(aAktuell), FExceptions(std::uncaught_exceptions())
+{
+    ++FAktuell.FDeferRefresh;
+}
+
+TAktuell::TDeferRefresh::~TDeferRefresh() noexcept(false)
+{
+    if (--FAktuell.FDeferRefresh > 0 || !FAktuell.FRefreshDeferred)
+        return;
+    FAktuell.FRefreshDeferred = false;
+    if (std::uncaught_exceptions() > FExceptions)
+        return;
+    FAktuell.NotifyPropertyChanged(QStringLiteral("LastModified"));
+    FAktuell.Refresh();
 }
 
 void TAktuell::MarkModified(TDateTime aDate)

@@ -29,6 +29,23 @@ public:
     // rebuild by accident.
     void MarkModified(TDateTime aDate);
 
+    // While one lives, a change of LastModified is stored at once but announced
+    // only when the last one ends: a write that is still open must not make the
+    // views reload (or save again) the data it is writing. Main thread only.
+    // Left by an exception, the write did not happen and nothing is announced;
+    // otherwise what the views do on the announcement may raise from here.
+    class TDeferRefresh {
+    public:
+        explicit TDeferRefresh(TAktuell& aAktuell);
+        ~TDeferRefresh() noexcept(false);
+        TDeferRefresh(const TDeferRefresh&) = delete;
+        TDeferRefresh& operator=(const TDeferRefresh&) = delete;
+
+    private:
+        TAktuell& FAktuell;
+        int FExceptions;
+    };
+
     TDateTime RebuildDate() const { return FRebuildDate; }
     void SetRebuildDate(TDateTime v) { FRebuildDate = v; }
     int Monat() const { return FMonat; }
@@ -51,6 +68,8 @@ private:
     std::atomic<double> FAktday;
     int FMonat = 0;
     std::atomic<double> FLastModified{0};
+    int FDeferRefresh = 0;
+    bool FRefreshDeferred = false;
     TDateTime FRebuildDate = 0;
 };
 

@@ -60,6 +60,8 @@ QWidget* TFlugbuchCellDelegate::createEditor(QWidget* parent, const QStyleOption
                                              const QModelIndex& index) const
 {
     Q_UNUSED(option);
+    if (!FFrame)
+        return nullptr;
     const int row = index.row() + 1;
     QWidget* editor = nullptr;
     switch (FFrame->GridModel()->EditorKind(index.column(), row)) {
@@ -82,6 +84,8 @@ QWidget* TFlugbuchCellDelegate::createEditor(QWidget* parent, const QStyleOption
 
 void TFlugbuchCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    if (!FFrame)
+        return;
     const int row = index.row() + 1;
     // The page's keys come before the view's own handling of the editor.
     editor->removeEventFilter(FFrame);
@@ -98,6 +102,8 @@ void TFlugbuchCellDelegate::setEditorData(QWidget* editor, const QModelIndex& in
 void TFlugbuchCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     Q_UNUSED(model);
+    if (!FFrame)
+        return;
     // The rules may ask questions and open windows: they run after the focus
     // change that closed the editor, never from inside it.
     const int row = index.row() + 1;
@@ -145,6 +151,16 @@ TFlugbuchframe::TFlugbuchframe(QWidget* parent) : QWidget(parent)
 
 TFlugbuchframe::~TFlugbuchframe()
 {
+    // The grid goes with the page's children and closes its open editor then:
+    // what was typed there is no longer taken, the page is gone.
+    FPainter->Detach();
+    if (FOpenEditor)
+        FOpenEditor->removeEventFilter(this);
+    FlugbuchGrid->viewport()->removeEventFilter(this);
+    FlugbuchGrid->removeEventFilter(this);
+    FlugbuchGrid->selectionModel()->disconnect(this);
+    if (FViewModel)
+        FViewModel->SetOnCommitEdits(nullptr);
     delete FViewModel;
 }
 
@@ -334,6 +350,7 @@ TFlugbuchViewModel* TFlugbuchframe::ViewModel()
         FViewModel->BindProperty(QStringLiteral("Modified"), SpeicherButton, QStringLiteral("enabled"));
         FViewModel->SetOnRebuild([this](TDateTime) { Flugbucheinlesen(); });
         FViewModel->SetOnSave([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+        FViewModel->SetOnCommitEdits([this] { CommitOpenEditor(); });
     }
     return FViewModel;
 }
@@ -550,6 +567,8 @@ void TFlugbuchframe::FrameResize()
 
 bool TFlugbuchframe::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == FOpenEditor && qobject_cast<QComboBox*>(watched) && ListKeyOrWheel(e))
+        return true;
     if (e->type() == QEvent::KeyPress && (watched == FlugbuchGrid || watched == FOpenEditor)) {
         if (EditorKey(static_cast<QKeyEvent*>(e)))
             return true;
@@ -632,6 +651,27 @@ void TFlugbuchframe::RunCommits()
     FlugbuchGridSelectCell();
 }
 
+void TFlugbuchframe::CommitOpenEditor()
+{
+    QWidget* editor = FOpenEditor.data();
+    const QModelIndex idx = FlugbuchGrid->currentIndex();
+    // A closed editor is hidden until it is deleted; its text is queued already.
+    if (editor && !editor->isHidden() && idx.isValid() && FGridModel->RowCount() > idx.row() + 1) {
+        if (auto* c = qobject_cast<QComboBox*>(editor))
+            QueueCommit(idx.column(), idx.row() + 1, c->currentText(), c->currentIndex());
+        else if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->isModified())
+            QueueCommit(idx.column(), idx.row() + 1, e->text(), -1);
+    }
+    RunCommits();
+    // The editor now shows what its cell holds: the completed text, or the old
+    // one when the text was refused.
+    if (auto* e = qobject_cast<QLineEdit*>(FOpenEditor.data());
+        e && idx.isValid() && idx == FlugbuchGrid->currentIndex()) {
+        e->setText(FGridModel->Cell(idx.column(), idx.row() + 1).Text);
+        e->setModified(false);
+    }
+}
+
 void TFlugbuchframe::RefreshOpenEditor()
 {
     // The completion may have filled cells of the row whose editor is open: an
@@ -645,6 +685,37 @@ void TFlugbuchframe::RefreshOpenEditor()
         e->setText(t);
         e->setModified(false);
         e->selectAll();
+    }
+}
+
+bool TFlugbuchframe::ListKeyOrWheel(QEvent* e)
+{
+    // The list of column 0 changes only when it is opened (Alt+Down, F4, Space
+    // or the mouse): the arrow and page keys move between the rows as in every
+    // other column, and the wheel scrolls the grid.
+    if (e->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(FlugbuchGrid->viewport(), e);
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & Qt::AltModifier)
+        return false;
+    switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QKeyEvent weiter(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(FlugbuchGrid, &weiter);
+            return true;
+        }
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -37,6 +37,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The page is going: no more editors, no texts handed over.
+    void Detach() { FFrame = nullptr; }
 
 private:
     TFlugbuchframe* FFrame;
@@ -89,6 +91,10 @@ public:
     void QueueCommit(int aCol, int aRow, const QString& aText, int aIndex);
     // Runs the queued commits now (the event loop does so by itself).
     void RunCommits();
+    // Takes the text of the open editor into its cell (with the queued commits)
+    // while the editor stays open: before the save question of a month change,
+    // a rebuild or the program's end, what was typed counts as an edit.
+    void CommitOpenEditor();
     // The comment dialog (made on first use, kept).
     TBemerkForm* BemerkForm();
     // The crew editor is shown through this; tests replace it. Returns the
@@ -144,6 +150,8 @@ private:
     };
     // Keys of the grid and its editors: Insert, Ctrl+Insert, Enter. True when handled.
     bool EditorKey(QKeyEvent* e);
+    // Keys and wheel turns that would switch the closed list of column 0; true when taken.
+    bool ListKeyOrWheel(QEvent* e);
     void GridMousePress(QMouseEvent* e);
     void SelectCell(int aCol, int aRow);
     void RefreshOpenEditor();

@@ -160,8 +160,9 @@ bool TFormKopfdaten::CheckInput()
 
 void TFormKopfdaten::done(int result)
 {
-    // "Abbrechen", Esc and the close box leave without a check and change nothing.
-    if (result == QDialog::Accepted && !CheckInput())
+    // Every way out is checked, "Abbrechen", Esc and the close box too: a new
+    // logbook is not left without its head. Cancelled, the settings stay as they were.
+    if (!CheckInput())
         return;
     QDialog::done(result);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog "Stammdaten" that asks for the data heading a new logbook: airline,
-// staff number and name. OK takes the input only when it is valid; Cancel
-// leaves the settings as they are.
+// staff number and name. It can be left only with valid input; OK takes it,
+// Cancel leaves the settings as they are.
 
 #include <QDialog>
 #include <QList>
@@ -41,7 +41,8 @@ public:
     QLineEdit* VornameEdit() const { return FVornameEdit; }
     QLineEdit* NachnameEdit() const { return FNachnameEdit; }
 
-    // OK passes the check; Cancel, the close box and Escape cancel.
+    // Closes only when the input passes the check, whichever way the user leaves:
+    // OK accepts; Cancel, the close box and Escape cancel.
     void done(int result) override;
 
 private:

@@ -64,26 +64,38 @@ TEST(FormKopfdaten, InputCheckKeepsTheDialogOpenUntilValid)
     }
 }
 
-TEST(FormKopfdaten, CancelAndEscapeLeaveWithoutCheckingAndChangeNothing)
+TEST(FormKopfdaten, CancelEscapeAndTheCloseBoxAreCheckedTooAndChangeNothing)
 {
     tarv::test::ScriptedDialogs dialogs;
     TFormKopfdaten form(Firmen);
-    form.ShowValues({"LH", "", "", ""});  // OK would be refused: no name, no staff number
-    for (int way = 0; way < 3; ++way) {
-        SCOPED_TRACE(way);
-        form.open();
-        QApplication::setActiveWindow(&form);
-        form.VornameEdit()->setFocus();
-        form.VornameEdit()->setText("Anna");
+    form.ShowValues({"CFG", "", "", ""});  // a new logbook: no name yet
+    const auto leave = [&form](int way) {
         if (way == 0)
             form.reject();  // "Abbrechen"
         else if (way == 1)
             QTest::keyClick(form.VornameEdit(), Qt::Key_Escape);
         else
             form.close();  // the close box
+    };
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        dialogs.Messages.clear();
+        form.NachnameEdit()->clear();
+        form.open();
+        QApplication::setActiveWindow(&form);
+        form.VornameEdit()->setFocus();
+        leave(way);
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Geben Sie bitte Ihren Namen an."));
+        EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Name"));
+
+        // With a name the same way out closes, as cancelled.
+        form.NachnameEdit()->setText("Berg");
+        leave(way);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.result(), QDialog::Rejected);
-        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        EXPECT_EQ(dialogs.Messages.size(), 1);
     }
 
     // EditStammdaten cancelled: the values stay as they were.
@@ -95,6 +107,7 @@ TEST(FormKopfdaten, CancelAndEscapeLeaveWithoutCheckingAndChangeNothing)
     EXPECT_FALSE(EditStammdaten(v, Firmen));
     EXPECT_EQ(v.Vorname, QStringLiteral("Alt"));
     EXPECT_EQ(v.Firma, QStringLiteral("CFG"));
+    EXPECT_EQ(dialogs.Messages.size(), 1);
 }
 
 TEST(FormKopfdaten, StaffNumberHintSaysWhatTheCheckDemands)
