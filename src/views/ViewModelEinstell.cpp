@@ -1,9 +1,12 @@
 #include "ViewModelEinstell.h"
 
+#include "CommonExceptions.h"
 #include "CommonSettingsFile.h"
 #include "MessagesBase.h"
 #include "MyMessages.h"
 #include "SkinManager.h"
+
+#include <QUrl>
 
 const std::array<int, TEinstellViewModel::FarbCount> TEinstellViewModel::ResetFarben = {
     8388608, 16711680, 16711680, 255, 32896, 0, 12632256, 255, 255, 65535, 32896, 8421376, 8388608};
@@ -63,6 +66,7 @@ void TEinstellViewModel::Load()
     Request = Settings::Einstell::Request;
     AutoLandung = Settings::Einstell::AutoLandung;
     AutoUpdate = Settings::Einstell::AutoUpdate;
+    UpdateServer = Settings::Einstell::UpdateServer;
 }
 
 void TEinstellViewModel::SkinChange(const QString& aName)
@@ -85,6 +89,16 @@ void TEinstellViewModel::Reset()
 
 void TEinstellViewModel::Ok()
 {
+    QString server = UpdateServer.trimmed();
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    if (!server.isEmpty()) {
+        const QUrl url(server, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+            url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+            throw ETarvException(QStringLiteral("Die Adresse des Update-Servers ist ungültig: ") + UpdateServer +
+                                 QStringLiteral("\nErwartet wird https://host oder https://host:port."));
+    }
     switch (Zugang) {
         case LHIntern:
             Settings::Online::Via = 3;
@@ -106,6 +120,7 @@ void TEinstellViewModel::Ok()
     Settings::Einstell::AutoUpdate = AutoUpdate;
     Settings::Einstell::Startbild = Startbild;
     Settings::Einstell::Request = Request;
+    Settings::Einstell::UpdateServer = server;
     for (int i = 0; i < FarbCount; ++i)
         FarbSetting(i) = Farben[i];
     if (SkinSpeichern && SkinText() != NoSkins)

@@ -34,7 +34,9 @@ public:
     // A skin was chosen in the combo: applied to the running program at once.
     void SkinChange(const QString& aName);
     // OK: the fields into the settings, the settings file written, the duties
-    // checked again. Errors of the file reach the caller.
+    // checked again. An update server that is not "https://host[:port]" is
+    // refused before anything is stored (ETarvException); errors of the file
+    // reach the caller.
     void Ok();
 
     // Captions of the thirteen pickers.
@@ -51,6 +53,8 @@ public:
     bool LangCrew = false;
     bool Hinweis = false, Startbild = false, Termine = false, Geburtstag = false, Request = false, AutoLandung = false,
          AutoUpdate = false;
+    // [Einstell] UpdateServer; empty: the program never looks for updates.
+    QString UpdateServer;
     std::array<int, FarbCount> Farben{};
     QStringList SkinNames;
     int SkinIndex = -1;         // -1: nothing selected

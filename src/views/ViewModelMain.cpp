@@ -1,6 +1,7 @@
 #include "ViewModelMain.h"
 
 #include "CommonExceptions.h"
+#include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "LogbookServices.h"
@@ -132,4 +133,34 @@ void TMainViewModel::ShowNextLayover()
 {
     const QString iata = RunNextLayover();
     MessageManager().SendMessage(this, new TLayoverMessage(ly_Show, iata));
+}
+
+QString TMainViewModel::ExportTypName(int aTyp)
+{
+    static const char* const names[] = {"Outlook", "ICAL", "Google", "Excel", "Text", "ICloud", "Live"};
+    if (aTyp < 0 || aTyp > 6)
+        return QString();
+    return QString::fromLatin1(names[aTyp]);
+}
+
+void TMainViewModel::Exportieren()
+{
+    const TWindowServices& w = WindowServices();
+    if (w.Export) {
+        w.Export();
+        return;
+    }
+    if (!w.ICALExport)
+        throw ETarvException(QStringLiteral("Der Export ist in dieser Version nicht verfügbar."));
+    constexpr int ICAL = 1;
+    if (Settings::Export::Typ != ICAL) {
+        const QString name = ExportTypName(Settings::Export::Typ);
+        if (!AskYesNo(QStringLiteral("Der Export \"%1\" ist in dieser Version nicht verfügbar.\n"
+                                     "Soll das Flugbuch stattdessen als ICalendar exportiert werden?")
+                          .arg(name.isEmpty() ? QString::number(Settings::Export::Typ) : name),
+                      QStringLiteral("Export")))
+            return;
+        Settings::Export::Typ = ICAL;
+    }
+    w.ICALExport();
 }

@@ -51,6 +51,15 @@ public:
     // Asks the layover window to show the night stop of the current or next rotation.
     void ShowNextLayover();
 
+    // The export of the stored type ([Export] Typ): the export window when the
+    // program has it (it reads the type itself), else the iCalendar export.
+    // For a type this version cannot export it offers the iCalendar export
+    // instead, which then becomes the stored type.
+    void Exportieren();
+    // "Outlook", "ICAL", "Google", "Excel", "Text", "ICloud", "Live" for 0 to 6;
+    // empty for any other value.
+    static QString ExportTypName(int aTyp);
+
 private:
     TDateTime FAktMonth = 0;
     TUmlObj* FCurrentUml = nullptr;  // not owned

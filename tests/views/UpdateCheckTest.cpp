@@ -182,7 +182,8 @@ TEST(UpdateDateRule, WithoutServerNothingHappens)
 
     EXPECT_EQ(UpdateSuchen(nullptr, "", next), -1);
     ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_EQ(dialogs.Messages[0].message, "Es ist kein Update-Server eingestellt.");
+    EXPECT_EQ(dialogs.Messages[0].message,
+              "Es ist kein Update-Server eingestellt.\nEr wird unter Einstellungen → Programm eingetragen.");
     EXPECT_DOUBLE_EQ(next, 5.0);
 }
 

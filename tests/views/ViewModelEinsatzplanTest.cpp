@@ -103,16 +103,24 @@ TEST_F(ViewModelEinsatzplanTest, MenuCommandsSendTheirMessages)
     GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
     TEinsatzPlanViewModel vm;
     Listener<TDetailMessage> details;
+    Listener<TDruckMessage> drucke;
     Listener<TLayoverMessage> layovers;
     // Nothing clicked: nothing sent, nothing asked.
     vm.ShowDetail();
+    vm.Drucken();
     EXPECT_FALSE(vm.Loeschen());
     EXPECT_TRUE(details.got.isEmpty());
+    EXPECT_TRUE(drucke.got.isEmpty());
     vm.SetCurrent(vm.UmlaufList()->Items().first());
     vm.ShowDetail();
-    vm.Drucken();  // a TDruckMessage is a TDetailMessage too
     ASSERT_EQ(details.got.size(), 1);
     EXPECT_EQ(details.got.first().Umlauf(), vm.Current());
+    EXPECT_TRUE(drucke.got.isEmpty());
+    // The print request goes to its own listeners only.
+    vm.Drucken();
+    ASSERT_EQ(drucke.got.size(), 1);
+    EXPECT_EQ(drucke.got.first().Umlauf(), vm.Current());
+    EXPECT_EQ(details.got.size(), 1);
     vm.ShowLayover(QStringLiteral("Layoverinfo JFK"));
     ASSERT_EQ(layovers.got.size(), 1);
     EXPECT_EQ(layovers.got.first().Name(), QStringLiteral("JFK"));

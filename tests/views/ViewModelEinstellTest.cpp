@@ -1,6 +1,7 @@
 // The settings dialog's logic: what OK, Cancel and "Reset Default Layout" leave
 // in the settings and in the settings file.
 
+#include "CommonExceptions.h"
 #include "CommonIniFile.h"
 #include "CommonSettingsFile.h"
 #include "MessagesBase.h"
@@ -84,6 +85,46 @@ TEST(ViewModelEinstell, OkStoresOptionsAndColoursWritesTheFileAndChecksDuties)
     EXPECT_FALSE(Settings::Einstell::Hinweis);
     EXPECT_TRUE(Settings::Einstell::AutoUpdate);
     EXPECT_EQ(Settings::Farben::SB, 0x563412);  // blue-green-red byte order
+}
+
+TEST(ViewModelEinstell, UpdateServerIsShownAndStoredOnlyAsAnHttpsAddress)
+{
+    // typed -> stored after OK ("refused": OK raises, the setting and the file keep the old value)
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const char* const refused = nullptr;
+    for (const Case& c :
+         {Case{"", ""}, Case{"   ", ""}, Case{"https://updates.example.org", "https://updates.example.org"},
+          Case{" https://updates.example.org:8443/ ", "https://updates.example.org:8443"},
+          Case{"HTTPS://updates.example.org", "HTTPS://updates.example.org"},
+          Case{"http://updates.example.org", refused}, Case{"updates.example.org", refused}, Case{"https://", refused},
+          Case{"https://user:pw@updates.example.org", refused}, Case{"https://updates.example.org/?a=1", refused},
+          Case{"ftp://updates.example.org", refused}}) {
+        SCOPED_TRACE(c.typed);
+        SettingsScope scope;
+        Settings::Einstell::UpdateServer = QStringLiteral("https://old.example.org");
+        SaveSettings();
+        TEinstellViewModel vm;
+        vm.Load();
+        EXPECT_EQ(vm.UpdateServer, QStringLiteral("https://old.example.org"));
+        vm.Hinweis = !Settings::Einstell::Hinweis;
+        const bool hinweis = Settings::Einstell::Hinweis;
+        vm.UpdateServer = QString::fromLatin1(c.typed);
+        if (!c.stored) {
+            EXPECT_THROW(vm.Ok(), ETarvException);
+            EXPECT_EQ(Settings::Einstell::UpdateServer, QStringLiteral("https://old.example.org"));
+            EXPECT_EQ(Settings::Einstell::Hinweis, hinweis);  // nothing stored at all
+            LoadSettings();
+            EXPECT_EQ(Settings::Einstell::UpdateServer, QStringLiteral("https://old.example.org"));
+            continue;
+        }
+        vm.Ok();
+        EXPECT_EQ(Settings::Einstell::UpdateServer, QString::fromLatin1(c.stored));
+        LoadSettings();
+        EXPECT_EQ(Settings::Einstell::UpdateServer, QString::fromLatin1(c.stored));
+    }
 }
 
 TEST(ViewModelEinstell, CancelResetAndSkinStorage)

@@ -1,5 +1,6 @@
 #include "Einstellform.h"
 
+#include "CommonUtils.h"
 #include "SkinManager.h"
 #include "ViewModelEinstell.h"
 
@@ -88,6 +89,15 @@ TEinstellForm::TEinstellForm(QWidget* parent) : QDialog(parent), FViewModel(new 
     FCheckLandung =
         check(auto_, QStringLiteral("CheckboxLandung"), QStringLiteral("Landungen aus LLEG automatisch eintragen"));
     FCheckUpdate = check(auto_, QStringLiteral("CheckboxUpdate"), QStringLiteral("Nach Updates suchen"));
+    auto* serverRow = new QFormLayout();
+    FUpdateServerEdit = new QLineEdit(auto_);
+    FUpdateServerEdit->setObjectName(QStringLiteral("EditUpdateServer"));
+    FUpdateServerEdit->setPlaceholderText(QStringLiteral("https://host[:port]"));
+    serverRow->addRow(QStringLiteral("Update-Server"), FUpdateServerEdit);
+    auto* serverHint = new QLabel(QStringLiteral("Leer: Es wird nicht nach Updates gesucht."), auto_);
+    serverHint->setObjectName(QStringLiteral("LabelUpdateServer"));
+    serverRow->addRow(QString(), serverHint);
+    static_cast<QVBoxLayout*>(auto_->layout())->addLayout(serverRow);
     progLayout->addStretch(1);
     FPages->addTab(prog, QStringLiteral("Programm"));
 
@@ -183,6 +193,7 @@ void TEinstellForm::FillControls()
     FCheckRequest->setChecked(vm->Request);
     FCheckLandung->setChecked(vm->AutoLandung);
     FCheckUpdate->setChecked(vm->AutoUpdate);
+    FUpdateServerEdit->setText(vm->UpdateServer);
     FFilling = false;
 }
 
@@ -200,6 +211,7 @@ void TEinstellForm::ReadControls()
     vm->Request = FCheckRequest->isChecked();
     vm->AutoLandung = FCheckLandung->isChecked();
     vm->AutoUpdate = FCheckUpdate->isChecked();
+    vm->UpdateServer = FUpdateServerEdit->text();
     vm->SkinIndex = FSkinCombo->currentIndex();
     vm->SkinSpeichern = FCheckSkin->isChecked();
 }
@@ -214,7 +226,13 @@ void TEinstellForm::ShowPage(int aPage)
 void TEinstellForm::accept()
 {
     ReadControls();
-    FViewModel->Ok();
+    try {
+        FViewModel->Ok();
+    } catch (const std::exception& e) {
+        // The dialog stays open, so the entry can be corrected.
+        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Einstellungen"));
+        return;
+    }
     QDialog::accept();
 }
 

@@ -45,6 +45,7 @@ private:
     QCheckBox* FCheckRequest;
     QCheckBox* FCheckLandung;
     QCheckBox* FCheckUpdate;
+    QLineEdit* FUpdateServerEdit;
     QComboBox* FSkinCombo;
     QCheckBox* FCheckSkin;
     std::array<QPushButton*, 13> FPicker{};

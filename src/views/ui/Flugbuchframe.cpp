@@ -14,6 +14,7 @@
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
 #include "MyMessages.h"
+#include "NotYetAvailable.h"
 #include "RepositoryLayover.h"
 #include "Seams.h"
 #include "ShowinTimer.h"
@@ -741,6 +742,35 @@ bool TFlugbuchframe::EditorKey(QKeyEvent* e)
     return false;
 }
 
+void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
+{
+    // The menu belongs to the airport columns; the items for the flight only
+    // on a row that holds one.
+    if (C != 2 && C != 5)
+        return;
+    aMenu.setToolTipsVisible(true);
+    const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
+    TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+    // The layover window comes with a later version.
+    if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz))
+        MarkNotYetAvailable(aMenu.addAction(QStringLiteral("Layoverinfo")));
+    // The windows open after the menu has closed.
+    if (E && !E->AC.isEmpty())
+        connect(aMenu.addAction(QStringLiteral("Crewliste")), &QAction::triggered, this, [this, C, R] {
+            QTimer::singleShot(0, this, [this, C, R] {
+                SelectCell(C, R);
+                CrewButtonClick();
+            });
+        });
+    if (E && WindowServices().FlugAnalyseVon)
+        connect(aMenu.addAction(QStringLiteral("Flug Analyse")), &QAction::triggered, this, [this, C, R] {
+            QTimer::singleShot(0, this, [this, C, R] {
+                SelectCell(C, R);
+                FlugAnalyseClick(R);
+            });
+        });
+}
+
 void TFlugbuchframe::GridMousePress(QMouseEvent* e)
 {
     const QModelIndex idx = FlugbuchGrid->indexAt(e->position().toPoint());
@@ -749,33 +779,12 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
     const int R = idx.row() + 1;
     const int C = idx.column();
     if (e->button() == Qt::RightButton) {
-        // The menu belongs to the airport columns; the items for the flight
-        // only on a row that holds one.
-        if (C != 2 && C != 5)
-            return;
-        const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
-        TFlugbuchitem* E = FGridModel->GetFlugRow(R);
         QMenu menu(this);
-        QAction* layover = nullptr;
-        QAction* crew = nullptr;
-        if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() &&
-            RepositoryLayover->ExistsLayover(airportKurz))
-            layover = menu.addAction(QStringLiteral("Layoverinfo"));
-        if (E && !E->AC.isEmpty())
-            crew = menu.addAction(QStringLiteral("Crewliste"));
-        QAction* analyse = nullptr;
-        if (E && WindowServices().FlugAnalyseVon)
-            analyse = menu.addAction(QStringLiteral("Flug Analyse"));
+        FillGridMenu(menu, C, R);
         if (menu.isEmpty())
             return;
         SelectCell(C, R);
-        QAction* gewaehlt = menu.exec(e->globalPosition().toPoint());
-        if (gewaehlt && gewaehlt == layover)
-            MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
-        else if (gewaehlt && gewaehlt == crew)
-            QTimer::singleShot(0, this, [this] { CrewButtonClick(); });
-        else if (gewaehlt && gewaehlt == analyse)
-            QTimer::singleShot(0, this, [this, R] { FlugAnalyseClick(R); });
+        menu.exec(e->globalPosition().toPoint());
         return;
     }
     if (e->button() != Qt::LeftButton || !FGridModel->GetFlugRow(R))

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 class TBemerkForm;
@@ -85,6 +86,9 @@ public:
     void CrewButtonClick();
     // "Flug Analyse" of the context menu: the flight analysis of row R's entry.
     void FlugAnalyseClick(int R);
+    // The context menu of cell (C, R): layover information, crew list and
+    // flight analysis, each where the cell offers it; empty elsewhere.
+    void FillGridMenu(QMenu& aMenu, int C, int R);
     // The buttons for the selected cell.
     void FlugbuchGridSelectCell();
     // A closed editor's text; taken into the entry once the focus change is over.

@@ -23,6 +23,7 @@
 #include "ModelAktuell.h"
 #include "ModelHinweis.h"
 #include "ModelProfil.h"
+#include "NotYetAvailable.h"
 #include "PersonalBackup.h"
 #include "Profilframe.h"
 #include "Seams.h"
@@ -156,6 +157,13 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
         page->setObjectName(p.first);
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
+        // The per-diem and airport pages come with a later version.
+        if (p.first == QLatin1String("TabAirport") || p.first == QLatin1String("TabSpesen")) {
+            auto* hint = new QLabel(NotYetAvailableText(), page);
+            hint->setObjectName(QStringLiteral("NotYetAvailable"));
+            hint->setAlignment(Qt::AlignCenter);
+            pl->addWidget(hint);
+        }
         FPages.insert(p.first, page);
         FPagecontrol->addTab(page, p.second);
     }
@@ -326,9 +334,10 @@ void TMainform::BuildToolbar(QWidget* parent)
         b->setText(caption);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setMinimumSize(84, 62);
-        b->setEnabled(static_cast<bool>(handler));
         if (handler)
             connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(handler); });
+        else
+            MarkNotYetAvailable(b);
         FButtons.insert(name, b);
         return b;
     };
@@ -338,7 +347,14 @@ void TMainform::BuildToolbar(QWidget* parent)
             Button(QStringLiteral("ButtonPDFIcal"))->property("importKind").toString() == QLatin1String("ICAL");
         FImports->Run(ical ? TMainImport::ICAL : TMainImport::RosterPDF);
     }));
-    bar->addWidget(button(QStringLiteral("ExportButton"), QStringLiteral("Export"), {}));
+    // The export of the stored type; the type stays as it is.
+    std::function<void()> export_;
+    if (WindowServices().Export || WindowServices().ICALExport)
+        export_ = [this] {
+            ViewModel()->Exportieren();
+            SetExportTyp(Settings::Export::Typ);
+        };
+    bar->addWidget(button(QStringLiteral("ExportButton"), QStringLiteral("Export"), export_));
     bar->addWidget(button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), [this] {
         if (Datacom)
             ShowWUKForm(this);
@@ -346,8 +362,8 @@ void TMainform::BuildToolbar(QWidget* parent)
     bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
                           WindowHook(&TWindowServices::Statistik)));
     bar->addWidget(button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
-    bar->addWidget(
-        button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), [this] { ViewModel()->ShowNextLayover(); }));
+    // The layover window comes with the layover information.
+    bar->addWidget(button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
     bar->addStretch(1);
 
     FPanelProgress = new QWidget(parent);
@@ -407,9 +423,10 @@ void TMainform::BuildToolbar(QWidget* parent)
 QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function<void()> handler)
 {
     QAction* a = menu->addAction(caption);
-    a->setEnabled(static_cast<bool>(handler));
     if (handler)
         connect(a, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+    else
+        MarkNotYetAvailable(a);
     if (!FActions.contains(caption))
         FActions.insert(caption, a);
     return a;
@@ -461,6 +478,7 @@ void TMainform::BuildMenus()
     // the title); they are known by their caption without it.
     auto menu = [&](QMenu* parent, const QString& title) {
         QMenu* m = parent ? parent->addMenu(title) : bar->addMenu(title);
+        m->setToolTipsVisible(true);  // the switched-off commands say why
         FMenus.insert(QString(title).remove(QLatin1Char('&')), m);
         return m;
     };
@@ -515,9 +533,10 @@ void TMainform::BuildMenus()
     m->addSeparator();
     AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
 
+    // The layover window and the airport page come with the layover information.
     m = menu(nullptr, QStringLiteral("&Airport"));
-    AddAction(m, QStringLiteral("Layover-Info"), [this] { ViewModel()->ShowNextLayover(); });
-    AddAction(m, QStringLiteral("Airport-Liste"), [showPage] { showPage("TabAirport"); });
+    AddAction(m, QStringLiteral("Layover-Info"), later);
+    AddAction(m, QStringLiteral("Airport-Liste"), later);
 
     m = menu(nullptr, QStringLiteral("Air&craft"));
     AddAction(m, QStringLiteral("Aircraft"), [this] {
@@ -531,7 +550,7 @@ void TMainform::BuildMenus()
         Settings::Spesen::Start = 0;
         showPage("TabSpesen");
     });
-    AddAction(m, QStringLiteral("Bearbeiten..."), [showPage] { showPage("TabSpesen"); });
+    AddAction(m, QStringLiteral("Bearbeiten..."), later);  // the per-diem page comes later
 
     m = menu(nullptr, QStringLiteral("&Online"));
     AddAction(m, QStringLiteral("GO-Online CRA"), later);
@@ -648,7 +667,11 @@ void TMainform::ConfigProgramforProfil()
             pdfIcal->setProperty("importKind", QStringLiteral("PDF"));
             pdfIcal->setToolTip(QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic PDF-Pläne einlesen"));
         }
-        pdfIcal->setEnabled(FImports && FImports->Available(TMainImport::RosterPDF));
+        const TMainImport kind = IsCondor() || IsCIB() ? TMainImport::ICAL : TMainImport::RosterPDF;
+        if (FImports && FImports->Available(kind))
+            pdfIcal->setEnabled(true);
+        else
+            MarkNotYetAvailable(pdfIcal);
         Settings::Flubu::col[12] = 0;
         Settings::Flubu::col[15] = 0;
         show(QStringLiteral("Layover-Info"), false);
@@ -661,11 +684,10 @@ void TMainform::ConfigProgramforProfil()
 
 void TMainform::SetExportTyp(int aTyp)
 {
-    static const char* const names[] = {"Outlook", "ICAL", "Google", "Excel", "Text", "ICloud", "Live"};
-    if (aTyp < 0 || aTyp > 6)
+    const QString name = TMainViewModel::ExportTypName(aTyp);
+    if (name.isEmpty())
         return;
-    QToolButton* b = Button(QStringLiteral("ExportButton"));
-    b->setText(QStringLiteral("Export\n") + QString::fromLatin1(names[aTyp]));
+    Button(QStringLiteral("ExportButton"))->setText(QStringLiteral("Export\n") + name);
 }
 
 // ---- pages ----------------------------------------------------------------

@@ -164,7 +164,9 @@ int CheckUpdate(QWidget* owner, TDateTime cdate)
 int UpdateSuchen(QWidget* owner, const QString& serverUrl, TDateTime& nextCheckUpdate)
 {
     if (serverUrl.trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("Es ist kein Update-Server eingestellt."), QStringLiteral("Update"));
+        ShowInfo(QStringLiteral(
+                     "Es ist kein Update-Server eingestellt.\nEr wird unter Einstellungen → Programm eingetragen."),
+                 QStringLiteral("Update"));
         return -1;
     }
     int result = CheckUpdate(owner, tarv::Today(), serverUrl, nextCheckUpdate);

@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "ModelAktuell.h"
+#include "NotYetAvailable.h"
 #include "Seams.h"
 #include "SkinManager.h"
 #include "ViewModelEinsatzplan.h"
@@ -36,6 +37,7 @@ TFrameEinsatzplan::TFrameEinsatzplan(QWidget* parent) : QWidget(parent)
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FMenu = new QMenu(this);
+    FMenu->setToolTipsVisible(true);
     FChart.BarHeight = std::max(1, static_cast<int>(std::lround(25.0 * logicalDpiX() / 96.0)));
     ApplySizes();
 }
@@ -362,12 +364,12 @@ void TFrameEinsatzplan::BarMenu(const QPoint& aPos)
         FMenu->close();
     });
     FMenu->addAction(QStringLiteral("Detail"), this, [this] { Guarded([this] { ViewModel()->ShowDetail(); }); });
-    FMenu->addAction(QStringLiteral("Drucken"), this, [this] { Guarded([this] { ViewModel()->Drucken(); }); });
+    // The rotation printout and the layover window come with a later version.
+    MarkNotYetAvailable(FMenu->addAction(QStringLiteral("Drucken")));
     const QStringList layover = vm->LayoverCaptions();
     if (!layover.isEmpty())
         FMenu->addSeparator();
     for (const QString& caption : layover)
-        FMenu->addAction(caption, this,
-                         [this, caption] { Guarded([this, caption] { ViewModel()->ShowLayover(caption); }); });
+        MarkNotYetAvailable(FMenu->addAction(caption));
     FMenu->popup(mapToGlobal(aPos));
 }

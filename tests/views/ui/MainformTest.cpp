@@ -14,6 +14,7 @@
 #include "ModelAktuell.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
+#include "NotYetAvailable.h"
 #include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
@@ -370,14 +371,101 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
     EXPECT_FALSE(form->Action("gesamt Flugstunden")->isEnabled());
     EXPECT_TRUE(form->Action("Eintrag zufügen...")->isEnabled());
     EXPECT_TRUE(form->Action("Flugbuch sichern")->isEnabled());
-    for (const char* caption :
-         {"CRA-Verbindung", "Programm", "Farben/Layout", "Wechselkurse", "Airport-Liste", "Konto eröffnen"})
+    for (const char* caption : {"CRA-Verbindung", "Programm", "Farben/Layout", "Wechselkurse", "Konto eröffnen"})
         EXPECT_TRUE(form->Action(QString::fromUtf8(caption))->isEnabled()) << caption;
     // Imports this installation does not have are shown but not offered.
     for (const char* caption :
          {"BDFL einlesen", "WUK einlesen", "Import ICAL (Condor/Condor Berlin)", "Umläufe einlesen"})
         EXPECT_FALSE(form->Action(QString::fromUtf8(caption))->isEnabled()) << caption;
     EXPECT_FALSE(form->Button("ButtonPDFIcal")->isEnabled());
+}
+
+// A command whose window or page is not there yet is switched off and says so;
+// none stays enabled without doing anything.
+TEST_F(MainformTest, CommandsWithoutTheirWindowAreOffAndSaySo)
+{
+    for (const char* caption : {"Layover-Info", "Airport-Liste", "Bearbeiten...", "Umlauf drucken...", "Erde"}) {
+        SCOPED_TRACE(caption);
+        QAction* a = form->Action(QString::fromUtf8(caption));
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled());
+        EXPECT_EQ(a->toolTip(), NotYetAvailableText());
+    }
+    for (const char* name : {"ButtonLayover", "ButtonGlobus", "ButtonCRA"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(form->Button(QString::fromLatin1(name))->isEnabled());
+        EXPECT_EQ(form->Button(QString::fromLatin1(name))->toolTip(), NotYetAvailableText());
+    }
+    // The rule for every menu: an entry is either offered or says why not,
+    // and the menus show the tooltips of their entries.
+    int off = 0;
+    const std::function<void(QMenu*)> check = [&](QMenu* m) {
+        EXPECT_TRUE(m->toolTipsVisible()) << m->title().toStdString();
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                check(a->menu());
+            else if (!a->isSeparator() && a->isVisible() && !a->isEnabled()) {
+                ++off;
+                EXPECT_EQ(a->toolTip(), NotYetAvailableText()) << a->text().toStdString();
+            }
+        }
+    };
+    for (QAction* top : form->menuBar()->actions())
+        check(top->menu());
+    EXPECT_GT(off, 10);
+    // The pages of later versions say so instead of staying blank.
+    for (const char* page : {"TabAirport", "TabSpesen"}) {
+        auto* hint = form->Page(QString::fromLatin1(page))->findChild<QLabel*>(QStringLiteral("NotYetAvailable"));
+        ASSERT_NE(hint, nullptr) << page;
+        EXPECT_EQ(hint->text(), NotYetAvailableText());
+    }
+}
+
+// The toolbar's export runs the export of the stored type and leaves the type
+// as it is; a type this version cannot export is offered as iCalendar instead.
+TEST_F(MainformTest, TheExportButtonRunsTheExportOfTheStoredType)
+{
+    form.reset();
+    form = std::make_unique<TMainform>();
+    EXPECT_FALSE(form->Button("ExportButton")->isEnabled());  // nothing to export with
+    EXPECT_EQ(form->Button("ExportButton")->toolTip(), NotYetAvailableText());
+
+    int ical = 0, window = 0;
+    tarv::test::ScopedValue<std::function<void()>> icalHook(WindowServices().ICALExport, [&] { ++ical; });
+    form.reset();
+    form = std::make_unique<TMainform>();
+    QToolButton* button = form->Button("ExportButton");
+    ASSERT_TRUE(button->isEnabled());
+    struct Case {
+        int typ;
+        bool exportWindow;
+        int answer;  // -1: no question
+        int ical, window, typAfter;
+        QString caption;
+    };
+    const QList<Case> cases = {{1, false, -1, 1, 0, 1, "Export\nICAL"},
+                               {2, false, 0, 0, 0, 2, "Export\nGoogle"},
+                               {0, false, 1, 1, 0, 1, "Export\nICAL"},
+                               {3, true, -1, 0, 1, 3, "Export\nExcel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typ);
+        ical = window = 0;
+        dialogs.Questions.clear();
+        Settings::Export::Typ = c.typ;
+        form->SetExportTyp(c.typ);
+        std::optional<tarv::test::ScopedValue<std::function<void()>>> windowHook;
+        if (c.exportWindow)
+            windowHook.emplace(WindowServices().Export, [&] { ++window; });
+        if (c.answer >= 0)
+            dialogs.Answer(c.answer == 1);
+        button->click();
+        EXPECT_EQ(ical, c.ical);
+        EXPECT_EQ(window, c.window);
+        EXPECT_EQ(dialogs.Questions.size(), c.answer >= 0 ? 1 : 0);
+        EXPECT_EQ(Settings::Export::Typ, c.typAfter);
+        EXPECT_EQ(button->text(), c.caption);
+    }
+    form.reset();
 }
 
 TEST_F(MainformTest, OpeningTheAccountClearsItsStartAndShowsThePerDiemPage)

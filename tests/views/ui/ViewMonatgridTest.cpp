@@ -8,6 +8,7 @@
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelUmlauf.h"
+#include "NotYetAvailable.h"
 #include "PersonalDb.h"
 #include "ProfileScope.h"
 #include "ScriptedDialogs.h"
@@ -77,6 +78,11 @@ TEST(ViewMonatgrid, BarsArePaintedInTheirColourAndTheMenuActsOnTheHighlightedBar
     for (QAction* a : frame.PopupMenu()->actions())
         captions << a->text();
     EXPECT_EQ(captions, QStringList({"Löschen", "Detail", "Drucken"}));
+    // The rotation printout comes later: the entry is off and says so.
+    const QAction* drucken = frame.PopupMenu()->actions().at(2);
+    EXPECT_FALSE(drucken->isEnabled());
+    EXPECT_EQ(drucken->toolTip(), NotYetAvailableText());
+    EXPECT_TRUE(frame.PopupMenu()->toolTipsVisible());
     frame.PopupMenu()->close();
     // The selected flight bar gets a red frame.
     const QImage sel = frame.grab().toImage();
