@@ -125,7 +125,8 @@ void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCr
             // of their own with their names, and nobody's names are replaced.
             id = DataCrew->CrewIdAusNamen(m->id, vorname, name, fkt);
         } else {
-            DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
+            // A member with a staff number is stored as the roster names them:
+            // the crew system's names are newer than the stored ones.
             DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
