@@ -66,10 +66,13 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
             else
                 ++ergebnis.Abgelehnt;
         }
+        // The day the rebuild starts from commits with the duties: a program
+        // ended before the rebuild has run does it at its next start.
+        GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
+        priv.MerkeRebuildAb(GAktuell().LastModified());
         transaktion.Release();
     }
 
-    GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
     Rebuild(true, GAktuell().LastModified());
     return ergebnis;
 }
@@ -100,6 +103,9 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                                  QStringLiteral(" konnte nicht gespeichert werden");
             }
         }
+        // The rebuild the caller runs afterwards is kept waiting with the commit.
+        priv.MerkeRebuildAb(aVon);
+        priv.MerkeRebuildAb(GAktuell().LastModified());
         transaktion.Release();
     }
     for (const QString& meldung : abgelehnt)
