@@ -346,6 +346,14 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     });
     InstallDataServices();
     InstallLogbookServices();
+    // Rotations a change committed before the program ended is still waiting
+    // for (the rebuild did not finish) are rebuilt before anything shows them.
+    try {
+        AusstehendenRebuildNachholen();
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Die Einsätze konnten nicht neu erstellt werden.\n") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Datenbank"));
+    }
     InstallImporters();
     InstallWindows();
     InstallPortalPasswort();

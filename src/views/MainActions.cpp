@@ -283,6 +283,15 @@ void TMainActions::Run(TMainImport aImport)
                 f(false);
         }
     };
+    // A file that fails does not keep the others from being read, nor the
+    // rotations of the stored ones from being regrouped; the failures are told
+    // together at the end, each with its file.
+    QStringList fehler;
+    const auto ursache = [](const std::exception& e) {
+        const auto* eigene = dynamic_cast<const Exception*>(&e);
+        const QString text = eigene ? eigene->Message() : QString::fromUtf8(e.what());
+        return text.isEmpty() ? QStringLiteral("Unbekannter Fehler") : text;
+    };
     {
         BusyScope busy(SetBusy, d.busy || d.progress);
         for (int i = 0; i < files.size(); ++i) {
@@ -290,11 +299,22 @@ void TMainActions::Run(TMainImport aImport)
                 Progress(aImport == TMainImport::Airport ? QFileInfo(files[i]).fileName()
                                                          : QStringLiteral("Import ") + files[i],
                          i + 1, static_cast<int>(files.size()));
-            ImportFile(aImport, files[i]);
+            try {
+                ImportFile(aImport, files[i]);
+            } catch (const std::exception& e) {
+                fehler << QFileInfo(files[i]).fileName() + QStringLiteral(": ") + ursache(e);
+            }
         }
-        if (d.reset && FMain)
-            FMain->Flugbuchreset();
+        if (d.reset && FMain) {
+            try {
+                FMain->Flugbuchreset();
+            } catch (const std::exception& e) {
+                fehler << QStringLiteral("Neuaufbau der Einsätze: ") + ursache(e);
+            }
+        }
     }
+    if (!fehler.isEmpty())
+        throw ETarvException(QStringLiteral("Nicht eingelesen:\n") + fehler.join(QLatin1Char('\n')));
     if (d.after)
         ShowInfo(QString::fromUtf8(d.after), QString::fromUtf8(d.afterCaption));
 }

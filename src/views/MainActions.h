@@ -62,8 +62,10 @@ public:
     // Whether the import this command needs is installed.
     bool Available(TMainImport aImport) const;
     // Runs the command: dialog, the import per chosen file, the rebuild, the
-    // messages. Nothing happens on cancel. Failures pass to the caller after
-    // the busy display is ended.
+    // messages. Nothing happens on cancel. A file that fails does not stop the
+    // others; after the rebuild of what was stored, the failures reach the
+    // caller as one ETarvException that names each failed file with its cause
+    // (the busy display is ended by then, the closing message not shown).
     void Run(TMainImport aImport);
 
 private:

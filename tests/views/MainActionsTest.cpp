@@ -11,6 +11,7 @@
 #include "ViewModelMain.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -153,6 +154,58 @@ TEST(MainActions, CancelDoesNothingAndAFailureEndsTheBusyDisplay)
     EXPECT_THROW(actions.Run(TMainImport::Dutyplan), ETarvException);
     ImportServices().DutyplanAPIEinlesen = nullptr;
     EXPECT_FALSE(actions.Available(TMainImport::Dutyplan));
+}
+
+TEST(MainActions, AFailingFileLeavesTheOthersReadRebuiltAndNamesItsCause)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    FakeImports fake;
+    // The second of three rosters cannot be read; the first and third are stored.
+    ImportServices().RosterPDFEinlesen = [&fake](const QString& f) {
+        fake.calls << QStringLiteral("PDF:") + f;
+        if (f.endsWith(QLatin1String("b.pdf")))
+            throw ETarvException(QStringLiteral("Die Periode ist nicht lesbar."));
+        GAktuell().SetLastModified(EncodeDate(2024, 1, 1));
+    };
+    ImportServices().BDFLEinlesen = [&fake](const QString& f) {
+        fake.calls << QStringLiteral("BDFL:") + f;
+        throw std::runtime_error("kaputt");
+    };
+    TMainViewModel main;
+    TMainActions actions(&main);
+    int busy = 0;
+    actions.SetBusy = [&](bool on) { busy += on ? 1 : -1; };
+    actions.ChooseFiles = [](int, const QString&) {
+        return QStringList{QStringLiteral("/d/a.pdf"), QStringLiteral("/d/b.pdf"), QStringLiteral("/d/c.pdf")};
+    };
+    try {
+        actions.Run(TMainImport::RosterPDF);
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const ETarvException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nb.pdf: Die Periode ist nicht lesbar."));
+    }
+    EXPECT_EQ(fake.calls, QStringList({"PDF:/d/a.pdf", "PDF:/d/b.pdf", "PDF:/d/c.pdf"}));
+    EXPECT_EQ(fake.rebuilds, 1);  // once, for the files stored
+    EXPECT_EQ(busy, 0);
+
+    // Every file failing: each is named; no closing message.
+    fake.calls.clear();
+    fake.rebuilds = 0;
+    dialogs.Messages.clear();
+    GAktuell().SetLastModified(0);  // the fake rebuild left it set
+    actions.ChooseFiles = [](int, const QString&) {
+        return QStringList{QStringLiteral("/d/bdfl1.txt"), QStringLiteral("/d/bdfl2.txt")};
+    };
+    try {
+        actions.Run(TMainImport::BDFL);
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const ETarvException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nbdfl1.txt: kaputt\nbdfl2.txt: kaputt"));
+    }
+    EXPECT_EQ(fake.calls.size(), 2);
+    EXPECT_EQ(fake.rebuilds, 0);  // nothing was stored
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
 }
 
 TEST(MainActions, FiltersMatchWithoutRegardToCase)

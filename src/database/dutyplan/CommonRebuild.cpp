@@ -50,6 +50,8 @@ public:
     }
     void Schritt(const QString& detail, int pos)
     {
+        if (RebuildSchritt)
+            RebuildSchritt(detail);
         if (!FSink)
             return;
         FSink->Start(QStringLiteral("Einsätze"), detail, 100);
@@ -1031,6 +1033,12 @@ void Rebuild(bool aSilent, TDateTime aDate)
                 }
             }
             GAktuell().SetLastModified(0);
+            // The change this rebuild was waiting for is done with.
+            try {
+                RequireDataPriv().RebuildErledigt(start);
+            } catch (const std::exception& e) {
+                qCWarning(lcDb) << "The pending rebuild stays marked:" << e.what();
+            }
             schritte.Schritt(QStringLiteral("Refresh"), 90);
             schritte.Position(100);
         } else {
@@ -1046,6 +1054,17 @@ void Rebuild(bool aSilent, TDateTime aDate)
     MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
     if (spesenFehler)
         std::rethrow_exception(spesenFehler);
+}
+
+std::function<void(const QString&)> RebuildSchritt;
+
+void AusstehendenRebuildNachholen()
+{
+    if (!DataPriv || !DataPriv->Connected())
+        return;
+    const TDateTime ab = DataPriv->RebuildAusstehendAb();
+    if (ab != 0)
+        Rebuild(false, ab);
 }
 
 void FillLayoverTage(TUmlObj* aUml)

@@ -15,6 +15,7 @@
 #include "ModelUmlauf.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarv::db {
@@ -37,6 +38,13 @@ extern bool RebuildStueckweise;
 // rotations stay and the user is told (caption "Datenbank"). Errors of the
 // per-diem step reach the caller.
 void Rebuild(bool aSilent, TDateTime aDate);
+// The rebuild a committed change was still waiting for when the program ended
+// (TDataPriv::RebuildAusstehendAb), with the progress window; nothing when none
+// waits. Errors as Rebuild.
+void AusstehendenRebuildNachholen();
+// For tests: called with the name of each step of a rebuild as it begins
+// ("Alte Löschen", "Speichern", ...); what it throws ends the rebuild there.
+extern std::function<void(const QString&)> RebuildSchritt;
 
 // aFlug continues the rotation being built (aVorFlug: the entry before it, or
 // nullptr; aUml: the rotation, or nullptr). Uses the current profile's home base.

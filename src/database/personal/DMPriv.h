@@ -124,7 +124,8 @@ public:
     // user inserted (leg -1) are placed among all rows of their day; when the
     // rows from that leg on made room, the listed entries behind it on that day
     // move one leg back as well. A failure is raised with the database's text;
-    // nothing is changed then and every entry has the leg it had.
+    // nothing is changed then and every entry has the leg it had. The month's
+    // rebuild (the caller's) is kept waiting with the commit (MerkeRebuildAb).
     void SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries);
     // Deletes the stored rows of aDay's month; failures are raised.
     void DeleteMonth(TDateTime aDay);
@@ -160,6 +161,19 @@ public:
     bool GetParamValue(const QString& cat, const QString& subcat, QString& value);
     // Inserts or replaces a uparam row; a failure is shown to the user.
     void SetParamValue(const QString& cat, const QString& subcat, const QString& value);
+
+    // The day a committed change of the logbook needs its rotations rebuilt
+    // from, kept until a rebuild covering it has finished, so that a program
+    // ended during the rebuild does it at its next start. MerkeRebuildAb keeps
+    // the earlier of the stored day and aDate (aDate 0: nothing) on the open
+    // transaction of the connection, so that it commits with the change; it
+    // raises EDatabaseError.
+    void MerkeRebuildAb(TDateTime aDate);
+    // The day kept; 0 when no rebuild is waiting.
+    TDateTime RebuildAusstehendAb();
+    // A rebuild from aStart has finished: the kept day goes when it lies on or
+    // after aStart. Raises EDatabaseError.
+    void RebuildErledigt(TDateTime aStart);
     // Birthdays of the day: one line per person, "Name (age)" or "Name (--)"
     // without year, lines separated by a carriage return; empty when closed.
     QString GetGeburtstag(TDateTime aDate);

@@ -354,6 +354,8 @@ void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
             belegt->Close();
             SaveFlug(f);
         }
+        // The caller's rebuild of the month is kept waiting with the commit.
+        MerkeRebuildAb(StartOfTheMonth(aDay));
         trans.Commit();
     } catch (...) {
         for (const auto& [f, leg] : legs)

@@ -41,6 +41,51 @@ std::unique_ptr<TQuery> OpenParam(TDataPriv& priv, const QString& cat, const QSt
 
 // ---- uparam ----------------------------------------------------------------------------
 
+namespace {
+
+const QString RebuildCat = QStringLiteral("Rebuild");
+const QString RebuildSubcat = QStringLiteral("Ab");
+
+}  // namespace
+
+void TDataPriv::MerkeRebuildAb(TDateTime aDate)
+{
+    const TDateTime tag = DateOf(aDate);
+    if (tag <= 0)
+        return;
+    const TDateTime gemerkt = RebuildAusstehendAb();
+    if (gemerkt != 0 && gemerkt <= tag)
+        return;
+    UpsertRow(Connection(), QStringLiteral("uparam"),
+              {{QStringLiteral("cat"), RebuildCat}, {QStringLiteral("subcat"), RebuildSubcat}},
+              {{QStringLiteral("value"), DateToIso(tag)}});
+}
+
+TDateTime TDataPriv::RebuildAusstehendAb()
+{
+    auto qry = OpenParam(*this, RebuildCat, RebuildSubcat);
+    if (qry->IsEmpty())
+        return 0;
+    const QString text = qry->AsString(QStringLiteral("value"));
+    TDateTime tag = 0;
+    // A value that is no date cannot say from when: the whole logbook.
+    if (!TryIsoToDateTime(text, tag) || tag <= 0)
+        return 1;
+    return DateOf(tag);
+}
+
+void TDataPriv::RebuildErledigt(TDateTime aStart)
+{
+    const TDateTime gemerkt = RebuildAusstehendAb();
+    if (gemerkt == 0 || gemerkt < DateOf(aStart))
+        return;
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("delete from uparam where (cat = :pcat) and (subcat = :psubcat)"));
+    qry->ParamByName(QStringLiteral("pcat"), RebuildCat);
+    qry->ParamByName(QStringLiteral("psubcat"), RebuildSubcat);
+    qry->ExecSQL();
+}
+
 bool TDataPriv::GetParamValue(const QString& cat, const QString& subcat, QString& value)
 {
     try {

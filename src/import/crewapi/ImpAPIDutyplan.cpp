@@ -7,6 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// A ground duty may come without any time of its own: it covers its day.
+bool OhneStartzeit(const APIDutyplan::TEventsClass& aEvent)
+{
+    return aEvent.startTime.trimmed().isEmpty();
+}
+
+}  // namespace
+
 bool TImpAPIDutyplan::Erkennt(const QString& aFile) const
 {
     if (QFileInfo(aFile).suffix().toLower() != QLatin1String("json"))
@@ -22,14 +32,18 @@ std::unique_ptr<TImpFlug> TImpAPIDutyplan::NewEvent(const APIDutyplan::TEventsCl
     f->Typ = ClassifyDutyCode(aEvent.eventCategory, TInputSource::Dutyplan);
     f->SetVon(aEvent.startLocation);
     f->SetNach(aEvent.endLocation);
-    if (aEvent.wholeDay) {
+    if (aEvent.wholeDay || OhneStartzeit(aEvent)) {
+        // The local day from 00:00 to 23:59, as every whole-day entry is stored
+        // (an end at midnight would read back as a span of no length).
         f->Plan()->SetLTStart(aTag);
-        f->Plan()->SetLTEnde(aTag + 1);
+        f->Plan()->SetLTEnde(aTag + GanzerTag);
     } else {
-        if (!aEvent.startTime.isEmpty())
-            f->Plan()->SetUTCStart(ApiZeitUTC(aEvent.startTime));
+        f->Plan()->SetUTCStart(ApiZeitUTC(aEvent.startTime));
         if (!aEvent.endTime.isEmpty())
             f->Plan()->SetUTCEnde(ApiZeitUTC(aEvent.endTime));
+        // A day without its date text: the event is placed by its start.
+        if (aTag == 0)
+            f->SetSchichtDatum(f->Plan()->UTCStartdatum());
     }
     f->SInfo = aEvent.eventDetails;
     f->links.crewlist = aEvent._links.crewList.href;
@@ -50,8 +64,13 @@ void TImpAPIDutyplan::Einlesen(const QString& aFile, TImportResult& aResult)
     const std::unique_ptr<TAPIDutyplan> plan = TAPIDutyplan::LoadFromFile(aFile);
     aResult.PkNr = plan->pkNumber;
     for (const APIDutyplan::TRosterDay& day : plan->rosterDays) {
-        const TDateTime tag = DateOf(ApiZeitUTC(day.day));
+        // A day without its date text leaves only the events that give their start.
+        const TDateTime tag = day.day.trimmed().isEmpty() ? 0 : DateOf(ApiZeitUTC(day.day));
         for (const APIDutyplan::TEventsClass& event : day.events) {
+            if (tag == 0 && (event.wholeDay || OhneStartzeit(event))) {
+                aResult.Uebersprungen << QStringLiteral("ohne Tag");
+                continue;
+            }
             std::unique_ptr<TImpFlug> f = NewEvent(event, tag);
             if (StoreEvent(*f))
                 aResult.Flights.push_back(std::move(f));

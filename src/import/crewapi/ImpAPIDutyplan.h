@@ -3,7 +3,9 @@
 //
 // Every event of every roster day becomes one duty: its activity code gives
 // the type, its places the airports, its ISO 8601 times the planned times
-// (whole-day events cover the local day), its details the flight number and
+// (whole-day events and events without a start time, such as ground duties,
+// cover their local day; without a day of its own such an event is skipped
+// and counted), its details the flight number and
 // deadhead sign, and its crew-list and landing-report links travel with it.
 // Hotel stays and briefings are not duties of their own and are dropped, as is
 // what the completion of imported duties refuses.
@@ -32,7 +34,8 @@ public:
     void Import(const QString& aFile);
     TImportEinsatzplan* ImpEinsatzplan() const { return FImpEinsatzplan.get(); }
 
-    // One event of day aTag (UTC, 00:00) as a duty, before its completion.
+    // One event of day aTag (UTC, 00:00; 0 when the day has no date) as a duty,
+    // before its completion.
     static std::unique_ptr<TImpFlug> NewEvent(const APIDutyplan::TEventsClass& aEvent, TDateTime aTag);
     // Completes the duty; false when it is to be dropped.
     static bool StoreEvent(TImpFlug& aFlug);

@@ -202,6 +202,12 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFil
         FZuViele = true;
         return kept;
     }
+    // The program's own export lists rotations, not a roster: read back, its
+    // timed entries would stay in the logbook as custom duties for good.
+    if (static_cast<const TVCalendar*>(storage.Item(0))->IstEigenerExport())
+        throw EImportError(
+            QStringLiteral("%1 ist ein Kalender-Export dieses Programms, kein Dienstplan, und wird nicht eingelesen.")
+                .arg(aFile));
     TVCalendar cal;
     cal.SetRaw(storage.Item(0)->Raw());
     std::vector<std::unique_ptr<TIcalFlug>> gelesen;

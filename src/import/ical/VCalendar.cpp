@@ -529,6 +529,13 @@ void TVCalEntity::Clear()
 
 // ---- TVCalendar ----
 
+const QString TVCalendar::EigeneProdID = QStringLiteral("-//Tarvolin//Dienstplan//DE");
+
+bool TVCalendar::IstEigenerExport() const
+{
+    return VProdID.trimmed().compare(EigeneProdID, Qt::CaseInsensitive) == 0;
+}
+
 TVCalendar::TVCalendar()
 {
     VType.SetEntityType(TVType::tenVCalendar);
@@ -540,8 +547,7 @@ QStringList TVCalendar::Raw()
     if (VVersion.isEmpty())
         FStrList << QStringLiteral("VERSION:1.0");
     // Strict readers refuse a calendar without a product id.
-    FStrList << QStringLiteral("PRODID:") +
-                    (VProdID.isEmpty() ? QStringLiteral("-//Tarvolin//Dienstplan//DE") : VProdID);
+    FStrList << QStringLiteral("PRODID:") + (VProdID.isEmpty() ? EigeneProdID : VProdID);
     if (!VMethode.isEmpty())
         FStrList << QStringLiteral("METHOD:") + VMethode;
     return TVBaseObj::Raw();

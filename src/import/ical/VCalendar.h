@@ -222,4 +222,9 @@ public:
 
     // Written as PRODID; a calendar without one gets the program's own.
     QString VProdID;
+
+    // The product id of the calendars this program writes (its export).
+    static const QString EigeneProdID;
+    // The calendar was written by this program: its PRODID is the program's own.
+    bool IstEigenerExport() const;
 };

@@ -2,6 +2,8 @@
 
 #include "CommonUtils.h"
 
+#include <QMap>
+
 TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile)
 {
     TImportResult gelesen;
@@ -14,6 +16,22 @@ TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QStrin
     // Save writes in one transaction and runs the rebuild after the commit.
     const TImportEinsatzplan::TErgebnis ergebnis = plan.Save();
 
+    if (!gelesen.Uebersprungen.isEmpty()) {
+        // One line per cause, in the order the causes first came up.
+        QStringList ursachen;
+        QMap<QString, int> anzahl;
+        for (const QString& u : gelesen.Uebersprungen) {
+            if (!anzahl.contains(u))
+                ursachen << u;
+            ++anzahl[u];
+        }
+        QString text = QStringLiteral("Nicht eingelesen aus %1:").arg(aFile);
+        for (const QString& u : ursachen)
+            text += QStringLiteral("\n%1 %2 %3")
+                        .arg(anzahl[u])
+                        .arg(anzahl[u] == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"), u);
+        ShowInfo(text, QStringLiteral("Import"));
+    }
     if (ergebnis.Abgelehnt == 1)
         ShowInfo(QStringLiteral("1 Dienst konnte nicht gespeichert werden."), QStringLiteral("Import"));
     else if (ergebnis.Abgelehnt > 1)

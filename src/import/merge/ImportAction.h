@@ -12,8 +12,9 @@
 // Reads aFile with aImporter into a neutral result (nothing is written while
 // reading) and merges its duties into the logbook in one transaction; the
 // merge regroups the rotations once, after the commit. Crews and hotels of the
-// result are not stored: the merge takes duties only. When the logbook refused
-// duties the user is told how many (caption "Import"). EImportError and
+// result are not stored: the merge takes duties only. The user is told how many
+// entries the reader skipped, by cause, and how many duties the logbook
+// refused (caption "Import"). EImportError and
 // database errors reach the caller with nothing written.
 TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile);
 

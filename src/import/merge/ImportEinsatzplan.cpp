@@ -91,10 +91,13 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
             else
                 ++ergebnis.Abgelehnt;
         }
+        // The day the rebuild starts from commits with the duties: a program
+        // ended before the rebuild has run does it at its next start.
+        GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
+        priv.MerkeRebuildAb(GAktuell().LastModified());
         transaktion.Release();
     }
 
-    GAktuell().SetLastModified(FImpFlights.front()->Plan()->UTCStart());
     Rebuild(true, GAktuell().LastModified());
     return ergebnis;
 }
@@ -126,6 +129,9 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                                  QStringLiteral(" konnte nicht gespeichert werden");
             }
         }
+        // The rebuild the caller runs afterwards is kept waiting with the commit.
+        priv.MerkeRebuildAb(aVon);
+        priv.MerkeRebuildAb(GAktuell().LastModified());
         transaktion.Release();
     }
     for (const QString& meldung : abgelehnt)
@@ -151,7 +157,8 @@ void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCr
             // of their own with their names, and nobody's names are replaced.
             id = DataCrew->CrewIdAusNamen(m->id, vorname, name, fkt);
         } else {
-            DataCrew->FillUpCrewname(m->id, vorname, name, fkt);
+            // A member with a staff number is stored as the roster names them:
+            // the crew system's names are newer than the stored ones.
             DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,

@@ -50,11 +50,14 @@ public:
     // automatic entries of the days aVon to aBis: each leg is chained to the one
     // before and merged into its row, and when it was taken its crew rows are
     // written anew (a header row with the aircraft code, then one row per member
-    // with the member in the crew master data, unless the member's id is made
-    // up from the names). One transaction; database errors
+    // as read, with the member stored as read in the crew master data; a member
+    // whose id is made up from the names gets an id of their own and replaces
+    // nobody's names). One transaction; database errors
     // are raised with nothing written. Legs the logbook refuses are told to the
     // user after the commit ("Flug : ... konnte nicht gespeichert werden").
     // A period PruefeZeitraum refuses is raised before anything is touched.
+    // The rebuild is the caller's; the day it has to start from is kept with
+    // the commit (TDataPriv::MerkeRebuildAb).
     static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis);
 
     // The days an import may clear: EImportError with a German message when the

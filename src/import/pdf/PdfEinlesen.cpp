@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace tarv::pdf {
 
@@ -101,9 +102,10 @@ QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
     if (!proc.waitForFinished(TimeoutMs())) {
         proc.kill();
         proc.waitForFinished();
-        throw EImportError(QStringLiteral("Die Umwandlung der PDF-Datei \"%1\" wurde nach %2 Sekunden abgebrochen.")
-                               .arg(pdf.fileName())
-                               .arg(TimeoutMs() / 1000));
+        const int sekunden = std::max(1, (TimeoutMs() + 999) / 1000);
+        throw EImportError(QStringLiteral("Die Umwandlung der PDF-Datei \"%1\" wurde nach %2 abgebrochen.")
+                               .arg(pdf.fileName(), sekunden == 1 ? QStringLiteral("einer Sekunde")
+                                                                  : QStringLiteral("%1 Sekunden").arg(sekunden)));
     }
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
         const QString meldung = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();

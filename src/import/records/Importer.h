@@ -10,6 +10,7 @@
 #include "ImpHotel.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TImportResult {
     TImpCrewList Crews;
     TImpHotelList Hotels;
     QString PkNr;  // staff number the document belongs to; empty when it names none
+    // Entries of the file that cannot be stored, one cause each ("ohne Tag",
+    // "ohne Flugnummer"); the import tells the user how many of each.
+    QStringList Uebersprungen;
 };
 
 class IImporter {

@@ -48,6 +48,7 @@ void THTMLParserDutyplan::ResetData()
     FvFlug = nullptr;
     FImpEinsatzplan = std::make_unique<TImportEinsatzplan>();
     FErgebnis = {};
+    FUebersprungen.clear();
 }
 
 void THTMLParserDutyplan::ParseElement(const TElementInfo& aElement)
@@ -111,7 +112,16 @@ void THTMLParserDutyplan::FlushEvent()
         return;
     }
     if (ImpFlugPruefen(FImpFlug.get(), FvFlug)) {
-        FImpEinsatzplan->Add(std::move(FImpFlug));
+        // The logbook keeps an entry by its day and a duty by its number: an
+        // event without times (other than a whole day) or without a title has
+        // neither, and is not stored.
+        if (FImpFlug->Plan()->UTCStart() == 0)
+            FUebersprungen << QStringLiteral("ohne Zeiten");
+        else if (FImpFlug->FlugNr().isEmpty())
+            FUebersprungen << QStringLiteral("ohne Flugnummer");
+        else
+            FImpEinsatzplan->Add(std::move(FImpFlug));
+        FImpFlug.reset();
         return;
     }
     if (FImpFlug->Typ != DutyType::SbRes)
@@ -132,6 +142,7 @@ void THTMLParserDutyplan::Einlesen(const QString& aName, TImportResult& aResult)
     for (auto& flug : FImpEinsatzplan->ImpFlights())
         aResult.Flights.push_back(std::move(flug));
     FImpEinsatzplan->ImpFlights().clear();
+    aResult.Uebersprungen << FUebersprungen;
 }
 
 bool TDutyplanPageImporter::Erkennt(const QString& aFile) const

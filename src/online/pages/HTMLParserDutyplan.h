@@ -21,9 +21,13 @@ public:
     TImpFlug* ImpFlug() const { return FImpFlug.get(); }
     // What the last SaveData merged.
     const TImportEinsatzplan::TErgebnis& Ergebnis() const { return FErgebnis; }
+    // The events of the page that cannot be stored, one cause each: without
+    // times (other than a whole day) or without a title (flight number).
+    const QStringList& Uebersprungen() const { return FUebersprungen; }
 
     // Reads the page into aResult without storing anything: the completed
-    // events in page order. A file that cannot be read raises EInOutError.
+    // events in page order, and the causes of the events skipped. A file that
+    // cannot be read raises EInOutError.
     void Einlesen(const QString& aName, TImportResult& aResult);
 
 protected:
@@ -44,6 +48,7 @@ private:
     const TImpFlug* FvFlug = nullptr;  // the previous event of the check: never set
     std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
     TImportEinsatzplan::TErgebnis FErgebnis;
+    QStringList FUebersprungen;
 };
 
 // The date of a day and month without a year ("05.01", "5.1.", "05JAN"): of

@@ -458,11 +458,12 @@ QAction* TMainform::AddImport(QMenu* menu, int aImport)
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             } else {
                 QApplication::restoreOverrideCursor();
+                FImportTitel.clear();
                 FPanelProgress->hide();
             }
         };
         FImports->Progress = [this](const QString& aDetail, int aPos, int aTotal) {
-            ShowProgress(aDetail, aPos, aTotal);
+            ShowImportProgress(aDetail, aPos, aTotal);
         };
     }
     std::function<void()> handler;
@@ -802,10 +803,24 @@ void TMainform::ShowPageByMessage(int aShowTyp)
 
 void TMainform::ShowProgress(const QString& aText, int aPos, int aTotal)
 {
+    if (!FImportTitel.isEmpty()) {
+        // A reader's steps belong to the file being imported: its name stays.
+        FProgressCaption->setText(aText.isEmpty() ? FImportTitel : FImportTitel + QLatin1Char('\n') + aText);
+        FProgressbar->setMaximum(aTotal);
+        FProgressbar->setValue(aPos);
+        FPanelProgress->setVisible(true);
+        return;
+    }
     FProgressCaption->setText(aText);
     FProgressbar->setMaximum(aTotal);
     FProgressbar->setValue(aPos);
     FPanelProgress->setVisible(!aText.isEmpty());
+}
+
+void TMainform::ShowImportProgress(const QString& aTitel, int aPos, int aTotal)
+{
+    FImportTitel = aTitel;
+    ShowProgress(QString(), aPos, aTotal);
 }
 
 void TMainform::ShowHint(QObject* aControl, const QString& aHint)

@@ -129,7 +129,12 @@ private:
     QAction* AddAction(QMenu* menu, const QString& caption, std::function<void()> handler);
     void Guarded(const std::function<void()>& work);
     void SetActivePage(QWidget* page);
+    // A progress message of a long operation; during a file import it is shown
+    // under the import's own caption ("Import " and the file), which stays.
     void ShowProgress(const QString& aText, int aPos, int aTotal);
+    // The caption of the file being imported ("Import " and the file); empty
+    // when the import has ended.
+    void ShowImportProgress(const QString& aTitel, int aPos, int aTotal);
     void ShowHint(QObject* aControl, const QString& aHint);
     void ShowPageByMessage(int aShowTyp);
     void ShowLayoverWindow(const QString& aIATA);
@@ -167,6 +172,7 @@ private:
     TProfilframe* FProfilFrame = nullptr;
     TUmlObj* FDetailUml = nullptr;
     QString FHintText;
+    QString FImportTitel;  // caption of the file being imported
     QTimer* FGlobaltimer = nullptr;
 };
 

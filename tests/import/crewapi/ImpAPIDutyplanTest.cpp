@@ -2,6 +2,7 @@
 // command does it, into a temporary logbook: which events become duties, their
 // times and links, and that a plan without days changes nothing.
 
+#include "CommonExceptions.h"
 #include "CommonRebuild.h"
 #include "DMPriv.h"
 #include "ImpAPIDutyplan.h"
@@ -85,6 +86,15 @@ public:
 
     static QString Golden(const char* name) { return QStringLiteral(TARV_GOLDEN_DIR "/") + QString::fromLatin1(name); }
 
+    // What the user was shown, "caption: text" each.
+    QStringList Meldungen() const
+    {
+        QStringList l;
+        for (const auto& m : dialogs.Messages)
+            l << m.caption + QStringLiteral(": ") + m.message;
+        return l;
+    }
+
     tarv::test::ScriptedDialogs dialogs;
     TMainViewModel main;  // the main window's view model: it regroups after the import
 };
@@ -108,7 +118,8 @@ TEST_F(ImpAPIDutyplanTest, FillsTheLogbookFromTheDaysOfThePlan)
                   .value(0)
                   .contains(QStringLiteral("/crew/LH400/2024-06-05")),
               true);
-    EXPECT_TRUE(dialogs.Messages.size() <= 2);  // "Dutyplan wird eingelesen" and "Fertig" only
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
+                                        QStringLiteral("Dutyplan einlesen: Fertig")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("crewapi_dutyplan.txt"), Dump()));
 }
 
@@ -132,8 +143,54 @@ TEST_F(ImpAPIDutyplanTest, ABrokenPlanMergesNothing)
         {"day": "2024-06-04", "events": [{"eventCategory": "off", "eventDetails": "OFF", "wholeDay": true}]},
         {"day": "2024-06-05", "events": [{"eventCategory": "flight", "eventDetails": "LH400",
                                           "startTime": "05.06.2024 08:00"}]}]})");
-    EXPECT_THROW(Import(kaputt), EImportError);
+    try {
+        Import(kaputt);
+        ADD_FAILURE() << "no error";
+    } catch (const ETarvException& e) {
+        // The command names the file with the reader's cause.
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("dutyplan_kaputt.json: \"05.06.2024 08:00\" ist keine")))
+            << e.what();
+    }
     EXPECT_EQ(Dump(), vorher);
+}
+
+TEST_F(ImpAPIDutyplanTest, AnEventWithoutTimesCoversItsDayAndWithoutADayIsSkipped)
+{
+    // A rotation of 2020: a rebuild from the imported days leaves it alone, a
+    // rebuild of the whole logbook takes it away (it has no entries).
+    ASSERT_EQ(Rows(QStringLiteral("select count(*) from flugbuch")), QStringList({QStringLiteral("0")}));
+    tarv::db::ExecSQL(priv->Connection(),
+                      QStringLiteral("insert into flugbuch (Startdatum, Startzeit, UmlNr, Enddatum, Endzeit, "
+                                     "Typ) values ('2020-03-01', '00:00:00', 'ALT', '2020-03-01', "
+                                     "'23:59:00', 6)"));
+    ASSERT_EQ(Rows(QStringLiteral("select count(*) from flugbuch")), QStringList({QStringLiteral("1")}));
+
+    Import(root.Write(QStringLiteral("Dutyplan/dutyplan_boden.json"), R"({"rosterDays": [
+        {"day": "2024-06-04", "events": [
+          {"eventCategory": "groundevent", "eventDetails": "BUERO", "startLocation": "FRA", "endLocation": "FRA"},
+          {"eventCategory": "flight", "eventDetails": "LH400", "startLocation": "FRA", "endLocation": "JFK",
+           "startTime": "2024-06-04T08:00:00Z", "endTime": "2024-06-04T16:30:00Z"}]},
+        {"day": "", "events": [
+          {"eventCategory": "groundevent", "eventDetails": "SCHULUNG", "startLocation": "FRA", "endLocation": "FRA"},
+          {"eventCategory": "flight", "eventDetails": "LH402", "startLocation": "FRA", "endLocation": "JFK",
+           "startTime": "2024-06-06T08:00:00Z", "endTime": "2024-06-06T16:30:00Z"}]}]})"));
+
+    // The ground duty is a whole-day entry of its day, beside the flight; the
+    // flight of a day without its date keeps its own start.
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Leg, Typ, Flugnr, Ab, An from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-04|1|5|BUERO|22:00:00|21:59:00"),
+                           QStringLiteral("2024-06-04|2|1|LH400|08:00:00|16:30:00"),
+                           QStringLiteral("2024-06-06|1|1|LH402|08:00:00|16:30:00")}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where Tag is null or Tag < '2024-01-01'")),
+              QStringList({QStringLiteral("0")}));
+    // The rotations were rebuilt from June on, not from the logbook's beginning.
+    EXPECT_EQ(Rows(QStringLiteral("select UmlNr from flugbuch where Startdatum < '2024-01-01'")),
+              QStringList({QStringLiteral("ALT")}));
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
+                                        QStringLiteral("Import: Nicht eingelesen aus ") +
+                                            root.File(QStringLiteral("Dutyplan/dutyplan_boden.json")) +
+                                            QStringLiteral(":\n1 Eintrag ohne Tag"),
+                                        QStringLiteral("Dutyplan einlesen: Fertig")}));
 }
 
 TEST_F(ImpAPIDutyplanTest, LeavesTheMergedDutiesForTheOnlineImport)

@@ -4,6 +4,7 @@
 // midnight is a time, an unreadable time is none, and a report for a flight the
 // logbook does not hold changes nothing.
 
+#include "CommonExceptions.h"
 #include "CommonRebuild.h"
 #include "DMPriv.h"
 #include "Importer.h"
@@ -167,7 +168,13 @@ TEST_F(LLEGEinlesenTest, JsonLayout)
     StoreFlight();
     const QString kaputt =
         root.Write(QStringLiteral("LLEG/kaputt.json"), json(R"("events": {"aircraft": {"out": "02.05.2024 08:05"}})"));
-    EXPECT_THROW(Import(kaputt), EImportError);
+    // The command names the file that failed.
+    try {
+        Import(kaputt);
+        ADD_FAILURE() << "no error";
+    } catch (const ETarvException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("kaputt.json: "))) << e.what();
+    }
     EXPECT_EQ(Flight().toStdString(), "00:00:00|00:00:00||0|0");
 }
 

@@ -2,6 +2,7 @@
 // file, merges the duties into a temporary logbook, regroups once and tells the
 // user what the logbook refused; a failing reader leaves the logbook as it was.
 
+#include "CommonExceptions.h"
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
@@ -117,8 +118,9 @@ TEST_F(ImportActionTest, AFailingReaderLeavesTheLogbookAndReachesTheCaller)
     try {
         Import(QStringLiteral("/tmp/zweiter.ics"));
         FAIL() << "the reader's error was swallowed";
-    } catch (const EImportError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei ist kein Dienstplan."));
+    } catch (const ETarvException& e) {
+        // The command names the file with the reader's cause.
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nzweiter.ics: Die Datei ist kein Dienstplan."));
     }
     EXPECT_EQ(Dump(), vorher);
     EXPECT_EQ(reloads, 0);

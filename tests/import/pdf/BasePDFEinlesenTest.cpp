@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -213,9 +214,55 @@ TEST_F(PdfConverterTest, AHungConverterIsEnded)
     const QString skript = root.Write(QStringLiteral("hang.sh"), "#!/bin/sh\nexec sleep 30\n");
     QFile::setPermissions(skript, QFile::permissions(skript) | QFileDevice::ExeOwner);
     tarv::pdf::SetConverter(skript);
-    tarv::pdf::SetTimeoutMs(300);
+    tarv::pdf::SetTimeoutMs(1000);
     const QString pdf = WritePdf(QStringLiteral("ok.pdf"), {{{50, 100, QStringLiteral("x")}}});
-    EXPECT_THROW(tarv::pdf::PdfEinlesen(pdf), EImportError);
+    QElapsedTimer uhr;
+    uhr.start();
+    try {
+        tarv::pdf::PdfEinlesen(pdf);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Die Umwandlung der PDF-Datei \"ok.pdf\" wurde nach einer Sekunde abgebrochen."));
+    }
+    // Ended at its time-out, not before and not after its own end.
+    EXPECT_GE(uhr.elapsed(), 1000);
+    EXPECT_LT(uhr.elapsed(), 20000);
+    EXPECT_TRUE(QDir(TempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PdfConverterTest, TheDetailedFormAsksTheConverterForEveryTextRunOnItsOwn)
+{
+    // The real converter, behind a script that notes the arguments it is given.
+    const QString notiz = root.File(QStringLiteral("args.txt"));
+    const QString skript =
+        root.Write(QStringLiteral("note.sh"), ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + notiz.toUtf8() +
+                                               "'\necho ---- >> '" + notiz.toUtf8() + "'\nexec pdftohtml \"$@\"\n"));
+    QFile::setPermissions(skript, QFile::permissions(skript) | QFileDevice::ExeOwner);
+    tarv::pdf::SetConverter(skript);
+    const QString pdf = WritePdf(QStringLiteral("crew.pdf"), {{{50, 100, QStringLiteral("BCRL 4711")}}});
+    for (bool detail : {true, false}) {
+        TProtokollReader r;
+        r.Einlesen(pdf, detail, false, false);
+        ASSERT_EQ(r.Runs.size(), 1);
+        EXPECT_EQ(r.Runs[0].second.text, QStringLiteral("BCRL 4711"));
+    }
+    QFile f(notiz);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList laeufe = QString::fromUtf8(f.readAll()).split(QStringLiteral("----\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(laeufe.size(), 2);
+    const QStringList detailliert = laeufe[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList einfach = laeufe[1].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(detailliert.mid(0, 4), QStringList({"-xml", "-q", "-i", "-nomerge"}));
+    EXPECT_EQ(einfach.mid(0, 3), QStringList({"-xml", "-q", "-i"}));
+    EXPECT_FALSE(einfach.contains(QStringLiteral("-nomerge")));
+    // Both end with the PDF and an output base in the program's temp folder.
+    for (const QStringList& args : {detailliert, einfach}) {
+        ASSERT_GE(args.size(), 2);
+        EXPECT_EQ(args[args.size() - 2], QFileInfo(pdf).absoluteFilePath());
+        EXPECT_TRUE(args.last().startsWith(QDir(TempDir).absolutePath() + QLatin1Char('/')))
+            << args.last().toStdString();
+    }
 }
 
 TEST_F(PdfConverterTest, MalformedOutputIsReportedAndRemoved)

@@ -81,7 +81,10 @@ TEST_F(DutyplanPageTest, OnlyTheEventClassWithItsBlankOpensAnEvent)
 
     THTMLParserDutyplan parser;
     TImportResult result;
-    root.Write(QStringLiteral("p.html"), Day("20.05. Mo", Event("dutyplan-event  FLT ", "")).toUtf8());
+    root.Write(QStringLiteral("p.html"), Day("20.05. Mo", Event("dutyplan-event  FLT ",
+                                                                "<span class=dutyplan-event-title>Sonder</span>"
+                                                                "<span class=time>08:00</span>"))
+                                             .toUtf8());
     parser.Einlesen(root.File(QStringLiteral("p.html")), result);
     ASSERT_EQ(result.Flights.size(), 1u);
     EXPECT_EQ(result.Flights.front()->SDuty, "FLT");
@@ -141,6 +144,38 @@ TEST_F(DutyplanPageTest, DaysWithoutAYearTakeTheYearNearestToday)
 
     // Events without a day title have no date; the check refuses them.
     EXPECT_TRUE(Lesen(Event("dutyplan-event off", "")).Flights.empty());
+}
+
+TEST_F(DutyplanPageTest, EventsWithoutTimesOrTitleAreSkippedAndCounted)
+{
+    const QString page =
+        root.Write(QStringLiteral("dutyplan2406.html"),
+                   (Day("03.06. Mo", Event("dutyplan-event flight",
+                                           "<span class=dutyplan-event-title>LH400</span>"
+                                           "<span class=location>FRA</span><span class=location>JFK</span>"
+                                           "<span class=time>10:00</span><span class=time>18:30</span>")) +
+                    // A duty without times, a flight without its title, and a day off.
+                    Day("04.06. Di", Event("dutyplan-event FLT", "<span class=dutyplan-event-title>Meeting</span>") +
+                                         Event("dutyplan-event flight",
+                                               "<span class=location>JFK</span>"
+                                               "<span class=location>FRA</span>"
+                                               "<span class=time>20:00</span><span class=time>04:00</span>")) +
+                    Day("06.06. Do", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")))
+                       .toUtf8());
+
+    TImportResult r;
+    TDutyplanPageImporter().Einlesen(page, r);
+    EXPECT_EQ(r.Flights.size(), 2u);
+    EXPECT_EQ(r.Uebersprungen, QStringList({QStringLiteral("ohne Zeiten"), QStringLiteral("ohne Flugnummer")}));
+
+    // The main window's import stores neither and says so.
+    ImportAction(std::make_shared<TDutyplanPageImporter>())(page);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-03|1|LH400"), QStringLiteral("2024-06-06|6|OFF")}));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Nicht eingelesen aus ") + page +
+                                               QStringLiteral(":\n1 Eintrag ohne Zeiten\n1 Eintrag ohne Flugnummer"));
 }
 
 TEST_F(DutyplanPageTest, ASavedPageIsMergedIntoTheLogbook)

@@ -1,7 +1,7 @@
 // A month of a logbook exported into an iCalendar file: the file against a
 // golden copy, checked by an independent calendar parser (Debian's
-// python3-icalendar), and read back through the roster import into a fresh
-// logbook; an ICAL folder that cannot be written.
+// python3-icalendar), and refused by the roster import as the program's own
+// export; an ICAL folder that cannot be written.
 
 #include "../../import/merge/MergeDbFixture.h"
 #include "CommonSettingsFile.h"
@@ -89,7 +89,7 @@ TEST(ExportDateinameTest, NamesFromThePeriod)
         EXPECT_EQ(ExportDateiname(c.von, c.bis), QString::fromLatin1(c.name));
 }
 
-TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndReadsBackIntoAFreshLogbook)
+TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndIsNotReadBackAsARoster)
 {
     Logbuch();
     TICALExport target;
@@ -124,19 +124,17 @@ TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndReadsBackIntoAFreshLogbook)
     EXPECT_TRUE(out.contains(QStringLiteral("2024-06-15 OFF"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("2024-06-10 10:00:00+00:00 LH400 FRA-JFK"))) << out.toStdString();
 
-    // Into a fresh logbook: the same days with the same times come back.
-    MergeDbFixture::TearDown();
-    MergeDbFixture::SetUp();
-    TICALEinlesen().Importiere(file);
-    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Ab, An from flugdat where Typ = 6")),
-              QStringList({QStringLiteral("2024-06-15|6|22:00:00|21:59:00")}));
-    const QStringList tage = Rows(QStringLiteral("select distinct Tag from flugdat order by Tag"));
-    // The layover day of the rotation comes back as a whole day of its own.
-    EXPECT_EQ(tage,
-              QStringList({QStringLiteral("2024-06-10"), QStringLiteral("2024-06-11"), QStringLiteral("2024-06-12"),
-                           QStringLiteral("2024-06-15"), QStringLiteral("2024-06-18")}));
-    EXPECT_EQ(Rows(QStringLiteral("select Ab, An from flugdat where Tag = '2024-06-12'")),
-              QStringList({QStringLiteral("20:00:00|03:30:00")}));
+    // It is not read as a roster: an export lists rotations, and its entries
+    // would stay in the logbook as custom duties that no roster replaces.
+    const QString vorher = Dump();
+    try {
+        TICALEinlesen().Importiere(file);
+        ADD_FAILURE() << "the export was read as a roster";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), file + QStringLiteral(" ist ein Kalender-Export dieses Programms, kein Dienstplan, "
+                                                     "und wird nicht eingelesen."));
+    }
+    EXPECT_EQ(Dump(), vorher);
 }
 
 TEST_F(ICALExportFileTest, AnUnwritableFolderIsReportedAndNoFileIsClaimed)

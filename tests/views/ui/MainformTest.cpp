@@ -8,6 +8,7 @@
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
 #include "LogbookServices.h"
+#include "MainActions.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -135,6 +136,36 @@ TEST_F(MainformTest, ProgressAndHintMessagesDriveTheirPanels)
     EXPECT_EQ(form->HintText(), "<b>Hinweis</b>");
     MessageManager().SendMessage(nullptr, new THintMessage(nullptr, QStringLiteral("ohne Control")));
     EXPECT_EQ(form->HintText(), "");
+}
+
+TEST_F(MainformTest, AReadersStepsKeepTheNameOfTheFileBeingImported)
+{
+    // A roster import that reports its steps as the PDF reader does.
+    QStringList captions;
+    tarv::test::ScopedValue<std::function<void(const QString&)>> pdf(
+        ImportServices().RosterPDFEinlesen, [this, &captions](const QString&) {
+            for (const auto& [step, pos] : {std::pair{"Einlesen", 20}, {"Analysiere", 50}, {"Speichern", 80}}) {
+                MessageManager().SendMessage(nullptr, new TProgressMessage(QString::fromLatin1(step), pos, 100));
+                EXPECT_TRUE(form->PanelProgress()->isVisibleTo(form.get()));
+                captions << form->ProgressCaption()->text();
+            }
+        });
+    form = std::make_unique<TMainform>();  // the command is offered with its import
+    ASSERT_NE(form->Imports(), nullptr);
+    form->Imports()->ChooseFiles = [](int, const QString&) {
+        return QStringList{QStringLiteral("/d/plan juni.pdf"), QStringLiteral("/d/plan juli.pdf")};
+    };
+    QAction* command = form->Action(TMainActions::Caption(TMainImport::RosterPDF));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_EQ(captions, QStringList({"Import /d/plan juni.pdf\nEinlesen", "Import /d/plan juni.pdf\nAnalysiere",
+                                     "Import /d/plan juni.pdf\nSpeichern", "Import /d/plan juli.pdf\nEinlesen",
+                                     "Import /d/plan juli.pdf\nAnalysiere", "Import /d/plan juli.pdf\nSpeichern"}));
+    // Afterwards the panel goes, and a later message stands alone again.
+    EXPECT_FALSE(form->PanelProgress()->isVisibleTo(form.get()));
+    MessageManager().SendMessage(nullptr, new TProgressMessage(QStringLiteral("Layover Scanning..."), 3, 10));
+    EXPECT_EQ(form->ProgressCaption()->text(), "Layover Scanning...");
 }
 
 TEST_F(MainformTest, LeavingTheProfilePageRechecksTheDueDatesOnce)

@@ -1,0 +1,109 @@
+// The iCalendar export in the started program: the main window's menu entry
+// opens the export window with the current month, which writes the month's
+// rotations into the ICAL folder and lists what it wrote; the file written is
+// the program's own export, which the roster import refuses to read back.
+
+#include "CommonRebuild.h"
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "DMPriv.h"
+#include "ICALExportForm.h"
+#include "Importer.h"
+#include "LogbookServices.h"
+#include "Mainform.h"
+#include "ModelAktuell.h"
+#include "PersonalDb.h"
+#include "ProgramStart.h"
+#include "ScriptedDialogs.h"
+#include "StartedProgram.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
+{
+    tarv::test::TempRoot root;
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A340");
+    tarv::test::FixedNow now{EncodeDateTime(2024, 6, 20, 10, 0)};
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));
+
+    // A rotation and a day off of June, stored and regrouped as after an import.
+    ImportServices().ICALEinlesen(
+        root.Write(QStringLiteral("user/roster.ics"),
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Crew//Roster//EN\r\n"
+                   "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T080000Z\r\n"
+                   "DTEND:20240610T163000Z\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nSUMMARY:LH401: JFK-FRA\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240612T200000Z\r\n"
+                   "DTEND:20240613T033000Z\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART;VALUE=DATE:20240615\r\nDTEND;VALUE=DATE:20240616\r\n"
+                   "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    LogbookServices().Rebuild(true, GAktuell().LastModified());
+    dialogs.Messages.clear();
+
+    QAction* entry = Mainform->Action(QStringLiteral("Flugbuch als ICalendar exportieren..."));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    Settings::Export::Typ = 0;
+
+    QString titel;
+    QDate von, bis;
+    QStringList log;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TICALExportForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        titel = form->windowTitle();
+        von = form->Von()->date();
+        bis = form->Bis()->date();
+        auto* start = form->findChild<QPushButton*>(QStringLiteral("ExportButton"));
+        ASSERT_NE(start, nullptr);
+        start->click();
+        log = form->Log()->toPlainText().split(QLatin1Char('\n'));
+        form->reject();
+    });
+    entry->trigger();
+
+    EXPECT_EQ(titel, QStringLiteral("Export nach ICalendar"));
+    EXPECT_EQ(von, QDate(2024, 6, 1));
+    EXPECT_EQ(bis, QDate(2024, 6, 30));
+    // The entry makes the iCalendar export the one of the tool bar's button.
+    EXPECT_EQ(Settings::Export::Typ, 1);
+    EXPECT_EQ(Mainform->Button(QStringLiteral("ExportButton"))->text(), QStringLiteral("Export\nICAL"));
+
+    const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv M06.ics"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("Verbunden"));
+    EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + datei);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("SUMMARY:LH400 FRA-JFK"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SUMMARY:LH401 JFK-FRA"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DTSTART;VALUE=DATE:20240615"))) << text.toStdString();
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    // Read back as a roster it is refused, and the logbook stays as it is.
+    const QStringList vorher = tarv::test::SqlRows(RequireDataPriv().Connection(),
+                                                   QStringLiteral("select Tag, Leg, Typ, Flugnr from flugdat"));
+    try {
+        ImportServices().ICALEinlesen(datei);
+        ADD_FAILURE() << "the export was read as a roster";
+    } catch (const EImportError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("ist ein Kalender-Export dieses Programms, kein Dienstplan")))
+            << e.what();
+    }
+    EXPECT_EQ(tarv::test::SqlRows(RequireDataPriv().Connection(),
+                                  QStringLiteral("select Tag, Leg, Typ, Flugnr from flugdat")),
+              vorher);
+
+    EndProgram();
+}
