@@ -231,6 +231,10 @@ int main(int argc, char* argv[])
     try {
         Build(dir, part);
         CloseConnection(QStringLiteral("seed"));
+        // A shipped file, read by every user of an installation (the program makes a new
+        // database for its owner only).
+        QFile::setPermissions(
+            part, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QFile::remove(out);
         if (!QFile::rename(part, out))
             throw EDatabaseError(QStringLiteral("cannot rename ") + part);
