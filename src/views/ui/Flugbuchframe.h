@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -37,6 +39,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The page is going: an editor closed from now on hands its text nowhere.
+    void Detach() { FFrame = nullptr; }
 
 private:
     TFlugbuchframe* FFrame;
@@ -100,6 +104,7 @@ public:
     QPushButton* EinfuegenButton = nullptr;
     QPushButton* LoeschenButton = nullptr;
     QPushButton* SpeicherButton = nullptr;
+    QAction* SpeichernAction = nullptr;  // Ctrl+S
     QPushButton* BemerkButton = nullptr;
     QPushButton* CrewButton = nullptr;
     QPushButton* SuchButton = nullptr;
@@ -112,6 +117,8 @@ public:
     QLabel* gesLSWLabel = nullptr;
     QLabel* GesLandLabel = nullptr;
     QLabel* gesPICLabel = nullptr;
+    // At the right of the bottom line: the time base of the grid's times.
+    QLabel* ZeitbasisLabel = nullptr;
     QWidget* EinstellPanel = nullptr;
     QCheckBox* CheckDEPDelay = nullptr;
     QCheckBox* CheckARRDelay = nullptr;
@@ -150,6 +157,7 @@ private:
     void BuildPage();
     void ShowinTimer1Timer();
     void FrameResize();
+    int EinstellPanelHeight() const;
     void FitBemerkungCol();
     void ApplyColumns();
     void ApplySpans();
@@ -161,6 +169,8 @@ private:
     TFlugbuchViewModel* FViewModel = nullptr;
     TFlugbuchGridModel* FGridModel = nullptr;
     TFlugbuchCellDelegate* FPainter = nullptr;
+    QBoxLayout* FEinstellLayout = nullptr;  // the settings panel's two groups
+    int FEinstellBreite = 0;                // the page width that holds them side by side
     std::unique_ptr<TFlugbuchEditor> FEditor;
     TBemerkForm* FBemerkForm = nullptr;
     QList<TCommit> FCommits;
