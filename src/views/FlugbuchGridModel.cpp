@@ -149,11 +149,36 @@ QVariant TFlugbuchGridModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return ColTitle(section);
+    if (role == Qt::ToolTipRole) {
+        const QString tip = ColToolTip(section);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     if (role == Qt::BackgroundRole)
         return FColors.daycolor;
     if (role == Qt::ForegroundRole)
         return FColors.fontnormcolor;
     return {};
+}
+
+QString TFlugbuchGridModel::ColToolTip(int col)
+{
+    switch (col) {
+        case 3:
+            return QStringLiteral("Geplante Abflugzeit (UTC)");
+        case 4:
+            return QStringLiteral("Geplante Ankunftszeit (UTC)");
+        case 8:
+            return QStringLiteral("Abflugzeit Off-Block (UTC)");
+        case 9:
+            return QStringLiteral("Ankunftszeit On-Block (UTC)");
+        default:
+            return QString();
+    }
+}
+
+QString TFlugbuchGridModel::TimeBaseText()
+{
+    return QStringLiteral("Alle Zeiten in UTC");
 }
 
 Qt::ItemFlags TFlugbuchGridModel::flags(const QModelIndex& index) const

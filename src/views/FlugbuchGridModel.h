@@ -117,6 +117,11 @@ public:
     // Width of a column at 96 dpi (0: hidden); column 19 is fitted by the view.
     int ColWidth(int col) const { return FColWidths[static_cast<size_t>(col)]; }
     QString ColTitle(int col) const { return FRows.empty() ? QString() : Cell(col, 0).Text; }
+    // The header's hint of a column: the time columns name their time base
+    // (the grid shows UTC); empty for the others.
+    static QString ColToolTip(int col);
+    // The time base of the grid's times, as the page's bottom line says it.
+    static QString TimeBaseText();
 
     // ---- Totals ----
     double gesFlugZ = 0;

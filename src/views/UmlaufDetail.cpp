@@ -7,7 +7,6 @@
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
 #include "ModelAirport.h"
-#include "ModelBLZ68.h"
 #include "ModelBZW.h"
 #include "ModelProfil.h"
 #include "ModelUmlauf.h"
@@ -76,10 +75,20 @@ TDetailLine FlugRow(TFlugbuchitem* E, const QColor& aGlobal, const QColor& aEdit
     if (E->StandbyAirport)
         block = 0;
     c[8].Text = HHNN(block);
-    c[9].Text = HHNN(FindBlz68(E->Von(), E->Nach(), GetFlottenTyp(E), E->Plan()->UTCStartdatum()));
+    // The BLZ68 time the logbook grid shows; where the table has no value for
+    // the leg that is the block time, and the cell says so.
+    const TDateTime blz68 = E->BLZ68();
+    c[9].Text = blz68 > 0 ? HHNN(blz68) : QString();
+    if (!E->HasBLZ68Value() &&
+        (E->Typ == DutyType::Flug || E->Typ == DutyType::Sim || E->Typ == DutyType::Ausbildung)) {
+        if (!c[9].Text.isEmpty())
+            c[9].Text += QLatin1Char('*');
+        c[9].Hint = QStringLiteral("Kein BLZ68-Wert hinterlegt: Blockzeit");
+    }
     if (E->Layover) {
         c[8].Text.clear();
         c[9].Text.clear();
+        c[9].Hint.clear();
         c[0].Span = TDetailLine::ColCount;
         c[0].Background = BlendColors(aGlobal, aEdit, 205);
         c[0].Text = QStringLiteral("Layover");

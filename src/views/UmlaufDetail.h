@@ -18,6 +18,7 @@ struct TDetailCell {
     QString Text;
     QColor Background;  // invalid: the grid's cell colour
     bool RightAlign = false;
+    QString Hint;  // the cell's tooltip
     int Span = 1;
 };
 

@@ -26,9 +26,11 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QLocale>
@@ -42,6 +44,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <tuple>
+#include "FlugbuchGridModel.h"
+#include "Flugbuchframe.h"
 #include "Flugbuchitem.h"
 #include "InstallPoint.h"
 #include "LogbookEntries.h"
@@ -49,9 +53,11 @@
 #include "MainActions.h"
 #include "MiniPdf.h"
 #include "ModelAirport.h"
+#include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
 #include "ModelUmlauf.h"
 #include "PersonalDb.h"
+#include "UmlaufDetail.h"
 
 namespace {
 
@@ -587,6 +593,66 @@ TEST(Startup, StatisticsWindowShowsTheLogbookOfTheStartedProgram)
     EndProgram();
     EXPECT_FALSE(static_cast<bool>(WindowServices().Statistik));
     EXPECT_EQ(FlugGesamtForm(), nullptr);
+}
+
+// A German user's program: LANG=de_DE.UTF-8 puts a decimal comma into the C
+// library's number formats. A day of four legs FRA-MUC-FRA-HAM-FRA shows its pay
+// values in the logbook and its per diem in the rotation detail as written by
+// hand; the window title names the program once.
+TEST(Startup, NumbersOfAFourLegDayUnderTheGermanLocale)
+{
+    tarv::test::ScopedCLocale german(tarv::test::GermanLocale);
+    tarv::test::TempRoot root;
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
+    tarv::test::FixedNow now{DT(2024, 3, 20, 10)};
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));  // no logbook check of the new logbook
+
+    // The title as the window system shows it: Qt appends the display name.
+    QString titel = Mainform->windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (!titel.endsWith(name))
+        titel += QStringLiteral(" \u2014 ") + name;
+    EXPECT_EQ(titel.count(QStringLiteral("Tarvolin")), 1) << titel.toStdString();
+
+    struct Bein {
+        const char *nr, *von, *nach;
+        int abH, abM, anH, anM;
+    };
+    int leg = 0;
+    for (const Bein& b : {Bein{"LH100", "FRA", "MUC", 5, 0, 6, 5}, Bein{"LH101", "MUC", "FRA", 7, 0, 8, 5},
+                          Bein{"LH2", "FRA", "HAM", 9, 30, 10, 40}, Bein{"LH3", "HAM", "FRA", 11, 30, 12, 40}}) {
+        const TDateTime ab = DT(2024, 3, 12, b.abH, b.abM), an = DT(2024, 3, 12, b.anH, b.anM);
+        auto f = tarv::test::PlannedEntry(1, QString::fromLatin1(b.nr), QString::fromLatin1(b.von),
+                                          QString::fromLatin1(b.nach), ab, an, ++leg);
+        f->Muster = QStringLiteral("A320");
+        f->KZ = QStringLiteral("D-AIPA");
+        f->Gelandet = 1;
+        f->Ist()->SetUTCStart(ab);
+        f->Ist()->SetUTCEnde(an);
+        ASSERT_TRUE(RequireDataPriv().SaveNewFlug(f.get()));
+    }
+    RunRebuild(true, 0);
+    GAktuell().SetAktDay(DT(2024, 3, 12));
+    Mainform->FlugbuchFrame->Flugbucheinlesen();
+
+    const TFlugbuchGridModel* m = Mainform->FlugbuchFrame->GridModel();
+    QStringList bzw;
+    for (int r = 1; r < m->RowCount(); ++r)
+        if (const TFlugbuchitem* f = m->GetFlugRow(r); f && !f->Layover)
+            bzw << f->FlugNr() + QLatin1Char('=') + m->Cell(14, r).Text;
+    // A cockpit leg of m block minutes: Round2Dec(m / 60) x (1.3 - m / 933.33):
+    // 1:05 gives 1.08 x 1.230357 = 1.3288, 1:10 gives 1.17 x 1.224999 = 1.4332.
+    EXPECT_EQ(bzw, (QStringList{"LH100=1,33", "LH101=1,33", "LH2=1,43", "LH3=1,43"}));
+    EXPECT_EQ(m->gesIstBZWText(), QStringLiteral("5,52"));
+    EXPECT_EQ(m->gesFlugZText(), QStringLiteral("04:30"));
+
+    const auto rotations = TEinsatzplan::AlleEinsaetzeVonBis(0, 0);
+    ASSERT_EQ(rotations->Count(), 1);
+    const TUmlaufDetail d = BuildUmlaufDetail(rotations->Items().front(), QColor(Qt::white), QColor(Qt::white));
+    EXPECT_EQ(d.Spesen, QStringLiteral("28,00 €"));
+    EXPECT_EQ(d.BZW, QStringLiteral("5,52 (5,52 std/tag)"));
+    EndProgram();
 }
 
 TEST(Startup, TheCrewApiDutyPlanAndTheLandingReportReachTheLogbook)

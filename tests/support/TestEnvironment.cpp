@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <clocale>
 
 namespace tarv::test {
 
@@ -58,6 +59,17 @@ FixedNow::FixedNow(TDateTime now) : FNow(std::make_shared<TDateTime>(now)), FPre
 FixedNow::~FixedNow()
 {
     tarv::SetNowFunction(FPrevious);
+}
+
+ScopedCLocale::ScopedCLocale(const char* name) : FPrevious(std::setlocale(LC_ALL, nullptr))
+{
+    if (!std::setlocale(LC_ALL, name))
+        ADD_FAILURE() << "locale " << name << " is not installed (tools/deps.sh installs it)";
+}
+
+ScopedCLocale::~ScopedCLocale()
+{
+    std::setlocale(LC_ALL, FPrevious.c_str());
 }
 
 }  // namespace tarv::test

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 namespace tarv::test {
 
@@ -42,6 +43,24 @@ public:
 private:
     std::shared_ptr<TDateTime> FNow;
     tarv::NowFunction FPrevious;
+};
+
+// The locale a German user runs the program under (LANG=de_DE.UTF-8): decimal
+// comma in the C library's number formats. tools/deps.sh installs it.
+inline constexpr const char* GermanLocale = "de_DE.UTF-8";
+
+// Switches the C library's locale (LC_ALL), as QCoreApplication does from the
+// environment at start, for the lifetime of the object; the one before comes
+// back at the end. A locale that is not installed fails the current test.
+class ScopedCLocale {
+public:
+    explicit ScopedCLocale(const char* name);
+    ~ScopedCLocale();
+    ScopedCLocale(const ScopedCLocale&) = delete;
+    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+private:
+    std::string FPrevious;
 };
 
 }  // namespace tarv::test

@@ -29,8 +29,11 @@
 #include "ViewModelFlugbuch.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -430,6 +433,13 @@ TEST_F(EditorDbTest, CrewFormShowsAndSavesTheGrid)
     EXPECT_EQ(form.FlugNrLabel->text(), "LH401");
     EXPECT_EQ(form.StreckeLabel->text(), "03.Mai.24 FRA 06:00 - 07:00 MUC");
     EXPECT_EQ(form.crewgrid->rowCount(), 1);
+    // No column title is cut ("zuletzt geflog.").
+    const QHeaderView* kopf = form.crewgrid->horizontalHeader();
+    for (int c = 0; c < kopf->count(); ++c) {
+        if (!form.crewgrid->isColumnHidden(c)) {
+            EXPECT_GE(kopf->sectionSize(c), kopf->sectionSizeHint(c)) << c;
+        }
+    }
     EXPECT_FALSE(form.Speicherbtn->isEnabled());
     form.BearbeitenbtnClick();
     EXPECT_TRUE(form.Speicherbtn->isEnabled());
@@ -741,6 +751,33 @@ TEST_F(EditorDbTest, ArrowKeysInTheDatumColumnMoveBetweenRows)
     QApplication::processEvents();
     EXPECT_TRUE(m->GetFlugRow(R)->DH);
     EXPECT_EQ(m->Cell(0, R).Text, "DH");
+}
+
+// Ctrl+S saves the month, with the text still being typed into a cell.
+TEST_F(EditorDbTest, CtrlSSavesTheMonthWithTheCellBeingTyped)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int R = DayRow(*m, "03.05.24 Fr") + 1;  // LH401
+    ASSERT_EQ(m->Cell(1, R).Text, "LH401");
+    page.FlugbuchGrid->setFocus();
+    page.FlugbuchGrid->setCurrentIndex(m->index(R - 1, 7));
+    QApplication::processEvents();
+    QWidget* ed = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(ed)) << "no editor open";
+    QTest::keyClicks(ed, "aipa");
+    QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(page.ViewModel()->Modified());
+    const QString gespeichert = Stored("2024-05-03").value(0);
+    EXPECT_TRUE(gespeichert.startsWith("1|LH401|") && gespeichert.endsWith("|AIPA")) << gespeichert.toStdString();
+    EXPECT_EQ(page.SpeichernAction->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
 TEST_F(EditorDbTest, CrewButtonStepsToTheNextAndPreviousFlight)

@@ -32,9 +32,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -232,6 +235,52 @@ TEST_F(LogbookFixture, EmptyMonthAndSwitches)
     EXPECT_EQ(m.ColWidth(12), 0);
     EXPECT_EQ(m.ColWidth(16), 55);
     EXPECT_EQ(m.ColWidth(17), 0);
+}
+
+// A German user's C library writes numbers with a decimal comma (QApplication
+// takes LANG=de_DE.UTF-8 from the environment): the month shows the same texts.
+TEST_F(LogbookFixture, TheMonthReadsTheSameUnderTheGermanLocale)
+{
+    Settings::Anzeige::LSW = true;
+    const auto texte = [this] {
+        auto list = Month();
+        TFlugbuchGridModel m;
+        m.Flugbucheinlesen(list.get(), May1, May1, EncodeDate(2024, 7, 1));
+        QStringList t;
+        for (int r = 1; r < m.RowCount(); ++r)
+            for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c)
+                t << m.Cell(c, r).Text;
+        t << m.gesLSWText() << m.gesIstBZWText() << m.ges68BZWText() << m.gesFlugZText() << m.gesPICText();
+        return t;
+    };
+    const QStringList c = texte();
+    QStringList de;
+    {
+        tarv::test::ScopedCLocale german(tarv::test::GermanLocale);
+        de = texte();
+    }
+    ASSERT_EQ(de.size(), c.size());
+    for (qsizetype i = 0; i < c.size(); ++i)
+        EXPECT_EQ(de[i], c[i]) << "text " << i;
+    // The pay values are there, with two decimals behind the comma.
+    const QRegularExpression betrag(QStringLiteral("^\\d+,\\d\\d$"));
+    for (const QString& t : {de.at(de.size() - 5), de.at(de.size() - 4), de.at(de.size() - 3)})
+        EXPECT_TRUE(betrag.match(t).hasMatch()) << t.toStdString();
+    EXPECT_NE(de.at(de.size() - 4), "0,00");
+}
+
+// The grid's times are UTC: the time columns' titles say so in their hints
+// (the page's bottom line too: LogbookDbTest.PageShowsTheMonth).
+TEST_F(LogbookFixture, TimeColumnsNameTheirTimeBase)
+{
+    TFlugList leer;
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(&leer, May1, May1, EncodeDate(2024, 7, 1));
+    for (int c = 0; c < TFlugbuchGridModel::ColCount; ++c) {
+        const QString tip = m.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        const bool zeit = c == 3 || c == 4 || c == 8 || c == 9;
+        EXPECT_EQ(tip.contains(QStringLiteral("UTC")), zeit) << c << " " << tip.toStdString();
+    }
 }
 
 TEST_F(LogbookFixture, DelayAndNightstopSwitchedOff)
@@ -478,6 +527,12 @@ TEST_F(LogbookDbTest, PageShowsTheMonth)
     page.ViewModel()->SetModified(true);
     EXPECT_TRUE(page.SpeicherButton->isEnabled());
     page.ViewModel()->SetModified(false);
+    // The bottom line names the grid's time base at its right end, clear of the totals.
+    EXPECT_TRUE(page.ZeitbasisLabel->isVisible());
+    EXPECT_EQ(page.ZeitbasisLabel->text(), "Alle Zeiten in UTC");
+    EXPECT_LE(page.ZeitbasisLabel->geometry().right(), page.width());
+    for (QLabel* l : {page.gesFlugZLabel, page.gesIstBZWLabel, page.ges68BZWLabel, page.GesLandLabel})
+        EXPECT_LT(l->x() + l->sizeHint().width(), page.ZeitbasisLabel->x()) << l->text().toStdString();
     const QString shots = qEnvironmentVariable("TARV_SHOTS");
     if (!shots.isEmpty()) {
         page.grab().save(shots + "/logbook.png");
@@ -618,6 +673,83 @@ TEST_F(DetailTest, LongHaulRotationDayByDay)
     const QString shots = qEnvironmentVariable("TARV_SHOTS");
     if (!shots.isEmpty())
         frame.grab().save(shots + "/detail.png");
+}
+
+// The detail's BLZ68 column shows what the logbook grid shows: the table's
+// reference time, or the block time where the table has none, marked so.
+TEST_F(DetailTest, BLZ68AsTheGridShowsItAndMarkedWhereTheTableHasNone)
+{
+    TBlz68Item row;
+    row.Von = QStringLiteral("FRA");
+    row.Nach = QStringLiteral("JFK");
+    row.Typ = 7;  // summer, A320 family
+    row.BLZ68 = 8 * H;
+    row.dvon = EncodeDate(2024, 1, 1);
+    row.dbis = EncodeDate(2024, 12, 31);
+    tarv::test::FakeBlz68 table({row});
+
+    const auto legs = [] {
+        TFlugbuchitem* hin =
+            Flight("LH400", "FRA", "JFK", EncodeDateTime(2024, 5, 10, 10, 0), EncodeDateTime(2024, 5, 10, 18, 30), 1);
+        hin->Ist()->SetUTCStart(EncodeDateTime(2024, 5, 10, 10, 15));
+        hin->Ist()->SetUTCEnde(EncodeDateTime(2024, 5, 10, 18, 40));
+        TFlugbuchitem* zurueck =
+            Flight("LH401", "JFK", "FRA", EncodeDateTime(2024, 5, 12, 20, 0), EncodeDateTime(2024, 5, 13, 4, 0), 1);
+        zurueck->Ist()->SetUTCStart(EncodeDateTime(2024, 5, 12, 20, 5));
+        zurueck->Ist()->SetUTCEnde(EncodeDateTime(2024, 5, 13, 4, 15));
+        return std::pair{hin, zurueck};
+    };
+    TUmlObj u;
+    u.Typ = 1;
+    const auto [hin, zurueck] = legs();
+    u.AddFlug(hin);
+    u.AddFlug(zurueck);
+    u.Datum()->SetUTCStart(hin->Plan()->UTCStart() - H);
+    u.Datum()->SetUTCEnde(zurueck->Plan()->UTCEnde());
+    const TUmlaufDetail d = BuildUmlaufDetail(&u, QColor(200, 200, 200), QColor(255, 255, 255));
+    QMap<QString, TDetailCell> blz68;
+    for (const TDetailLine& l : d.Lines)
+        if (!l.DayLine)
+            blz68.insert(l.Cells[1].Text, l.Cells[9]);
+    ASSERT_EQ(blz68.size(), 2);
+
+    TFlugList liste;
+    const auto [gHin, gZurueck] = legs();
+    liste.Add(gHin);
+    liste.Add(gZurueck);
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(&liste, May1, May1, EncodeDate(2024, 7, 1));
+    const QString gridHin = m.Cell(12, RowOf(m, "LH400", "JFK")).Text;
+    const QString gridZurueck = m.Cell(12, RowOf(m, "LH401", "FRA")).Text;
+    EXPECT_EQ(gridHin, "08:00");
+    EXPECT_EQ(gridZurueck, "08:10");  // no value for the way back: its block time
+
+    EXPECT_EQ(blz68["LH400"].Text, gridHin);
+    EXPECT_TRUE(blz68["LH400"].Hint.isEmpty());
+    EXPECT_EQ(blz68["LH401"].Text, gridZurueck + "*");
+    EXPECT_EQ(blz68["LH401"].Hint, "Kein BLZ68-Wert hinterlegt: Blockzeit");
+
+    TDetailframe frame;
+    frame.setUmlObj(&u);
+    for (int r = 0; r < frame.Detailgrid->rowCount(); ++r) {
+        if (QTableWidgetItem* nr = frame.Detailgrid->item(r, 1); nr && nr->text() == "LH401") {
+            EXPECT_EQ(frame.Detailgrid->item(r, 9)->toolTip(), "Kein BLZ68-Wert hinterlegt: Blockzeit");
+        }
+    }
+}
+
+// The column titles of the detail are never cut, whatever the font.
+TEST_F(DetailTest, ColumnTitlesAreNotCut)
+{
+    QFont big = QApplication::font();
+    big.setPointSize(14);
+    TDetailframe frame;
+    frame.Detailgrid->horizontalHeader()->setFont(big);
+    frame.BesetzeTitel();
+    QHeaderView* h = frame.Detailgrid->horizontalHeader();
+    for (int c = 0; c < h->count() - 1; ++c)
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+            << frame.Detailgrid->horizontalHeaderItem(c)->text().toStdString();
 }
 
 }  // namespace

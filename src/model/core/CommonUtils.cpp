@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -261,9 +262,11 @@ namespace {
 // places: integer digits and fraction digits, without sign.
 void FixedDigits(double a, int decimals, QString& intPart, QString& fracPart)
 {
+    // std::to_chars ignores the C library's locale: under a German LC_NUMERIC
+    // printf would put a comma where the digits expect a point.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", a);
-    const QString s = QString::fromLatin1(buf);
+    const std::to_chars_result res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    const QString s = QString::fromLatin1(buf, res.ptr - buf);
     const qsizetype ePos = s.indexOf(QLatin1Char('e'));
     QString digits = s.left(ePos);
     digits.remove(QLatin1Char('.'));

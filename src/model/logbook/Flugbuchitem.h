@@ -197,6 +197,9 @@ public:
     // Reference block time of the route (days); the block time when the table
     // has none.
     TDateTime BLZ68() const;
+    // The table holds a reference block time for the leg (BLZ68 is not the
+    // block time standing in for it).
+    bool HasBLZ68Value() const;
     double CalcBZW(TDateTime x) const;
     double CalcLZW(TDateTime x) const;
     // Values of a ground duty by its code (FlugNr).

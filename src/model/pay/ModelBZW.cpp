@@ -337,16 +337,36 @@ double TFlugbuchitem::LZW() const
     return CalcLZW(fPlan->Diff());
 }
 
+namespace {
+
+// The table's reference block time of a leg; 0 when it has none or the leg has
+// none by its kind.
+double TableBLZ68(const TFlugbuchitem& f)
+{
+    if (f.Typ != DutyType::Flug && f.Typ != DutyType::Sim && f.Typ != DutyType::Ausbildung)
+        return 0;
+    if (f.Layover && !f.StandbyAirport)
+        return 0;
+    int k = GetFlottenTyp(&f);
+    if (f.DH && f.KZ.isEmpty())
+        k = -1;
+    return FindBlz68(f.Von(), f.Nach(), k, f.Plan()->UTCStartdatum());
+}
+
+}  // namespace
+
+bool TFlugbuchitem::HasBLZ68Value() const
+{
+    return TableBLZ68(*this) != 0;
+}
+
 TDateTime TFlugbuchitem::BLZ68() const
 {
     if (Typ != DutyType::Flug && Typ != DutyType::Sim && Typ != DutyType::Ausbildung)
         return 0;
     if (Layover && !StandbyAirport)
         return 0;
-    int k = GetFlottenTyp(this);
-    if (DH && KZ.isEmpty())
-        k = -1;
-    const double v = FindBlz68(fVon, fNach, k, fPlan->UTCStartdatum());
+    const double v = TableBLZ68(*this);
     if (v == 0)
         return Schaetzen ? FlugzeitGeschaetzt() : Flugzeit();
     return v;

@@ -1,11 +1,11 @@
 #include "FlugCalc.h"
 
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelBaseTime.h"
 
-#include <QLocale>
 #include <cmath>
 
 TStartwerte TStartwerte::FromSettings()
@@ -139,7 +139,7 @@ void TFlugCalc::AddLDGGruppe(int aRow, TDateTime aTag, int aLandungen)
 
 QString Erdumrundungen(double aKilometer)
 {
-    const QString n = QLocale(QLocale::German).toString(aKilometer / 40030.173592041145, 'f', 3);
+    const QString n = FormatNumber(aKilometer / 40030.173592041145, 3);
     return n.rightJustified(8, QLatin1Char(' '));
 }
 

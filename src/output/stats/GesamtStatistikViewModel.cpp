@@ -9,14 +9,10 @@
 #include "ModelSchicht.h"
 #include "Seams.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-const char* const EnglischeMonate[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 int MonatsIndex(TDateTime aDate)
 {
@@ -44,7 +40,7 @@ QString StatMinuten(double aMinuten)
 
 QString StatZahl(double aWert)
 {
-    return QLocale(QLocale::German).toString(aWert, 'f', 2);
+    return FormatNumber(aWert, 2);
 }
 
 TGesamtStatistikViewModel::TGesamtStatistikViewModel(QObject* parent) : TViewModelBase(parent)
@@ -255,8 +251,7 @@ QList<QStringList> TGesamtStatistikViewModel::MonatsTabelle() const
     };
     for (int k = 1; k <= FAnzmonat; ++k) {
         const TFlugStat& b = FFlugStListe[static_cast<size_t>(k)];
-        rows[0][k + 1] = QString::fromLatin1(EnglischeMonate[b.Monat - 1]) +
-                         QStringLiteral("%1").arg(b.Jahr % 100, 2, 10, QLatin1Char('0'));
+        rows[0][k + 1] = ShortMonthName(b.Monat) + QStringLiteral("%1").arg(b.Jahr % 100, 2, 10, QLatin1Char('0'));
         fill(k + 1, b);
     }
     fill(1, FFlugStListe.front());

@@ -1,6 +1,55 @@
 #include "Zeitraum.h"
 
+#include <QRegularExpression>
+
 namespace {
+
+// 1 to 12 for a month's German name, its three-letter abbreviation or its
+// number; 0 for anything else.
+int MonatAusText(const QString& aText)
+{
+    bool ok = false;
+    const int n = aText.toInt(&ok);
+    if (ok)
+        return n >= 1 && n <= 12 ? n : 0;
+    for (int m = 1; m <= 12; ++m)
+        if (aText.compare(LongMonthName(m), Qt::CaseInsensitive) == 0 ||
+            aText.compare(ShortMonthName(m), Qt::CaseInsensitive) == 0)
+            return m;
+    return 0;
+}
+
+// The year of a typed date: two digits below 40 in this century, from 40 on in
+// the last one.
+int JahrAusText(const QString& aText)
+{
+    const int y = aText.toInt();
+    if (aText.size() > 2)
+        return y;
+    return y < 40 ? 2000 + y : 1900 + y;
+}
+
+// The day a typed text names, 0 when it names none.
+TDateTime DatumAusText(const QString& aText)
+{
+    const QString s = aText.simplified();
+    static const QRegularExpression tag(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
+    static const QRegularExpression monat(QStringLiteral("^(?:([^\\d\\s.]+)[\\s./-]*|(\\d{1,2})[\\s./-]+)(\\d{4})$"));
+    static const QRegularExpression jahr(QStringLiteral("^\\d{4}$"));
+    TDateTime d = 0;
+    if (const auto t = tag.match(s); t.hasMatch()) {
+        if (TryEncodeDate(JahrAusText(t.captured(3)), t.captured(2).toInt(), t.captured(1).toInt(), d))
+            return d;
+        return 0;
+    }
+    if (const auto m = monat.match(s); m.hasMatch()) {
+        const int n = MonatAusText(m.captured(1) + m.captured(2));
+        return n > 0 && TryEncodeDate(m.captured(3).toInt(), n, 1, d) ? d : 0;
+    }
+    if (jahr.match(s).hasMatch() && TryEncodeDate(s.toInt(), 1, 1, d))
+        return d;
+    return 0;
+}
 
 QString Two(int n)
 {
@@ -98,6 +147,19 @@ void TZeitraum::PickMonat(bool aVonDate, int aJahr, int aMonat)
     else
         SetBisdate(first);
     DateChange();
+}
+
+bool TZeitraum::TextEingabe(bool aVonDate, const QString& aText)
+{
+    const TDateTime d = DatumAusText(aText);
+    if (d <= 0)
+        return false;
+    if (aVonDate)
+        SetVondate(d);
+    else
+        SetBisdate(d);
+    DateChange();
+    return true;
 }
 
 QString TZeitraum::Text(TDateTime aDate) const

@@ -37,6 +37,12 @@ public:
     // becomes the from-date or the to-date, then the period is re-derived.
     void PickMonat(bool aVonDate, int aJahr, int aMonat);
 
+    // A date typed into the from-field (aVonDate) or the to-field: "dd.mm.yyyy"
+    // (or "dd.mm.yy"), a month with its year ("März 2024", "Mär 2024", "3.2024")
+    // or a year alone ("2024", its first day). The period is then re-derived as
+    // after a pick. False, and nothing changes, when the text is none of these.
+    bool TextEingabe(bool aVonDate, const QString& aText);
+
     // Display format of both dates: "DD.MM.YYYY" until a mode is chosen, then as
     // the mode says ("YYYY", "MMMM YYYY", "MMMM YYYY", "DD.MM.YYYY").
     QString Format() const { return FFormat; }

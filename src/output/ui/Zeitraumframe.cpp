@@ -1,5 +1,6 @@
 #include "Zeitraumframe.h"
 
+#include "CommonUtils.h"
 #include "ModelAktuell.h"
 
 #include <QCalendarWidget>
@@ -35,8 +36,8 @@ TZeitraumframe::TZeitraumframe(QWidget* parent) : QFrame(parent)
     auto edit = [&](const QString& name, QToolButton*& pick) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setReadOnly(true);
         e->setMinimumWidth(130);
+        e->setToolTip(QStringLiteral("Datum (TT.MM.JJJJ), Monat mit Jahr oder Jahr eingeben"));
         pick = new QToolButton(this);
         pick->setText(QStringLiteral("…"));
         row->addWidget(e);
@@ -83,6 +84,8 @@ TZeitraumframe::TZeitraumframe(QWidget* parent) : QFrame(parent)
         else
             window()->close();
     });
+    for (QLineEdit* e : {FVdate, FBdate})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { TextEingabe(e == FVdate); });
     connect(&FZeitraum, &TZeitraum::Changed, this, [this] { ShowTexts(); });
     ShowTexts();
 }
@@ -102,6 +105,20 @@ void TZeitraumframe::ShowTexts()
 {
     FVdate->setText(FZeitraum.VonText());
     FBdate->setText(FZeitraum.BisText());
+}
+
+void TZeitraumframe::TextEingabe(bool aVonDate)
+{
+    QLineEdit* e = aVonDate ? FVdate : FBdate;
+    const QString text = e->text();
+    if (text == (aVonDate ? FZeitraum.VonText() : FZeitraum.BisText()))
+        return;
+    if (FZeitraum.TextEingabe(aVonDate, text))
+        return;
+    ShowTexts();
+    ShowInfo(QStringLiteral("\"") + text +
+                 QStringLiteral("\" ist kein Datum.\nBitte als TT.MM.JJJJ, Monat mit Jahr oder Jahr eingeben."),
+             QStringLiteral("Zeitraum"));
 }
 
 void TZeitraumframe::hideDateSelection()

@@ -42,6 +42,9 @@ public:
 
 private:
     void Pick(bool aVonDate);
+    // The text typed into the from- or to-field is taken; one that is no date
+    // is refused with a message and the field shows the period's date again.
+    void TextEingabe(bool aVonDate);
     void ShowTexts();
 
     TZeitraum FZeitraum;

@@ -34,6 +34,18 @@ int SkinScalePercent()
     return ScalePercent;
 }
 
+void WidenColumnsToTitles(QTableView* aGrid)
+{
+    QHeaderView* h = aGrid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (aGrid->isColumnHidden(c) || h->sectionSize(c) == 0)
+            continue;
+        const int need = h->sectionSizeHint(c);
+        if (h->sectionSize(c) < need)
+            h->resizeSection(c, need);
+    }
+}
+
 TAlphaCellPainter::TAlphaCellPainter(QObject* parent) : QStyledItemDelegate(parent) {}
 
 void TAlphaCellPainter::Initialize(QAbstractItemView* aGrid)

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QTableView;
 
 // The colours a grid asks of the skin.
 struct TSkinColors {
@@ -26,6 +27,11 @@ TSkinColors SkinColors();
 int SkinScale(int aValue);
 void SetSkinScalePercent(int aPercent);
 int SkinScalePercent();
+
+// Widens every shown column that is narrower than its title needs in the
+// header's font (the design widths were made for a narrower font), so that no
+// title is cut.
+void WidenColumnsToTitles(QTableView* aGrid);
 
 class TAlphaCellPainter : public QStyledItemDelegate {
     Q_OBJECT

@@ -168,6 +168,7 @@ void TCrewForm::InitCrewGrid()
         crewgrid->setColumnHidden(c, Widths[c] == 0);
     }
     crewgrid->setHorizontalHeaderLabels(titles);
+    WidenColumnsToTitles(crewgrid);
 }
 
 void TCrewForm::SetRow(int r, const TCrewZeile& z)

@@ -114,6 +114,7 @@ void TDetailframe::BesetzeTitel()
     Detailgrid->setFont(f);
     for (int c = 0; c < TDetailLine::ColCount - 1; ++c)
         Detailgrid->setColumnWidth(c, SkinScale(Widths[c]));
+    WidenColumnsToTitles(Detailgrid);
 }
 
 void TDetailframe::setUmlObj(TUmlObj* aUmlObj)
@@ -137,6 +138,8 @@ void TDetailframe::setUmlObj(TUmlObj* aUmlObj)
             const TDetailCell& cell = line.Cells[static_cast<size_t>(c)];
             auto* item = new QTableWidgetItem(cell.Text);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (!cell.Hint.isEmpty())
+                item->setToolTip(cell.Hint);
             if (cell.Background.isValid())
                 item->setBackground(cell.Background);
             item->setTextAlignment(cell.RightAlign ? (Qt::AlignRight | Qt::AlignVCenter)

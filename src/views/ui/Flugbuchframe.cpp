@@ -21,6 +21,7 @@
 #include "ViewModelCrew.h"
 #include "ViewModelFlugbuch.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,7 +178,11 @@ void TFlugbuchframe::BuildPage()
     top->setContentsMargins(6, 6, EinstellButtonRoom, 6);
     const auto button = [this, top](const QString& text) {
         auto* b = new QPushButton(text, PanelEinstell);
-        b->setFixedSize(140, 50);
+        // 140 wide where the page has room, down to the caption's width on a
+        // small screen.
+        b->setFixedHeight(50);
+        b->setMaximumWidth(140);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         top->addWidget(b);
         return b;
     };
@@ -197,6 +202,20 @@ void TFlugbuchframe::BuildPage()
     connect(SpeicherButton, &QPushButton::clicked, this, [this] {
         RunCommits();
         ViewModel()->Save();
+    });
+    // Ctrl+S saves the month while the page is shown, the text of a cell still
+    // being typed included.
+    SpeichernAction = new QAction(QStringLiteral("Speichern"), this);
+    SpeichernAction->setObjectName(QStringLiteral("SpeichernAction"));
+    SpeichernAction->setShortcut(QKeySequence::Save);
+    SpeichernAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(SpeichernAction);
+    connect(SpeichernAction, &QAction::triggered, this, [this] {
+        if (FOpenEditor)
+            emit FPainter->commitData(FOpenEditor.data());
+        RunCommits();
+        if (ViewModel()->Modified())
+            ViewModel()->Save();
     });
     connect(EinfuegenButton, &QPushButton::clicked, this, &TFlugbuchframe::EinfuegenButtonClick);
     connect(LoeschenButton, &QPushButton::clicked, this, &TFlugbuchframe::LoeschenButtonClick);
@@ -256,12 +275,16 @@ void TFlugbuchframe::BuildPage()
     gesLSWLabel->hide();
     GesLandLabel = total(QStringLiteral("0"));
     gesPICLabel = total(QStringLiteral("0"));
+    ZeitbasisLabel = new QLabel(TFlugbuchGridModel::TimeBaseText(), Paneles1);
+    ZeitbasisLabel->setObjectName(QStringLiteral("ZeitbasisLabel"));
+    ZeitbasisLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     EinstellPanel = new QWidget(this);
     EinstellPanel->setObjectName(QStringLiteral("EinstellPanel"));
     EinstellPanel->setAutoFillBackground(true);
     EinstellPanel->setGeometry(0, EinstellPanelTop, 905, 121);
-    auto* ep = new QHBoxLayout(EinstellPanel);
+    auto* ep = new QBoxLayout(QBoxLayout::LeftToRight, EinstellPanel);
+    FEinstellLayout = ep;
     ep->setContentsMargins(9, 6, EinstellButtonRoom, 6);
     auto* farben = new QGroupBox(QStringLiteral("Farbcodierung"), EinstellPanel);
     auto* anzeige = new QGroupBox(QStringLiteral("Anzeige"), EinstellPanel);
@@ -293,11 +316,15 @@ void TFlugbuchframe::BuildPage()
                 CheckNightstopClick();
         });
 
-    // As high as its boxes need in the font at hand, at least the design height;
-    // the page is never narrower than the button bar or the panel need.
-    const int panelHeight = std::max(-EinstellPanelTop, EinstellPanel->minimumSizeHint().height());
-    EinstellPanel->setGeometry(0, -panelHeight, EinstellPanel->width(), panelHeight);
+    // The two groups side by side where the page is wide enough for them, on a
+    // small screen one above the other. The page is never narrower than the
+    // button bar or the stacked groups need.
+    FEinstellBreite = EinstellPanel->minimumSizeHint().width();
+    ep->setDirection(QBoxLayout::TopToBottom);
     setMinimumWidth(std::max(PanelEinstell->minimumSizeHint().width(), EinstellPanel->minimumSizeHint().width()));
+    ep->setDirection(QBoxLayout::LeftToRight);
+    const int panelHeight = EinstellPanelHeight();
+    EinstellPanel->setGeometry(0, -panelHeight, EinstellPanel->width(), panelHeight);
 
     EinstellButton = new QPushButton(QStringLiteral("Einstellung"), this);
     EinstellButton->setObjectName(QStringLiteral("EinstellButton"));
@@ -515,6 +542,14 @@ void TFlugbuchframe::PlaceTotalLabels()
     place(ges68BZWLabel, 15);
     place(GesLandLabel, 10);
     place(gesPICLabel, 16);
+    // The time base stands at the right end, behind the totals' texts when the
+    // page is narrow.
+    int right = 0;
+    for (QLabel* l : {gesLSWLabel, gesFlugZLabel, gesIstBZWLabel, ges68BZWLabel, GesLandLabel, gesPICLabel})
+        if (!l->isHidden())
+            right = std::max(right, l->x() + l->sizeHint().width() + 8);
+    const int w = ZeitbasisLabel->sizeHint().width();
+    ZeitbasisLabel->setGeometry(std::max(right, Paneles1->width() - w - 8), 0, w, PanelesHeight);
 }
 
 void TFlugbuchframe::FitBemerkungCol()
@@ -549,8 +584,21 @@ void TFlugbuchframe::resizeEvent(QResizeEvent* e)
     FrameResize();
 }
 
+int TFlugbuchframe::EinstellPanelHeight() const
+{
+    // As high as its boxes need in the font at hand, at least the design height.
+    return std::max(-EinstellPanelTop, EinstellPanel->minimumSizeHint().height());
+}
+
 void TFlugbuchframe::FrameResize()
 {
+    const QBoxLayout::Direction richtung =
+        width() >= FEinstellBreite ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (FEinstellLayout->direction() != richtung) {
+        FEinstellLayout->setDirection(richtung);
+        EinstellPanel->resize(EinstellPanel->width(), EinstellPanelHeight());
+        ShowinTimer1->SetStopUp(-EinstellPanel->height());
+    }
     PanelEinstell->setGeometry(0, 0, width(), PanelEinstellHeight);
     Paneles1->setGeometry(0, height() - PanelesHeight, width(), PanelesHeight);
     FlugbuchGrid->setGeometry(0, PanelEinstellHeight, width(), height() - PanelesHeight - PanelEinstellHeight);

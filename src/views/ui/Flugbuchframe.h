@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -110,6 +112,7 @@ public:
     QPushButton* EinfuegenButton = nullptr;
     QPushButton* LoeschenButton = nullptr;
     QPushButton* SpeicherButton = nullptr;
+    QAction* SpeichernAction = nullptr;  // Ctrl+S
     QPushButton* BemerkButton = nullptr;
     QPushButton* CrewButton = nullptr;
     QPushButton* SuchButton = nullptr;
@@ -122,6 +125,8 @@ public:
     QLabel* gesLSWLabel = nullptr;
     QLabel* GesLandLabel = nullptr;
     QLabel* gesPICLabel = nullptr;
+    // At the right of the bottom line: the time base of the grid's times.
+    QLabel* ZeitbasisLabel = nullptr;
     QWidget* EinstellPanel = nullptr;
     QCheckBox* CheckDEPDelay = nullptr;
     QCheckBox* CheckARRDelay = nullptr;
@@ -162,6 +167,7 @@ private:
     void BuildPage();
     void ShowinTimer1Timer();
     void FrameResize();
+    int EinstellPanelHeight() const;
     void FitBemerkungCol();
     void ApplyColumns();
     void ApplySpans();
@@ -173,6 +179,8 @@ private:
     TFlugbuchViewModel* FViewModel = nullptr;
     TFlugbuchGridModel* FGridModel = nullptr;
     TFlugbuchCellDelegate* FPainter = nullptr;
+    QBoxLayout* FEinstellLayout = nullptr;  // the settings panel's two groups
+    int FEinstellBreite = 0;                // the page width that holds them side by side
     std::unique_ptr<TFlugbuchEditor> FEditor;
     TBemerkForm* FBemerkForm = nullptr;
     QList<TCommit> FCommits;

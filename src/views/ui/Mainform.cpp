@@ -61,6 +61,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -130,11 +131,16 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FMainpanel = new QWidget(central);
+    // The command bar: what does not fit the window's width goes to the bar's
+    // overflow button at its right end.
+    FMainpanel = new QToolBar(QStringLiteral("Befehle"), this);
     FMainpanel->setObjectName(QStringLiteral("Mainpanel"));
-    FMainpanel->setFixedHeight(73);
+    FMainpanel->setMovable(false);
+    FMainpanel->setFloatable(false);
+    FMainpanel->setContextMenuPolicy(Qt::PreventContextMenu);
+    FMainpanel->toggleViewAction()->setVisible(false);
     BuildToolbar(FMainpanel);
-    layout->addWidget(FMainpanel);
+    addToolBar(Qt::TopToolBarArea, FMainpanel);
 
     FSplitter = new QSplitter(Qt::Vertical, central);
     FPanel1 = new QWidget(FSplitter);
@@ -191,6 +197,16 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
+QString TMainform::WindowTitle()
+{
+    // The window system appends the program's name (the application's display
+    // name, set at start) to every window title.
+    const QString version = QStringLiteral("Version : ") + QStringLiteral(TARV_VERSION);
+    if (QGuiApplication::applicationDisplayName() == QLatin1String("Tarvolin"))
+        return version;
+    return QStringLiteral("Tarvolin - ") + version;
+}
+
 void TMainform::FormCreate()
 {
     // 1 - 3
@@ -198,7 +214,7 @@ void TMainform::FormCreate()
     FAppisClosing = false;
     if (StartInfoForm)
         Info(QStringLiteral("Create..."));
-    setWindowTitle(QStringLiteral("Tarvolin - Version : ") + QStringLiteral(TARV_VERSION));
+    setWindowTitle(WindowTitle());
 
     // The month edit follows the view model (which registers the listeners).
     ViewModel()->BindPropertyDatetime(QStringLiteral("AktMonth"), FMonatEdit, QStringLiteral("text"),
@@ -324,10 +340,9 @@ void TMainform::Info(const QString& aText)
 
 // ---- toolbar and menus ----------------------------------------------------
 
-void TMainform::BuildToolbar(QWidget* parent)
+void TMainform::BuildToolbar(QToolBar* bar)
 {
-    auto* bar = new QHBoxLayout(parent);
-    bar->setContentsMargins(4, 2, 4, 2);
+    QWidget* parent = bar;
     auto button = [&](const QString& name, const QString& caption, std::function<void()> handler) {
         auto* b = new QToolButton(parent);
         b->setObjectName(name);
@@ -341,12 +356,12 @@ void TMainform::BuildToolbar(QWidget* parent)
         FButtons.insert(name, b);
         return b;
     };
-    bar->addWidget(button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"), {}));
-    bar->addWidget(button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), [this] {
-        const bool ical =
-            Button(QStringLiteral("ButtonPDFIcal"))->property("importKind").toString() == QLatin1String("ICAL");
-        FImports->Run(ical ? TMainImport::ICAL : TMainImport::RosterPDF);
-    }));
+    AddBarWidget(bar, button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"), {}));
+    AddBarWidget(bar, button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), [this] {
+                     const bool ical = Button(QStringLiteral("ButtonPDFIcal"))->property("importKind").toString() ==
+                                       QLatin1String("ICAL");
+                     FImports->Run(ical ? TMainImport::ICAL : TMainImport::RosterPDF);
+                 }));
     // The export of the stored type; the type stays as it is.
     std::function<void()> export_;
     if (WindowServices().Export || WindowServices().ICALExport)
@@ -354,17 +369,20 @@ void TMainform::BuildToolbar(QWidget* parent)
             ViewModel()->Exportieren();
             SetExportTyp(Settings::Export::Typ);
         };
-    bar->addWidget(button(QStringLiteral("ExportButton"), QStringLiteral("Export"), export_));
-    bar->addWidget(button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), [this] {
-        if (Datacom)
-            ShowWUKForm(this);
-    }));
-    bar->addWidget(button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
-                          WindowHook(&TWindowServices::Statistik)));
-    bar->addWidget(button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
+    AddBarWidget(bar, button(QStringLiteral("ExportButton"), QStringLiteral("Export"), export_));
+    AddBarWidget(bar, button(QStringLiteral("ButtonKurse"), QStringLiteral("Wechsel\nKurse"), [this] {
+                     if (Datacom)
+                         ShowWUKForm(this);
+                 }));
+    AddBarWidget(bar, button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
+                             WindowHook(&TWindowServices::Statistik)));
+    AddBarWidget(bar, button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
     // The layover window comes with the layover information.
-    bar->addWidget(button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
-    bar->addStretch(1);
+    AddBarWidget(bar, button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
+    // Sichern and Beenden stand at the right end while the window is wide enough.
+    auto* stretch = new QWidget(parent);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    AddBarWidget(bar, stretch);
 
     FPanelProgress = new QWidget(parent);
     FPanelProgress->setObjectName(QStringLiteral("PanelProgress"));
@@ -375,8 +393,7 @@ void TMainform::BuildToolbar(QWidget* parent)
     FProgressbar->setMinimumWidth(200);
     pl->addWidget(FProgressCaption);
     pl->addWidget(FProgressbar);
-    FPanelProgress->hide();
-    bar->addWidget(FPanelProgress);
+    AddBarWidget(bar, FPanelProgress)->setVisible(false);
 
     auto* monat = new QWidget(parent);
     monat->setObjectName(QStringLiteral("sPanelMonat"));
@@ -409,15 +426,36 @@ void TMainform::BuildToolbar(QWidget* parent)
     navButton(QStringLiteral("sBIncMonth"), QStringLiteral("▶"), [this] { IncMonth(); });
     navButton(QStringLiteral("SpeedNow"), QStringLiteral("NOW"), [this] { Now(); });
     ml->addLayout(nav);
-    bar->addWidget(monat);
+    AddBarWidget(bar, monat);
 
     QToolButton* sichern =
         button(QStringLiteral("ButtonSichern"), QStringLiteral("Sichern"), [this] { ActSichernExecute(); });
     sichern->setToolTip(QStringLiteral("Flugbuch sichern"));
-    bar->addWidget(sichern);
+    AddBarWidget(bar, sichern);
     QToolButton* beenden = button(QStringLiteral("ButtonBeenden"), QStringLiteral("Beenden"), [this] { close(); });
     beenden->setToolTip(QStringLiteral("Programm beenden"));
-    bar->addWidget(beenden);
+    AddBarWidget(bar, beenden);
+}
+
+QAction* TMainform::AddBarWidget(QToolBar* bar, QWidget* widget)
+{
+    QAction* a = bar->addWidget(widget);
+    FBarActions.insert(widget, a);
+    return a;
+}
+
+void TMainform::SetBarWidgetShown(QWidget* widget, bool shown)
+{
+    // A widget in the bar is shown and hidden through its action; the bar
+    // itself hides what does not fit.
+    if (QAction* a = FBarActions.value(widget))
+        a->setVisible(shown);
+}
+
+bool TMainform::BarWidgetShown(QWidget* widget) const
+{
+    const QAction* a = FBarActions.value(widget);
+    return a && a->isVisible();
 }
 
 QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function<void()> handler)
@@ -459,7 +497,7 @@ QAction* TMainform::AddImport(QMenu* menu, int aImport)
             } else {
                 QApplication::restoreOverrideCursor();
                 FImportTitel.clear();
-                FPanelProgress->hide();
+                SetBarWidgetShown(FPanelProgress, false);
             }
         };
         FImports->Progress = [this](const QString& aDetail, int aPos, int aTotal) {
@@ -641,8 +679,8 @@ void TMainform::ConfigProgramforProfil()
     QToolButton* cra = Button(QStringLiteral("ButtonCRA"));
     QToolButton* pdfIcal = Button(QStringLiteral("ButtonPDFIcal"));
     if (IsLHorLCAG()) {
-        cra->show();
-        pdfIcal->hide();
+        SetBarWidgetShown(cra, true);
+        SetBarWidgetShown(pdfIcal, false);
         show(QStringLiteral("Layover-Info"), true);
         showMenu(QStringLiteral("Online"), true);
         show(QStringLiteral("BLZ 68"), true);
@@ -651,7 +689,7 @@ void TMainform::ConfigProgramforProfil()
         show(QStringLiteral("Senioritätsliste Kabine"), true);
         show(QStringLiteral("Stammliste CLH"), false);
     } else {
-        cra->hide();
+        SetBarWidgetShown(cra, false);
         showMenu(QStringLiteral("Online"), false);
         show(QStringLiteral("BLZ 68"), false);
         showMenu(QStringLiteral("Manuell"), false);
@@ -659,7 +697,7 @@ void TMainform::ConfigProgramforProfil()
         show(QStringLiteral("Senioritätsliste Kabine"), false);
         if (IsCLH())
             show(QStringLiteral("Stammliste CLH"), true);
-        pdfIcal->show();
+        SetBarWidgetShown(pdfIcal, true);
         // The toolbar button runs the roster import of the airline.
         if (IsCondor() || IsCIB()) {
             pdfIcal->setProperty("importKind", QStringLiteral("ICAL"));
@@ -808,13 +846,13 @@ void TMainform::ShowProgress(const QString& aText, int aPos, int aTotal)
         FProgressCaption->setText(aText.isEmpty() ? FImportTitel : FImportTitel + QLatin1Char('\n') + aText);
         FProgressbar->setMaximum(aTotal);
         FProgressbar->setValue(aPos);
-        FPanelProgress->setVisible(true);
+        SetBarWidgetShown(FPanelProgress, true);
         return;
     }
     FProgressCaption->setText(aText);
     FProgressbar->setMaximum(aTotal);
     FProgressbar->setValue(aPos);
-    FPanelProgress->setVisible(!aText.isEmpty());
+    SetBarWidgetShown(FPanelProgress, !aText.isEmpty());
 }
 
 void TMainform::ShowImportProgress(const QString& aTitel, int aPos, int aTotal)

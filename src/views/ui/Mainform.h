@@ -21,6 +21,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class TFlugbuchframe;
 class TFrameEinsatzplan;
@@ -94,10 +95,18 @@ public:
     // Long operations disable the commands until they finish.
     void SetCommandsEnabled(bool aEnabled);
 
+    // The main window's title: the version; the program's name only when the
+    // window system does not append it.
+    static QString WindowTitle();
+
     // ---- For tests and the screenshot ----
     QAction* Action(const QString& aCaption) const { return FActions.value(aCaption); }
     QMenu* Menu(const QString& aCaption) const { return FMenus.value(aCaption); }
     QToolButton* Button(const QString& aName) const { return FButtons.value(aName); }
+    // A control of the command bar is switched on (it may still sit in the
+    // bar's overflow when the window is narrow).
+    bool BarWidgetShown(QWidget* aWidget) const;
+    QToolBar* Commandbar() const { return FMainpanel; }
     QTabWidget* Pagecontrol() const { return FPagecontrol; }
     QWidget* Page(const QString& aName) const;
     QWidget* ActivePage() const;
@@ -125,7 +134,9 @@ private:
     void FormCreate();
     void FormActivate();
     void BuildMenus();
-    void BuildToolbar(QWidget* parent);
+    void BuildToolbar(QToolBar* bar);
+    QAction* AddBarWidget(QToolBar* bar, QWidget* widget);
+    void SetBarWidgetShown(QWidget* widget, bool shown);
     QAction* AddAction(QMenu* menu, const QString& caption, std::function<void()> handler);
     void Guarded(const std::function<void()>& work);
     void SetActivePage(QWidget* page);
@@ -157,7 +168,8 @@ private:
     QHash<QString, QAction*> FActions;
     QHash<QString, QMenu*> FMenus;
     QHash<QString, QToolButton*> FButtons;
-    QWidget* FMainpanel = nullptr;
+    QToolBar* FMainpanel = nullptr;
+    QHash<QWidget*, QAction*> FBarActions;
     QWidget* FPanelProgress = nullptr;
     QLabel* FProgressCaption = nullptr;
     QProgressBar* FProgressbar = nullptr;

@@ -132,7 +132,7 @@ void TUpdateForm::InstallUpdate()
 void TUpdateForm::OnProgress(qint64 received, qint64 total, double bytesPerSecond)
 {
     double kb = bytesPerSecond / 1024.0;
-    FLabelDownload->setText(QString::number(kb, 'f', 1) + QStringLiteral(" kB/s"));
+    FLabelDownload->setText(FormatFixed(kb, 1) + QStringLiteral(" kB/s"));
     FSpeedGauge->setValue(int(std::min(100.0, kb / 100.0)));
     // The bar counts kilobytes so that large files fit its range.
     if (total > 0) {

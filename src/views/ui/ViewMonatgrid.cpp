@@ -2,6 +2,7 @@
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "ModelAktuell.h"
 #include "NotYetAvailable.h"
 #include "Seams.h"
@@ -250,8 +251,7 @@ void TFrameEinsatzplan::paintEvent(QPaintEvent*)
         p.setPen(skin.GlobalFontColor());
         const double bzw = FGesBZW;
         if (bzw > 0)
-            p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       QString::number(bzw, 'f', 2).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator));
+            p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, FormatFixed(bzw, 2));
         if (r == 1) {
             const int anspruch = FAnspruch, et = FET;
             const QString text = QString::number(anspruch) + QLatin1Char('/') +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 TEST(CommonUtils, FetchTokenSplitsFromTheLeft)
 {
@@ -96,6 +97,34 @@ TEST(CommonUtils, NumberTextWithDecimalComma)
     EXPECT_EQ(StrToIntDef(" 42 ", 0), 42);
     EXPECT_EQ(StrToIntDef("true", 7), 7);
     EXPECT_EQ(StrToIntDef("99999999999", 7), 7);
+}
+
+// A German user's C library writes and reads numbers with a decimal comma; the
+// program's number texts must not follow it.
+TEST(CommonUtils, NumberTextDoesNotFollowTheCLibrarysLocale)
+{
+    tarv::test::ScopedCLocale de(tarv::test::GermanLocale);
+    char c[16];
+    std::snprintf(c, sizeof c, "%.1f", 1.5);
+    ASSERT_STREQ(c, "1,5");  // the locale is really in force
+
+    struct Case {
+        double value;
+        int decimals;
+        const char* fixed;
+        const char* number;
+    };
+    for (const Case& k : {Case{1.33, 2, "1,33", "1,33"}, Case{28.0, 2, "28,00", "28,00"}, Case{4.0, 2, "4,00", "4,00"},
+                          Case{161.4, 0, "161", "161"}, Case{1234.5, 2, "1234,50", "1.234,50"},
+                          Case{-0.125, 2, "-0,13", "-0,13"}, Case{0.0005, 3, "0,001", "0,001"}}) {
+        EXPECT_EQ(FormatFixed(k.value, k.decimals), QString::fromLatin1(k.fixed)) << k.value;
+        EXPECT_EQ(FormatNumber(k.value, k.decimals), QString::fromLatin1(k.number)) << k.value;
+    }
+    EXPECT_EQ(FloatToStr(1.1), QStringLiteral("1,1"));
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("1,15"), v));
+    EXPECT_DOUBLE_EQ(v, 1.15);
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("1.15"), v));
 }
 
 TEST(CommonUtils, CoordinatesAndOffsets)

@@ -101,7 +101,7 @@ TEST_F(GesamtStatistikTest, MonthsOfAPeriodWithAFlightAcrossTheMonthEnd)
     const QList<QStringList> grid = vm.MonatsTabelle();
     using VM = TGesamtStatistikViewModel;
     EXPECT_EQ(grid[0], (QStringList{QString(), QStringLiteral("Gesamt"), QStringLiteral("Jan24"),
-                                    QStringLiteral("Feb24"), QStringLiteral("Mar24")}));
+                                    QStringLiteral("Feb24"), QStringLiteral("Mär24")}));
     EXPECT_EQ(grid[VM::RowFlugzeit], (QStringList{QStringLiteral("Flugzeit incl. SIM"), QStringLiteral("02:10"),
                                                   QStringLiteral("00:30"), QStringLiteral("01:40"), QString()}));
     EXPECT_EQ(grid[VM::RowLandungen], (QStringList{QStringLiteral("Landungen"), QStringLiteral("2"), QString(),
@@ -124,6 +124,12 @@ TEST_F(GesamtStatistikTest, MonthCountAndMonthPositions)
     // A period starting mid-month counts the night stops of its first month.
     vm.InitWerte(EncodeDate(2024, 1, 15), EncodeDate(2024, 2, 14));
     EXPECT_EQ(vm.GetMonatPos(EncodeDate(2024, 1, 20)), 1);
+
+    // The month columns carry the German short names.
+    vm.InitWerte(EncodeDate(2024, 3, 1), EncodeDate(2024, 12, 31));
+    const QStringList kopf = vm.MonatsTabelle().value(0);
+    for (const char* m : {"Mär24", "Mai24", "Okt24", "Dez24"})
+        EXPECT_TRUE(kopf.contains(QString::fromUtf8(m))) << m << " in " << kopf.join(' ').toStdString();
 
     // The default period: January of last year to the current month.
     vm.InitWerte(EncodeDate(2023, 1, 1), EncodeDate(2024, 6, 15));

@@ -102,4 +102,49 @@ TEST(Zeitraum, PickInQuarterModeGivesTheQuarter)
     EXPECT_EQ(z.Bisdate(), EncodeDate(2017, 12, 31));
 }
 
+// What a user types into the date fields: a day, a month with its year, a year.
+TEST(Zeitraum, TypedDatesAreTakenAsAfterAPick)
+{
+    struct Fall {
+        const char* Name;
+        TZeitraumModus Modus;
+        bool Von;
+        const char* Text;
+        TDateTime WantVon;
+        TDateTime WantBis;
+    };
+    const Fall cases[] = {
+        {"free: a day", TZeitraumModus::Frei, true, "05.03.2019", EncodeDate(2019, 3, 5), EncodeDate(2022, 6, 6)},
+        {"free: two-digit year", TZeitraumModus::Frei, false, " 7.4.23 ", EncodeDate(2019, 1, 1),
+         EncodeDate(2023, 4, 7)},
+        {"month: its name", TZeitraumModus::Monat, false, "März 2024", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31)},
+        {"month: lower case, short", TZeitraumModus::Monat, false, "mär 2024", EncodeDate(2024, 3, 1),
+         EncodeDate(2024, 3, 31)},
+        {"month: its number", TZeitraumModus::Monat, false, "11.2023", EncodeDate(2023, 11, 1),
+         EncodeDate(2023, 11, 30)},
+        {"quarter: a day in it", TZeitraumModus::Quartal, false, "15.08.2019", EncodeDate(2019, 7, 1),
+         EncodeDate(2019, 9, 30)},
+        {"year", TZeitraumModus::Jahr, false, "2021", EncodeDate(2021, 1, 1), EncodeDate(2021, 12, 31)},
+    };
+    for (const Fall& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TZeitraum z;
+        z.SetBisdate(EncodeDate(2022, 6, 6));
+        z.SetVondate(EncodeDate(2019, 1, 1));
+        z.SetModus(c.Modus);
+        EXPECT_TRUE(z.TextEingabe(c.Von, QString::fromUtf8(c.Text)));
+        EXPECT_EQ(z.Vondate(), c.WantVon);
+        EXPECT_EQ(z.Bisdate(), c.WantBis);
+    }
+    // No date: nothing changes.
+    for (const char* bad : {"", "31.02.2020", "13.2020", "Mürz 2020", "abc", "1.1.", "20201"}) {
+        TZeitraum z;
+        z.SetBisdate(EncodeDate(2022, 6, 6));
+        z.SetVondate(EncodeDate(2019, 1, 1));
+        EXPECT_FALSE(z.TextEingabe(false, QString::fromUtf8(bad))) << bad;
+        EXPECT_EQ(z.Vondate(), EncodeDate(2019, 1, 1)) << bad;
+        EXPECT_EQ(z.Bisdate(), EncodeDate(2022, 6, 6)) << bad;
+    }
+}
+
 }  // namespace

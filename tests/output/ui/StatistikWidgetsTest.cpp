@@ -3,6 +3,7 @@
 
 #include "CommonSettingsFile.h"
 #include "FlugGesamtForm.h"
+#include "ScriptedDialogs.h"
 #include "Statframe.h"
 #include "TestEnvironment.h"
 #include "Zeitraumframe.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -44,6 +46,43 @@ TEST(Zeitraumframe, ModeButtonsHideTheFromDateAndToggle)
     EXPECT_FALSE(f.QuartalButton()->isChecked());
     EXPECT_EQ(f.Vdate()->text(), QStringLiteral("01.07.2019"));
     EXPECT_EQ(f.bdate()->text(), QStringLiteral("30.09.2019"));
+}
+
+// The date fields take typed dates; one that is no date is refused with a
+// message and the field shows the period again.
+TEST(Zeitraumframe, DatesCanBeTypedIn)
+{
+    tarv::test::TempRoot root;
+    tarv::test::ScriptedDialogs dialogs;
+    TZeitraumframe f;
+    f.show();
+    f.SetBisdate(EncodeDate(2019, 8, 15));
+    f.SetVondate(EncodeDate(2019, 1, 1));
+    EXPECT_FALSE(f.Vdate()->isReadOnly());
+    f.Vdate()->setFocus();
+    f.Vdate()->selectAll();
+    QTest::keyClicks(f.Vdate(), "01.03.2019");
+    QTest::keyClick(f.Vdate(), Qt::Key_Return);
+    EXPECT_EQ(f.Vondate(), EncodeDate(2019, 3, 1));
+    EXPECT_EQ(f.Vdate()->text(), QStringLiteral("01.03.2019"));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    f.Monatbutton()->click();
+    f.bdate()->setFocus();
+    f.bdate()->selectAll();
+    QTest::keyClicks(f.bdate(), "Mai 2020");
+    QTest::keyClick(f.bdate(), Qt::Key_Return);
+    EXPECT_EQ(f.Vondate(), EncodeDate(2020, 5, 1));
+    EXPECT_EQ(f.Bisdate(), EncodeDate(2020, 5, 31));
+    EXPECT_EQ(f.bdate()->text(), QStringLiteral("Mai 2020"));
+
+    f.bdate()->selectAll();
+    QTest::keyClicks(f.bdate(), "irgendwann");
+    QTest::keyClick(f.bdate(), Qt::Key_Return);
+    EXPECT_EQ(f.Bisdate(), EncodeDate(2020, 5, 31));
+    EXPECT_EQ(f.bdate()->text(), QStringLiteral("Mai 2020"));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith("\"irgendwann\" ist kein Datum."));
 }
 
 TEST(Statframe, StartValuesAreReadAndStored)

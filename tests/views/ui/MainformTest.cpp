@@ -44,6 +44,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <optional>
 
@@ -125,12 +126,12 @@ TEST_F(MainformTest, DetailAndPageMessagesSwitchPages)
 TEST_F(MainformTest, ProgressAndHintMessagesDriveTheirPanels)
 {
     MessageManager().SendMessage(nullptr, new TProgressMessage(QStringLiteral("Layover Scanning..."), 3, 10));
-    EXPECT_TRUE(form->PanelProgress()->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->BarWidgetShown(form->PanelProgress()));
     EXPECT_EQ(form->ProgressCaption()->text(), "Layover Scanning...");
     EXPECT_EQ(form->Progressbar()->maximum(), 10);
     EXPECT_EQ(form->Progressbar()->value(), 3);
     MessageManager().SendMessage(nullptr, new TProgressMessage(QString(), 0, 0));
-    EXPECT_FALSE(form->PanelProgress()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->BarWidgetShown(form->PanelProgress()));
 
     MessageManager().SendMessage(nullptr, new THintMessage(form->MonatEdit(), QStringLiteral("<b>Hinweis</b>")));
     EXPECT_EQ(form->HintText(), "<b>Hinweis</b>");
@@ -369,6 +370,54 @@ TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
     form.reset();
 }
 
+// The window fits a screen of 1366 x 768 (and one of 2732 x 1536 at 200 %, the
+// same in device-independent pixels): what the command bar cannot hold goes to
+// its overflow button, nothing is cut off at the right.
+TEST_F(MainformTest, FitsASmallScreenWithTheRestOfTheCommandBarInItsOverflow)
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    struct FontScope {
+        QFont before = QApplication::font();
+        ~FontScope() { QApplication::setFont(before); }
+    } fontScope;
+    QApplication::setFont(font);  // the program's own font, as the start sets it
+    form.reset();
+    form = std::make_unique<TMainform>();
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    QApplication::processEvents();
+    EXPECT_LE(form->minimumSizeHint().width(), 1366);
+
+    QToolBar* bar = form->Commandbar();
+    ASSERT_NE(bar, nullptr);
+    auto* ueberlauf = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(ueberlauf, nullptr);
+    const int schmal = form->minimumSizeHint().width();
+    for (int breite : {1366, schmal}) {
+        form->resize(breite, 700);
+        QApplication::processEvents();
+        ASSERT_EQ(form->width(), breite);
+        // Every command switched on is in the bar, inside the window, or in the overflow.
+        QStringList imUeberlauf;
+        for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+            if (b == ueberlauf || (!form->BarWidgetShown(b) && !form->BarWidgetShown(b->parentWidget())))
+                continue;
+            if (b->isVisible()) {
+                EXPECT_LE(b->mapTo(form.get(), QPoint(b->width(), 0)).x(), breite) << b->text().toStdString();
+            } else {
+                imUeberlauf << b->text();
+            }
+        }
+        EXPECT_EQ(ueberlauf->isVisible(), !imUeberlauf.isEmpty()) << breite;
+        if (breite == schmal) {
+            EXPECT_TRUE(imUeberlauf.contains("Beenden")) << imUeberlauf.join(", ").toStdString();
+        }
+    }
+}
+
 TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
 {
     ProfilListe.Clear();
@@ -386,8 +435,8 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
         AktFirma = c.firma;
         AktPosition = c.position;
         form->ConfigProgramforProfil();
-        EXPECT_EQ(!form->Button("ButtonCRA")->isHidden(), c.cra);
-        EXPECT_EQ(!form->Button("ButtonPDFIcal")->isHidden(), c.pdfIcal);
+        EXPECT_EQ(form->BarWidgetShown(form->Button("ButtonCRA")), c.cra);
+        EXPECT_EQ(form->BarWidgetShown(form->Button("ButtonPDFIcal")), c.pdfIcal);
         if (c.pdfIcal) {
             EXPECT_EQ(form->Button("ButtonPDFIcal")->property("importKind").toString(), c.importKind);
         }
