@@ -8,7 +8,6 @@
 #include "ViewModelMain.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -100,20 +99,6 @@ QStringList TMainActions::FilterTexts()
     for (const TFilter& f : Filters())
         texts << f.Beschreibung + QStringLiteral(" (") + f.Muster.join(QLatin1Char(' ')) + QLatin1Char(')');
     return texts;
-}
-
-bool TMainActions::Matches(int aFilter, const QString& aFileName)
-{
-    if (aFilter < 1 || aFilter > Filters().size())
-        return false;
-    const QString name = QFileInfo(aFileName).fileName();
-    for (const QString& m : Filters()[aFilter - 1].Muster) {
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(m),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name).hasMatch())
-            return true;
-    }
-    return false;
 }
 
 QString TMainActions::Caption(TMainImport aImport)

@@ -44,8 +44,6 @@ public:
     static const QList<TFilter>& Filters();
     // "Beschreibung (m1 m2)" per entry, for the dialog.
     static QStringList FilterTexts();
-    // The file name matches the filter's patterns, whatever the case.
-    static bool Matches(int aFilter, const QString& aFileName);
 
     // The chosen files in the dialog's order; empty on cancel. The index is
     // the filter to preselect, the folder empty when the dialog opens where

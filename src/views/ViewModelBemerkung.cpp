@@ -10,6 +10,15 @@ namespace {
 
 const QChar Sep = BemerkungSeparator;
 
+// A ")" would end the tagged part early and leave its rest in the free text:
+// brackets are stored as "[" and "]", as in the hotel text.
+QString OhneKlammern(QString s)
+{
+    s.replace(QLatin1Char('('), QLatin1Char('['));
+    s.replace(QLatin1Char(')'), QLatin1Char(']'));
+    return s;
+}
+
 int Zahl(const QString& s)
 {
     int n = 0;
@@ -65,13 +74,13 @@ QString TBemerkViewModel::GetData() const
     TFlugbuchitem T;
     T.SetOnlyBemerkung(memo);
     T.SetHotel(Hotel);
-    T.SetCheckIn(CheckIn);
-    T.SetCheckOut(CheckOut);
+    T.SetCheckIn(OhneKlammern(CheckIn));
+    T.SetCheckOut(OhneKlammern(CheckOut));
     QString delay;
     for (size_t i = 0; i < 3; ++i) {
         if (DelayCode[i].isEmpty())
             continue;
-        delay += DelayCode[i] + QLatin1Char('/') + DelayMin[i] + Sep;
+        delay += OhneKlammern(DelayCode[i]) + QLatin1Char('/') + OhneKlammern(DelayMin[i]) + Sep;
     }
     if (!delay.isEmpty())
         delay.chop(1);

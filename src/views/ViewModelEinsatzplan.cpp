@@ -72,8 +72,12 @@ void TEinsatzPlanViewModel::ReloadUmlaeufe(TDateTime aDate)
                 FGeburtstage.insert(mo * 100 + dd);
             }
     }
-    FUmlList.reset();
-    FUmlList = TEinsatzplan::AlleEinsaetzeVonBis(IncMonth(m, -12), IncMonth(m, 13));
+    // The new list is read before the old one goes: a failed read leaves the
+    // old list, and what points into it, as it was.
+    std::unique_ptr<TUmlaufList> neu = TEinsatzplan::AlleEinsaetzeVonBis(IncMonth(m, -12), IncMonth(m, 13));
+    if (FOnListeErsetzen)
+        FOnListeErsetzen();
+    FUmlList = std::move(neu);
 }
 
 bool TEinsatzPlanViewModel::IsGeburtstag(TDateTime aDay) const
@@ -119,14 +123,36 @@ bool TEinsatzPlanViewModel::Loeschen()
                                  QStringLiteral("Löschen")))
         return false;
     // Pending logbook edits are saved first, so they cannot write the legs back.
+    // Saving rebuilds and reloads the rotations: the rotation is then looked up
+    // again in the new list by its start and type.
+    const TDateTime utcStart = FCurrent->Datum()->UTCStart();
+    const int typ = FCurrent->Typ;
     MessageManager().SendMessage(this, new TCheckUpdatesPending(AktDay()));
-    TUmlObj* uml = FCurrent;
+    TUmlObj* uml = FCurrent ? FCurrent : FindUmlauf(utcStart, typ);
+    if (!uml) {
+        tarv::UserDialogs().Inform(
+            QStringLiteral("Der Einsatz %1 wurde beim Speichern der Änderungen neu gebildet und nicht gelöscht.")
+                .arg(name),
+            QStringLiteral("Löschen"), tarv::DialogIcon::Warning);
+        return false;
+    }
     const TDateTime start = std::floor(uml->Datum()->UTCStart());
     auto qry = RequireDataPriv().GetNewQry();
     ::Loeschen(uml, *qry);
     FCurrent = nullptr;
     RunRebuild(true, start);
     return true;
+}
+
+TUmlObj* TEinsatzPlanViewModel::FindUmlauf(TDateTime aUTCStart, int aTyp)
+{
+    TUmlaufList* list = UmlaufList();
+    if (!list)
+        return nullptr;
+    for (TUmlObj* u : *list)
+        if (u->Typ == aTyp && RoundToSecond(u->Datum()->UTCStart()) == RoundToSecond(aUTCStart))
+            return u;
+    return nullptr;
 }
 
 QStringList TEinsatzPlanViewModel::LayoverCaptions() const

@@ -8,6 +8,7 @@
 #include "ViewModelAktuell.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -51,6 +52,9 @@ public:
     // rotation with its entries and rebuilds from its start. False when there
     // was nothing to delete or the user declined. Database errors reach the caller.
     bool Loeschen();
+    // Called after the new rotations were read and before the old list is
+    // freed: whatever points into the old list lets go of it here.
+    void SetOnListeErsetzen(std::function<void()> aHandler) { FOnListeErsetzen = std::move(aHandler); }
     // The captions of the layover entries of Current's menu.
     QStringList LayoverCaptions() const;
 
@@ -61,10 +65,14 @@ protected:
     void DoRebuild(TDateTime aDate) override;
 
 private:
+    // The rotation of the loaded list with that UTC start and type; nullptr when none.
+    TUmlObj* FindUmlauf(TDateTime aUTCStart, int aTyp);
+
     std::unique_ptr<TUmlaufList> FUmlList;
     TDateTime FRequestschluss = 0;
     TDateTime FFixPunkt = 0;
     TDateTime FStreichschluss = 0;
     TUmlObj* FCurrent = nullptr;
     std::set<int> FGeburtstage;  // month * 100 + day
+    std::function<void()> FOnListeErsetzen;
 };

@@ -1,5 +1,6 @@
 #include "ViewModelProfil.h"
 
+#include "CommonMyDateUtils.h"
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
@@ -9,6 +10,7 @@
 #include "ModelProfil.h"
 #include "Seams.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -42,13 +44,32 @@ TTerminFarbe TProfilViewModel::TerminFarbe(TDateTime aDatum, TDateTime aHeute)
 
 QString TProfilViewModel::NormPkNr(const QString& aPkNr)
 {
+    if (aPkNr.trimmed().isEmpty())
+        return QString();
     return aPkNr.rightJustified(7, QLatin1Char('0')).toUpper();
+}
+
+bool TProfilViewModel::TerminLesen(const QString& aText, TDateTime& aDatum)
+{
+    QString t = aText;
+    t.remove(QLatin1Char(' '));
+    if (t.count(QLatin1Char('.')) == t.size()) {
+        aDatum = 0;
+        return true;
+    }
+    // Only the whole mask is a date: a year typed half is none yet.
+    static const QRegularExpression ganz(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d\\d\\d$"));
+    TDateTime d = 0;
+    if (!ganz.match(t).hasMatch() || !TryStrToDate(t, d))
+        return false;
+    aDatum = d;
+    return true;
 }
 
 void TProfilViewModel::PkNrVerlassen()
 {
     Settings::User::PKNr = NormPkNr(Settings::User::PKNr);
-    if (!DataPriv)
+    if (Settings::User::PKNr.isEmpty() || !DataPriv)
         return;
     TCrewMaster crew;
     if (THinweisQueries::FindCrewByPkNr(Settings::User::PKNr, crew)) {

@@ -19,8 +19,12 @@ public:
 
     // No date: struck out; before today: red; within the month before it: yellow.
     static TTerminFarbe TerminFarbe(TDateTime aDatum, TDateTime aHeute);
-    // Left-padded with "0" to at least 7 characters, upper case.
+    // Left-padded with "0" to at least 7 characters, upper case; none stays none.
     static QString NormPkNr(const QString& aPkNr);
+    // The text of an expiry field ("dd.mm.yyyy", blanks where nothing was typed)
+    // read into aDatum: 0 for an empty field. False, aDatum untouched, for a
+    // text that is no date (typed half or a day the month does not have).
+    static bool TerminLesen(const QString& aText, TDateTime& aDatum);
     // Leaving a staff-number field: PKNr normalised; first and last name from the
     // crew table. A number the table does not hold keeps the names typed.
     static void PkNrVerlassen();

@@ -1,6 +1,7 @@
 // Editing the logbook month: the completion rules of typed cells, rows
 // inserted and deleted, the comment dialog's round trip, the crew editor's save
-// and the page used with the keyboard, on a real personal database.
+// and its date and function columns, and the page used with the keyboard, on a
+// real personal database.
 //
 // May 2024: home-base local time is UTC + 2.
 
@@ -159,6 +160,45 @@ TEST(BemerkDialogTest, CancelLeavesTheEntryAndOkShowsTheLines)
     e.Bemerkung = f.GetData();
     EXPECT_EQ(e.OnlyBemerkung(), QStringLiteral("a") + BemerkungSeparator + "b" + BemerkungSeparator + "c");
     EXPECT_EQ(e.Delay(), "93/15");
+}
+
+TEST(BemerkDialogTest, BracketsTypedNeitherSplitAPartNorLoseText)
+{
+    // What the user typed, and what the dialog shows after OK and opening it
+    // again: brackets of the parts and of a tag in the free text become "[" and
+    // "]", nothing spills into another field, nothing is lost.
+    TBemerkForm f;
+    TFlugbuchitem e;
+    f.SetData(&e);
+    f.Memo1->setPlainText("Hotel(Hilton) war gut\nABS(3) und Delay(ATC)\nEnde)");
+    f.EditCheckin->setText("07:15 (LT)");
+    f.EditCheckOut->setText("12:00)");
+    f.DelayCodeEdits[0]->setText("93");
+    f.DelayMinEdits[0]->setText("12)");
+    f.DelayCodeEdits[1]->setText("8(1");
+    f.DelayMinEdits[1]->setText("5");
+    e.Bemerkung = f.GetData();
+
+    f.SetData(&e);
+    struct Case {
+        const char* feld;
+        QString gezeigt, erwartet;
+    };
+    const QList<Case> cases = {
+        {"Memo", f.Memo1->toPlainText(), "Hotel[Hilton] war gut\nABS[3] und Delay[ATC]\nEnde)"},
+        {"Hotel", f.EditHotel->text(), ""},
+        {"CheckIn", f.EditCheckin->text(), "07:15 [LT]"},
+        {"CheckOut", f.EditCheckOut->text(), "12:00]"},
+        {"Code 1", f.DelayCodeEdits[0]->text(), "93"},
+        {"Min 1", f.DelayMinEdits[0]->text(), "12]"},
+        {"Code 2", f.DelayCodeEdits[1]->text(), "8[1"},
+        {"Min 2", f.DelayMinEdits[1]->text(), "5"},
+        {"Code 3", f.DelayCodeEdits[2]->text(), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.gezeigt, c.erwartet) << c.feld;
+    // Confirmed again unchanged: the same comment.
+    EXPECT_EQ(f.GetData(), e.Bemerkung);
 }
 
 // ---- on a personal database ------------------------------------------------------------
@@ -454,6 +494,89 @@ TEST_F(EditorDbTest, CrewFormShowsAndSavesTheGrid)
     EXPECT_EQ(form.result(), TCrewForm::ResultOK);
     EXPECT_EQ(Rows("select Position, PkNr from flugcrew where FlugNr = 'LH401' order by Position"),
               (QStringList{"0|", "1|K1"}));
+}
+
+namespace {
+
+void SaveCrewOf(TFlugbuchitem* aFlug, const QStringList& aPkNr, const QStringList& aFkt)
+{
+    QList<TCrewZeile> rows(aPkNr.size());
+    for (int i = 0; i < aPkNr.size(); ++i) {
+        rows[i].PkNr = aPkNr[i];
+        rows[i].Name = "Name" + aPkNr[i];
+        rows[i].Fkt = aFkt.value(i);
+    }
+    TCrewViewModel(aFlug, nullptr, nullptr).SaveCrew(rows);
+}
+
+}  // namespace
+
+TEST_F(EditorDbTest, PassingThroughTheFunctionColumnChangesNoFunction)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                         EncodeDateTime(2024, 5, 3, 7, 0));
+    SaveCrewOf(flug.get(), {"P1", "P2", "P3", "P4", "P5"}, {"PU", "PUR", "CPT", "", "FO"});
+    auto list = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    TCrewForm form(nullptr, new TCrewViewModel(flug.get(), list.get(), nullptr));
+    form.show();
+    ASSERT_EQ(form.crewgrid->rowCount(), 5);
+    form.BearbeitenbtnClick();
+    // Through the column row by row; only for P5 the user picks another function.
+    for (int r = 0; r < 5; ++r) {
+        form.crewgrid->setCurrentCell(r, 5);
+        QApplication::processEvents();
+        QComboBox* combo = nullptr;
+        for (QComboBox* c : form.crewgrid->viewport()->findChildren<QComboBox*>())
+            if (c->isVisible())
+                combo = c;
+        ASSERT_TRUE(combo) << "no editor in row " << r;
+        if (form.crewgrid->item(r, 2)->text() == "P5")
+            combo->setCurrentIndex(combo->findText("CP"));
+    }
+    form.crewgrid->setCurrentCell(0, 2);
+    QApplication::processEvents();
+    form.SpeicherbtnClick();
+    EXPECT_EQ(Rows("select PkNr, Fkt from flugcrew where FlugNr = 'LH401' and Position > 0 order by PkNr"),
+              (QStringList{"P1|PU", "P2|PUR", "P3|CPT", "P4|", "P5|CP"}));
+}
+
+TEST_F(EditorDbTest, ALastFlownDateOfAnotherMonthIsTakenAfterTheCrewIsDone)
+{
+    // The chosen day loads its month, which replaces the entries the crew
+    // editor works on: the day changes once the editor is closed and done.
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    auto april = tarv::test::PlannedEntry(1, "LH123", "FRA", "MUC", EncodeDateTime(2024, 4, 2, 7, 55),
+                                          EncodeDateTime(2024, 4, 2, 8, 55));
+    auto mai = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                        EncodeDateTime(2024, 5, 3, 7, 0));
+    SaveCrewOf(april.get(), {"K1"}, {"CP"});
+    SaveCrewOf(mai.get(), {"K1"}, {"CP"});
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.Flugbucheinlesen();
+    TFlugbuchGridModel* m = page.GridModel();
+    page.FlugbuchGrid->setCurrentIndex(m->index(DayRow(*m, "03.05.24 Fr"), 1));
+    QApplication::processEvents();
+    QString geflogen;
+    int gezeigt = 0;
+    page.ShowCrewForm = [&](QWidget* w) {
+        auto* form = static_cast<TCrewForm*>(w);
+        ++gezeigt;
+        form->show();
+        QApplication::processEvents();
+        const QTableWidgetItem* datum = form->crewgrid->item(0, 0);
+        geflogen = datum ? datum->text() : QString();
+        if (datum)
+            QTest::mouseClick(form->crewgrid->viewport(), Qt::LeftButton, {},
+                              form->crewgrid->visualItemRect(datum).center());
+        return form->result();
+    };
+    page.CrewButtonClick();
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(geflogen, "02.04.2024");
+    EXPECT_EQ(GAktuell().AktDay(), EncodeDate(2024, 4, 2));
+    EXPECT_GT(DayRow(*page.GridModel(), "02.04.24 Di"), 0);
 }
 
 // ---- seniority list --------------------------------------------------------------------

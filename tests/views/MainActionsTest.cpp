@@ -207,19 +207,3 @@ TEST(MainActions, AFailingFileLeavesTheOthersReadRebuiltAndNamesItsCause)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
 }
-
-TEST(MainActions, FiltersMatchWithoutRegardToCase)
-{
-    struct Case {
-        int filter;
-        const char* name;
-        bool match;
-    };
-    for (const Case& c : {Case{7, "BDFL0312.TXT", true}, Case{7, "bdfl0312.txt", true}, Case{7, "xbdfl.txt", false},
-                          Case{1, "UML2020.ZIP", true}, Case{2, "brief.PDF", true}, Case{2, "lay1.rtf", false},
-                          Case{2, "x.doc", true}, Case{3, "Flotte.XLS", true}, Case{20, "CrewSim1.txt", true},
-                          Case{20, "crew.txt", false}, Case{14, "/b/backuptarv200305.se", true}, Case{24, "a", false}})
-        EXPECT_EQ(TMainActions::Matches(c.filter, QString::fromLatin1(c.name)), c.match) << c.filter << c.name;
-    EXPECT_EQ(TMainActions::Filters().size(), 23);
-    EXPECT_EQ(TMainActions::FilterTexts()[0], QStringLiteral("Umlauf (uml*.zip)"));
-}

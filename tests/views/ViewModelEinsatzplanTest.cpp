@@ -1,9 +1,11 @@
 // The duty-plan view model on a temporary personal database: the rotations and
 // deadlines it loads, the messages of the bar menu, and deleting a rotation
-// (asked first, pending edits saved before the rows go).
+// (asked first, pending edits saved before the rows go, the rotation found
+// again after the save's rebuild).
 
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
+#include "Flugbuchitem.h"
 #include "LogbookEntries.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
@@ -14,6 +16,7 @@
 #include "ScriptedDialogs.h"
 #include "UmlaufStoreSql.h"
 #include "ViewModelEinsatzplan.h"
+#include "ViewModelFlugbuch.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -129,12 +132,22 @@ TEST_F(ViewModelEinsatzplanTest, MenuCommandsSendTheirMessages)
 
 TEST_F(ViewModelEinsatzplanTest, DeletingAsksAndSavesPendingEditsFirst)
 {
+    // The real rebuild: saving the logbook's edits regroups and reloads the
+    // rotations, the one clicked among them.
+    LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
+        rebuilds.append({silent, d});
+        Rebuild(silent, d);
+    };
     Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
     Flug(DT(2020, 3, 3, 22), DT(2020, 3, 4, 6), "JFK", "FRA");
     Rebuild(true, 0);
     GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
     TEinsatzPlanViewModel vm;
     vm.SetCurrent(vm.UmlaufList()->Items().first());
+    TFlugbuchViewModel logbuch;  // the logbook page's month, with an unsaved edit
+    ASSERT_GT(logbuch.FlugList()->Count(), 0);
+    logbuch.FlugList()->Items().first()->SetOnlyBemerkung(QStringLiteral("geändert"));
+    logbuch.SetModified(true);
 
     dialogs.Answer(false);
     EXPECT_FALSE(vm.Loeschen());
@@ -146,13 +159,51 @@ TEST_F(ViewModelEinsatzplanTest, DeletingAsksAndSavesPendingEditsFirst)
     ASSERT_GT(rowsBefore, 0);
     Listener<TCheckUpdatesPending> checks;
     int rowsAtCheck = -1;
-    checks.during = [&] { rowsAtCheck = Count("flugdat"); };
-    dialogs.Answer(true);
+    checks.during = [&] {
+        if (rowsAtCheck < 0)
+            rowsAtCheck = Count("flugdat");
+    };
+    dialogs.Answer(true);  // delete
+    dialogs.Answer(true);  // save the logbook first
     EXPECT_TRUE(vm.Loeschen());
     EXPECT_EQ(rowsAtCheck, rowsBefore);  // the legs were still there when edits were saved
+    ASSERT_EQ(dialogs.Questions.size(), 3);
+    EXPECT_TRUE(dialogs.Questions[2].message.contains(QStringLiteral("Jetzt Speichern")));
+    EXPECT_FALSE(logbuch.Modified());
     EXPECT_EQ(Count("flugbuch"), 0);
     EXPECT_EQ(Count("flugdat"), 0);
-    ASSERT_EQ(rebuilds.size(), 1);
-    EXPECT_EQ(rebuilds.first().second, EncodeDate(2020, 3, 1));
+    ASSERT_EQ(rebuilds.size(), 2);  // the save's, then the deletion's
+    EXPECT_EQ(rebuilds.last().second, EncodeDate(2020, 3, 1));
     EXPECT_EQ(vm.Current(), nullptr);
+    EXPECT_EQ(vm.UmlaufList()->Count(), 0);
+}
+
+TEST_F(ViewModelEinsatzplanTest, DeletingARotationTheSaveRegroupedDeletesNothing)
+{
+    // The edit saved first moves the rotation's start: what the user was asked
+    // about is no longer there.
+    LogbookServices().Rebuild = [this](bool silent, TDateTime d) {
+        rebuilds.append({silent, d});
+        Rebuild(silent, d);
+    };
+    Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2020, 3, 3, 22), DT(2020, 3, 4, 6), "JFK", "FRA");
+    Rebuild(true, 0);
+    GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
+    TEinsatzPlanViewModel vm;
+    vm.SetCurrent(vm.UmlaufList()->Items().first());
+    TFlugbuchViewModel logbuch;
+    TFlugbuchitem* erster = logbuch.FlugList()->Items().first();
+    ASSERT_EQ(erster->Plan()->UTCStart(), DT(2020, 3, 1, 10));
+    erster->Plan()->SetUTCStart(DT(2020, 3, 1, 11));
+    logbuch.SetModified(true);
+    const int rows = Count("flugdat");
+    dialogs.Answer(true);
+    dialogs.Answer(true);
+    EXPECT_FALSE(vm.Loeschen());
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("nicht gelöscht")));
+    EXPECT_EQ(Count("flugbuch"), 1);
+    EXPECT_EQ(Count("flugdat"), rows);
+    EXPECT_EQ(Rows("select Ab from flugdat where Tag = '2020-03-01'"), QStringList{"11:00:00"});
 }

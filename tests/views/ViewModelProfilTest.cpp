@@ -48,6 +48,7 @@ TEST(ViewModelProfil, StaffNumberPaddedAndUpperCase)
     EXPECT_EQ(TProfilViewModel::NormPkNr(QStringLiteral("4711")), QStringLiteral("0004711"));
     EXPECT_EQ(TProfilViewModel::NormPkNr(QStringLiteral("ab1234")), QStringLiteral("0AB1234"));
     EXPECT_EQ(TProfilViewModel::NormPkNr(QStringLiteral("12345678")), QStringLiteral("12345678"));
+    EXPECT_EQ(TProfilViewModel::NormPkNr(QStringLiteral(" ")), QString());  // none stays none
 }
 
 class ProfilCareerTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {

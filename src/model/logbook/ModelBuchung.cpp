@@ -179,6 +179,23 @@ QString WithoutLeadingSeparators(const QString& s)
     return s.mid(i);
 }
 
+// A tag in the free text would be read back as that part and cut out of the
+// text: its "(" and the ")" closing it become "[" and "]", as in a hotel text.
+QString OhneTags(const QString& aFreeText)
+{
+    QString t = aFreeText;
+    for (const QString* tag : kAllTags)
+        for (qsizetype p = t.indexOf(*tag); p >= 0; p = t.indexOf(*tag, p)) {
+            const qsizetype auf = p + tag->size() - 1;
+            t[auf] = QLatin1Char('[');
+            const qsizetype zu = t.indexOf(QLatin1Char(')'), auf);
+            if (zu >= 0)
+                t[zu] = QLatin1Char(']');
+            p = auf;
+        }
+    return t;
+}
+
 }  // namespace
 
 QString GetBemerkungPart(const QString& aBemerkung, const QString& aTag)
@@ -230,7 +247,7 @@ QString SetOnlyBemerkung(const QString& aBemerkung, const QString& aFreeText)
         if (!value.isEmpty())
             result += *tag + value + QLatin1Char(')') + BemerkungSeparator;
     }
-    return WithoutLeadingSeparators(result + aFreeText);
+    return WithoutLeadingSeparators(result + OhneTags(aFreeText));
 }
 
 QString SetBemerkungBuchung(const QString& aBemerkung, const QString& aRaw, TBuchung* aBuchung)

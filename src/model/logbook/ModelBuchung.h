@@ -86,7 +86,8 @@ QString BemerkungHotel(const QString& aBemerkung);
 QString SetBemerkungHotel(const QString& aBemerkung, const QString& aHotel);
 // The free text: the comment without its six parts and without leading separators.
 QString OnlyBemerkung(const QString& aBemerkung);
-// The comment rebuilt from its parts and a new free text.
+// The comment rebuilt from its parts and a new free text. A tag in the free
+// text gets "[" and "]" for its brackets, so that it stays free text.
 QString SetOnlyBemerkung(const QString& aBemerkung, const QString& aFreeText);
 // The booking part normalised: parsed and written back in the raw form.
 QString SetBemerkungBuchung(const QString& aBemerkung, const QString& aRaw, TBuchung* aBuchung);

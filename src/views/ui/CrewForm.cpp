@@ -3,7 +3,6 @@
 #include "AlphaCellPainter.h"
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
-#include "ModelAktuell.h"
 #include "Seams.h"
 #include "ViewModelCrew.h"
 
@@ -46,7 +45,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            c->setCurrentText(index.data().toString());
+            // A function outside the list (or none) is offered as it stands, so
+            // that passing through the cell leaves it as it was.
+            const QString fkt = index.data().toString();
+            int i = c->findText(fkt);
+            if (i < 0) {
+                c->insertItem(0, fkt);
+                i = 0;
+            }
+            c->setCurrentIndex(i);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -304,6 +311,6 @@ void TCrewForm::CellClicked(int row, int col)
     TDateTime d = 0;
     if (!TryStrToDate(t, d))
         return;
-    GAktuell().SetAktDay(d);
+    FChosenDay = d;
     done(ResultOK);
 }

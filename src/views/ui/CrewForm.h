@@ -3,7 +3,9 @@
 // Viewing at first; "Bearbeiten" switches editing on, "Speichern" stores the
 // grid as the flight's crew. Two buttons close it asking for the crew of the
 // previous or the next flight instead; a click on a "zuletzt geflog." date
-// makes that day the program's current day.
+// closes it choosing that day as the program's current day.
+
+#include "DateTime.h"
 
 #include <QDialog>
 
@@ -32,6 +34,10 @@ public:
     void SpeicherbtnClick();
     // The grid's rows as the view model saves them.
     QList<TCrewZeile> Rows() const;
+    // The "zuletzt geflog." date clicked (0: none). The caller makes it the
+    // current day once it is done with the flight: the month loaded for that
+    // day replaces the logbook entries the dialog shows.
+    TDateTime ChosenDay() const { return FChosenDay; }
 
     QLabel* FlugNrLabel = nullptr;
     QLabel* ACLabel = nullptr;
@@ -56,4 +62,5 @@ private:
 
     TCrewViewModel* FViewModel = nullptr;
     bool FFilling = false;
+    TDateTime FChosenDay = 0;
 };

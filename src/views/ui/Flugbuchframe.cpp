@@ -907,6 +907,7 @@ void TFlugbuchframe::FlugAnalyseClick(int R)
 void TFlugbuchframe::CrewButtonClick()
 {
     RunCommits();
+    TDateTime neuerTag = 0;
     for (;;) {
         const int R = SelectedRow();
         TFlugbuchitem* E = FGridModel->GetFlugRow(R);
@@ -919,6 +920,7 @@ void TFlugbuchframe::CrewButtonClick()
         auto* vm = new TCrewViewModel(E, E->CrewListe(), X);
         TCrewForm form(window(), vm);
         const int result = ShowCrewForm ? ShowCrewForm(&form) : form.exec();
+        neuerTag = form.ChosenDay();
         if (result != TCrewForm::ResultNext && result != TCrewForm::ResultPrev && result != TCrewForm::ResultOK)
             break;
         // Also after a save: the row shows the stored crew even when the month
@@ -939,4 +941,7 @@ void TFlugbuchframe::CrewButtonClick()
         SelectCell(FlugbuchGrid->currentIndex().column(), ziel);
     }
     MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
+    // Only now: another month's reload frees the entries used above.
+    if (neuerTag > 0)
+        GAktuell().SetAktDay(neuerTag);
 }

@@ -70,6 +70,13 @@ TMainform* Mainform = nullptr;
 
 namespace {
 
+// The folder the import dialog was last left in.
+QString& ImportDialogDir()
+{
+    static QString dir;
+    return dir;
+}
+
 // The handler that opens an installed window of a higher library; empty (the
 // command stays disabled) when the program did not install it.
 std::function<void()> WindowHook(std::function<void()> TWindowServices::*aHook)
@@ -470,26 +477,31 @@ QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function
     return a;
 }
 
+QFileDialog* TMainform::NewImportDialog(QWidget* aParent, int aFilter, const QString& aFolder)
+{
+    auto* dlg = new QFileDialog(aParent);
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = TMainActions::FilterTexts();
+    dlg->setNameFilters(filters);
+    dlg->selectNameFilter(filters.value(aFilter - 1));
+    const QString dir = aFolder.isEmpty() ? ImportDialogDir() : aFolder;
+    if (!dir.isEmpty())
+        dlg->setDirectory(dir);
+    return dlg;
+}
+
 QAction* TMainform::AddImport(QMenu* menu, int aImport)
 {
     const auto kind = static_cast<TMainImport>(aImport);
     if (!FImports) {
         FImports = new TMainActions(ViewModel(), this);
         FImports->ChooseFiles = [this](int aFilter, const QString& aFolder) {
-            static QString lastDir;
-            QFileDialog dlg(this);
-            dlg.setOption(QFileDialog::DontUseNativeDialog);
-            dlg.setFileMode(QFileDialog::ExistingFiles);
-            const QStringList filters = TMainActions::FilterTexts();
-            dlg.setNameFilters(filters);
-            dlg.selectNameFilter(filters.value(aFilter - 1));
-            const QString dir = aFolder.isEmpty() ? lastDir : aFolder;
-            if (!dir.isEmpty())
-                dlg.setDirectory(dir);
-            if (dlg.exec() != QDialog::Accepted)
+            std::unique_ptr<QFileDialog> dlg(NewImportDialog(this, aFilter, aFolder));
+            if (dlg->exec() != QDialog::Accepted)
                 return QStringList();
-            lastDir = dlg.directory().absolutePath();
-            return dlg.selectedFiles();
+            ImportDialogDir() = dlg->directory().absolutePath();
+            return dlg->selectedFiles();
         };
         FImports->SetBusy = [this](bool aBusy) {
             if (aBusy) {
@@ -526,10 +538,6 @@ void TMainform::BuildMenus()
     const std::function<void()> wuk = [this] {
         if (Datacom)
             ShowWUKForm(this);
-    };
-    auto showPage = [this](const char* name) {
-        SetActivePage(Page(QString::fromLatin1(name)));
-        PagecontrolChange();
     };
 
     QMenu* m = menu(nullptr, QStringLiteral("&Flugbuch"));
@@ -585,10 +593,9 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Aircraft-Types"), [this] { MusterAnlegen(QString()); });
 
     m = menu(nullptr, QStringLiteral("S&pesen"));
-    AddAction(m, QStringLiteral("Konto eröffnen"), [showPage] {
-        Settings::Spesen::Start = 0;
-        showPage("TabSpesen");
-    });
+    // Opening the account clears its start date for the per-diem page to set a
+    // new one; without that page it would only stop the per-diem entries.
+    AddAction(m, QStringLiteral("Konto eröffnen"), later);
     AddAction(m, QStringLiteral("Bearbeiten..."), later);  // the per-diem page comes later
 
     m = menu(nullptr, QStringLiteral("&Online"));

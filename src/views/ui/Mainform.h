@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -73,6 +74,11 @@ public:
     bool ActSichernExecute();
     // "Flugbuch wiederherstellen".
     void ActRestoreExecute();
+    // The open dialog of the file imports: the import filters, aFilter (from
+    // 1) chosen, opened in aFolder (empty: where it was last). File names match
+    // a filter whatever their case.
+    static QFileDialog* NewImportDialog(QWidget* aParent, int aFilter, const QString& aFolder);
+
     // The folder dialog of the backup; replaceable (tests). True on OK.
     std::function<bool(QString& aFolder)> BackupFolderDialog;
     // The file choice of the restore; replaceable (tests). Empty on cancel.

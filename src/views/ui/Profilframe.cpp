@@ -42,16 +42,6 @@ QDateEdit* NewDateEdit(QWidget* parent)
     return d;
 }
 
-TDateTime ParseDateField(const QString& aText)
-{
-    QString t = aText;
-    t.remove(QLatin1Char(' '));
-    TDateTime d = 0;
-    if (t.count(QLatin1Char('.')) == t.size() || !TryStrToDate(t, d))
-        return 0;
-    return d;
-}
-
 }  // namespace
 
 TProfilframe::TProfilframe(QWidget* parent) : QWidget(parent)
@@ -150,6 +140,7 @@ TProfilframe::TProfilframe(QWidget* parent) : QWidget(parent)
         e->setInputMask(QStringLiteral("99.99.9999; "));
         tf->addRow(QString::fromUtf8(caption), e);
         FDateFields.push_back({e, setting});
+        FDateCaptions.insert(e, QString::fromUtf8(caption));
     }
     outer->addWidget(termine, 2);
     outer->addStretch(1);
@@ -178,8 +169,10 @@ TProfilframe::TProfilframe(QWidget* parent) : QWidget(parent)
         if (!FFilling && i >= 0 && i < 15)
             AktFirma = FirmenTabelle[i].Code;
     });
-    for (const TDateField& f : FDateFields)
+    for (const TDateField& f : FDateFields) {
         connect(f.Edit, &QLineEdit::textChanged, this, [this, f] { DateChanged(f); });
+        f.Edit->installEventFilter(this);
+    }
     for (QPushButton* b : {btnFirma, btnPosition, btnMuster})
         connect(b, &QPushButton::clicked, this, [this, b] { Uebernehmen(b); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { LoescheKarriere(); });
@@ -200,6 +193,7 @@ void TProfilframe::SetDaten()
     for (const TDateField& f : FDateFields) {
         const QSignalBlocker block(f.Edit);
         f.Edit->setText(*f.Setting >= 1 ? DateToStr(*f.Setting) : QString());
+        FDateOnEntry.insert(f.Edit, *f.Setting);
     }
     for (const TDateField& f : FDateFields)
         DateChanged(f);
@@ -258,7 +252,10 @@ void TProfilframe::SetKarriere()
 
 void TProfilframe::DateChanged(const TDateField& aField)
 {
-    const TDateTime d = ParseDateField(aField.Edit->text());
+    // A text that is no date (yet) leaves the setting as it was; it is shown
+    // like an empty field until it is a date.
+    TDateTime d = 0;
+    const bool lesbar = TProfilViewModel::TerminLesen(aField.Edit->text(), d);
     QString style;
     switch (TProfilViewModel::TerminFarbe(d, tarv::Today())) {
         case TTerminFarbe::Leer:
@@ -274,7 +271,27 @@ void TProfilframe::DateChanged(const TDateField& aField)
             break;
     }
     aField.Edit->setStyleSheet(style);
-    *aField.Setting = d;
+    if (lesbar)
+        *aField.Setting = d;
+}
+
+void TProfilframe::DateLeft(const TDateField& aField)
+{
+    TDateTime d = 0;
+    if (TProfilViewModel::TerminLesen(aField.Edit->text(), d)) {
+        FDateOnEntry.insert(aField.Edit, d);
+        return;
+    }
+    // Typing over a date passes through other dates: the one the field had
+    // when the user entered it comes back.
+    const QString text = aField.Edit->text();
+    *aField.Setting = FDateOnEntry.value(aField.Edit, *aField.Setting);
+    const QString alt = *aField.Setting >= 1 ? DateToStr(*aField.Setting) : QString();
+    aField.Edit->setText(alt);
+    tarv::UserDialogs().Inform(
+        QStringLiteral("„%1“ ist kein gültiges Datum.\n%2 bleibt %3.")
+            .arg(text, FDateCaptions.value(aField.Edit), alt.isEmpty() ? QStringLiteral("leer") : alt),
+        QStringLiteral("Profil"), tarv::DialogIcon::Warning);
 }
 
 void TProfilframe::PkNrLeft()
@@ -287,6 +304,14 @@ void TProfilframe::PkNrLeft()
 
 bool TProfilframe::eventFilter(QObject* watched, QEvent* event)
 {
+    for (const TDateField& f : FDateFields) {
+        if (watched != f.Edit)
+            continue;
+        if (event->type() == QEvent::FocusIn)
+            FDateOnEntry.insert(f.Edit, *f.Setting);
+        else if (event->type() == QEvent::FocusOut)
+            DateLeft(f);
+    }
     if (event->type() == QEvent::FocusOut && (watched == EditPkNr || watched == EditCrewPkNr)) {
         try {
             PkNrLeft();

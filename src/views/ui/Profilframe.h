@@ -5,6 +5,7 @@
 
 #include "DateTime.h"
 
+#include <QHash>
 #include <QWidget>
 #include <vector>
 
@@ -53,10 +54,15 @@ protected:
 private:
     void SetKarriere();
     void DateChanged(const TDateField& aField);
+    // Leaving a field whose text is no date: the date it had when the user
+    // entered it comes back, and the user is told.
+    void DateLeft(const TDateField& aField);
     void PkNrLeft();
     void Uebernehmen(QObject* aButton);
     void LoescheKarriere();
 
     std::vector<TDateField> FDateFields;
+    QHash<const QLineEdit*, QString> FDateCaptions;
+    QHash<const QLineEdit*, TDateTime> FDateOnEntry;
     bool FFilling = false;
 };

@@ -53,6 +53,8 @@ TEinsatzPlanViewModel* TFrameEinsatzplan::ViewModel()
 {
     if (!FViewModel) {
         FViewModel = new TEinsatzPlanViewModel();
+        // The bars point into the rotation list: they go before it does.
+        FViewModel->SetOnListeErsetzen([this] { FChart.ResetGantt(false, FAktDay); });
         // The view model has reloaded already when it announces a rebuild.
         FViewModel->SetOnRebuild([this](TDateTime) {
             Guarded([this] {

@@ -1,6 +1,6 @@
 // The main window: bus messages routed to pages and panels, page changes, the
-// month navigation, the profile-dependent commands, and the closing with its
-// backup rule.
+// month navigation, the profile-dependent commands, the closing with its
+// backup rule, and the files the import dialog offers.
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -30,7 +30,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -451,7 +454,7 @@ TEST_F(MainformTest, CommandsFollowTheAirlineOfTheProfile)
     EXPECT_FALSE(form->Action("gesamt Flugstunden")->isEnabled());
     EXPECT_TRUE(form->Action("Eintrag zufügen...")->isEnabled());
     EXPECT_TRUE(form->Action("Flugbuch sichern")->isEnabled());
-    for (const char* caption : {"CRA-Verbindung", "Programm", "Farben/Layout", "Wechselkurse", "Konto eröffnen"})
+    for (const char* caption : {"CRA-Verbindung", "Programm", "Farben/Layout", "Wechselkurse"})
         EXPECT_TRUE(form->Action(QString::fromUtf8(caption))->isEnabled()) << caption;
     // Imports this installation does not have are shown but not offered.
     for (const char* caption :
@@ -548,12 +551,17 @@ TEST_F(MainformTest, TheExportButtonRunsTheExportOfTheStoredType)
     form.reset();
 }
 
-TEST_F(MainformTest, OpeningTheAccountClearsItsStartAndShowsThePerDiemPage)
+TEST_F(MainformTest, OpeningTheAccountKeepsItsStartUntilThePerDiemPageExists)
 {
+    // Clearing the start without the page that sets a new one would stop the
+    // per-diem entries of every later rebuild.
     Settings::Spesen::Start = EncodeDate(2020, 1, 1);
-    form->Action("Konto eröffnen")->trigger();
-    EXPECT_EQ(Settings::Spesen::Start, 0);
-    EXPECT_EQ(form->ActivePage(), form->Page("TabSpesen"));
+    QAction* konto = form->Action("Konto eröffnen");
+    EXPECT_FALSE(konto->isEnabled());
+    EXPECT_EQ(konto->toolTip(), NotYetAvailableText());
+    konto->trigger();
+    EXPECT_EQ(Settings::Spesen::Start, EncodeDate(2020, 1, 1));
+    EXPECT_NE(form->ActivePage(), form->Page("TabSpesen"));
 }
 
 TEST_F(MainformTest, TheShippedTipsNameOnlyMenuEntriesThatWork)
@@ -750,4 +758,44 @@ TEST_F(MainformTest, StatisticsCommandsOpenTheInstalledWindow)
     form->Button("ButtonStatistik")->click();
     EXPECT_EQ(opened, 2);
     form.reset();
+}
+
+TEST(MainformImportDialog, OffersTheFilesOfItsFilterWhateverTheirCase)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir dir(tmp.path());
+    for (const char* name : {"BDFL0312.TXT", "bdfl0312.txt", "xbdfl.txt", "UML2020.ZIP", "brief.PDF", "lay1.rtf",
+                             "x.doc", "CrewSim1.txt", "crew.txt", "backuptarv200305.se"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        int filter;
+        QStringList angeboten;
+    };
+    const QList<Case> cases = {{7, {"BDFL0312.TXT", "bdfl0312.txt"}},
+                               {1, {"UML2020.ZIP"}},
+                               {2, {"brief.PDF", "x.doc"}},
+                               {20, {"CrewSim1.txt"}},
+                               {14, {"backuptarv200305.se"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        std::unique_ptr<QFileDialog> dlg(TMainform::NewImportDialog(nullptr, c.filter, dir.path()));
+        EXPECT_EQ(dlg->nameFilters().size(), 23);
+        EXPECT_EQ(dlg->selectedNameFilter(), TMainActions::FilterTexts().value(c.filter - 1));
+        auto* model = dlg->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        const QModelIndex ordner = model->index(dir.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->canFetchMore(ordner) && model->rowCount(ordner) > 0; }));
+        QApplication::processEvents();
+        QStringList angeboten;
+        for (int r = 0; r < model->rowCount(ordner); ++r) {
+            const QModelIndex i = model->index(r, 0, ordner);
+            if (model->flags(i) & Qt::ItemIsEnabled)
+                angeboten << model->fileName(i);
+        }
+        angeboten.sort();
+        EXPECT_EQ(angeboten, c.angeboten);
+    }
 }

@@ -1,5 +1,6 @@
 // The duty-plan chart widget: bars painted where the geometry puts them, in
-// the colour of their state, and the bar menu acting on the bar it highlights.
+// the colour of their state, the bar menu acting on the bar it highlights, and
+// bars that never outlive the rotations they draw.
 
 #include "ChartRotations.h"
 #include "DataAccess.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSqlQuery>
 
 namespace {
 
@@ -199,4 +201,30 @@ TEST_F(MonatgridDbTest, TheFirstColumnShowsTheFiguresOfTheMonthMovedTo)
     GAktuell().SetAktDay(DT(4, 2));
     EXPECT_EQ(frame.Anspruch(), 9);
     EXPECT_EQ(frame.ET(), 27);
+}
+
+TEST_F(MonatgridDbTest, ARebuildWhoseReloadFailsLeavesTheBarsOnLiveRotations)
+{
+    for (int d = 1; d <= 3; ++d)
+        Urlaub(DT(4, d));
+    tarv::test::FixedNow now(DT(4, 20, 12));
+    GAktuell().SetAktDay(DT(4, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    frame.Reload();
+    ASSERT_EQ(frame.ViewModel()->UmlaufList()->Count(), 3);
+
+    // The rotations cannot be read: the reload after a rebuild fails. Every bar
+    // the chart still holds is painted afterwards.
+    QSqlQuery q(priv->Connection());
+    ASSERT_TRUE(q.exec("alter table flugbuch rename to flugbuch_weg"));
+    EXPECT_ANY_THROW(MessageManager().SendMessage(nullptr, new TReloadMessage(DT(4, 1))));
+    const QImage img = frame.grab().toImage();
+    EXPECT_FALSE(img.isNull());
+
+    ASSERT_TRUE(q.exec("alter table flugbuch_weg rename to flugbuch"));
+    MessageManager().SendMessage(nullptr, new TReloadMessage(DT(4, 1)));
+    ASSERT_EQ(frame.ViewModel()->UmlaufList()->Count(), 3);
+    for (TUmlObj* u : *frame.ViewModel()->UmlaufList())
+        EXPECT_NE(BelOf(frame, u), nullptr);
 }
