@@ -4,6 +4,7 @@
 #include "CommonSettingsFile.h"
 #include "CrewForm.h"
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
@@ -50,6 +51,13 @@ constexpr int EinstellPanelTop = -121;
 // Room at the right of the button bar and of the settings panel for the button
 // "Einstellung" (140 wide, 8 from the edge), so that it covers neither.
 constexpr int EinstellButtonRoom = 140 + 8 + 6;
+
+// A flown leg: what the flight analysis can take (no layover day, no standby
+// at the airport, no other duty).
+bool IsFlightLeg(const TFlugbuchitem* E)
+{
+    return E && E->Typ == DutyType::Flug && !E->Layover && !E->StandbyAirport;
+}
 }  // namespace
 
 // ---- cell painting -------------------------------------------------------------------
@@ -693,7 +701,7 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
         if (E && !E->AC.isEmpty())
             crew = menu.addAction(QStringLiteral("Crewliste"));
         QAction* analyse = nullptr;
-        if (E && WindowServices().FlugAnalyseVon)
+        if (IsFlightLeg(E) && WindowServices().FlugAnalyseVon)
             analyse = menu.addAction(QStringLiteral("Flug Analyse"));
         if (menu.isEmpty())
             return;
@@ -772,7 +780,7 @@ void TFlugbuchframe::FlugAnalyseClick(int R)
 {
     RunCommits();
     const TFlugbuchitem* E = FGridModel->GetFlugRow(R);
-    if (E && WindowServices().FlugAnalyseVon)
+    if (IsFlightLeg(E) && WindowServices().FlugAnalyseVon)
         WindowServices().FlugAnalyseVon(*E);
 }
 
