@@ -29,7 +29,14 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
 
 class FlugbuchPdfTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
-    void SetUp() override { OpenPersonalDb(Use::GlobalWithCrew); }
+    void SetUp() override
+    {
+        // pdftotext comes with poppler-utils, which the build's package list
+        // installs: a machine without it fails here rather than skip the test.
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            << "pdftotext is missing: install poppler-utils (tools/deps.sh)";
+        OpenPersonalDb(Use::GlobalWithCrew);
+    }
     void TearDown() override { ClosePersonalDb(); }
 
     void Leg(const char* flugnr, const char* von, const char* nach, TDateTime ab, TDateTime an, int landungen, int pic,
@@ -46,12 +53,9 @@ protected:
         ASSERT_TRUE(priv->SaveNewFlug(f.get()));
     }
 
-    // The PDF's text with its layout kept. pdftotext comes with poppler-utils,
-    // which the build's package list installs: a machine without it fails here.
+    // The PDF's text with its layout kept.
     static QString PdfText(const QString& aFile)
     {
-        EXPECT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            << "pdftotext is missing: install poppler-utils (tools/deps.sh)";
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), aFile, QStringLiteral("-")});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
