@@ -230,6 +230,13 @@ void TMyPreview::PrintBeside()
     if (!part.open())
         throw EInOutError(QStringLiteral("Der Druck in die Datei \"%1\" konnte nicht beginnen: %2")
                               .arg(QDir::toNativeSeparators(target), part.errorString()));
+    // The finished file gets the rights of the one it replaces, a new one
+    // those of any new file (the part file starts readable by its owner only).
+    const QFileDevice::Permissions rights = info.exists() ? QFile::permissions(target)
+                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    part.setPermissions(rights);
     FTarget = target;
     FPartFile = part.fileName();
     part.close();

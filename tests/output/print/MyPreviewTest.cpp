@@ -137,6 +137,9 @@ TEST_F(EngineFixture, AFileIsReplacedOnlyByTheFinishedJob)
 {
     const QByteArray before = "%PDF-1.4 last week's printout\n";
     root.Write(QStringLiteral("out.pdf"), before);
+    const QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, rights));
     // While the pages are drawn the old file is still there as it was.
     preview.SetOnPaint([&](TMyPreviewCanvas& c, int page) {
         painted << page;
@@ -150,6 +153,7 @@ TEST_F(EngineFixture, AFileIsReplacedOnlyByTheFinishedJob)
     EXPECT_TRUE(after.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(FilesBeside(), QStringList{QStringLiteral("out.pdf")});
     EXPECT_EQ(printer.outputFileName(), file);
+    EXPECT_EQ(QFile::permissions(file), rights);  // the rights of the file it replaced
 
     // A printout that fails half-way leaves the file of the run before.
     preview.SetOnPaint([&](TMyPreviewCanvas&, int page) {
