@@ -1,7 +1,7 @@
 // Editing the logbook month: the completion rules of typed cells, rows
 // inserted and deleted, the comment dialog's round trip, the crew editor's save
-// and its date and function columns, and the page used with the keyboard, on a
-// real personal database.
+// and its date and function columns, the page used with the keyboard and the
+// flight analysis offered on flown legs only, on a real personal database.
 //
 // May 2024: home-base local time is UTC + 2.
 
@@ -22,6 +22,7 @@
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
 #include "PersonalDb.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "SenListeForm.h"
 #include "TestEnvironment.h"
@@ -37,6 +38,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -925,6 +927,53 @@ TEST_F(EditorDbTest, CrewButtonStepsToTheNextAndPreviousFlight)
     };
     page.CrewButtonClick();
     EXPECT_EQ(gezeigt, (QStringList{"LH401/LH402", "LH402/LH403", "LH403/-", "LH402/LH403"}));
+}
+
+TEST_F(EditorDbTest, FlugAnalyseIsOfferedOnFlownLegsOnly)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    std::vector<QString> analysiert;
+    tarv::test::ScopedValue<std::function<void(const TFlugbuchitem&)>> analyse(
+        WindowServices().FlugAnalyseVon, [&](const TFlugbuchitem& f) { analysiert.push_back(f.FlugNr()); });
+    TFlugbuchframe page;
+    page.resize(1400, 800);
+    page.show();
+    page.Flugbucheinlesen();
+    TFlugbuchGridModel* m = page.GridModel();
+
+    // The context menu of the departure cell of row R: its entries, closed again.
+    const auto menu = [&](int R) {
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : popup->actions())
+                    items << a->text();
+                popup->close();
+            }
+        });
+        page.FlugbuchGrid->scrollTo(m->index(R - 1, 2));
+        const QPoint at = page.FlugbuchGrid->visualRect(m->index(R - 1, 2)).center();
+        QTest::mousePress(page.FlugbuchGrid->viewport(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        return items;
+    };
+    // The grid rows of the first leg of 3 May and of the leave of 20 May.
+    const auto row = [m](const std::function<bool(const TFlugbuchitem&)>& aIs) {
+        for (int R = 1; R < m->RowCount(); ++R)
+            if (const TFlugbuchitem* e = m->GetFlugRow(R); e && aIs(*e))
+                return R;
+        return -1;
+    };
+    const int flug = row([](const TFlugbuchitem& e) { return e.FlugNr() == QLatin1String("LH401"); });
+    const int urlaub = row([](const TFlugbuchitem& e) { return e.Typ == 2; });
+    ASSERT_GT(flug, 0);
+    ASSERT_GT(urlaub, 0);
+    EXPECT_TRUE(menu(flug).contains(QStringLiteral("Flug Analyse")));
+    EXPECT_FALSE(menu(urlaub).contains(QStringLiteral("Flug Analyse")));
+
+    page.FlugAnalyseClick(urlaub);
+    page.FlugAnalyseClick(flug);
+    EXPECT_EQ(analysiert, std::vector<QString>{QStringLiteral("LH401")});
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ TDataPriv::TDataPriv(const QString& dataDir, QObject* parent)
 TDataPriv::~TDataPriv()
 {
     StopWorkers(DatabaseFile());
+    // The kept birthday query holds the connection too: it goes first, so that
+    // the connection is removed unused.
+    FDGebQry.reset();
+    FGebMonth = 0;
     FDConnPriv = QSqlDatabase();
     CloseConnection(QString::fromLatin1(ConnectionName));
     if (DataPriv == this)

@@ -33,6 +33,55 @@ QString TempBasis()
     return QDir::tempPath();
 }
 
+// How deep the elements of an XML text nest. Linear in the text; counting
+// stops past aLimit.
+int XmlNesting(const QByteArray& aXml, int aLimit)
+{
+    const auto skipTo = [&aXml](qsizetype aFrom, const char* aEnd) {
+        const qsizetype end = aXml.indexOf(aEnd, aFrom);
+        return end < 0 ? aXml.size() : end + static_cast<qsizetype>(qstrlen(aEnd));
+    };
+    int depth = 0;
+    int deepest = 0;
+    qsizetype i = 0;
+    while ((i = aXml.indexOf('<', i)) >= 0) {
+        const QByteArray head = aXml.mid(i, 9);
+        if (head.startsWith("<!--")) {
+            i = skipTo(i + 4, "-->");
+        } else if (head.startsWith("<![CDATA[")) {
+            i = skipTo(i + 9, "]]>");
+        } else if (head.startsWith("<?")) {
+            i = skipTo(i + 2, "?>");
+        } else if (head.startsWith("<!")) {
+            // A document type, perhaps with declarations of its own in brackets.
+            const qsizetype close = aXml.indexOf('>', i);
+            const qsizetype open = aXml.indexOf('[', i);
+            i = open >= 0 && (close < 0 || open < close) ? skipTo(open, "]") : i + 2;
+            i = skipTo(i, ">");
+        } else if (head.startsWith("</")) {
+            depth = qMax(depth - 1, 0);
+            i = skipTo(i + 2, ">");
+        } else {
+            // A start tag, to its end past quoted attribute values.
+            char quote = 0;
+            qsizetype k = i + 1;
+            for (; k < aXml.size() && (quote || aXml[k] != '>'); ++k) {
+                if (quote && aXml[k] == quote)
+                    quote = 0;
+                else if (!quote && (aXml[k] == '"' || aXml[k] == '\''))
+                    quote = aXml[k];
+            }
+            if (k < aXml.size() && aXml[k - 1] != '/' && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > aLimit)
+                    break;
+            }
+            i = k + 1;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 void SetConverter(const QString& aProgramm)
@@ -65,11 +114,21 @@ QDomDocument LoadXMLDocumentFile(const QString& aXmlFile)
     if (!file.open(QIODevice::ReadOnly))
         throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei konnte nicht gelesen werden: ") +
                            file.errorString());
+    const QByteArray xml = file.readAll();
+    if (file.error() != QFile::NoError)
+        throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei konnte nicht gelesen werden: ") +
+                           file.errorString());
+    // Before the parser, which takes minutes over absurd nesting before it gives up.
+    if (XmlNesting(xml, MaxXmlNesting) > MaxXmlNesting)
+        throw EImportError(
+            QStringLiteral("Die umgewandelte PDF-Datei ist zu tief verschachtelt (mehr als %1 Ebenen) und wird nicht "
+                           "gelesen.")
+                .arg(MaxXmlNesting));
     QDomDocument doc;
     QString fehler;
     int zeile = 0;
     int spalte = 0;
-    if (!doc.setContent(&file, &fehler, &zeile, &spalte))
+    if (!doc.setContent(xml, &fehler, &zeile, &spalte))
         throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3")
                                .arg(zeile)
                                .arg(spalte)

@@ -26,7 +26,12 @@ void SetTimeoutMs(int aMs);
 // and for the detailed form also "-nomerge" (every text run on its own).
 QStringList ConverterArguments(const QString& aPdf, const QString& aAusgabe, bool aDetail);
 
-// Parses the converter's XML; a malformed file raises EImportError. No DTD is fetched.
+// The converter's XML nests a few levels; a file nested deeper than this is
+// refused before it is parsed.
+inline constexpr int MaxXmlNesting = 1000;
+
+// Parses the converter's XML; a malformed or too deeply nested file raises
+// EImportError. No DTD is fetched.
 QDomDocument LoadXMLDocumentFile(const QString& aXmlFile);
 
 // Converts and loads a PDF (the detailed form with aDetail).

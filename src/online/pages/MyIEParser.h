@@ -187,12 +187,17 @@ public:
     // Called once per element of a walk.
     TNotifyParseElement OnElement;
 
+    // Pages nesting their elements deeper than this are refused. Real pages
+    // stay far below it; the parser's time grows with the square of the depth.
+    static constexpr int MaxNesting = 1000;
+
     // Reads the file (decoded by its byte-order mark, then its <meta> charset,
     // then as UTF-8 when it is valid UTF-8, else as Windows-1252) and walks it.
     // An empty file reports no element. A file that cannot be read raises
-    // EInOutError.
+    // EInOutError, one nested deeper than MaxNesting ETarvException, before
+    // any element is reported.
     void Parsefile(const QString& aUrl);
-    // Walks the HTML text (nothing for an empty text).
+    // Walks the HTML text (nothing for an empty text); as Parsefile.
     void ParseText(const QString& aHtml);
 
     // The text of a page file's bytes, decoded as Parsefile does.
@@ -201,4 +206,7 @@ public:
 #define TARV_IE_DECLARE_TEST(name, text) static bool Is##name(const TElementInfo& aElement);
     TARV_IE_TAG_TESTS(TARV_IE_DECLARE_TEST)
 #undef TARV_IE_DECLARE_TEST
+
+private:
+    void Walk(const QString& aHtml, const QString& aName);
 };

@@ -40,13 +40,27 @@ void TFlugAnalyseViewModel::BtnStartClick()
     ClearResult();
     const QString von = Von.trimmed().toUpper();
     const QString nach = Nach.trimmed().toUpper();
-    const TAirport* ap1 = von.isEmpty() ? TAirport::EmptyAirport() : TAirport::GetAirport(von);
-    const TAirport* ap2 = nach.isEmpty() ? TAirport::EmptyAirport() : TAirport::GetAirport(nach);
-    // An unknown code would put its end of the route at 0°/0°.
-    if (ap1 == TAirport::EmptyAirport() || ap2 == TAirport::EmptyAirport()) {
+    if (von.isEmpty() || nach.isEmpty()) {
         Refresh();
         tarv::UserDialogs().Inform(QStringLiteral("Geben Sie bitte Abflug und Ankunft ein."), QStringLiteral("Analyse"),
                                    tarv::DialogIcon::Information);
+        return;
+    }
+    const TAirport* ap1 = TAirport::GetAirport(von);
+    const TAirport* ap2 = TAirport::GetAirport(nach);
+    // An unknown code would put its end of the route at 0°/0°.
+    QStringList unbekannt;
+    if (ap1 == TAirport::EmptyAirport())
+        unbekannt << von;
+    if (ap2 == TAirport::EmptyAirport() && nach != von)
+        unbekannt << nach;
+    if (!unbekannt.isEmpty()) {
+        Refresh();
+        tarv::UserDialogs().Inform(
+            unbekannt.size() == 1
+                ? QStringLiteral("Der Flughafen \"%1\" ist nicht bekannt.").arg(unbekannt[0])
+                : QStringLiteral("Die Flughäfen \"%1\" und \"%2\" sind nicht bekannt.").arg(unbekannt[0], unbekannt[1]),
+            QStringLiteral("Analyse"), tarv::DialogIcon::Information);
         return;
     }
 

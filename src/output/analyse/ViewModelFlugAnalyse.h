@@ -30,9 +30,9 @@ public:
     // Takes route, date and times of a logbook entry (its current times; today
     // when they have no date).
     void SetFlug(const TFlugbuchitem& aFlug);
-    // Runs the analysis ("Berechnen"). Without both codes, or with a code the
-    // airports table does not know, it says so and clears the results; it clears
-    // them too when the flight has no flight time or no distance.
+    // Runs the analysis ("Berechnen"). Without both codes it asks for them, a
+    // code the airports table does not know it names; both clear the results.
+    // They are cleared too when the flight has no flight time or no distance.
     void BtnStartClick();
     // Every result text empty.
     void ClearResult();

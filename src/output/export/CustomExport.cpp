@@ -432,24 +432,3 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
     aTarget.Save();
     aTarget.Disconnect();
 }
-
-QString ExportDateiname(TDateTime aVon, TDateTime aBis)
-{
-    const TDateTime von = DateOf(aVon);
-    const TDateTime bis = DateOf(aBis);
-    auto zwei = [](int n) { return ZeroPad(n, 2); };
-    const bool monatsAnfang = DayOf(von) == 1;
-    const bool monatsEnde = DayOf(bis) == DaysInMonth(bis);
-    if (monatsAnfang && monatsEnde && YearOf(von) == YearOf(bis)) {
-        const int m1 = MonthOf(von);
-        const int m2 = MonthOf(bis);
-        if (m1 == 1 && m2 == 12)
-            return QStringLiteral("tarv Y") + QString::number(YearOf(von)) + QStringLiteral(".ics");
-        if (m2 == m1 + 2 && (m1 - 1) % 3 == 0)
-            return QStringLiteral("tarv Q") + zwei(m2 / 3) + QStringLiteral(".ics");
-        if (m1 == m2)
-            return QStringLiteral("tarv M") + zwei(m1) + QStringLiteral(".ics");
-    }
-    return QStringLiteral("tarv ") + zwei(MonthOf(von)) + zwei(DayOf(von)) + QLatin1Char('-') + zwei(MonthOf(bis)) +
-           zwei(DayOf(bis)) + QStringLiteral(".ics");
-}

@@ -117,8 +117,3 @@ QString ExportTypCaption(int aTyp);
 // end date lies in the period, then one entry per birthday day (when the
 // setting asks for birthdays). Errors of the target reach the caller.
 void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TInform& aInfo);
-
-// The export file name of a period: "tarv Y2020.ics" for a calendar year,
-// "tarv Q02.ics" for a quarter, "tarv M06.ics" for a month, else
-// "tarv 0305-0417.ics" (month and day of the first and the last day).
-QString ExportDateiname(TDateTime aVon, TDateTime aBis);

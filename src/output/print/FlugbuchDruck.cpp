@@ -188,16 +188,19 @@ void TFlugbuchDruck::Run(TMyPreview& p)
     TCrewPreload crews(Optionen.CrewSelected(), Vondate, Bisdate);
     p.SetMaseinheit(TMasEinheit::umCentimeter);
     p.SetOnPaint([this](TMyPreviewCanvas& c, int page) { DrawPage(c, page); });
-    SetZeilen(p.pageheight());
+    // The lines per page follow the paper of each run, also the one chosen in
+    // the print dialog.
+    p.SetOnLayout([this](int, int aHeight) {
+        SetZeilen(aHeight);
+        return PageCount();
+    });
     try {
-        p.Setpagecount(PageCount());
         p.SetPreviewMode(true);
         if (p.BeginDoc())
             p.Print();
         p.EndDoc();
         if (!Optionen.Vorschau) {
             p.SetPreviewMode(false);
-            p.Setpagecount(PageCount());
             if (p.BeginDoc()) {
                 p.Print();
                 p.EndDoc();

@@ -6,8 +6,12 @@
 #include "PainterDevice.h"
 #include "Seams.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -122,8 +126,11 @@ TMyPreview::TMyPreview(QObject* parent, QPrinter* aPrinter)
 
 TMyPreview::~TMyPreview()
 {
-    if (FPainter && FPainter->isActive())
+    if (FPainter && FPainter->isActive()) {
         FPrinter->abort();
+        FPainter->end();
+    }
+    FinishFile(false);
 }
 
 void TMyPreview::SetDrawMargins(bool aValue)
@@ -204,9 +211,59 @@ void TMyPreview::SetupPrintCanvas(TMyPreviewCanvas& c, const TPrinterMetrics& m)
     c.PageNumber = 1;
 }
 
+void TMyPreview::Relayout()
+{
+    if (fLayoutEvent)
+        Setpagecount(fLayoutEvent(pagewidth(), pageheight()));
+}
+
+void TMyPreview::PrintBeside()
+{
+    if (FPrinter->outputFormat() != QPrinter::PdfFormat || FPrinter->outputFileName().isEmpty())
+        return;
+    const QString target = FPrinter->outputFileName();
+    const QFileInfo info(target);
+    // An empty file of our own beside the target, so that the job never
+    // touches the target itself; the ".pdf" keeps the printer writing PDF.
+    QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.pdf"));
+    part.setAutoRemove(false);
+    if (!part.open())
+        throw EInOutError(QStringLiteral("Der Druck in die Datei \"%1\" konnte nicht beginnen: %2")
+                              .arg(QDir::toNativeSeparators(target), part.errorString()));
+    // The finished file gets the rights of the one it replaces, a new one
+    // those of any new file (the part file starts readable by its owner only).
+    const QFileDevice::Permissions rights = info.exists() ? QFile::permissions(target)
+                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    part.setPermissions(rights);
+    FTarget = target;
+    FPartFile = part.fileName();
+    part.close();
+    FPrinter->setOutputFileName(FPartFile);
+}
+
+void TMyPreview::FinishFile(bool aCommit)
+{
+    if (FTarget.isEmpty())
+        return;
+    const QString target = FTarget;
+    const QString part = FPartFile;
+    FTarget.clear();
+    FPartFile.clear();
+    FPrinter->setOutputFileName(target);
+    if (aCommit) {
+        ReplaceFile(part, target);
+        return;
+    }
+    QFile::remove(part);
+}
+
 bool TMyPreview::BeginDoc()
 {
     bool result = true;
+    FCompleted = false;
+    Relayout();
     if (!preview) {
         int from = 0;
         int to = 0;
@@ -214,6 +271,8 @@ bool TMyPreview::BeginDoc()
             FPrintMode = PrintModeType::printing;
             return false;
         }
+        // The dialog may have chosen other paper.
+        Relayout();
         if (from > 0 || to > 0) {
             FMinPage = qMax(from, 1);
             FMaxPage = qMin(to > 0 ? to : FPageCount, FPageCount);
@@ -245,12 +304,16 @@ bool TMyPreview::BeginDoc()
         PCanvas->SetMaseinheit(fMaseinheit);
         PCanvas->SetIncOffset(fIncOffset);
         SetupPrintCanvas(*PCanvas, m);
+        PrintBeside();
         FPainter = std::make_unique<QPainter>();
         if (!FPainter->begin(FPrinter)) {
             FPainter.reset();
             PCanvas.reset();
-            const QString target =
-                FPrinter->outputFileName().isEmpty() ? FPrinter->printerName() : FPrinter->outputFileName();
+            const QString file = FTarget;
+            FinishFile(false);
+            const QString target = !file.isEmpty()                        ? file
+                                   : FPrinter->outputFileName().isEmpty() ? FPrinter->printerName()
+                                                                          : FPrinter->outputFileName();
             throw ETarvException(QStringLiteral("Der Druck auf \"%1\" konnte nicht beginnen.").arg(target));
         }
         FDevice = std::make_unique<TPainterDevice>(FPainter.get(), FPrinter);
@@ -281,30 +344,46 @@ bool TMyPreview::Print()
         PCanvas->PageNumber = page;
         fSavePaintEvent(*PCanvas, page);
     }
+    FCompleted = !FCancelled;
     return false;
 }
 
 void TMyPreview::EndPrinting()
 {
+    // A PDF printer ignores the abort: what it wrote so far is a complete
+    // looking document. Only a finished job may take the file's place.
+    bool written = false;
     if (FPainter) {
         if (FCancelled)
             FPrinter->abort();
-        FPainter->end();
+        written = FPainter->end() && FCompleted;
     }
     FDevice.reset();
     FPainter.reset();
     PCanvas.reset();
+    if (FTarget.isEmpty())
+        return;
+    const QString target = FTarget;
+    const bool existed = QFileInfo::exists(target);
+    FinishFile(written);
+    if (FCancelled) {
+        const QString name = QDir::toNativeSeparators(target);
+        tarv::UserDialogs().Inform(
+            existed ? QStringLiteral("Der Druck wurde abgebrochen. Die Datei \"%1\" ist unverändert.").arg(name)
+                    : QStringLiteral("Der Druck wurde abgebrochen. Die Datei \"%1\" wurde nicht angelegt.").arg(name),
+            QStringLiteral("Drucken"), tarv::DialogIcon::Information);
+    }
 }
 
 void TMyPreview::EndDoc()
 {
     if (FPrintMode != PrintModeType::printing)
         return;
+    FPrintMode = PrintModeType::notprinting;
     if (preview)
         fPrintPreview.reset();
     else
         EndPrinting();
-    FPrintMode = PrintModeType::notprinting;
 }
 
 int TMyPreview::pagewidth() const

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,9 @@ class TPainterDevice;
 
 // The paint callback: draws page aPage on the canvas and nothing else.
 using TDrawPPEvent = std::function<void(TMyPreviewCanvas& aCanvas, int aPage)>;
+// The layout callback: lays the pages out for a printable area of aWidth x
+// aHeight page units and returns the page count.
+using TLayoutEvent = std::function<int(int aWidth, int aHeight)>;
 
 enum class PrintModeType { notprinting, printing };
 
@@ -123,6 +127,10 @@ public:
     void SetPreviewMode(bool aValue);
     int pagecount() const { return FPageCount; }
     void Setpagecount(int aValue);
+    // Called by BeginDoc with the printer's printable area, before the print
+    // dialog and again after it (the paper may have changed there); its result
+    // becomes the page count. Without it the page count stays as set.
+    void SetOnLayout(TLayoutEvent aEvent) { fLayoutEvent = std::move(aEvent); }
     TMasEinheit Maseinheit() const { return fMaseinheit; }
     void SetMaseinheit(TMasEinheit aValue);
     bool IncOffset() const { return fIncOffset; }
@@ -136,7 +144,10 @@ public:
     // only when the preview closed with OK.
     bool Print();
     // Ends the run: the preview is released, the print job ended (aborted
-    // after a cancel).
+    // after a cancel). A job into a PDF file is written beside the file and
+    // takes its place only when every page was printed; a cancelled job leaves
+    // the file as it was and says so. Raises EInOutError when the finished
+    // file cannot be put in place.
     void EndDoc();
 
     // Printable width and height of the printer in page units.
@@ -160,8 +171,14 @@ public:
 private:
     void CancelPrinting() { FCancelled = true; }
     void EndPrinting();
+    void Relayout();
+    // Points a PDF printer at a new file beside its output file; undone by
+    // FinishFile.
+    void PrintBeside();
+    void FinishFile(bool aCommit);
 
     TDrawPPEvent fSavePaintEvent;
+    TLayoutEvent fLayoutEvent;
     std::unique_ptr<TPreviewPage> fPrintPreview;
     TMasEinheit fMaseinheit = TMasEinheit::umCentimeter;
     bool fIncOffset = true;
@@ -174,6 +191,9 @@ private:
     int FMinPage = 0;
     int FMaxPage = 0;
     bool FCancelled = false;
+    bool FCompleted = false;  // every page of the range was printed
+    QString FTarget;          // the PDF file the job is for, while it is written beside it
+    QString FPartFile;
     PrintModeType FPrintMode = PrintModeType::notprinting;
     QPrinter* FPrinter;
 };

@@ -3,11 +3,10 @@
 #include "CommonUtils.h"
 #include "ICALExport.h"
 #include "Seams.h"
+#include "Zeitraumframe.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,23 +15,19 @@ TICALExportForm::TICALExportForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ICALExportForm"));
     setWindowTitle(QStringLiteral("Export nach ICalendar"));
-    const QDate heute = ToQDate(tarv::Now());
-    FVon = new QDateEdit(QDate(heute.year(), heute.month(), 1), this);
-    FVon->setObjectName(QStringLiteral("expVondate"));
-    FBis = new QDateEdit(QDate(heute.year(), heute.month(), heute.daysInMonth()), this);
-    FBis->setObjectName(QStringLiteral("expBisdate"));
-    for (QDateEdit* e : {FVon, FBis}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    // The period strip without its start button, from the first to the last
+    // day of the current month.
+    auto* zeitraum = new QWidget(this);
+    zeitraum->setObjectName(QStringLiteral("sPanelZeitraum"));
+    FZeitraum = TZeitraumframe::CreateZeitraumframe(zeitraum);
+    const TDateTime heute = DateOf(tarv::Now());
+    FZeitraum->SetBisdate(EndOfTheMonth(heute));
+    FZeitraum->SetVondate(StartOfTheMonth(heute));
     FLog = new QPlainTextEdit(this);
     FLog->setObjectName(QStringLiteral("DetailMemo"));
     FLog->setReadOnly(true);
     FLog->setMinimumSize(560, 240);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Von"), FVon);
-    form->addRow(QStringLiteral("Bis"), FBis);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* start = buttons->addButton(QStringLiteral("Export"), QDialogButtonBox::ActionRole);
     start->setObjectName(QStringLiteral("ExportButton"));
@@ -45,7 +40,7 @@ TICALExportForm::TICALExportForm(QWidget* parent) : QDialog(parent)
     connect(zu, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(zeitraum);
     layout->addWidget(FLog);
     layout->addWidget(buttons);
 }
@@ -54,9 +49,9 @@ bool TICALExportForm::Exportieren()
 {
     FLog->clear();
     TExportParam p;
-    p.von = FromQDate(FVon->date());
-    p.bis = FromQDate(FBis->date());
-    p.fname = ExportDateiname(p.von, p.bis);
+    p.von = FZeitraum->Vondate();
+    p.bis = FZeitraum->Bisdate();
+    p.fname = FZeitraum->CreateFilename();
     TICALExport target;
     const TInform info = [this](const QString& aText) {
         FLog->appendPlainText(aText);

@@ -4,6 +4,7 @@
 #include "CommonSettingsFile.h"
 #include "CrewForm.h"
 #include "DataCrew.h"
+#include "DutyType.h"
 #include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
@@ -52,6 +53,13 @@ constexpr int EinstellPanelTop = -121;
 // Room at the right of the button bar and of the settings panel for the button
 // "Einstellung" (140 wide, 8 from the edge), so that it covers neither.
 constexpr int EinstellButtonRoom = 140 + 8 + 6;
+
+// A flown leg: what the flight analysis can take (no layover day, no standby
+// at the airport, no other duty).
+bool IsFlightLeg(const TFlugbuchitem* E)
+{
+    return E && E->Typ == DutyType::Flug && !E->Layover && !E->StandbyAirport;
+}
 }  // namespace
 
 // ---- cell painting -------------------------------------------------------------------
@@ -810,7 +818,7 @@ void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
                 CrewButtonClick();
             });
         });
-    if (E && WindowServices().FlugAnalyseVon)
+    if (IsFlightLeg(E) && WindowServices().FlugAnalyseVon)
         connect(aMenu.addAction(QStringLiteral("Flug Analyse")), &QAction::triggered, this, [this, C, R] {
             QTimer::singleShot(0, this, [this, C, R] {
                 SelectCell(C, R);
@@ -900,7 +908,7 @@ void TFlugbuchframe::FlugAnalyseClick(int R)
 {
     RunCommits();
     const TFlugbuchitem* E = FGridModel->GetFlugRow(R);
-    if (E && WindowServices().FlugAnalyseVon)
+    if (IsFlightLeg(E) && WindowServices().FlugAnalyseVon)
         WindowServices().FlugAnalyseVon(*E);
 }
 

@@ -86,7 +86,8 @@ public:
     void BemerkButtonClick();
     // "Crew": the crew editor, stepping to the previous or next flight.
     void CrewButtonClick();
-    // "Flug Analyse" of the context menu: the flight analysis of row R's entry.
+    // "Flug Analyse" of the context menu: the flight analysis of row R's entry,
+    // when it is a flown leg (the menu offers it only there).
     void FlugAnalyseClick(int R);
     // The context menu of cell (C, R): layover information, crew list and
     // flight analysis, each where the cell offers it; empty elsewhere.

@@ -1,5 +1,5 @@
-// PDF text extraction: the reader steps over the converter's XML, and the real
-// converter on small generated PDF files.
+// PDF text extraction: the reader steps over the converter's XML, converter
+// output nested too deep, and the real converter on small generated PDF files.
 
 #include "BasePDFEinlesen.h"
 #include "CommonSettings.h"
@@ -112,6 +112,42 @@ TEST(BasePDFEinlesen, PositionHelpers)
     EXPECT_TRUE(RowChangedBy(100, 111, 11));
     EXPECT_EQ(AppendWithBlank(QString(), QStringLiteral("a")), QStringLiteral("a"));
     EXPECT_EQ(AppendWithBlank(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("a b"));
+}
+
+TEST(BasePDFEinlesen, ConverterOutputNestedTooDeepIsRefusedBeforeItIsParsed)
+{
+    tarv::test::TempRoot root;
+    const auto nested = [](int aDepth, const QByteArray& aInner) {
+        return "<pdf2xml>" + QByteArray("<b>").repeated(aDepth - 1) + aInner + QByteArray("</b>").repeated(aDepth - 1) +
+               "</pdf2xml>";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        tarv::pdf::LoadXMLDocumentFile(root.Write(QStringLiteral("deep.xml"), nested(100000, "x")));
+        ADD_FAILURE() << "not refused";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die umgewandelte PDF-Datei ist zu tief verschachtelt (mehr als 1000 "
+                                              "Ebenen) und wird nicht gelesen."));
+    }
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // At the limit (the TEXT elements on the 1000th level), with what nests
+    // nothing: declarations, comments, CDATA, empty elements and a ">" or "/>"
+    // inside attribute values.
+    const QByteArray kopf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE pdf2xml SYSTEM \"pdf2xml.dtd\" [<!ENTITY e \"<b>\">]>\n";
+    const QByteArray innen = QByteArray(
+                                 "<fontspec id=\"0\"/><!-- <b><b> --><![CDATA[<b><b>]]>"
+                                 "<text top=\"1\" note=\"a>b/>\">x</text>")
+                                 .repeated(50);
+    const QDomDocument doc = tarv::pdf::LoadXMLDocumentFile(
+        root.Write(QStringLiteral("ok.xml"), kopf + nested(tarv::pdf::MaxXmlNesting - 1, innen)));
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("text")).size(), 50);
+    EXPECT_THROW(tarv::pdf::LoadXMLDocumentFile(
+                     root.Write(QStringLiteral("over.xml"), kopf + nested(tarv::pdf::MaxXmlNesting, innen))),
+                 EImportError);
 }
 
 // ---- the real converter ----

@@ -1,11 +1,14 @@
 // The element walker: every element once, in document order, with the inner
-// text a browser renders; the tag tests; and how page files are decoded.
+// text a browser renders; the tag tests; how page files are decoded; and pages
+// nested too deep for it.
 
+#include "CommonExceptions.h"
 #include "CommonUtils.h"
 #include "MyIEParser.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -150,6 +153,96 @@ TEST(MyIEParser, PageFilesAreDecodedByMarkThenMetaThenUtf8ThenWindows1252)
     walker.Parsefile(root.Write(QStringLiteral("empty.html"), QByteArray()));
     EXPECT_EQ(count, 0);
     EXPECT_THROW(walker.Parsefile(root.File(QStringLiteral("missing.html"))), EInOutError);
+}
+
+TEST(MyIEParser, PagesNestedDeeperThanAnyRealOneAreRefusedBeforeTheyAreParsed)
+{
+    const auto times = [](const char* aPart, int aCount) { return QString::fromLatin1(aPart).repeated(aCount); };
+    // Formatting elements that blocks closed are opened again, nested, before
+    // the next text: the tags nest nothing, the document 2,000 levels.
+    QString reopened;
+    for (int k = 0; k < 2000; ++k)
+        reopened += QStringLiteral("<div><b class=c%1></div>").arg(k);
+    reopened += QStringLiteral("x");
+    struct Case {
+        const char* name;
+        QString html;
+    };
+    const Case refused[] = {
+        {"20,000 DIVs in 100 KB", times("<div>", 20000)},
+        {"inline elements", times("<span>", 20000)},
+        {"\"/>\" closes nothing in HTML", times("<div/>", 5000)},
+        {"an inline end tag stops at a block", times("<span><div></span>", 2000)},
+        {"formatting closed across a block", times("<b><div></b>", 2000)},
+        {"tables in cells", times("<table><tr><td>", 1000)},
+        {"lists in items", times("<ul><li>", 1000)},
+        {"formatting reopened after the blocks", reopened},
+        {"just past the limit", times("<div>", TMyIEParser::MaxNesting + 1)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        int count = 0;
+        TMyIEParser walker;
+        walker.OnElement = [&](const TElementInfo&) { ++count; };
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            walker.ParseText(c.html);
+            ADD_FAILURE() << "not refused";
+        } catch (const ETarvException& e) {
+            EXPECT_EQ(
+                e.Message(),
+                QStringLiteral("Die Seite ist zu tief verschachtelt (mehr als 1000 Ebenen) und wird nicht gelesen."));
+        }
+        EXPECT_EQ(count, 0);
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+
+    // What real pages leave open is closed as a browser closes it.
+    const Case accepted[] = {
+        {"cells and rows without end tags", "<table>" + times("<tr><td><font size=2>x<td><b>y", 3000) + "</table>"},
+        {"list items and paragraphs", "<ul>" + times("<li><p>a", 3000) + "</ul>"},
+        {"options", "<select>" + times("<option>o", 3000) + "</select>"},
+        {"definitions", "<dl>" + times("<dt>a<dd><span>b", 3000) + "</dl>"},
+        {"paragraphs closed by blocks", times("<p>a<div>b</div>", 3000)},
+        {"formatting across paragraphs", times("<p><b>x</p>", 3000)},
+        {"inline left open in blocks", times("<div><span>a</div>", 3000)},
+        {"SVG shapes closed by \"/>\"", "<svg>" + times("<path d='M0 0'/>", 3000) + "</svg>"},
+        {"tags in scripts, comments and values", "<script>" + times("<div>", 3000) + "</script><!--" +
+                                                     times("<div>", 3000) + "-->" + times("<p title='<div>'>", 3000)},
+        {"at the limit", times("<div>", TMyIEParser::MaxNesting)},
+    };
+    for (const Case& c : accepted) {
+        SCOPED_TRACE(c.name);
+        int count = 0;
+        TMyIEParser walker;
+        walker.OnElement = [&](const TElementInfo&) { ++count; };
+        EXPECT_NO_THROW(walker.ParseText(c.html));
+        EXPECT_GE(count, 1000);
+    }
+
+    // The file's name is in the message.
+    tarv::test::TempRoot root;
+    const QString file = root.Write(QStringLiteral("dutyplan2501.html"), times("<div>", 20000).toLatin1());
+    TMyIEParser walker;
+    try {
+        walker.Parsefile(file);
+        ADD_FAILURE() << "not refused";
+    } catch (const ETarvException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Seite \"%1\" ist zu tief").arg(file)));
+    }
+}
+
+TEST(MyIEParser, DeepPagesWithinTheLimitAreWalkedWithTheirText)
+{
+    const int tiefe = TMyIEParser::MaxNesting;
+    const QString html = QStringLiteral("<div>").repeated(tiefe - 1) + QStringLiteral("<pre id=x> a  b </pre>");
+    QList<TElementInfo> elements = WalkText(html);
+    ASSERT_EQ(elements.size(), 3 + tiefe);  // HTML, HEAD, BODY, the DIVs and the PRE
+    EXPECT_EQ(elements.last().Id, QStringLiteral("x"));
+    EXPECT_EQ(elements.last().InnerText, QStringLiteral(" a  b "));
+    EXPECT_EQ(elements[3].InnerText, QStringLiteral(" a  b "));  // the outermost DIV
+    EXPECT_EQ(elements.last().SourceIndex, 2 + tiefe);
 }
 
 }  // namespace

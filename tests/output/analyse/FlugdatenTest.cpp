@@ -159,6 +159,8 @@ TEST(Flugdaten, NightAlongRoutesMatchesSampledSunAltitude)
          TagNachtTyp::NN},
         {"polar route in summer FRA-ANC", FRA, ANC, At(2024, 6, 21, 12, 0), At(2024, 6, 21, 21, 30), 340,
          TagNachtTyp::TT},
+        {"day, night, day FRA-SIN", FRA, SIN, At(2024, 12, 10, 12, 0), At(2024, 12, 10, 23, 35), 340, TagNachtTyp::TNT},
+        {"night, day, night FRA-JFK", FRA, JFK, At(2024, 6, 21, 2, 0), At(2024, 6, 21, 9, 0), 340, TagNachtTyp::NTN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +188,17 @@ TEST(Flugdaten, NightAlongRoutesMatchesSampledSunAltitude)
             const double nachtNm = c.typ == TagNachtTyp::TN ? d.distnm - d.dist3nm : d.dist3nm;
             EXPECT_NEAR(nachtNm / d.Geschwnm * 60, ref.nightMinutes, 3.0);
             EXPECT_NEAR(d.Time3, c.start + d.dist3nm / d.Geschwnm / 24, 1e-9);
+        }
+        if (c.typ == TagNachtTyp::TNT || c.typ == TagNachtTyp::NTN) {
+            // Two changes, in the order of the route; the night lies between
+            // them, or before the first and after the second.
+            EXPECT_GT(d.dist3nm, 0);
+            EXPECT_LT(d.dist3nm, d.dist4nm);
+            EXPECT_LT(d.dist4nm, d.distnm);
+            const double nachtNm = c.typ == TagNachtTyp::TNT ? d.dist4nm - d.dist3nm : d.dist3nm + d.distnm - d.dist4nm;
+            EXPECT_NEAR(nachtNm / d.Geschwnm * 60, ref.nightMinutes, 3.0);
+            EXPECT_NEAR(d.Time4, c.start + d.dist4nm / d.Geschwnm / 24, 1e-9);
+            EXPECT_NE(d.lat4dg, 0);
         }
     }
 }

@@ -24,6 +24,8 @@ protected:
         airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
         airports.Add("DXB", "OMDB", 25.2528, -55.3644, "Asia/Dubai", false);
         airports.Add("MUC", "EDDM", 48.3538, -11.7861, "Europe/Berlin", true);
+        airports.Add("SIN", "WSSS", 1.3502, -103.9940, "Asia/Singapore", false);
+        airports.Add("JFK", "KJFK", 40.6398, 73.7789, "America/New_York", false);
     }
 
     void Route(const char* von, const char* nach, TDateTime datum, int sh, int sm, int eh, int em)
@@ -74,16 +76,67 @@ TEST_F(FlugAnalyse, BuildsTheFlightFromTheInputsAndShowsTheResult)
     EXPECT_EQ(vm.LabelTTNN, QStringLiteral("Nachtflug"));
 }
 
-TEST_F(FlugAnalyse, MissingOrUnknownAirportsAreAskedForAndClearTheResult)
+TEST_F(FlugAnalyse, RoutesWithTwoChangesShowBothPoints)
 {
-    Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 19, 0);
-    vm.BtnStartClick();
-    ASSERT_FALSE(vm.LabelNighttime.isEmpty());
-    for (const char* nach : {"", "XXX"}) {
-        vm.Nach = QString::fromLatin1(nach);
+    struct Case {
+        const char *von, *nach;
+        TDateTime datum;
+        int sh, sm, eh, em;
+        const char *tn, *nt, *start, *landung;
+    };
+    const Case cases[] = {
+        // Off in the afternoon, through the night, on block after sunrise.
+        {"FRA", "SIN", EncodeDate(2024, 12, 10), 12, 0, 23, 35, "Tag/Nacht", "Nacht/Tag", "Tag", "Tag"},
+        // Off before sunrise, into the early sun over the Atlantic, down before New York's sunrise.
+        {"FRA", "JFK", EncodeDate(2024, 6, 21), 2, 0, 9, 0, "Nacht/Tag", "Tag/Nacht", "Nacht", "Nacht"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nach);
+        Route(c.von, c.nach, c.datum, c.sh, c.sm, c.eh, c.em);
+        vm.BtnStartClick();
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        EXPECT_TRUE(vm.LabelTTNN.isEmpty());
+        EXPECT_EQ(vm.LabelTN, QString::fromUtf8(c.tn));
+        EXPECT_EQ(vm.LabelNT, QString::fromUtf8(c.nt));
+        EXPECT_EQ(vm.LabelStart, QString::fromUtf8(c.start));
+        EXPECT_EQ(vm.LabelLandung, QString::fromUtf8(c.landung));
+        // Both points, the first before the second.
+        const TFlugdaten& d = vm.Daten();
+        EXPECT_FALSE(vm.PunktTN.Lat.isEmpty());
+        EXPECT_FALSE(vm.PunktNT.Lat.isEmpty());
+        EXPECT_EQ(vm.PunktTN.Zeit, FormatDateTime(QStringLiteral("hh:nn"), d.Time3) + QStringLiteral(" UTC"));
+        EXPECT_EQ(vm.PunktNT.Zeit, FormatDateTime(QStringLiteral("hh:nn"), d.Time4) + QStringLiteral(" UTC"));
+        EXPECT_LT(d.Time3, d.Time4);
+        EXPECT_NE(vm.LabelNighttime, QStringLiteral("00:00"));
+    }
+}
+
+TEST_F(FlugAnalyse, MissingAirportsAreAskedForUnknownOnesNamedAndBothClearTheResult)
+{
+    struct Case {
+        const char *von, *nach;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FRA", "", "Geben Sie bitte Abflug und Ankunft ein."},
+        {" ", "DXB", "Geben Sie bitte Abflug und Ankunft ein."},
+        {"FRA", "xxx", "Der Flughafen \"XXX\" ist nicht bekannt."},
+        {"QQQQ", "DXB", "Der Flughafen \"QQQQ\" ist nicht bekannt."},
+        {"ABC", "XYZ", "Die Flughäfen \"ABC\" und \"XYZ\" sind nicht bekannt."},
+        {"ABC", "abc", "Der Flughafen \"ABC\" ist nicht bekannt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Route("FRA", "DXB", EncodeDate(2024, 12, 10), 13, 0, 19, 0);
+        vm.BtnStartClick();
+        ASSERT_FALSE(vm.LabelNighttime.isEmpty());
+        vm.Von = QString::fromLatin1(c.von);
+        vm.Nach = QString::fromLatin1(c.nach);
         vm.BtnStartClick();
         ASSERT_EQ(dialogs.Messages.size(), 1);
-        EXPECT_EQ(dialogs.Messages.takeFirst().message, QStringLiteral("Geben Sie bitte Abflug und Ankunft ein."));
+        const auto shown = dialogs.Messages.takeFirst();
+        EXPECT_EQ(shown.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(shown.caption, QStringLiteral("Analyse"));
         EXPECT_TRUE(vm.Labeldistnm.isEmpty());
         EXPECT_TRUE(vm.LabelNighttime.isEmpty());
         EXPECT_TRUE(vm.LabelTN.isEmpty());

@@ -1,19 +1,24 @@
 // A month of a logbook exported into an iCalendar file: the file against a
 // golden copy, checked by an independent calendar parser (Debian's
 // python3-icalendar), and refused by the roster import as the program's own
-// export; an ICAL folder that cannot be written.
+// export; an ICAL folder that cannot be written; the export dialog naming the
+// file after its period strip.
 
 #include "../../import/merge/MergeDbFixture.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
+#include "ICALExportForm.h"
 #include "ScriptedDialogs.h"
+#include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QToolButton>
 
 namespace {
 
@@ -61,7 +66,10 @@ protected:
         TExportParam p;
         p.von = EncodeDate(2024, 6, 1);
         p.bis = EncodeDate(2024, 6, 30);
-        p.fname = ExportDateiname(p.von, p.bis);
+        TZeitraum monat;
+        monat.SetBisdate(p.bis);
+        monat.SetModus(TZeitraumModus::Monat);
+        p.fname = monat.CreateFilename();
         ExportZeitraum(aTarget, p, [&log](const QString& s) { log << s; });
     }
 
@@ -72,21 +80,29 @@ protected:
 
 }  // namespace
 
-TEST(ExportDateinameTest, NamesFromThePeriod)
+TEST_F(ICALExportFileTest, TheDialogNamesTheFileAsItsPeriodStripDoes)
 {
-    struct Case {
-        TDateTime von, bis;
-        const char* name;
-    };
-    const Case cases[] = {
-        {EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31), "tarv Y2019.ics"},
-        {EncodeDate(2019, 4, 1), EncodeDate(2019, 6, 30), "tarv Q02.ics"},
-        {EncodeDate(2019, 6, 1), EncodeDate(2019, 6, 30), "tarv M06.ics"},
-        {EncodeDate(2019, 3, 5), EncodeDate(2019, 4, 17), "tarv 0305-0417.ics"},
-        {EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31), "tarv 0101-1231.ics"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExportDateiname(c.von, c.bis), QString::fromLatin1(c.name));
+    Logbuch();
+    TICALExportForm form(nullptr);
+    TZeitraumframe* zeitraum = form.Zeitraum();
+    ASSERT_NE(zeitraum, nullptr);
+    // It opens on the current month.
+    EXPECT_EQ(zeitraum->Vondate(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(zeitraum->Bisdate(), EncodeDate(2024, 5, 31));
+
+    // A whole year chosen day by day is a free range, named by its days.
+    zeitraum->SetBisdate(EncodeDate(2024, 12, 31));
+    zeitraum->SetVondate(EncodeDate(2024, 1, 1));
+    ASSERT_TRUE(form.Exportieren()) << form.Log()->toPlainText().toStdString();
+    const QDir export_(Settings::Path::ICAL);
+    EXPECT_EQ(export_.entryList(QDir::Files), QStringList{QStringLiteral("tarv 0101-1231.ics")});
+    EXPECT_TRUE(form.Log()->toPlainText().contains(export_.filePath(QStringLiteral("tarv 0101-1231.ics"))));
+
+    // The same days as the year.
+    zeitraum->Jahrbutton()->click();
+    ASSERT_TRUE(form.Exportieren());
+    EXPECT_TRUE(export_.exists(QStringLiteral("tarv Y2024.ics")));
+    EXPECT_EQ(zeitraum->Zeitraum().CreateFilename(), QStringLiteral("tarv Y2024.ics"));
 }
 
 TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndIsNotReadBackAsARoster)

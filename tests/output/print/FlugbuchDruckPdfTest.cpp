@@ -1,6 +1,7 @@
 // A whole run of the logbook printout on a logbook in the personal database:
 // the preview first, then the print dialog and the print into a PDF file,
-// which pdftotext reads back with the rows, the crew names and the totals.
+// which pdftotext reads back with the rows, the crew names and the totals;
+// and the pages laid out for a lower sheet chosen in the print dialog.
 
 #include "CommonSettingsFile.h"
 #include "FakeServices.h"
@@ -28,7 +29,14 @@ TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
 
 class FlugbuchPdfTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
-    void SetUp() override { OpenPersonalDb(Use::GlobalWithCrew); }
+    void SetUp() override
+    {
+        // pdftotext comes with poppler-utils, which the build's package list
+        // installs: a machine without it fails here rather than skip the test.
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            << "pdftotext is missing: install poppler-utils (tools/deps.sh)";
+        OpenPersonalDb(Use::GlobalWithCrew);
+    }
     void TearDown() override { ClosePersonalDb(); }
 
     void Leg(const char* flugnr, const char* von, const char* nach, TDateTime ab, TDateTime an, int landungen, int pic,
@@ -70,8 +78,6 @@ protected:
 
 TEST_F(FlugbuchPdfTest, PrintsTheRowsAndTotalsIntoAPdfFile)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     Leg("LH400", "FRA", "JFK", DT(2024, 3, 4, 10), DT(2024, 3, 4, 18, 45), 1, 525);
     Leg("LH401", "JFK", "FRA", DT(2024, 3, 6, 22), DT(2024, 3, 7, 5, 50), 0, 0);
     Leg("LH402", "FRA", "MUC", DT(2024, 3, 8, 6), DT(2024, 3, 8, 7), 0, 0, true);  // deadhead
@@ -126,4 +132,47 @@ TEST_F(FlugbuchPdfTest, PrintsTheRowsAndTotalsIntoAPdfFile)
     // "Total": 100 h + 8:00 before the period + 16:35, 40 + 1 + 1 landings.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("16:35 .*1 +08:45 +Gesamt"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("124:35 +42 +08:45 +Total"))));
+}
+
+TEST_F(FlugbuchPdfTest, ALowerSheetChosenInThePrintDialogGetsPagesOfItsOwn)
+{
+    // 45 legs: one page of 50 lines on A4, two of 33 on A4 turned to landscape.
+    for (int k = 0; k < 45; ++k) {
+        const QByteArray nr = "LH" + QByteArray::number(100 + k);
+        Leg(nr.constData(), "FRA", "MUC", DT(2024, 3, 1 + k / 2, k % 2 ? 12 : 6),
+            DT(2024, 3, 1 + k / 2, k % 2 ? 13 : 7), 1, 0);
+    }
+    const QString file = root.File(QStringLiteral("quer.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    tarv::test::SetupPdfPrinter(printer, file);
+    ui.OnDialog = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
+    TMyPreview preview(nullptr, &printer);
+    TFlugbuchDruck druck;
+    druck.Vondate = DT(2024, 3, 1);
+    druck.Bisdate = DT(2024, 3, 31);
+    druck.Optionen.Vorschau = false;
+    druck.Run(preview);
+
+    EXPECT_EQ(ui.DialogPageCount, 1);  // asked on the upright sheet
+    EXPECT_EQ(druck.Zeilen(), 33);
+    EXPECT_EQ(ui.ProgressPages, (QList<int>{1, 2}));
+    const QString text = PdfText(file);
+    SCOPED_TRACE(text.toStdString());
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    // Every row above the page's foot: 33 rows, then the page totals.
+    EXPECT_EQ(pages[0].count(QStringLiteral("D-AIKA")), 33);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Seite 1 - 2")));
+    const QStringList lines = pages[0].split(QLatin1Char('\n'));
+    const auto line = [&lines](const char* aText) {
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            if (lines[k].contains(QLatin1String(aText)))
+                return k;
+        return qsizetype(-1);
+    };
+    ASSERT_GT(line("LH132"), 0);
+    EXPECT_GT(line("Seite-Gesamt"), line("LH132"));
+    EXPECT_TRUE(lines.value(line("Seite-Gesamt")).contains(QStringLiteral("33:00")));
+    EXPECT_EQ(pages[1].count(QStringLiteral("D-AIKA")), 12);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Seite 2 - 2")));
 }

@@ -18,10 +18,12 @@ public:
     ScriptedPrintUi(const ScriptedPrintUi&) = delete;
     ScriptedPrintUi& operator=(const ScriptedPrintUi&) = delete;
 
-    bool AskPrintRange(QPrinter&, int aPageCount, int& aFrom, int& aTo) override
+    bool AskPrintRange(QPrinter& aPrinter, int aPageCount, int& aFrom, int& aTo) override
     {
         ++Dialogs;
         DialogPageCount = aPageCount;
+        if (OnDialog)
+            OnDialog(aPrinter);
         if (!PrintOk)
             return false;
         aFrom = From;
@@ -47,7 +49,8 @@ public:
     bool PrintOk = true;
     int From = 0;  // 0, 0: all pages
     int To = 0;
-    int CancelAtPage = 0;  // the click arrives in this page's progress step
+    int CancelAtPage = 0;                     // the click arrives in this page's progress step
+    std::function<void(QPrinter&)> OnDialog;  // what the user changes in the dialog
     std::function<void(TPreviewPage&)> OnPreview;
 
     // What happened.
