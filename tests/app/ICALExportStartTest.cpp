@@ -6,6 +6,7 @@
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "DateTime.h"
 #include "DMPriv.h"
 #include "ICALExportForm.h"
 #include "Importer.h"
@@ -17,6 +18,7 @@
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"
+#include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -62,8 +64,8 @@ TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
         auto* form = qobject_cast<TICALExportForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         titel = form->windowTitle();
-        von = form->Von()->date();
-        bis = form->Bis()->date();
+        von = ToQDate(form->Zeitraum()->Vondate());
+        bis = ToQDate(form->Zeitraum()->Bisdate());
         auto* start = form->findChild<QPushButton*>(QStringLiteral("ExportButton"));
         ASSERT_NE(start, nullptr);
         start->click();
