@@ -355,7 +355,9 @@ void TMainform::BuildToolbar(QToolBar* bar)
         b->setObjectName(name);
         b->setText(caption);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumSize(84, 62);
+        // Never narrower than the caption: the bar moves a button it cannot
+        // hold into its overflow rather than cutting it.
+        b->setMinimumSize(std::max(84, b->sizeHint().width()), 62);
         if (handler)
             connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(handler); });
         else

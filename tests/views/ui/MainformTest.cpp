@@ -410,6 +410,7 @@ TEST_F(MainformTest, FitsASmallScreenWithTheRestOfTheCommandBarInItsOverflow)
                 continue;
             if (b->isVisible()) {
                 EXPECT_LE(b->mapTo(form.get(), QPoint(b->width(), 0)).x(), breite) << b->text().toStdString();
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();  // caption not cut
             } else {
                 imUeberlauf << b->text();
             }
