@@ -278,7 +278,9 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     QWidget* toolbar = Mainform->findChild<QWidget*>(QStringLiteral("Mainpanel"));
     ASSERT_NE(toolbar, nullptr);
     for (QToolButton* b : toolbar->findChildren<QToolButton*>()) {
-        if (!b->isVisibleTo(Mainform) || b->objectName().isEmpty() || b->objectName() == QLatin1String("ButtonBeenden"))
+        // The bar's own overflow button is Qt's, not a command.
+        if (!b->isVisibleTo(Mainform) || b->objectName().isEmpty() ||
+            b->objectName().startsWith(QLatin1String("qt_")) || b->objectName() == QLatin1String("ButtonBeenden"))
             continue;
         if (!b->isEnabled())
             off(b->objectName(), b->toolTip());

@@ -6,8 +6,8 @@
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
-#include "DateTime.h"
 #include "DMPriv.h"
+#include "DateTime.h"
 #include "ICALExportForm.h"
 #include "Importer.h"
 #include "LogbookServices.h"
@@ -81,10 +81,10 @@ TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
     EXPECT_EQ(Settings::Export::Typ, 1);
     EXPECT_EQ(Mainform->Button(QStringLiteral("ExportButton"))->text(), QStringLiteral("Export\nICAL"));
 
-    const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv M06.ics"));
+    const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv 0601-0630.ics"));
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), QStringLiteral("Verbunden"));
-    EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + datei);
+    EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + datei) << log.last().toStdString();
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

@@ -150,7 +150,7 @@ TEST_F(MainformTest, AReadersStepsKeepTheNameOfTheFileBeingImported)
         ImportServices().RosterPDFEinlesen, [this, &captions](const QString&) {
             for (const auto& [step, pos] : {std::pair{"Einlesen", 20}, {"Analysiere", 50}, {"Speichern", 80}}) {
                 MessageManager().SendMessage(nullptr, new TProgressMessage(QString::fromLatin1(step), pos, 100));
-                EXPECT_TRUE(form->PanelProgress()->isVisibleTo(form.get()));
+                EXPECT_TRUE(form->BarWidgetShown(form->PanelProgress()));
                 captions << form->ProgressCaption()->text();
             }
         });
@@ -167,7 +167,7 @@ TEST_F(MainformTest, AReadersStepsKeepTheNameOfTheFileBeingImported)
                                      "Import /d/plan juni.pdf\nSpeichern", "Import /d/plan juli.pdf\nEinlesen",
                                      "Import /d/plan juli.pdf\nAnalysiere", "Import /d/plan juli.pdf\nSpeichern"}));
     // Afterwards the panel goes, and a later message stands alone again.
-    EXPECT_FALSE(form->PanelProgress()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->BarWidgetShown(form->PanelProgress()));
     MessageManager().SendMessage(nullptr, new TProgressMessage(QStringLiteral("Layover Scanning..."), 3, 10));
     EXPECT_EQ(form->ProgressCaption()->text(), "Layover Scanning...");
 }
