@@ -275,6 +275,9 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     // The toolbar, from a month in the past, so that each of the month
     // buttons moves the day; "Beenden" comes last.
     GAktuell().SetAktDay(januar);
+    // Wide enough for every button to stand in the bar, none in its overflow.
+    Mainform->resize(2400, Mainform->height());
+    QApplication::processEvents();
     QWidget* toolbar = Mainform->findChild<QWidget*>(QStringLiteral("Mainpanel"));
     ASSERT_NE(toolbar, nullptr);
     for (QToolButton* b : toolbar->findChildren<QToolButton*>()) {
