@@ -89,6 +89,7 @@ TEST(StartupRebuild, ARebuildEndedHalfWayIsDoneAtTheNextStart)
         tarv::test::FixedNow now{EncodeDateTime(2024, 6, 1, 10, 0)};
         tarv::test::ScriptedDialogs dialogs;
         ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));
+        GAktuell().SetLastModified(0);  // no change left over from an earlier test
 
         // The rebuild ends where it stores the new rotations.
         RebuildSchritt = [](const QString& aSchritt) {
