@@ -162,6 +162,29 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
     }
 }
 
+namespace {
+
+// A logbook backed up with "gesichert", then changed to "aktuell", and a restore
+// of the backup killed at the step named.
+void KillARestoreAt(const QString& aStep)
+{
+    TDataPriv db(DataDir);
+    db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
+    TDataPrivBackupDatabase connection(db);
+    ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+    db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
+    SetRestoreStepHook([aStep](const QString& step) {
+        if (step == aStep)
+            throw TRestoreStop{};
+    });
+    EXPECT_THROW(
+        RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
+        TRestoreStop);
+    SetRestoreStepHook({});
+}
+
+}  // namespace
+
 // A restore killed while the logbook was moved aside: the start puts it back
 // before the database opens, and says so.
 TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
@@ -170,21 +193,7 @@ TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
     root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
     tarv::test::ScriptedDialogs dialogs;
     ASSERT_TRUE(InitDirectories());
-    {
-        TDataPriv db(DataDir);
-        db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
-        TDataPrivBackupDatabase connection(db);
-        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
-        db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
-        SetRestoreStepHook([](const QString& step) {
-            if (step == QLatin1String("tarvpers.s3db beiseite"))
-                throw TRestoreStop{};
-        });
-        EXPECT_THROW(
-            RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
-            TRestoreStop);
-        SetRestoreStepHook({});
-    }
+    KillARestoreAt(QStringLiteral("tarvpers.s3db beiseite"));
     ASSERT_FALSE(QFile::exists(DataDir + QStringLiteral("tarvpers.s3db")));
 
     dialogs.Answer(false);  // the logbook check
@@ -227,21 +236,7 @@ TEST(Startup, AFailedRecoveryEndsTheProgramAndLeavesEverythingForTheNextTry)
     root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
     tarv::test::ScriptedDialogs dialogs;
     ASSERT_TRUE(InitDirectories());
-    {
-        TDataPriv db(DataDir);
-        db.SetUserValue(QStringLiteral("Probe"), 1, QStringLiteral("gesichert"));
-        TDataPrivBackupDatabase connection(db);
-        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
-        db.SetUserValue(QStringLiteral("Probe"), 2, QStringLiteral("aktuell"));
-        SetRestoreStepHook([](const QString& step) {
-            if (step == QLatin1String("tarvpers.s3db eingesetzt"))
-                throw TRestoreStop{};
-        });
-        EXPECT_THROW(
-            RestorePersonalData(BackupDir + QStringLiteral("backuptarv200305.se"), ProgramBackupFolders(), connection),
-            TRestoreStop);
-        SetRestoreStepHook({});
-    }
+    KillARestoreAt(QStringLiteral("tarvpers.s3db eingesetzt"));
     const QString journal = RestoreJournalFile(DataDir);
     QFile j(journal);
     ASSERT_TRUE(j.open(QIODevice::ReadOnly));
