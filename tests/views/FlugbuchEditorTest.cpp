@@ -207,6 +207,14 @@ TEST(BemerkDialogTest, BracketsTypedNeitherSplitAPartNorLoseText)
 
 class EditorDbTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
+    // The logbook page at a size that shows every column, the month read and shown.
+    static void ShowMonth(TFlugbuchframe& page)
+    {
+        page.resize(1400, 800);
+        page.Flugbucheinlesen();
+        page.show();
+    }
+
     void SetUp() override
     {
         using namespace Settings;
@@ -658,9 +666,7 @@ TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
 {
     tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
     TFlugbuchframe page;
-    page.resize(1400, 800);
-    page.Flugbucheinlesen();
-    page.show();
+    ShowMonth(page);
     QApplication::processEvents();
     TFlugbuchGridModel* m = page.GridModel();
     const int tag = DayRow(*m, "07.05.24 Di");
@@ -737,9 +743,7 @@ TEST_F(EditorDbTest, TypedTimesAndAirportsAreCheckedBeforeTheyAreTaken)
 {
     tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
     TFlugbuchframe page;
-    page.resize(1400, 800);
-    page.Flugbucheinlesen();
-    page.show();
+    ShowMonth(page);
     QApplication::processEvents();
     TFlugbuchGridModel* m = page.GridModel();
     const int R = DayRow(*m, "03.05.24 Fr") + 1;  // LH401 FRA-MUC, planned 06:00-07:00
@@ -822,9 +826,7 @@ TEST_F(EditorDbTest, ArrowKeysInTheDatumColumnMoveBetweenRows)
 {
     tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
     TFlugbuchframe page;
-    page.resize(1400, 800);
-    page.Flugbucheinlesen();
-    page.show();
+    ShowMonth(page);
     QApplication::processEvents();
     TFlugbuchGridModel* m = page.GridModel();
     const int R = DayRow(*m, "03.05.24 Fr") + 2;  // LH402, between LH401 and LH403
@@ -883,9 +885,7 @@ TEST_F(EditorDbTest, CtrlSSavesTheMonthWithTheCellBeingTyped)
 {
     tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
     TFlugbuchframe page;
-    page.resize(1400, 800);
-    page.Flugbucheinlesen();
-    page.show();
+    ShowMonth(page);
     QApplication::setActiveWindow(&page);
     QApplication::processEvents();
     TFlugbuchGridModel* m = page.GridModel();

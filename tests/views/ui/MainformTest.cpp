@@ -57,6 +57,16 @@ const TDateTime Today = EncodeDate(2020, 1, 31);
 
 class MainformTest : public ::testing::Test {
 protected:
+    // A new main window, shown in its normal state on the logbook page.
+    void ShowLogbookPage()
+    {
+        form.reset();
+        form = std::make_unique<TMainform>();
+        form->setWindowState(Qt::WindowNoState);
+        form->show();
+        form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    }
+
     void SetUp() override
     {
         InitFormatSettings();
@@ -340,21 +350,27 @@ TEST_F(MainformTest, MenusOpenWithAltAndTheirUnderlinedLetter)
     form->Menu("Flugbuch")->close();
 }
 
+namespace {
+
+// The program's own font, as the start sets it, for a scope.
+struct ProgramFont {
+    QFont before = QApplication::font();
+    ProgramFont()
+    {
+        QFont font(QStringLiteral("Segoe UI"));
+        font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+        font.setPointSize(12);
+        QApplication::setFont(font);
+    }
+    ~ProgramFont() { QApplication::setFont(before); }
+};
+
+}  // namespace
+
 TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
 {
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(12);
-    struct FontScope {
-        QFont before = QApplication::font();
-        ~FontScope() { QApplication::setFont(before); }
-    } fontScope;
-    QApplication::setFont(font);  // the program's own font, as the start sets it
-    form.reset();
-    form = std::make_unique<TMainform>();
-    form->setWindowState(Qt::WindowNoState);
-    form->show();
-    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    ProgramFont fontScope;
+    ShowLogbookPage();
     form->resize(form->minimumSizeHint().width(), 700);
     QApplication::processEvents();
     EXPECT_EQ(form->width(), form->minimumSizeHint().width());
@@ -378,19 +394,8 @@ TEST_F(MainformTest, AtTheMinimumWidthNoControlCoversAnother)
 // its overflow button, nothing is cut off at the right.
 TEST_F(MainformTest, FitsASmallScreenWithTheRestOfTheCommandBarInItsOverflow)
 {
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(12);
-    struct FontScope {
-        QFont before = QApplication::font();
-        ~FontScope() { QApplication::setFont(before); }
-    } fontScope;
-    QApplication::setFont(font);  // the program's own font, as the start sets it
-    form.reset();
-    form = std::make_unique<TMainform>();
-    form->setWindowState(Qt::WindowNoState);
-    form->show();
-    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    ProgramFont fontScope;
+    ShowLogbookPage();
     QApplication::processEvents();
     EXPECT_LE(form->minimumSizeHint().width(), 1366);
 
