@@ -61,7 +61,17 @@ bool TImpAPIDutyplan::StoreEvent(TImpFlug& aFlug)
 
 void TImpAPIDutyplan::Einlesen(const QString& aFile, TImportResult& aResult)
 {
-    const std::unique_ptr<TAPIDutyplan> plan = TAPIDutyplan::LoadFromFile(aFile);
+    Lesen(*TAPIDutyplan::LoadFromFile(aFile), aResult);
+}
+
+void TImpAPIDutyplan::EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult)
+{
+    Lesen(*LoadJsonRecordBytes<TAPIDutyplan>(aBytes, aName), aResult);
+}
+
+void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, TImportResult& aResult)
+{
+    const TAPIDutyplan* plan = &aPlan;
     aResult.PkNr = plan->pkNumber;
     for (const APIDutyplan::TRosterDay& day : plan->rosterDays) {
         // A day without its date text leaves only the events that give their start.

@@ -26,6 +26,8 @@ public:
     // Reads the duties of the file into aResult, in document order; raises
     // EImportError when the file is no duty plan or a time is no ISO 8601 text.
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
+    // The same for a file's bytes held in memory; aName names them in errors.
+    void EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult);
 
     // Reads the file and merges its duties into the logbook. Afterwards
     // ImpEinsatzplan() lists the merged duties with their planned times and
@@ -41,5 +43,7 @@ public:
     static bool StoreEvent(TImpFlug& aFlug);
 
 private:
+    static void Lesen(const TAPIDutyplan& aPlan, TImportResult& aResult);
+
     std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
 };

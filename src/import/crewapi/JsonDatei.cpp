@@ -62,7 +62,12 @@ QJsonDocument LoadJsonFileQuotedBool(const QString& aFile)
         throw EImportError(
             QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(aFile, f.errorString()));
     const QByteArray bytes = f.readAll();
-    return ParseJsonQuotedBool(Decode(bytes), QFileInfo(aFile).fileName());
+    return ParseJsonBytesQuotedBool(bytes, QFileInfo(aFile).fileName());
+}
+
+QJsonDocument ParseJsonBytesQuotedBool(const QByteArray& aBytes, const QString& aWoher)
+{
+    return ParseJsonQuotedBool(Decode(aBytes), aWoher);
 }
 
 bool JsonBool(const QJsonValue& aValue)

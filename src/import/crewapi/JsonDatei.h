@@ -21,6 +21,8 @@
 QJsonDocument LoadJsonFileQuotedBool(const QString& aFile);
 // The same for a JSON text held in memory; aWoher names its origin in errors.
 QJsonDocument ParseJsonQuotedBool(const QString& aText, const QString& aWoher = QString());
+// The same for the bytes of a file held in memory, decoded as LoadJsonFileQuotedBool does.
+QJsonDocument ParseJsonBytesQuotedBool(const QByteArray& aBytes, const QString& aWoher);
 
 // A Boolean: the literals true and false or the texts "true" and "false" (any
 // case, blanks around ignored); a missing value or null is false. Raises

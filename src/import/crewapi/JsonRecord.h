@@ -37,12 +37,25 @@ inline QJsonValue JsonField(const QJsonObject& aObject, const char* aKey)
     return aObject.value(QLatin1String(aKey));
 }
 
+// A document root from a parsed file (aFile names it in errors).
+template <class T>
+std::unique_ptr<T> JsonRecordOf(const QJsonDocument& aDoc, const QString& aFile)
+{
+    if (!aDoc.isObject())
+        throw EImportError(QStringLiteral("Die Datei \"%1\" enthält kein JSON-Objekt.").arg(aFile));
+    return std::make_unique<T>(T::FromJson(aDoc.object()));
+}
+
 // A saved file of a document root.
 template <class T>
 std::unique_ptr<T> LoadJsonRecord(const QString& aFile)
 {
-    const QJsonDocument doc = LoadJsonFileQuotedBool(aFile);
-    if (!doc.isObject())
-        throw EImportError(QStringLiteral("Die Datei \"%1\" enthält kein JSON-Objekt.").arg(aFile));
-    return std::make_unique<T>(T::FromJson(doc.object()));
+    return JsonRecordOf<T>(LoadJsonFileQuotedBool(aFile), aFile);
+}
+
+// The bytes of such a file held in memory; aName names them in errors.
+template <class T>
+std::unique_ptr<T> LoadJsonRecordBytes(const QByteArray& aBytes, const QString& aName)
+{
+    return JsonRecordOf<T>(ParseJsonBytesQuotedBool(aBytes, aName), aName);
 }

@@ -186,12 +186,24 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFile)
 {
+    TVObjStorage storage;
+    storage.LoadFromFile(aFile);
+    return LeseKalender(storage, aFile);
+}
+
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LesenDaten(const QByteArray& aBytes, const QString& aFile)
+{
+    TVObjStorage storage;
+    storage.LoadFromBytes(aBytes);
+    return LeseKalender(storage, aFile);
+}
+
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(const TVObjStorage& storage, const QString& aFile)
+{
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     FCheckIn.clear();
     FZuViele = false;
     FOhneBeginn = 0;
-    TVObjStorage storage;
-    storage.LoadFromFile(aFile);
     // A file cut short would give half a roster and delete the rest of its days.
     if (!storage.FehlendesEnde().isEmpty())
         throw EImportError(

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TVCalEntity;
+class TVObjStorage;
 
 // One event of the file.
 class TIcalFlug : public TImpFlug {
@@ -45,6 +46,8 @@ public:
     // one calendar gives the message "Zu viele Elemente in " and nothing.
     // Errors of the text model are raised.
     std::vector<std::unique_ptr<TIcalFlug>> Lesen(const QString& aFile);
+    // The same for a file's bytes held in memory; aFile names them in messages.
+    std::vector<std::unique_ptr<TIcalFlug>> LesenDaten(const QByteArray& aBytes, const QString& aFile);
     // The events of the last file read that had no readable start.
     int OhneBeginn() const { return FOhneBeginn; }
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
@@ -65,6 +68,7 @@ public:
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
 private:
+    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(const TVObjStorage& aStorage, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
     QString FCheckIn;       // pending check-in time "hh:mm"

@@ -585,5 +585,10 @@ void TVObjStorage::LoadFromFile(const QString& aFile)
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(
             QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(aFile, file.errorString()));
-    SetRaw(Unfold(DecodeFile(bytes)));
+    LoadFromBytes(bytes);
+}
+
+void TVObjStorage::LoadFromBytes(const QByteArray& aBytes)
+{
+    SetRaw(Unfold(DecodeFile(aBytes)));
 }

@@ -166,6 +166,8 @@ public:
     // Reads a file: a byte-order mark selects UTF-8 or UTF-16, else strict
     // UTF-8, else Windows-1252. EInOutError when it cannot be read.
     virtual void LoadFromFile(const QString& aFile);
+    // Reads the bytes of a file held in memory, decoded as LoadFromFile does.
+    void LoadFromBytes(const QByteArray& aBytes);
     void Clear();
 
     int Add(std::unique_ptr<TVBaseObj> aObj);

@@ -236,9 +236,9 @@ TDateTime JsonZeit(const QString& aIso)
     return aIso.trimmed().isEmpty() ? -1 : ApiZeitUTC(aIso);
 }
 
-void JsonLesen(TLLEG& r, const QString& aFile)
+void JsonLesen(TLLEG& r, const QByteArray& aBytes, const QString& aName)
 {
-    const std::unique_ptr<TAPILLEGClass> doc = TAPILLEGClass::LoadFromFile(aFile);
+    const std::unique_ptr<TAPILLEGClass> doc = LoadJsonRecordBytes<TAPILLEGClass>(aBytes, QFileInfo(aName).fileName());
     r.FlugNr = DesignatorToFlugNr(doc->flightDesignator);
     r.Von = doc->departureAirport;
     r.Datum = doc->flightDate.trimmed().isEmpty() ? 0 : DateOf(ApiZeitUTC(doc->flightDate));
@@ -259,13 +259,9 @@ void JsonLesen(TLLEG& r, const QString& aFile)
         r.FlIN = JsonZeit(e.flightLog.in);
 }
 
-QStringList Zeilen(const QString& aFile)
+QStringList Zeilen(const QByteArray& aBytes)
 {
-    QFile f(aFile);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EImportError(
-            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(aFile, f.errorString()));
-    QStringList zeilen = DecodeUtf8Or1252(f.readAll()).split(QLatin1Char('\n'));
+    QStringList zeilen = DecodeUtf8Or1252(aBytes).split(QLatin1Char('\n'));
     for (QString& z : zeilen)
         if (z.endsWith(QLatin1Char('\r')))
             z.chop(1);
@@ -276,15 +272,24 @@ QStringList Zeilen(const QString& aFile)
 
 std::unique_ptr<TLLEG> LLEGLesen(const QString& aFile)
 {
+    QFile f(aFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EImportError(
+            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(aFile, f.errorString()));
+    return LLEGLesenDaten(f.readAll(), aFile);
+}
+
+std::unique_ptr<TLLEG> LLEGLesenDaten(const QByteArray& aBytes, const QString& aName)
+{
     auto r = std::make_unique<TLLEG>();
-    if (QFileInfo(aFile).suffix().toLower() == QLatin1String("json")) {
-        JsonLesen(*r, aFile);
+    if (QFileInfo(aName).suffix().toLower() == QLatin1String("json")) {
+        JsonLesen(*r, aBytes, aName);
         return r;
     }
-    const QStringList zeilen = Zeilen(aFile);
+    const QStringList zeilen = Zeilen(aBytes);
     const QString erste = zeilen.isEmpty() ? QString() : zeilen.first();
     try {
-        AusDateiname(*r, aFile);
+        AusDateiname(*r, aName);
         if (erste.startsWith(QLatin1String("LLEG"))) {
             LLEGLayout(*r, zeilen);
         } else {

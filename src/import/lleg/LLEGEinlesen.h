@@ -20,6 +20,10 @@
 // report that is no landing report, or holds a time that is no ISO 8601 text,
 // raises EImportError. A file that cannot be read raises EImportError.
 std::unique_ptr<TLLEG> LLEGLesen(const QString& aFile);
+// The same for a report held in memory: aBytes as the file holds them, aName the
+// file's name (it picks the JSON reader and may give flight number, date and
+// departure).
+std::unique_ptr<TLLEG> LLEGLesenDaten(const QByteArray& aBytes, const QString& aName);
 
 // Reads the report and applies it to the stored flight with its flight number,
 // departure and date. True when a flight took it; a report for a flight that

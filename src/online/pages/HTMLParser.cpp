@@ -23,6 +23,15 @@ void THTMLParser::Walk(const QString& aName)
     walker.Parsefile(fName);
 }
 
+void THTMLParser::WalkBytes(const QByteArray& aBytes, const QString& aName)
+{
+    ResetData();
+    fName = aName;
+    TMyIEParser walker;
+    walker.OnElement = OnParseElement();
+    walker.ParseBytes(aBytes, fName);
+}
+
 bool THTMLParser::Parse(const QString& aName)
 {
     Walk(aName);

@@ -34,6 +34,8 @@ protected:
     virtual void ResetData();
     // Resets and walks the file without storing anything.
     void Walk(const QString& aName);
+    // The same for a page file's bytes held in memory; aName names the page.
+    void WalkBytes(const QByteArray& aBytes, const QString& aName);
 
     IWebInterface* fWeb = nullptr;
     QString fName;

@@ -138,6 +138,17 @@ bool THTMLParserDutyplan::SaveData()
 void THTMLParserDutyplan::Einlesen(const QString& aName, TImportResult& aResult)
 {
     Walk(aName);
+    Abschliessen(aResult);
+}
+
+void THTMLParserDutyplan::EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult)
+{
+    WalkBytes(aBytes, aName);
+    Abschliessen(aResult);
+}
+
+void THTMLParserDutyplan::Abschliessen(TImportResult& aResult)
+{
     FlushEvent();
     for (auto& flug : FImpEinsatzplan->ImpFlights())
         aResult.Flights.push_back(std::move(flug));

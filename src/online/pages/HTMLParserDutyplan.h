@@ -29,6 +29,8 @@ public:
     // events in page order, and the causes of the events skipped. A file that
     // cannot be read raises EInOutError.
     void Einlesen(const QString& aName, TImportResult& aResult);
+    // The same for a page file's bytes held in memory.
+    void EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult);
 
 protected:
     // A new empty collector; a still open event is freed.
@@ -39,6 +41,8 @@ protected:
     void NewRow() override {}
 
 private:
+    // Closes the open event and hands the completed ones to aResult.
+    void Abschliessen(TImportResult& aResult);
     void NewEvent(const TElementInfo& aElement);
     void FlushEvent();
     void AddLocation(const QString& aText);

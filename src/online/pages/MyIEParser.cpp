@@ -813,7 +813,12 @@ void TMyIEParser::Parsefile(const QString& aUrl)
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(aUrl, file.errorString()));
     const QByteArray bytes = file.readAll();
-    Walk(DecodePage(bytes), aUrl);
+    ParseBytes(bytes, aUrl);
+}
+
+void TMyIEParser::ParseBytes(const QByteArray& aBytes, const QString& aName)
+{
+    Walk(DecodePage(aBytes), aName);
 }
 
 void TMyIEParser::ParseText(const QString& aHtml)

@@ -4,6 +4,7 @@
 // children), with its tag name, class and rendered inner text. No browser is
 // involved, so every page import runs without one.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -199,6 +200,9 @@ public:
     void Parsefile(const QString& aUrl);
     // Walks the HTML text (nothing for an empty text); as Parsefile.
     void ParseText(const QString& aHtml);
+    // Walks a page file's bytes held in memory, decoded as Parsefile does; aName
+    // names the page in errors.
+    void ParseBytes(const QByteArray& aBytes, const QString& aName);
 
     // The text of a page file's bytes, decoded as Parsefile does.
     static QString DecodePage(const QByteArray& aBytes);
