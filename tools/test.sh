@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds Tarvolin into build-test/ under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with warnings as errors, and runs every test there, headless (the formatting check and
-# the layering check are tests too). Arguments are passed on to ctest (e.g. -R Model).
+# the layering check are tests too). Then builds the fuzz targets of the readers into
+# build-fuzz/ with clang and runs each briefly (CTest label "fuzz"). Arguments are passed
+# on to both ctest runs (e.g. -R Model).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARV_SANITIZE=ON -DTARV_WERROR=ON >/dev/null
-cmake --build build-test --parallel "${JOBS:-$(nproc)}"
+cmake --build build-test --parallel "$jobs"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
-cd build-test
-ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@"
+status=0
+ctest --test-dir build-test --output-on-failure --parallel "$jobs" "$@" || status=$?
+ctest --test-dir build-fuzz --output-on-failure --parallel "$jobs" "$@" || status=$?
+exit "$status"

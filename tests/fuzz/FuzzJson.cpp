@@ -1,0 +1,71 @@
+// The crew API's JSON documents on a saved file's bytes: the first byte picks the
+// reader, the rest is the file. A new JSON reader is one line in the table below.
+
+#include "APICrewList.h"
+#include "APIDutyplan.h"
+#include "APILLEG.h"
+#include "FuzzSupport.h"
+#include "ImpAPIDutyplan.h"
+#include "LLEGEinlesen.h"
+
+namespace {
+
+using tarv::fuzz::Expect;
+using tarv::fuzz::ExpectEqual;
+
+// A record read from the file, written and read again, writes the same text.
+template <class T>
+void Record(const QByteArray& aBytes)
+{
+    const std::unique_ptr<T> r = LoadJsonRecordBytes<T>(aBytes, QStringLiteral("record.json"));
+    const QString einmal = r->ToJsonString();
+    ExpectEqual(T::FromJsonString(einmal)->ToJsonString(), einmal, "a record does not read back what it wrote");
+}
+
+void Dienstplan(const QByteArray& aBytes)
+{
+    TImportResult result;
+    TImpAPIDutyplan().EinlesenDaten(aBytes, QStringLiteral("dutyplan.json"), result);
+    for (const auto& f : result.Flights)
+        Expect(f && f->Typ != -1, "a refused duty in the result");
+}
+
+void Landebericht(const QByteArray& aBytes)
+{
+    const std::unique_ptr<TLLEG> r = LLEGLesenDaten(aBytes, QStringLiteral("LLEG240515_LH400_FRA.json"));
+    Expect(r != nullptr, "no record");
+}
+
+// Any JSON text through the value readers the records use.
+void Werte(const QByteArray& aBytes)
+{
+    const QJsonDocument doc = ParseJsonBytesQuotedBool(aBytes, QStringLiteral("werte.json"));
+    const QJsonArray werte = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+    for (const QJsonValue& v : werte) {
+        tarv::fuzz::Run([&] { (void)JsonBool(v); });
+        tarv::fuzz::Run([&] { (void)JsonText(v); });
+        tarv::fuzz::Run([&] { (void)JsonNumber(v); });
+        tarv::fuzz::Run([&] { (void)JsonObject(v); });
+        tarv::fuzz::Run([&] { (void)JsonArray(v); });
+    }
+}
+
+const tarv::fuzz::TReader kReaders[] = {
+    {"Dienstplan", Dienstplan},          {"Dienstplan-Dokument", Record<TAPIDutyplan>},
+    {"Landebericht", Landebericht},      {"Landebericht-Dokument", Record<TAPILLEGClass>},
+    {"Crewliste", Record<TAPICrewlist>}, {"Werte", Werte},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    tarv::fuzz::Setup(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tarv::fuzz::RunPicked(kReaders, data, size);
+    return 0;
+}

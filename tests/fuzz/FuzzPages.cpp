@@ -1,0 +1,50 @@
+// Saved portal pages on a file's bytes: the first byte picks the reader (the
+// element walker alone or a page parser), the rest is the page. A new page parser
+// is one line in the table below.
+
+#include "FuzzSupport.h"
+#include "HTMLParserDutyplan.h"
+#include "MyIEParser.h"
+
+namespace {
+
+using tarv::fuzz::Expect;
+
+// Every element once, in document order.
+void Seite(const QByteArray& aBytes)
+{
+    TMyIEParser p;
+    int naechster = 0;
+    p.OnElement = [&](const TElementInfo& e) {
+        Expect(e.SourceIndex == naechster++, "an element out of document order");
+        Expect(!e.TagName.isEmpty(), "an element without a tag name");
+    };
+    p.ParseBytes(aBytes, QStringLiteral("page.html"));
+}
+
+void Dienstplan(const QByteArray& aBytes)
+{
+    TImportResult result;
+    THTMLParserDutyplan().EinlesenDaten(aBytes, QStringLiteral("dutyplan2405.html"), result);
+    for (const auto& f : result.Flights)
+        Expect(f && f->Typ != -1, "a refused duty in the result");
+}
+
+const tarv::fuzz::TReader kReaders[] = {
+    {"Seite", Seite},
+    {"Dienstplan", Dienstplan},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    tarv::fuzz::Setup(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tarv::fuzz::RunPicked(kReaders, data, size);
+    return 0;
+}

@@ -1,0 +1,61 @@
+// The readers of converted PDF documents on the converter's XML: the first byte
+// picks the reader (the roster printout with each airline's preset), the rest is
+// the document. What the XML parser refuses never reaches a reader (the import
+// refuses such a file before).
+
+#include "FuzzSupport.h"
+#include "NetLinePDF.h"
+
+#include <QDomDocument>
+
+namespace {
+
+using tarv::fuzz::Expect;
+
+QDomDocument Dokument(const QByteArray& aBytes, bool& aOk)
+{
+    QDomDocument doc;
+    aOk = static_cast<bool>(doc.setContent(aBytes));
+    return doc;
+}
+
+template <const char* Firma>
+void Roster(const QByteArray& aBytes)
+{
+    bool ok = false;
+    const QDomDocument doc = Dokument(aBytes, ok);
+    if (!ok)
+        return;
+    TNetLinePDF r;
+    r.company = QString::fromLatin1(Firma);
+    r.AnalyseDocument(doc);
+    for (const auto& f : r.Fluglist)
+        Expect(f && f->Typ != -1, "a listed duty the completion refused");
+}
+
+constexpr char kCFG[] = "CFG";
+constexpr char kCIB[] = "CIB";
+constexpr char kCLH[] = "CLH";
+constexpr char kGWI[] = "GWI";
+constexpr char kLHI[] = "LHI";
+constexpr char kBOX[] = "BOX";
+
+// A new reader of converted PDF XML is one line here.
+const tarv::fuzz::TReader kReaders[] = {
+    {"Dienstplan CFG", Roster<kCFG>}, {"Dienstplan CIB", Roster<kCIB>}, {"Dienstplan CLH", Roster<kCLH>},
+    {"Dienstplan GWI", Roster<kGWI>}, {"Dienstplan LHI", Roster<kLHI>}, {"Dienstplan BOX", Roster<kBOX>},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    tarv::fuzz::Setup(argc, argv, "GW");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tarv::fuzz::RunPicked(kReaders, data, size);
+    return 0;
+}
