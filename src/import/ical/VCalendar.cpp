@@ -99,6 +99,10 @@ void TVCalDateTime::SetPropertyValue(const QString& aValue)
         !TryEncodeTime(static_cast<int>(tm / 10000), static_cast<int>(tm / 100 % 100), static_cast<int>(tm % 100), 0,
                        time))
         return;
+    // A day of 30.12.1899 or before is no day of a calendar this program keeps: its
+    // time of day would run backwards in the day numbers the program counts with.
+    if (date <= 0)
+        return;
     FDateTime = date + time;
     FIsSet = true;
 }

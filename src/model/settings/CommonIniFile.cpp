@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 // Used header-only, in this file alone, with UTF-8 text in plain char strings.
 #define SI_NO_CONVERSION
@@ -17,6 +18,14 @@ namespace {
 std::string Utf8(const QString& s)
 {
     return s.toUtf8().toStdString();
+}
+
+// A name or value as the file holds it: a leading U+FEFF (a byte-order mark left
+// inside the file) stays, so the name finds its entry again.
+QString Text(const char* s)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(s));
 }
 
 }  // namespace
@@ -70,7 +79,17 @@ TIniFile::~TIniFile() = default;
 void TIniFile::LoadFromText(const QString& Text)
 {
     FImpl->ini.Reset();
-    const std::string data = Utf8(Text);
+    // Every line break as LF, and a section line without its "]" left out: the INI
+    // parser reads a section name on to the next "]", across lines, and what it
+    // then writes would read back as other sections and keys.
+    QString text = Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList zeilen = text.split(QLatin1Char('\n'));
+    zeilen.removeIf([](const QString& z) {
+        const QString t = z.trimmed();
+        return t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']'));
+    });
+    const std::string data = Utf8(zeilen.join(QLatin1Char('\n')));
     FImpl->ini.LoadData(data.data(), data.size());
 }
 
@@ -98,7 +117,7 @@ QStringList TIniFile::ReadSections() const
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList r;
     for (const auto& n : names)
-        r << QString::fromUtf8(n.pItem);
+        r << Text(n.pItem);
     return r;
 }
 
@@ -109,14 +128,14 @@ QStringList TIniFile::ReadSection(const QString& Section) const
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList r;
     for (const auto& n : names)
-        r << QString::fromUtf8(n.pItem);
+        r << Text(n.pItem);
     return r;
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
 {
     const char* v = FImpl->ini.GetValue(Utf8(Section).c_str(), Utf8(Key).c_str(), nullptr);
-    return v ? QString::fromUtf8(v) : Default;
+    return v ? Text(v) : Default;
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const

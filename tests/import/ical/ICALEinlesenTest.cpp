@@ -12,6 +12,7 @@
 #include "ICALEinlesen.h"
 #include "LogbookEntries.h"
 #include "ScriptedDialogs.h"
+#include "VObjStorage.h"
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
@@ -320,4 +321,29 @@ TEST_F(ICALEinlesenTest, TheFilesOrderDoesNotMatter)
     EXPECT_EQ(Zeilen(Rows(QStringLiteral("select Tag, Leg, FlugNr, Ab, An from flugdat where Tag >= '2024-06-19' "
                                          "order by Tag, Leg"))),
               Zeilen({"2024-06-20|1|LH100|08:00:00|09:00:00", "2024-06-20|2|LH101|14:00:00|15:00:00"}));
+}
+
+// An event dated before 1900 (found by the fuzz target): its day has no place in
+// the logbook's day numbers, where its time of day would read back hours off. It
+// counts as an event without a readable start, and the text model writes what it
+// reads back unchanged.
+TEST_F(ICALEinlesenTest, AnEventBefore1900HasNoReadableStart)
+{
+    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/ical-date-before-1900"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    const auto items = importer.LesenDaten(bytes, QStringLiteral("roster.ics"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->FlugNr(), QStringLiteral("LH401"));
+    EXPECT_EQ(items[0]->Plan()->UTCStart(), EncodeDateTime(2024, 6, 12, 20, 0));
+    EXPECT_EQ(importer.OhneBeginn(), 1);
+
+    TVObjStorage einmal;
+    einmal.LoadFromBytes(bytes);
+    const QStringList text = einmal.Raw();
+    EXPECT_FALSE(text.join(QLatin1Char('\n')).contains(QLatin1String("1012")));
+    TVObjStorage wieder;
+    wieder.SetRaw(text);
+    EXPECT_EQ(wieder.Raw(), text);
 }
