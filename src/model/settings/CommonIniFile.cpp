@@ -79,12 +79,17 @@ TIniFile::~TIniFile() = default;
 void TIniFile::LoadFromText(const QString& Text)
 {
     FImpl->ini.Reset();
-    // Every line break as LF, and a section line without its "]" left out: the INI
-    // parser reads a section name on to the next "]", across lines, and what it
-    // then writes would read back as other sections and keys.
+    // Every line break as LF, a byte-order mark at the start of a line (files put
+    // one after another) dropped, and a section line without its "]" left out: the
+    // INI parser reads a section name on to the next "]", across lines, and skips
+    // a mark only at the start of the text, so what it then wrote would read back
+    // as other sections and keys.
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList zeilen = text.split(QLatin1Char('\n'));
+    for (QString& z : zeilen)
+        while (z.startsWith(QChar(0xFEFF)))
+            z.remove(0, 1);
     zeilen.removeIf([](const QString& z) {
         const QString t = z.trimmed();
         return t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']'));
