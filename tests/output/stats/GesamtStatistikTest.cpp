@@ -176,7 +176,7 @@ TEST_F(GesamtStatistikTest, EveryDayOfALongPeriodFindsItsMonthAndYear)
     // entries of the day before the period and after it in none.
     std::vector<std::unique_ptr<TFlugbuchitem>> e;
     QList<TFlugbuchitem*> list;
-    for (TDateTime m = EncodeDate(1998, 2, 28); m <= EncodeDate(2024, 7, 1); m = IncMonth(m, 1)) {
+    for (TDateTime m = EncodeDate(1998, 2, 28); m <= EncodeDate(2024, 8, 1); m = IncMonth(m, 1)) {
         e.push_back(Flown("FRA", "MUC", m + 8 * H, m + 9 * H, 1, "D-AIPA"));
         list << e.back().get();
     }
