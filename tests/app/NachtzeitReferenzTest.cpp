@@ -1,7 +1,8 @@
 // The night time of the career totals on a generated logbook of four years:
-// every flight against the value the full sun series gave for it, kept in a
-// table beside this test (written by `tarv_bench --child nightlegs` on the
-// benchmark's 4-year logbook with actual times, seed 20240615).
+// every flight against the value the sun's full series gave for it at every
+// point of the search, kept in fixtures/nachtzeit-4y.txt (written by
+// `tarv_bench --child nightlegs DIR/4y-actual` after `tarv_bench --years 4
+// --actuals`, whose logbook has the seed 20240615).
 
 #include "CommonRebuild.h"
 #include "DMPriv.h"
