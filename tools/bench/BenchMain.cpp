@@ -2,10 +2,11 @@
 // same work done by SQLite or zlib alone, in one run, and prints a table of
 // medians and ratios.
 //
-//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]
+//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals]
 //
 // Each size's logbook is generated once into DIR/<years>y (kept for later runs
-// with the same seed). Timings are wall-clock medians of the repetitions.
+// with the same seed); with --actuals into DIR/<years>y-actual, its past flights
+// with actual times and landings. Timings are wall-clock medians of the repetitions.
 
 #include "AirportLookupSql.h"
 #include "CommonRebuild.h"
@@ -16,9 +17,12 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "DataRoot.h"
+#include "FlugCalcThread.h"
 #include "FlugbuchGridModel.h"
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchitem.h"
+#include "Flugdaten.h"
+#include "GesamtStatistikViewModel.h"
 #include "LogbookGenerator.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
@@ -42,6 +46,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -67,6 +72,7 @@ struct TOptions {
     QString Work;
     quint64 Seed = 20240611;
     bool Fresh = false;
+    bool Actuals = false;
 };
 
 double Median(QList<double> v)
@@ -175,6 +181,9 @@ void OpenModules(const QString& root)
     Settings::User::PKNr = QStringLiteral("0012345");
     Settings::User::Vorname = QStringLiteral("BENCH");
     Settings::User::Name = QStringLiteral("MARK");
+    // The export folders as a new installation writes them, below the data root
+    // wherever the logbook is copied to (not this machine's absolute path).
+    Settings::Path::ICAL = Settings::Path::IPhone = Settings::Path::Excel = QStringLiteral(".\\export\\");
     SaveSettings();
     DataPriv = new TDataPriv();
     DataPriv->SetVersion(1);  // checked once already, as a logbook in use is
@@ -266,6 +275,101 @@ void DumpMonths(TDateTime from, TDateTime to)
     }
 }
 
+// The first day of the logbook.
+TDateTime FirstDay()
+{
+    auto q = DataPriv->GetNewQry();
+    q->Add(QStringLiteral("select min(Tag) as T from flugdat"));
+    q->Open();
+    return DateOf(q->AsDateTime(QStringLiteral("T")));
+}
+
+// The career totals of the statistics window's page "Gesamtauswertung", night time
+// included ("längere Rechenzeit" ticked): the scan on its worker thread, waited for.
+TFlugCalcErgebnis CareerTotals()
+{
+    const TFlugCalcDatenbank db = TFlugCalcDatenbank::OfProgram();
+    TFlugCalcAuftrag a;
+    a.Quelle = db.Fabrik();
+    a.Files = db.Files();
+    a.Start = TStartwerte::FromSettings();
+    a.Today = tarv::Today();
+    a.Nacht = [](const TFlugbuchitem& f, bool& nachtLandung) { return 60 * CalcNachtzeit(f, nachtLandung); };
+    TFlugCalcRunner runner;
+    TFlugCalcErgebnis result;
+    QEventLoop loop;
+    QObject::connect(&runner, &TFlugCalcRunner::Fertig, &loop, [&](const TFlugCalcErgebnis& e) {
+        result = e;
+        loop.quit();
+    });
+    runner.Start(std::move(a));
+    loop.exec();
+    if (result.Fehler > 0 || result.Abgebrochen)
+        Fail(QStringLiteral("career totals: %1").arg(result.ErsterFehler));
+    return result;
+}
+
+// The statistics window's figures of the whole logbook (its view model alone).
+void Statistics(TGesamtStatistikViewModel& vm, TDateTime from)
+{
+    vm.InitWerte(from, LogbookEnd - 1);
+    vm.Calc();
+}
+
+QString Num(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+// Every row of the career totals and every figure of the statistics, and each
+// flight's night time, as text: two builds give the same text when they compute alike.
+void DumpTotals(const TFlugCalcErgebnis& e)
+{
+    std::printf("totals: %d of %d entries, %d errors, this year %s\n", e.Lauf, e.Ges, e.Fehler,
+                qPrintable(Num(e.JahrFlug)));
+    for (const TFlugGes& g : e.FlugSt) {
+        const QStringList cells{g.Muster,          g.LDGMuster,   Num(g.Flug),  Num(g.Sim),   Num(g.Pic),
+                                Num(g.Nacht),      Num(g.M12),    Num(g.Ldg),   Num(g.LVO),   Num(g.NLDG),
+                                Num(g.LDGM12),     Num(g.LDGT90), Num(g.L90_1), Num(g.L90_2), Num(g.L90_3),
+                                Num(g.NVersaeumt), Num(g.Meilen)};
+        std::printf("%s\n", qPrintable(cells.join(QLatin1Char(' '))));
+    }
+}
+
+void DumpStatistics(TGesamtStatistikViewModel& vm)
+{
+    auto bucket = [](const TFlugStat& b) {
+        return QStringList{Num(b.Date()), Num(b.Landung),   Num(b.AnzFluege),  Num(b.Flugzeit), Num(b.Pic),
+                           Num(b.BZW),    Num(b.BZW68),     Num(b.LZW),        Num(b.Simtime),  Num(b.LVO),
+                           Num(b.DH),     Num(b.Nachtzeit), Num(b.AnzNaechte), Num(b.Monat),    Num(b.Jahr)}
+            .join(QLatin1Char(' '));
+    };
+    for (const QStringList& row : vm.MonatsTabelle())
+        std::printf("%s\n", qPrintable(row.join(QLatin1Char('|'))));
+    for (int i = 0; i < vm.FlugStCount(); ++i)
+        std::printf("month %s\n", qPrintable(bucket(vm.GetFlugSt(i))));
+    for (int i = 0; i < vm.FlugJahrStCount(); ++i)
+        std::printf("year %s\n", qPrintable(bucket(vm.GetFlugJahrSt(i))));
+    for (const auto& w : vm.JahresWerte())
+        std::printf("jahr %d %s %s\n", w.Jahr, qPrintable(Num(w.Stunden)), qPrintable(Num(w.BZW68)));
+    for (const TFluegeST& f : vm.FluegeWerte() + vm.KZWerte())
+        std::printf("count %s %d %d\n", qPrintable(f.Nach), f.Anz, f.Ldg);
+}
+
+void DumpNightLegs()
+{
+    auto q = DataPriv->GetNewQry();
+    q->Add(QStringLiteral("select * from flugdat where Typ = 1 order by Tag, Leg"));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        const std::unique_ptr<TFlugbuchitem> f = DataPriv->ReadFlug(*q);
+        bool nachtLandung = false;
+        const double minuten = 60 * CalcNachtzeit(*f, nachtLandung);
+        std::printf("%s %d %s %s %.4f %d\n", qPrintable(DateTimeToIso(f->Plan()->UTCStart())), f->Leg(),
+                    qPrintable(f->Von()), qPrintable(f->Nach()), minuten, nachtLandung ? 1 : 0);
+    }
+}
+
 // ---- floors: SQLite and zlib alone ----------------------------------------------------------
 
 class TSqlite {
@@ -351,10 +455,13 @@ private:
     sqlite3* FDb = nullptr;
 };
 
-// Reads every logbook row and rewrites the rotations and layover days, in one transaction.
+// Reads every logbook row and rewrites the rotations and layover days, in one transaction,
+// with the program's pragmas and the page cache of its rebuild.
 void RebuildFloor(const QString& dbFile)
 {
     TSqlite db(dbFile);
+    db.Exec("pragma synchronous = full");
+    db.Exec("pragma cache_size = -32768");
     db.Exec("begin");
     db.ReadAll("select * from flugdat order by Tag, Leg");
     QList<QList<QByteArray>> rotations, layovers;
@@ -372,10 +479,10 @@ QByteArray IsoDay(TDateTime d)
     return QDate(1899, 12, 30).addDays(qint64(std::floor(d))).toString(Qt::ISODate).toLatin1();
 }
 
-// The bare queries of the month: its rows, then the two crew queries of the days around it.
-void MonthFloor(const QString& dbFile, TDateTime month, bool withCrews)
+// The bare queries of the month on an open connection: its rows, then the two crew
+// queries of the days around it.
+void MonthFloor(TSqlite& db, TDateTime month, bool withCrews)
 {
-    TSqlite db(dbFile);
     const TDateTime first = month;
     const TDateTime last = IncMonth(month, 1) - 1;
     db.ReadAll("select * from flugdat where (Tag >= ?) and (Tag <= ?) order by Tag, Leg",
@@ -394,6 +501,17 @@ void MonthFloor(const QString& dbFile, TDateTime month, bool withCrews)
         "order by f.Datum, f.FlugNr, f.Start, f.\"Position\", f.PkNr",
         range);
 }
+
+// The career totals' floor: block time, landings and the rest summed per type in one query.
+const char* const TotalsGroupBy =
+    "select Muster, count(*), sum(Gelandet), sum(PIC), sum(LVO), "
+    "sum((strftime('%s', coalesce(IstAn, An)) - strftime('%s', coalesce(IstAb, Ab)) + 86400) % 86400) "
+    "from flugdat where (Typ = 1) or (Typ = 3) or (Typ = 14) group by Muster";
+// The statistics' floor: the same per calendar month of the period.
+const char* const StatsGroupBy =
+    "select substr(Tag, 1, 7) as M, count(*), sum(Gelandet), sum(PIC), sum(DH), sum(LVO), "
+    "sum((strftime('%s', coalesce(IstAn, An)) - strftime('%s', coalesce(IstAb, Ab)) + 86400) % 86400) "
+    "from flugdat where (Tag >= ?) and (Tag <= ?) group by M";
 
 QStringList BackupFiles(const TBackupFolders& f)
 {
@@ -437,6 +555,38 @@ qint64 GzipFiles(const QStringList& files, const QString& outDir)
     return total;
 }
 
+// Each file in independent 16 KiB zlib streams at a level (stored when one does not
+// get smaller), one after another into outFile, as the archive packs them; returns
+// the bytes written.
+qint64 DeflateBlocks(const QStringList& files, const QString& outFile, int level)
+{
+    constexpr int Block = 16384;
+    QFile o(outFile);
+    if (!o.open(QIODevice::WriteOnly))
+        Fail(outFile);
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray chunk(Block, Qt::Uninitialized), packed(Block, Qt::Uninitialized);
+    for (const QString& path : files) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            Fail(path);
+        qint64 got;
+        while ((got = in.read(chunk.data(), Block)) > 0) {
+            deflateReset(&zs);
+            zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
+            zs.avail_in = uInt(got);
+            zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+            zs.avail_out = Block;
+            const bool small = deflate(&zs, Z_FINISH) == Z_STREAM_END;
+            o.write(small ? packed.constData() : chunk.constData(), small ? qint64(zs.total_out) : got);
+        }
+    }
+    deflateEnd(&zs);
+    o.flush();
+    return o.size();
+}
+
 void GunzipFiles(const QString& gzDir, const QString& outDir)
 {
     QDir().mkpath(outDir);
@@ -473,15 +623,16 @@ struct TResult {
     double Rebuild = 0, RebuildFloor = 0;
     long RebuildPeak = 0, FloorPeak = 0;  // KiB, each in a process of its own
     double Month = 0, MonthRows = 0, MonthCrews = 0;
-    double Backup = 0, Gzip = 0;
-    qint64 ArchiveBytes = 0, GzipBytes = 0;
+    double Backup = 0, Gzip = 0, Blocks1 = 0, Blocks6 = 0;
+    qint64 ArchiveBytes = 0, GzipBytes = 0, Blocks1Bytes = 0, Blocks6Bytes = 0;
+    double Totals = 0, TotalsFloor = 0, Stats = 0, StatsFloor = 0;
     double Restore = 0, Gunzip = 0;
     double Start = 0, StartEmpty = 0;
 };
 
 QString RootOf(const TOptions& o, int years)
 {
-    return QDir(o.Work).filePath(QStringLiteral("%1y").arg(years));
+    return QDir(o.Work).filePath((o.Actuals ? QStringLiteral("%1y-actual") : QStringLiteral("%1y")).arg(years));
 }
 
 int CountRows(const QString& table)
@@ -504,7 +655,7 @@ void Prepare(const TOptions& o, int years)
     OpenModules(root);
     QElapsedTimer t;
     t.start();
-    const TGeneratedLogbook g = GenerateLogbook(years, o.Seed + quint64(years), LogbookEnd);
+    const TGeneratedLogbook g = GenerateLogbook(years, o.Seed + quint64(years), LogbookEnd, o.Actuals ? BenchToday : 0);
     Rebuild(true, 0);  // the rotations as the program keeps them
     CloseModules();
     std::fprintf(stderr, "generated %d years: %d entries, %d flights, %d crew rows in %.1f s\n", years, g.Entries,
@@ -559,7 +710,9 @@ long PeakOfChild(const QString& root, const QString& op)
 // starts the program once, "shot" starts it once and saves pictures of what the
 // main window shows (to compare two builds), "restore" backs up and restores once,
 // "gunzip" unpacks the gzip files of a measured run once (the restore's floor),
-// each for a profiler.
+// "totals" computes the career totals with night time once, "stats" the statistics
+// view model ten times, each for a profiler; "totalsdump", "statsdump" and
+// "nightlegs" (each flight's night time) write their results (to compare two builds).
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -585,8 +738,31 @@ int RunChild(const QString& op, const QString& root)
         CloseModules();
         return 0;
     } else if (op == QLatin1String("monthfloor")) {
+        TSqlite db(DataPriv->DatabaseFile());
         for (int i = 0; i < 50; ++i)
-            MonthFloor(DataPriv->DatabaseFile(), BenchMonth, true);
+            MonthFloor(db, BenchMonth, true);
+    } else if (op == QLatin1String("totals") || op == QLatin1String("totalsdump")) {
+        const TFlugCalcErgebnis e = CareerTotals();
+        if (op == QLatin1String("totalsdump")) {
+            DumpTotals(e);
+            CloseModules();
+            return 0;
+        }
+    } else if (op == QLatin1String("stats") || op == QLatin1String("statsdump")) {
+        const TDateTime from = FirstDay();
+        for (int i = 0; i < 10; ++i) {
+            TGesamtStatistikViewModel vm;
+            Statistics(vm, from);
+            if (op == QLatin1String("statsdump")) {
+                DumpStatistics(vm);
+                CloseModules();
+                return 0;
+            }
+        }
+    } else if (op == QLatin1String("nightlegs")) {
+        DumpNightLegs();
+        CloseModules();
+        return 0;
     } else if (op == QLatin1String("start")) {
         CloseModules();
         StartOnce(root);
@@ -655,11 +831,23 @@ TResult Measure(const TOptions& o, int years)
     r.Rebuild = Time(o.Repeat, [] { Rebuild(true, 0); });
     r.RebuildFloor = Time(o.Repeat, [&] { RebuildFloor(dbFile); });
 
-    LoadMonthIntoGrid(BenchMonth);  // the month's file pages in the cache, as for the floor
-    r.Month = Time(
-        o.Repeat, [] { LoadMonthIntoGrid(BenchMonth); }, [] { DataCrew->DropPreload(); });
-    r.MonthRows = Time(o.Repeat, [&] { MonthFloor(dbFile, BenchMonth, false); });
-    r.MonthCrews = Time(o.Repeat, [&] { MonthFloor(dbFile, BenchMonth, true); });
+    {
+        TSqlite floorDb(dbFile);        // one connection for the floors' queries, open throughout
+        LoadMonthIntoGrid(BenchMonth);  // the month's file pages in the cache, as for the floor
+        r.Month = Time(
+            o.Repeat, [] { LoadMonthIntoGrid(BenchMonth); }, [] { DataCrew->DropPreload(); });
+        r.MonthRows = Time(o.Repeat, [&] { MonthFloor(floorDb, BenchMonth, false); });
+        r.MonthCrews = Time(o.Repeat, [&] { MonthFloor(floorDb, BenchMonth, true); });
+
+        r.Totals = Time(o.Repeat, [] { CareerTotals(); });
+        r.TotalsFloor = Time(o.Repeat, [&] { floorDb.ReadAll(TotalsGroupBy); });
+        const TDateTime from = FirstDay();
+        r.Stats = Time(o.Repeat, [&] {
+            TGesamtStatistikViewModel vm;
+            Statistics(vm, from);
+        });
+        r.StatsFloor = Time(o.Repeat, [&] { floorDb.ReadAll(StatsGroupBy, {IsoDay(from), IsoDay(LogbookEnd - 1)}); });
+    }
 
     TBackupFolders folders{ProgDir, DataDir, TempDir};
     const QString backupDir = QDir(o.Work).filePath(QStringLiteral("backup-%1y/").arg(years));
@@ -677,6 +865,9 @@ TResult Measure(const TOptions& o, int years)
     const QStringList files = BackupFiles(folders);
     db.Reconnect();
     r.Gzip = Time(o.Repeat, [&] { r.GzipBytes = GzipFiles(files, gzDir); });
+    const QString blocks = QDir(o.Work).filePath(QStringLiteral("blocks-%1y").arg(years));
+    r.Blocks1 = Time(o.Repeat, [&] { r.Blocks1Bytes = DeflateBlocks(files, blocks, 1); });
+    r.Blocks6 = Time(o.Repeat, [&] { r.Blocks6Bytes = DeflateBlocks(files, blocks, 6); });
 
     r.Restore = Time(o.Repeat, [&] {
         if (!RestorePersonalData(archive, folders, db))
@@ -730,7 +921,8 @@ void Print(const QList<TResult>& results, int repeat)
         }
         line(cells);
     };
-    row(QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction)"),
+    row(QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction, the "
+                       "program's pragmas and cache)"),
         [](const TResult& r) { return std::pair(r.Rebuild, r.RebuildFloor); });
     row(QStringLiteral("one month into the grid (floor: the month's rows)"),
         [](const TResult& r) { return std::pair(r.Month, r.MonthRows); });
@@ -738,22 +930,33 @@ void Print(const QList<TResult>& results, int repeat)
         [](const TResult& r) { return std::pair(r.Month, r.MonthCrews); });
     row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
         [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
+    row(QStringLiteral("backup of the personal data (floor: zlib level 1 on the same 16 KiB blocks)"),
+        [](const TResult& r) { return std::pair(r.Backup, r.Blocks1); });
+    row(QStringLiteral("backup of the personal data (floor: zlib level 6 on the same 16 KiB blocks)"),
+        [](const TResult& r) { return std::pair(r.Backup, r.Blocks6); });
     row(QStringLiteral("restore (floor: zlib gunzip)"),
         [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
     row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
         [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
+    row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),
+        [](const TResult& r) { return std::pair(r.Totals, r.TotalsFloor); });
+    row(QStringLiteral("statistics view model, whole logbook (floor: one GROUP BY per month)"),
+        [](const TResult& r) { return std::pair(r.Stats, r.StatsFloor); });
     std::printf("\n");
     for (const TResult& r : results) {
         std::printf(
-            "%d y: %d logbook rows, %d crew rows, %.1f MB; archive %.2f MB = %.2f× gzip (%.2f MB); "
+            "%d y: %d logbook rows, %d crew rows, %.1f MB; archive %.2f MB = %.2f× gzip (%.2f MB), "
+            "16 KiB blocks at level 1 %.2f MB, at level 6 %.2f MB; "
             "rebuild peak memory %ld KiB = %.2f× the floor's %ld KiB\n",
             r.Years, r.Entries, r.CrewRows, r.Bytes / 1e6, r.ArchiveBytes / 1e6,
-            double(r.ArchiveBytes) / double(std::max<qint64>(1, r.GzipBytes)), r.GzipBytes / 1e6, r.RebuildPeak,
-            double(r.RebuildPeak) / double(std::max(1L, r.FloorPeak)), r.FloorPeak);
+            double(r.ArchiveBytes) / double(std::max<qint64>(1, r.GzipBytes)), r.GzipBytes / 1e6, r.Blocks1Bytes / 1e6,
+            r.Blocks6Bytes / 1e6, r.RebuildPeak, double(r.RebuildPeak) / double(std::max(1L, r.FloorPeak)),
+            r.FloorPeak);
     }
     if (results.size() >= 2 && results.first().Rebuild > 0)
-        std::printf("rebuild growth %d y / %d y: %.2f×\n", results.last().Years, results.first().Years,
-                    results.last().Rebuild / results.first().Rebuild);
+        std::printf("growth %d y / %d y: rebuild %.2f×, career totals with night time %.2f×, statistics %.2f×\n",
+                    results.last().Years, results.first().Years, results.last().Rebuild / results.first().Rebuild,
+                    results.last().Totals / results.first().Totals, results.last().Stats / results.first().Stats);
 }
 
 }  // namespace
@@ -771,8 +974,8 @@ int main(int argc, char* argv[])
     o.Work = QDir::current().filePath(QStringLiteral("bench-data"));
     for (int i = 1; i < args.size(); i += 2) {
         const QString& k = args.at(i);
-        if (k == QLatin1String("--fresh")) {
-            o.Fresh = true;
+        if (k == QLatin1String("--fresh") || k == QLatin1String("--actuals")) {
+            (k == QLatin1String("--fresh") ? o.Fresh : o.Actuals) = true;
             --i;
             continue;
         }
@@ -790,7 +993,8 @@ int main(int argc, char* argv[])
         } else if (k == QLatin1String("--seed")) {
             o.Seed = v.toULongLong();
         } else {
-            Fail(QStringLiteral("usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]"));
+            Fail(QStringLiteral(
+                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals]"));
         }
     }
     QList<TResult> results;

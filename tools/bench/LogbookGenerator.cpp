@@ -58,7 +58,8 @@ constexpr TDateTime Minute = Hour / 60.0;
 
 class TWriter {
 public:
-    TWriter(quint64 seed, TGeneratedLogbook& out) : R(seed), Out(out)
+    TWriter(quint64 seed, TGeneratedLogbook& out, TDateTime istBis)
+        : R(seed), Ist(seed ^ 0x5DEECE66Dull), IstBis(istBis), Out(out)
     {
         for (int i = 0; i < 3000; ++i) {
             const QString pk = QStringLiteral("%1").arg(100000 + i * 7, 7, 10, QLatin1Char('0'));
@@ -72,6 +73,8 @@ public:
     }
 
     TRandom R;
+    TRandom Ist;  // actual times and landings: a sequence of their own
+    TDateTime IstBis = 0;
     TGeneratedLogbook& Out;
     QList<QString> Leute[3];  // captains, first officers, cabin
 
@@ -93,6 +96,12 @@ public:
         f.SetNach(nach);
         f.Plan()->SetUTCStart(start);
         f.Plan()->SetUTCEnde(start + block);
+        if (start < IstBis) {
+            const TDateTime ab = start + Ist.Between(-5, 25) * Minute;
+            f.Ist()->SetUTCStart(ab);
+            f.Ist()->SetUTCEnde(ab + block + Ist.Between(-10, 15) * Minute);
+            f.Gelandet = Ist.Chance(50) ? 1 : 0;
+        }
         f.SetSchichtDatum(schicht);
         f.SetLeg(-1);
         f.umlnr = umlnr;
@@ -175,7 +184,7 @@ public:
 
 }  // namespace
 
-TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd)
+TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd, TDateTime aIstBis)
 {
     TGeneratedLogbook out;
     int y, m, d;
@@ -184,7 +193,7 @@ TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd)
     out.First = first;
     out.Last = aEnd - 1;
     tarv::db::TSavepoint sp(DataPriv->Connection(), QStringLiteral("generate"));
-    TWriter w(aSeed, out);
+    TWriter w(aSeed, out, aIstBis);
     TDateTime tag = first;
     while (tag < aEnd) {
         const int r = w.R.Between(1, 100);

@@ -18,4 +18,7 @@ struct TGeneratedLogbook {
 };
 
 // Writes aYears of duties ending on the day before aEnd (home base FRA, airline LH).
-TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd);
+// Flights that start before aIstBis get actual times near the planned ones and,
+// every other one on average, a landing (as a logbook kept up to date has); the
+// planned duties are the same as without.
+TGeneratedLogbook GenerateLogbook(int aYears, quint64 aSeed, TDateTime aEnd, TDateTime aIstBis = 0);

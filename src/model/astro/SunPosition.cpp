@@ -3,7 +3,9 @@
 #include "AstroTables.h"
 #include "Vsop.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -44,6 +46,55 @@ Extended ReducedToDayFraction(Extended m)
     return m >= 1.0L ? 0.0L : m;
 }
 
+// The sun's position and the sidereal time at 0h UTC of the days asked last on this
+// thread. A rise or set needs them for its day and the days either side, and the
+// night time along a route asks for the same few days at every point it tries;
+// each is still computed with the full series, once.
+class TDayCache {
+public:
+    TSunCoordinate Sun(TDateTime day) { return Slot(day).Sun; }
+    Extended Star(TDateTime day)
+    {
+        TSlot& s = Slot(day);
+        if (!s.HasStar) {
+            s.Star = StarTime(day);
+            s.HasStar = true;
+        }
+        return s.Star;
+    }
+
+private:
+    struct TSlot {
+        TDateTime Day = 0;
+        bool Used = false;
+        bool HasStar = false;
+        TSunCoordinate Sun;
+        Extended Star = 0;
+    };
+    // Consecutive days lie in different slots.
+    static constexpr int Slots = 512;
+
+    TSlot& Slot(TDateTime day)
+    {
+        TSlot& s = FSlots[static_cast<size_t>(static_cast<qint64>(day) & (Slots - 1))];
+        if (!s.Used || s.Day != day) {
+            s.Sun = SunCoordinate(day);
+            s.Day = day;
+            s.Used = true;
+            s.HasStar = false;
+        }
+        return s;
+    }
+
+    std::array<TSlot, Slots> FSlots;
+};
+
+TDayCache& DayCache()
+{
+    thread_local const std::unique_ptr<TDayCache> cache = std::make_unique<TDayCache>();
+    return *cache;
+}
+
 TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double fl, TRiseSet which)
 {
     const TDateTime d0 = DateOf(date);
@@ -51,10 +102,12 @@ TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double 
     if (fl > 0)
         h0 -= ArcCosD(212206.0L / (212206.0L + fl));  // dip of the horizon
 
-    const Extended theta0 = StarTime(d0);
-    const TSunCoordinate pos1 = SunCoordinate(d0 - 1);
-    const TSunCoordinate pos2 = SunCoordinate(d0);
-    const TSunCoordinate pos3 = SunCoordinate(d0 + 1);
+    // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
+    const bool cached = std::abs(d0) < 1e9;
+    const Extended theta0 = cached ? DayCache().Star(d0) : StarTime(d0);
+    const TSunCoordinate pos1 = cached ? DayCache().Sun(d0 - 1) : SunCoordinate(d0 - 1);
+    const TSunCoordinate pos2 = cached ? DayCache().Sun(d0) : SunCoordinate(d0);
+    const TSunCoordinate pos3 = cached ? DayCache().Sun(d0 + 1) : SunCoordinate(d0 + 1);
 
     const Extended phi = latitude;
     const Extended L = longitude;

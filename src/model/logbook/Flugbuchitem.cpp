@@ -27,14 +27,22 @@ double Clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-// First day of month aMonat in the year of aBezug; month 1 after a December
-// reference means January of the following year.
-TDateTime MonatsAnfang(TDateTime aBezug, int aMonat)
+// First day of month aMonat in the year of aBezug (month 1 after a December
+// reference means January of the following year), and the first day of the month
+// after it: IncMonth of the first, counted without the calendar's month
+// arithmetic where that is plain (the statistics ask it twelve times per entry
+// and year).
+void MonatsGrenzen(TDateTime aBezug, int aMonat, TDateTime& aM0, TDateTime& aM1)
 {
-    int y = YearOf(aBezug);
-    if (MonthOf(aBezug) == 12 && aMonat == 1)
+    int y, m, d;
+    DecodeDate(aBezug, y, m, d);
+    if (m == 12 && aMonat == 1)
         ++y;
-    return EncodeDate(y, aMonat, 1);
+    aM0 = EncodeDate(y, aMonat, 1);
+    if (y >= 1 && y < 9999 && aMonat >= 1 && aMonat <= 12)
+        aM1 = aMonat < 12 ? EncodeDate(y, aMonat + 1, 1) : EncodeDate(y + 1, 1, 1);
+    else
+        aM1 = IncMonth(aM0);
 }
 
 }  // namespace
@@ -341,8 +349,8 @@ double TFlugbuchitem::AnteilImMonat(int aMonat) const
     const TDateTime S = a->UTCStart();
     const TDateTime E = a->UTCEnde();
     const TDateTime D = E - S;
-    const TDateTime M0 = MonatsAnfang(S, aMonat);
-    const TDateTime M1 = IncMonth(M0);
+    TDateTime M0, M1;
+    MonatsGrenzen(S, aMonat, M0, M1);
 
     if (IsGanztag(Typ, D)) {
         // A whole day belongs to the month of its local start, and to that month
@@ -369,8 +377,8 @@ double TFlugbuchitem::ZeitOfMonth(int aMonat, double aZeit) const
 
 int TFlugbuchitem::LandungofMonth(int aMonat) const
 {
-    const TDateTime M0 = MonatsAnfang(fPlan->UTCStartdatum(), aMonat);
-    const TDateTime M1 = IncMonth(M0);
+    TDateTime M0, M1;
+    MonatsGrenzen(fPlan->UTCStartdatum(), aMonat, M0, M1);
     const TDateTime ende = fIst->UTCStartdatum() != 0 ? fIst->UTCEnde() : fPlan->UTCEnde();
     return (M0 <= ende && ende < M1) ? Gelandet : 0;
 }

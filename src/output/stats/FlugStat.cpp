@@ -32,16 +32,18 @@ void TFlugStat::Clear()
 
 void TFlugStat::AddMonatsAnteil(TFlugbuchitem& aItem, int aMonat, double aBZW, double aBZW68, double aLZW)
 {
-    BZW += aItem.ZeitOfMonth(aMonat, aBZW);
-    BZW68 += aItem.ZeitOfMonth(aMonat, aBZW68);
+    // Each value times the share (ZeitOfMonth), the share worked out once.
+    const double anteil = aItem.AnteilImMonat(aMonat);
+    BZW += aBZW * anteil;
+    BZW68 += aBZW68 * anteil;
     // Minutes of the day of the share: a share of 24 hours or more wraps.
     if (!aItem.DH)
-        Flugzeit += MinutenDesTages(aItem.ZeitOfMonth(aMonat, aItem.Flugzeit()));
-    Pic += aItem.ZeitOfMonth(aMonat, aItem.PIC);
+        Flugzeit += MinutenDesTages(aItem.Flugzeit() * anteil);
+    Pic += double(aItem.PIC) * anteil;
     if (aItem.Typ == DutyType::Sim)
-        Simtime += MinutenDesTages(aItem.ZeitOfMonth(aMonat, aItem.Flugzeit()));
+        Simtime += MinutenDesTages(aItem.Flugzeit() * anteil);
     if (!aItem.DH)
-        LZW += aItem.ZeitOfMonth(aMonat, aLZW);
+        LZW += aLZW * anteil;
 }
 
 void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
@@ -67,10 +69,12 @@ void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
         // or year end keeps every share in the year it was flown in.
         const TDateTime bezug = aItem.Aktuell()->UTCStart();
         const TDateTime bezugLandung = aItem.Plan()->UTCStartdatum();
+        const int jahrLandung = JahrDesMonats(bezugLandung, 2), jahr = JahrDesMonats(bezug, 2);
+        const int jahrLandungJan = JahrDesMonats(bezugLandung, 1), jahrJan = JahrDesMonats(bezug, 1);
         for (int m = 1; m <= 12; ++m) {
-            if (JahrDesMonats(bezugLandung, m) == Jahr)
+            if ((m == 1 ? jahrLandungJan : jahrLandung) == Jahr)
                 landungen += aItem.LandungofMonth(m);
-            if (JahrDesMonats(bezug, m) == Jahr)
+            if ((m == 1 ? jahrJan : jahr) == Jahr)
                 AddMonatsAnteil(aItem, m, bzw, bzw68, lzw);
         }
         schichtHier = Jahr == YearOf(schicht);

@@ -173,20 +173,33 @@ TFlugStat& TGesamtStatistikViewModel::GetFlugJahrSt(int aIndex)
     return FFlugJahrStListe[static_cast<size_t>(aIndex)];
 }
 
+// The buckets after the first lie month after month (year after year), as
+// InitWerte lays them out: the one a date belongs to is found by counting from
+// the first, and asked as before. Bucket 0 comes first in the list.
 TFlugStat* TGesamtStatistikViewModel::GetFlugStat(TDateTime aDate)
 {
-    for (TFlugStat& b : FFlugStListe)
-        if (b.isSameDate(aDate))
-            return &b;
-    return nullptr;
+    if (FFlugStListe.empty())
+        return nullptr;
+    if (FFlugStListe.front().isSameDate(aDate))
+        return &FFlugStListe.front();
+    if (FFlugStListe.size() < 2)
+        return nullptr;
+    const qint64 k = 1 + qint64(MonatsIndex(aDate)) - MonatsIndex(FFlugStListe[1].Date());
+    if (k < 1 || k >= qint64(FFlugStListe.size()))
+        return nullptr;
+    TFlugStat& b = FFlugStListe[size_t(k)];
+    return b.isSameDate(aDate) ? &b : nullptr;
 }
 
 TFlugStat* TGesamtStatistikViewModel::GetFlugJahrStat(TDateTime aDate)
 {
-    for (TFlugStat& b : FFlugJahrStListe)
-        if (b.isSameJahr(aDate))
-            return &b;
-    return nullptr;
+    if (FFlugJahrStListe.empty())
+        return nullptr;
+    const qint64 k = qint64(YearOf(aDate)) - YearOf(FFlugJahrStListe.front().Date());
+    if (k < 0 || k >= qint64(FFlugJahrStListe.size()))
+        return nullptr;
+    TFlugStat& b = FFlugJahrStListe[size_t(k)];
+    return b.isSameJahr(aDate) ? &b : nullptr;
 }
 
 QList<TFluegeST> TGesamtStatistikViewModel::Werte(const QMap<QString, TFluegeST>& aListe)

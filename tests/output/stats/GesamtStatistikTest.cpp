@@ -139,4 +139,56 @@ TEST_F(GesamtStatistikTest, MonthCountAndMonthPositions)
     EXPECT_EQ(vm.GetFlugJahrSt(49).Jahr, 2024);
 }
 
+TEST_F(GesamtStatistikTest, EveryDayOfALongPeriodFindsItsMonthAndYear)
+{
+    TGesamtStatistikViewModel vm;
+    // 26 years from mid-March: 316 month columns and the bucket after them.
+    const TDateTime von = EncodeDate(1998, 3, 15), bis = EncodeDate(2024, 6, 15);
+    vm.InitWerte(von, bis);
+    ASSERT_EQ(vm.Anzmonat(), 316);
+    for (TDateTime t = EncodeDate(1998, 1, 1); t <= EncodeDate(2024, 9, 1); t += 1) {
+        int y, m, d;
+        DecodeDate(t, y, m, d);
+        const int k = (y - 1998) * 12 + m - 3 + 1;
+        TFlugStat* b = vm.GetFlugStat(t + 0.75);
+        if (k < 1 || k > vm.Anzmonat() + 1) {
+            ASSERT_EQ(b, nullptr) << qPrintable(DateToIso(t));
+            continue;
+        }
+        ASSERT_EQ(b, &vm.GetFlugSt(k)) << qPrintable(DateToIso(t));
+        ASSERT_EQ(b->Jahr, y);
+        ASSERT_EQ(b->Monat, m);
+        TFlugStat* j = vm.GetFlugJahrStat(t);
+        ASSERT_NE(j, nullptr);
+        ASSERT_EQ(j->Jahr, y);
+    }
+    // Bucket 0 (the whole period) is dated 0: December 1899 finds it, before the buckets of the years.
+    EXPECT_EQ(vm.GetFlugStat(0), &vm.GetFlugSt(0));
+    EXPECT_EQ(vm.GetFlugStat(-5), &vm.GetFlugSt(0));
+    EXPECT_EQ(vm.GetFlugStat(-40), nullptr);
+    // Years: the current year minus 49 to the next one.
+    EXPECT_EQ(vm.GetFlugJahrStat(EncodeDate(1975, 12, 31)), &vm.GetFlugJahrSt(0));
+    EXPECT_EQ(vm.GetFlugJahrStat(EncodeDate(1974, 12, 31)), nullptr);
+    EXPECT_EQ(vm.GetFlugJahrStat(EncodeDate(2025, 1, 1)), &vm.GetFlugJahrSt(50));
+    EXPECT_EQ(vm.GetFlugJahrStat(EncodeDate(2026, 1, 1)), nullptr);
+
+    // One flight in every month of the period lands in that month's column; the
+    // entries of the day before the period and after it in none.
+    std::vector<std::unique_ptr<TFlugbuchitem>> e;
+    QList<TFlugbuchitem*> list;
+    for (TDateTime m = EncodeDate(1998, 2, 28); m <= EncodeDate(2024, 8, 1); m = IncMonth(m, 1)) {
+        e.push_back(Flown("FRA", "MUC", m + 8 * H, m + 9 * H, 1, "D-AIPA"));
+        list << e.back().get();
+    }
+    vm.Calc(list);
+    EXPECT_EQ(vm.GetFlugSt(0).AnzFluege, 316);
+    EXPECT_EQ(vm.GetFlugSt(1).AnzFluege, 1);
+    EXPECT_EQ(vm.GetFlugSt(316).AnzFluege, 1);
+    EXPECT_EQ(vm.GetFlugSt(317).AnzFluege, 1);  // July 2024, after the period
+    int jahre = 0;
+    for (int i = 0; i < vm.FlugJahrStCount(); ++i)
+        jahre += vm.GetFlugJahrSt(i).AnzFluege;
+    EXPECT_EQ(jahre, 315);  // February 1998 and June and July 2024 are outside the period
+}
+
 }  // namespace
