@@ -8,6 +8,7 @@
 // with the same seed). Timings are wall-clock medians of the repetitions.
 
 #include "AirportLookupSql.h"
+#include "BenchOutput.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -756,6 +757,11 @@ void Print(const QList<TResult>& results, int repeat)
                     results.last().Rebuild / results.first().Rebuild);
 }
 
+TBenchContext Context()
+{
+    return {OpenModules, CloseModules, Time, ResetPeakRss, PeakRssKb};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -764,6 +770,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     tarv::SetNowFunction([] { return BenchToday; });
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--child") && IsOutputChild(args.at(2)))
+        return RunOutputChild(args.at(2), args.at(3), Context());
     if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
         return RunChild(args.at(2), args.at(3));
 
@@ -794,10 +802,13 @@ int main(int argc, char* argv[])
         }
     }
     QList<TResult> results;
+    QList<TOutputResult> output;
     for (int y : o.Years) {
         Prepare(o, y);
         results << Measure(o, y);
+        output << MeasureOutput(RootOf(o, y), o.Work, y, o.Repeat, Context());
     }
     Print(results, o.Repeat);
+    PrintOutput(output);
     return 0;
 }
