@@ -85,17 +85,23 @@ QString IcsDir(const QString& aRoot)
     return QDir::cleanPath(aRoot + QStringLiteral("/../ics-") + QFileInfo(aRoot).fileName());
 }
 
-// The export of every year of the logbook without the window; the file written.
-QString ExportAll(const QString& aRoot, int aYears)
+// The export of the days without the window; the file written.
+QString ExportDays(const QString& aRoot, TDateTime aVon, TDateTime aBis, const QString& aName)
 {
     Settings::Path::ICAL = IcsDir(aRoot);
     TExportParam p;
-    p.von = FirstDay(aYears);
-    p.bis = LastDay;
-    p.fname = QStringLiteral("export.ics");
+    p.von = aVon;
+    p.bis = aBis;
+    p.fname = aName;
     TICALExport target;
     ExportZeitraum(target, p, [](const QString&) {});
     return target.ZielDatei();
+}
+
+// The export of every year of the logbook without the window.
+QString ExportAll(const QString& aRoot, int aYears)
+{
+    return ExportDays(aRoot, FirstDay(aYears), LastDay, QStringLiteral("export.ics"));
 }
 
 // The same export through its window, as the user starts it there.
@@ -113,14 +119,14 @@ void ExportAllInWindow(const QString& aRoot, int aYears)
 
 // The exported file as a roster of another calendar: the import refuses the
 // program's own export.
-QString RosterIcs(const QString& aExport)
+QString RosterIcs(const QString& aExport, const QString& aName)
 {
     QFile in(aExport);
     if (!in.open(QIODevice::ReadOnly))
         Fail(aExport);
     QByteArray bytes = in.readAll();
     bytes.replace(TVCalendar::EigeneProdID.toUtf8(), "-//Bench//Roster//EN");
-    const QString out = QFileInfo(aExport).absoluteDir().filePath(QStringLiteral("roster.ics"));
+    const QString out = QFileInfo(aExport).absoluteDir().filePath(aName);
     QFile o(out);
     if (!o.open(QIODevice::WriteOnly) || o.write(bytes) != bytes.size())
         Fail(out);
@@ -328,7 +334,8 @@ bool IsOutputChild(const QString& aOp)
 
 // "icsexport" and "icsread" print the operation's peak memory (the read takes the
 // roster.ics of an earlier measured run), "icslisting" prints what the read kept
-// (to compare two builds), "icswindow", "icsimport" (into the logbook given),
+// (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
+// earlier run into the logbook given),
 // "roster" (June 2025 into the logbook given) and "print" run once, for a profiler.
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext)
 {
@@ -351,8 +358,12 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         std::fputs(TICALEinlesen::Listing(items).toUtf8().constData(), stdout);
         std::printf("%zu kept, %d without start\n", items.size(), reader.OhneBeginn());
     } else if (aOp == QLatin1String("icsimport")) {
-        const QString file = QDir(aRoot).filePath(QStringLiteral("../roster.ics"));
-        TICALEinlesen().Importiere(QFileInfo::exists(file) ? file : roster);
+        // The last year's roster of the largest measured logbook.
+        const QDir work(QDir(aRoot).filePath(QStringLiteral("..")));
+        QString file = work.filePath(QStringLiteral("ics-30y/roster-year.ics"));
+        if (!QFileInfo::exists(file))
+            file = work.filePath(QStringLiteral("ics-3y/roster-year.ics"));
+        TICALEinlesen().Importiere(file);
     } else if (aOp == QLatin1String("roster")) {
         NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
     } else if (aOp == QLatin1String("print")) {
@@ -391,7 +402,12 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
         repeat, [&] { PrintFloor(print + QStringLiteral(".floor.pdf"), r.Pages, lines); }, none);
     aContext.Close();
 
-    const QString roster = RosterIcs(exported);
+    const QString roster = RosterIcs(exported, QStringLiteral("roster.ics"));
+    // The import stores at most a year: the last year of the logbook.
+    aContext.Open(aRoot);
+    const QString rosterYear = RosterIcs(ExportDays(aRoot, EncodeDate(2025, 1, 1), LastDay, QStringLiteral("year.ics")),
+                                         QStringLiteral("roster-year.ics"));
+    aContext.Close();
     {
         TVObjStorage s;
         s.LoadFromFile(roster);
@@ -401,7 +417,7 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     r.Read = aContext.Time(
         repeat, [&] { TICALEinlesen().Lesen(roster); }, none);
     r.Import = aContext.Time(
-        repeat, [&] { TICALEinlesen().Importiere(roster); }, [&] { FreshScratch(aWork, aContext); });
+        repeat, [&] { TICALEinlesen().Importiere(rosterYear); }, [&] { FreshScratch(aWork, aContext); });
     const QString pdf = RosterPdf(aWork);
     r.Roster = aContext.Time(
         repeat, [&] { NetlinePDFEinlesen(pdf); }, [&] { FreshScratch(aWork, aContext); });
@@ -410,6 +426,7 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);
+    r.PyParseYear = PythonIcs(rosterYear, aWork, repeat).first;
     r.ExportPeak = PeakOfChild(aRoot, QStringLiteral("icsexport"));
     r.ReadPeak = PeakOfChild(aRoot, QStringLiteral("icsread"));
     return r;
@@ -455,8 +472,8 @@ void PrintOutput(const QList<TOutputResult>& aResults)
         [](const TOutputResult& r) { return std::pair(r.ExportWindow, r.Export); });
     row(QStringLiteral("iCalendar read of that file (floor: python3-icalendar parsing it)"),
         [](const TOutputResult& r) { return std::pair(r.Read, r.PyParse); });
-    row(QStringLiteral("iCalendar import, read and store (floor: python3-icalendar parsing it)"),
-        [](const TOutputResult& r) { return std::pair(r.Import, r.PyParse); });
+    row(QStringLiteral("iCalendar import of the last year, read and store (floor: python3-icalendar parsing it)"),
+        [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
     row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
         [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
     row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),

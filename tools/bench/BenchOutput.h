@@ -24,15 +24,15 @@ struct TOutputResult {
     int IcsEvents = 0;
     double Export = 0, ExportWindow = 0, PyWrite = 0;
     double Read = 0, PyParse = 0;
-    double Import = 0;
-    long ExportPeak = 0, ReadPeak = 0;  // KiB, each in a child of its own
+    double Import = 0, PyParseYear = 0;  // the last year's file
+    long ExportPeak = 0, ReadPeak = 0;   // KiB, each in a child of its own
     double Roster = 0, Pdftohtml = 0;
     int Pages = 0;
     double Print = 0, PrintFloor = 0;
 };
 
-// The child runs of this part ("icsexport", "icswindow", "icsread", "icsimport",
-// "roster", "print"): true when op is one of them.
+// The child runs of this part ("icsexport", "icswindow", "icsread", "icslisting",
+// "icsimport", "roster", "print"): true when op is one of them.
 bool IsOutputChild(const QString& aOp);
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext);
 
