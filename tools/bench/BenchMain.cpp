@@ -2,7 +2,7 @@
 // same work done by SQLite or zlib alone, in one run, and prints a table of
 // medians and ratios.
 //
-//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]
+//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--output-only]
 //
 // Each size's logbook is generated once into DIR/<years>y (kept for later runs
 // with the same seed). Timings are wall-clock medians of the repetitions.
@@ -68,6 +68,7 @@ struct TOptions {
     QString Work;
     quint64 Seed = 20240611;
     bool Fresh = false;
+    bool OutputOnly = false;  // only the operations of BenchOutput
 };
 
 double Median(QList<double> v)
@@ -784,6 +785,11 @@ int main(int argc, char* argv[])
             --i;
             continue;
         }
+        if (k == QLatin1String("--output-only")) {
+            o.OutputOnly = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size())
             Fail(QStringLiteral("%1 without a value").arg(k));
         const QString& v = args.at(i + 1);
@@ -798,17 +804,20 @@ int main(int argc, char* argv[])
         } else if (k == QLatin1String("--seed")) {
             o.Seed = v.toULongLong();
         } else {
-            Fail(QStringLiteral("usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh]"));
+            Fail(QStringLiteral(
+                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--output-only]"));
         }
     }
     QList<TResult> results;
     QList<TOutputResult> output;
     for (int y : o.Years) {
         Prepare(o, y);
-        results << Measure(o, y);
+        if (!o.OutputOnly)
+            results << Measure(o, y);
         output << MeasureOutput(RootOf(o, y), o.Work, y, o.Repeat, Context());
     }
-    Print(results, o.Repeat);
+    if (!o.OutputOnly)
+        Print(results, o.Repeat);
     PrintOutput(output);
     return 0;
 }

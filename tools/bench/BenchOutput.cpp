@@ -403,10 +403,12 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     aContext.Close();
 
     const QString roster = RosterIcs(exported, QStringLiteral("roster.ics"));
-    // The import stores at most a year: the last year of the logbook.
+    // The import stores at most a year: ten months of the logbook's last year (the
+    // rotations that run over the period's ends stay within the year).
     aContext.Open(aRoot);
-    const QString rosterYear = RosterIcs(ExportDays(aRoot, EncodeDate(2025, 1, 1), LastDay, QStringLiteral("year.ics")),
-                                         QStringLiteral("roster-year.ics"));
+    const QString rosterYear =
+        RosterIcs(ExportDays(aRoot, EncodeDate(2025, 2, 1), EncodeDate(2025, 11, 30), QStringLiteral("year.ics")),
+                  QStringLiteral("roster-year.ics"));
     aContext.Close();
     {
         TVObjStorage s;
@@ -472,7 +474,7 @@ void PrintOutput(const QList<TOutputResult>& aResults)
         [](const TOutputResult& r) { return std::pair(r.ExportWindow, r.Export); });
     row(QStringLiteral("iCalendar read of that file (floor: python3-icalendar parsing it)"),
         [](const TOutputResult& r) { return std::pair(r.Read, r.PyParse); });
-    row(QStringLiteral("iCalendar import of the last year, read and store (floor: python3-icalendar parsing it)"),
+    row(QStringLiteral("iCalendar import of ten months, read and store (floor: python3-icalendar parsing it)"),
         [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
     row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
         [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
