@@ -2,13 +2,14 @@
 // same work done by SQLite or zlib alone, in one run, and prints a table of
 // medians and ratios.
 //
-//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals]
+//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] [--output-only]
 //
 // Each size's logbook is generated once into DIR/<years>y (kept for later runs
 // with the same seed); with --actuals into DIR/<years>y-actual, its past flights
 // with actual times and landings. Timings are wall-clock medians of the repetitions.
 
 #include "AirportLookupSql.h"
+#include "BenchOutput.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -73,6 +74,7 @@ struct TOptions {
     quint64 Seed = 20240611;
     bool Fresh = false;
     bool Actuals = false;
+    bool OutputOnly = false;  // only the operations of BenchOutput
 };
 
 double Median(QList<double> v)
@@ -959,6 +961,11 @@ void Print(const QList<TResult>& results, int repeat)
                     results.last().Totals / results.first().Totals, results.last().Stats / results.first().Stats);
 }
 
+TBenchContext Context()
+{
+    return {OpenModules, CloseModules, Time, ResetPeakRss, PeakRssKb};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -967,6 +974,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     tarv::SetNowFunction([] { return BenchToday; });
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--child") && IsOutputChild(args.at(2)))
+        return RunOutputChild(args.at(2), args.at(3), Context());
     if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
         return RunChild(args.at(2), args.at(3));
 
@@ -976,6 +985,11 @@ int main(int argc, char* argv[])
         const QString& k = args.at(i);
         if (k == QLatin1String("--fresh") || k == QLatin1String("--actuals")) {
             (k == QLatin1String("--fresh") ? o.Fresh : o.Actuals) = true;
+            --i;
+            continue;
+        }
+        if (k == QLatin1String("--output-only")) {
+            o.OutputOnly = true;
             --i;
             continue;
         }
@@ -994,14 +1008,20 @@ int main(int argc, char* argv[])
             o.Seed = v.toULongLong();
         } else {
             Fail(QStringLiteral(
-                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals]"));
+                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] "
+                "[--output-only]"));
         }
     }
     QList<TResult> results;
+    QList<TOutputResult> output;
     for (int y : o.Years) {
         Prepare(o, y);
-        results << Measure(o, y);
+        if (!o.OutputOnly)
+            results << Measure(o, y);
+        output << MeasureOutput(RootOf(o, y), o.Work, y, o.Repeat, Context());
     }
-    Print(results, o.Repeat);
+    if (!o.OutputOnly)
+        Print(results, o.Repeat);
+    PrintOutput(output);
     return 0;
 }

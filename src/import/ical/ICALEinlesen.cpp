@@ -222,6 +222,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(const TVObjS
                 .arg(aFile));
     TVCalendar cal;
     cal.SetRaw(storage.Item(0)->Raw());
+    storage.Clear();
     std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     for (int n = 0; n < cal.Count(); ++n) {
         const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);

@@ -338,6 +338,10 @@ int TVBaseObj::Add(std::unique_ptr<TVBaseObj> aChild)
 
 TVBaseObj* TVBaseObj::GetByItemIndex(int n) const
 {
+    // Children are numbered in the order they are added, so the number is
+    // normally the list position; a renumbered child is searched for.
+    if (n >= 0 && n < Count() && FItems[static_cast<size_t>(n)]->FItemIndex == n)
+        return FItems[static_cast<size_t>(n)].get();
     for (const auto& c : FItems)
         if (c->FItemIndex == n)
             return c.get();
@@ -538,17 +542,24 @@ QStringList TVObjStorage::Fold(const QString& aLine)
     int octets = 0;
     for (qsizetype i = 0; i < aLine.size(); ++i) {
         // A character with its low surrogate stays in one piece.
+        const char16_t u = aLine.at(i).unicode();
         qsizetype n = 1;
-        if (aLine.at(i).isHighSurrogate() && i + 1 < aLine.size())
-            n = 2;
-        const QString ch = aLine.mid(i, n);
-        const int len = static_cast<int>(ch.toUtf8().size());
+        int len = 3;
+        if (u < 0x80) {
+            len = 1;
+        } else if (u < 0x800) {
+            len = 2;
+        } else if (QChar::isSurrogate(u)) {
+            if (QChar::isHighSurrogate(u) && i + 1 < aLine.size())
+                n = 2;
+            len = static_cast<int>(QStringView(aLine).mid(i, n).toUtf8().size());
+        }
         if (octets + len > 75) {
             out << cur;
             cur = QStringLiteral(" ");
             octets = 1;
         }
-        cur += ch;
+        cur += QStringView(aLine).mid(i, n);
         octets += len;
         i += n - 1;
     }
@@ -581,7 +592,7 @@ void TVObjStorage::LoadFromFile(const QString& aFile)
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(
             QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(aFile, file.errorString()));
@@ -590,5 +601,9 @@ void TVObjStorage::LoadFromFile(const QString& aFile)
 
 void TVObjStorage::LoadFromBytes(const QByteArray& aBytes)
 {
-    SetRaw(Unfold(DecodeFile(aBytes)));
+    // Each form of the text is let go as soon as the next one is made.
+    QString text = DecodeFile(aBytes);
+    QStringList lines = Unfold(text);
+    text = QString();
+    SetRaw(lines);
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,13 +54,31 @@ bool TICALExportForm::Exportieren()
     p.bis = FZeitraum->Bisdate();
     p.fname = FZeitraum->CreateFilename();
     TICALExport target;
-    const TInform info = [this](const QString& aText) {
-        FLog->appendPlainText(aText);
-        QApplication::processEvents();
+    // The lines reach the log in batches, at most ten times a second: appending
+    // and repainting after every one of thousands of entries took longer than
+    // the export itself.
+    QStringList offen;
+    QElapsedTimer gezeigt;
+    gezeigt.start();
+    const auto zeigen = [this, &offen] {
+        if (offen.isEmpty())
+            return;
+        FLog->appendPlainText(offen.join(QLatin1Char('\n')));
+        offen.clear();
+    };
+    const TInform info = [&](const QString& aText) {
+        offen << aText;
+        if (gezeigt.elapsed() >= 100) {
+            zeigen();
+            QApplication::processEvents();
+            gezeigt.restart();
+        }
     };
     try {
         ExportZeitraum(target, p, info);
+        zeigen();
     } catch (const Exception& e) {
+        zeigen();
         FLog->appendPlainText(QStringLiteral("Export abgebrochen: ") + e.Message());
         ShowInfo(QStringLiteral("Der Export ist fehlgeschlagen:\n") + e.Message(), QStringLiteral("Export"));
         return false;

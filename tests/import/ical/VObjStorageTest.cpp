@@ -306,3 +306,40 @@ TEST(VCalDateTimeTest, ReadsAndWritesTheForms)
     s.SetPropertyValue(QStringLiteral("20200105T120000Z"));
     EXPECT_NEAR(s.GetLocal(), EncodeDateTime(2020, 1, 5, 13, 0), 1e-9);
 }
+
+TEST(VObjStorageTest, FoldsAtSeventyFiveOctetsNeverInsideACharacter)
+{
+    const QString a72(72, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("😀");
+    const QChar hoch(char16_t(0xD83D));
+    struct Case {
+        QString line;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {QString(75, QLatin1Char('a')), {QString(75, QLatin1Char('a'))}},
+        {QString(76, QLatin1Char('a')), {QString(75, QLatin1Char('a')), QStringLiteral(" a")}},
+        {a72 + QStringLiteral("aä"), {a72 + QStringLiteral("aä")}},  // 73 + 2
+        {a72 + QStringLiteral("aaä"), {a72 + QStringLiteral("aa"), QStringLiteral(" ä")}},
+        {a72 + QStringLiteral("€"), {a72 + QStringLiteral("€")}},  // 72 + 3
+        {a72 + QStringLiteral("a€"), {a72 + QStringLiteral("a"), QStringLiteral(" €")}},
+        {a72.left(71) + emoji, {a72.left(71) + emoji}},  // 71 + 4
+        {a72 + emoji, {a72, QStringLiteral(" ") + emoji}},
+        {QStringLiteral("a"), {QStringLiteral("a")}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TVObjStorage::Fold(c.line), c.pieces) << c.line.size();
+
+    // Unpaired surrogates, at the end and before a plain letter: no character
+    // lost, and no piece longer than 75 octets as written.
+    for (const QString& line : {a72 + hoch, a72 + QLatin1Char('a') + hoch + QLatin1Char('b'), QString(hoch) + a72}) {
+        const QStringList pieces = TVObjStorage::Fold(line);
+        QString back;
+        for (const QString& p : pieces) {
+            EXPECT_LE(p.toUtf8().size(), 75);
+            back += back.isEmpty() ? p : p.mid(1);
+        }
+        EXPECT_EQ(back, line);
+    }
+}

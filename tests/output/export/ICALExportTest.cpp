@@ -172,3 +172,34 @@ TEST_F(ICALExportFileTest, AnUnwritableFolderIsReportedAndNoFileIsClaimed)
     for (const QString& l : log)
         EXPECT_FALSE(l.startsWith(QStringLiteral("Datei erzeugt"))) << l.toStdString();
 }
+
+TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
+{
+    Logbuch();
+    TICALExportForm form(nullptr);
+    form.Zeitraum()->SetBisdate(EncodeDate(2024, 6, 30));
+    form.Zeitraum()->SetVondate(EncodeDate(2024, 6, 1));
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    p.fname = form.Zeitraum()->CreateFilename();
+    QStringList log;
+    TICALExport target;
+    ExportZeitraum(target, p, [&log](const QString& s) { log << s; });
+    ASSERT_GT(log.size(), 3);
+
+    ASSERT_TRUE(form.Exportieren());
+    EXPECT_EQ(form.Log()->toPlainText(), log.join(QLatin1Char('\n')));
+
+    // A failing run: the lines up to the failure, then its cause.
+    QDir(Settings::Path::ICAL).removeRecursively();
+    QFile sperre(Settings::Path::ICAL);
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    EXPECT_FALSE(form.Exportieren());
+    const QStringList lines = form.Log()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), log.size());
+    EXPECT_EQ(lines.mid(0, log.size() - 1), log.mid(0, log.size() - 1));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Export abgebrochen: "))) << lines.last().toStdString();
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+}

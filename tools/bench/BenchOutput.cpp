@@ -1,0 +1,505 @@
+#include "BenchOutput.h"
+
+#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "CustomExport.h"
+#include "FlugbuchDruck.h"
+#include "ICALEinlesen.h"
+#include "ICALExport.h"
+#include "ICALExportForm.h"
+#include "MyPreview.h"
+#include "NetLinePDF.h"
+#include "RosterDoc.h"
+#include "Seams.h"
+#include "VCalendar.h"
+#include "Zeitraumframe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void Fail(const QString& aText)
+{
+    std::fprintf(stderr, "tarv_bench: %s\n", qPrintable(aText));
+    std::exit(1);
+}
+
+// The generated logbooks end on the last day of 2025.
+TDateTime FirstDay(int aYears)
+{
+    return EncodeDate(2026 - aYears, 1, 1);
+}
+const TDateTime LastDay = EncodeDate(2025, 12, 31);
+
+// Nobody at the screen: questions are answered No, messages go unseen.
+struct TNobody : tarv::IUserDialogs {
+    void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+    bool Ask(const QString&, const QString&) override { return false; }
+};
+
+class TDialogsScope {
+public:
+    TDialogsScope() : FBefore(tarv::InstalledUserDialogs()) { tarv::SetUserDialogs(&FNobody); }
+    ~TDialogsScope() { tarv::SetUserDialogs(FBefore); }
+    TDialogsScope(const TDialogsScope&) = delete;
+    TDialogsScope& operator=(const TDialogsScope&) = delete;
+
+private:
+    TNobody FNobody;
+    tarv::IUserDialogs* FBefore;
+};
+
+// The print windows of a user who prints every page without looking at the preview.
+class TBenchPrintUi : public IPrintUi {
+public:
+    TBenchPrintUi() : FBefore(PrintUi()) { SetPrintUi(this); }
+    ~TBenchPrintUi() override { SetPrintUi(FBefore); }
+    TBenchPrintUi(const TBenchPrintUi&) = delete;
+    TBenchPrintUi& operator=(const TBenchPrintUi&) = delete;
+    bool AskPrintRange(QPrinter&, int, int&, int&) override { return true; }
+    bool ShowPreview(TPreviewPage&) override { return false; }
+    std::unique_ptr<IPrintProgress> ShowProgress(int, std::function<void()>) override
+    {
+        struct TNone : IPrintProgress {
+            void SetProgress(int) override {}
+        };
+        return std::make_unique<TNone>();
+    }
+
+private:
+    IPrintUi* FBefore;
+};
+
+QString IcsDir(const QString& aRoot)
+{
+    return QDir::cleanPath(aRoot + QStringLiteral("/../ics-") + QFileInfo(aRoot).fileName());
+}
+
+// The export of the days without the window; the file written.
+QString ExportDays(const QString& aRoot, TDateTime aVon, TDateTime aBis, const QString& aName)
+{
+    Settings::Path::ICAL = IcsDir(aRoot);
+    TExportParam p;
+    p.von = aVon;
+    p.bis = aBis;
+    p.fname = aName;
+    TICALExport target;
+    ExportZeitraum(target, p, [](const QString&) {});
+    return target.ZielDatei();
+}
+
+// The export of every year of the logbook without the window.
+QString ExportAll(const QString& aRoot, int aYears)
+{
+    return ExportDays(aRoot, FirstDay(aYears), LastDay, QStringLiteral("export.ics"));
+}
+
+// The same export through its window, as the user starts it there.
+void ExportAllInWindow(const QString& aRoot, int aYears)
+{
+    Settings::Path::ICAL = IcsDir(aRoot);
+    TICALExportForm form(nullptr);
+    form.Zeitraum()->SetVondate(FirstDay(aYears));
+    form.Zeitraum()->SetBisdate(LastDay);
+    form.show();
+    QCoreApplication::processEvents();
+    if (!form.Exportieren())
+        Fail(QStringLiteral("export in its window"));
+}
+
+// The exported file as a roster of another calendar: the import refuses the
+// program's own export.
+QString RosterIcs(const QString& aExport, const QString& aName)
+{
+    QFile in(aExport);
+    if (!in.open(QIODevice::ReadOnly))
+        Fail(aExport);
+    QByteArray bytes = in.readAll();
+    bytes.replace(TVCalendar::EigeneProdID.toUtf8(), "-//Bench//Roster//EN");
+    const QString out = QFileInfo(aExport).absoluteDir().filePath(aName);
+    QFile o(out);
+    if (!o.open(QIODevice::WriteOnly) || o.write(bytes) != bytes.size())
+        Fail(out);
+    return out;
+}
+
+// A month's roster printout of a short-haul pilot: a duty day of two legs with
+// check-in and check-out every other day, the crews on the next page.
+QString RosterPdf(const QString& aDir)
+{
+    using tarv::test::RosterCrew;
+    using tarv::test::RosterDoc;
+    using tarv::test::RosterDuty;
+    static const char* const days[] = {"01", "03", "05", "07", "09", "11", "13", "15",
+                                       "17", "19", "21", "23", "25", "27", "29"};
+    static const char* const nummern[][2] = {{"4U710", "4U711"}, {"4U712", "4U713"}, {"4U720", "4U721"}};
+    static const char* const ziele[] = {"TXL", "HAM", "MUC"};
+    std::vector<RosterDuty> duties;
+    std::vector<RosterCrew> crews;
+    for (int i = 0; i < 15; ++i) {
+        const char* hin = nummern[i % 3][0];
+        const char* her = nummern[i % 3][1];
+        const char* ziel = ziele[i % 3];
+        duties.push_back({.date = days[i], .ab = "04:10", .cio = "C/I"});
+        duties.push_back({.duty = hin, .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = ziel, .ac = "AB"});
+        duties.push_back({.duty = her, .dep = ziel, .ab = "07:00", .an = "08:10", .arr = "FRA", .ac = "AB"});
+        duties.push_back({.an = "08:40", .cio = "C/O"});
+        crews.push_back({days[i],
+                         hin,
+                         "FRA",
+                         "05:00",
+                         "06:10",
+                         ziel,
+                         {"cockpit: CP MUELLER, HANS, FO SCHMIDT, EVA", "cabin: PU MEIER, ANNA, FA KOCH, LENA"}});
+        crews.push_back({days[i],
+                         her,
+                         ziel,
+                         "07:00",
+                         "08:10",
+                         "FRA",
+                         {"cockpit: CP MUELLER, HANS, FO SCHMIDT, EVA", "cabin: PU MEIER, ANNA, FA KOCH, LENA"}});
+    }
+    RosterDoc doc;
+    doc.Header(QStringLiteral("FRAGWI/A320/4711/CREW-CP X"),
+               QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"), QStringLiteral("01JUN25 - 30JUN25"));
+    doc.DutyTable(120, 30, duties);
+    doc.NewPage();
+    doc.CrewTable(60, 30, crews);
+    const QString file = QDir(aDir).filePath(QStringLiteral("roster.pdf"));
+    QFile o(file);
+    const QByteArray pdf = doc.Pdf();
+    if (!o.open(QIODevice::WriteOnly) || o.write(pdf) != pdf.size())
+        Fail(file);
+    return file;
+}
+
+void Pdftohtml(const QString& aPdf)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-i"), aPdf,
+                                          dir.filePath(QStringLiteral("pdf"))});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        Fail(QStringLiteral("pdftohtml"));
+}
+
+void PdfPrinter(QPrinter& aPrinter, const QString& aFile)
+{
+    aPrinter.setOutputFormat(QPrinter::PdfFormat);
+    aPrinter.setOutputFileName(aFile);
+    aPrinter.setPageSize(QPageSize(QPageSize::A4));
+    aPrinter.setPageOrientation(QPageLayout::Portrait);
+    aPrinter.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+}
+
+// The printout of every year with the names of captain and first officer; the pages.
+int PrintAll(const QString& aFile, int aYears)
+{
+    TBenchPrintUi ui;
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, aFile);
+    TMyPreview preview(nullptr, &printer);
+    TFlugbuchDruck druck;
+    druck.Vondate = FirstDay(aYears);
+    druck.Bisdate = LastDay;
+    druck.Optionen.Vorschau = false;
+    druck.Optionen.CPT = true;
+    druck.Optionen.FO = true;
+    druck.Run(preview);
+    return druck.PageCount();
+}
+
+// Qt's PDF output alone: as many pages of as many lines of fifteen short texts.
+void PrintFloor(const QString& aFile, int aPages, int aLines)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, aFile);
+    QPainter p(&printer);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(7);
+    p.setFont(font);
+    const int step = printer.height() / (aLines + 8);
+    const int col = printer.width() / 16;
+    for (int page = 0; page < aPages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        for (int line = 0; line < aLines; ++line) {
+            const int y = (line + 4) * step;
+            const int n = page * aLines + line;
+            for (int c = 0; c < 15; ++c)
+                p.drawText(c * col, y,
+                           QStringLiteral("%1:%2").arg(n % 97, 2, 10, QLatin1Char('0')).arg(c * 7 + n % 60));
+        }
+    }
+    p.end();
+}
+
+// python3-icalendar parsing the file (every event's start decoded) and writing
+// it again: the medians in milliseconds, or -1 when the module is missing.
+std::pair<double, double> PythonIcs(const QString& aFile, const QString& aWork, int aRepeat)
+{
+    const QString script = QDir(aWork).filePath(QStringLiteral("ics_floor.py"));
+    QFile s(script);
+    const QByteArray text =
+        "import statistics, sys, time\n"
+        "import icalendar\n"
+        "path, out, n = sys.argv[1], sys.argv[2], int(sys.argv[3])\n"
+        "data = open(path, 'rb').read()\n"
+        "parse, write = [], []\n"
+        "for i in range(n):\n"
+        "    t = time.perf_counter()\n"
+        "    cal = icalendar.Calendar.from_ical(data)\n"
+        "    starts = [e.decoded('dtstart') for e in cal.walk('VEVENT')]\n"
+        "    parse.append(time.perf_counter() - t)\n"
+        "    t = time.perf_counter()\n"
+        "    with open(out, 'wb') as f:\n"
+        "        f.write(cal.to_ical())\n"
+        "    write.append(time.perf_counter() - t)\n"
+        "print(statistics.median(parse) * 1000, statistics.median(write) * 1000)\n";
+    if (!s.open(QIODevice::WriteOnly) || s.write(text) != text.size())
+        Fail(script);
+    s.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The system's interpreter, which the Debian package python3-icalendar serves.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {script, aFile, QDir(aWork).filePath(QStringLiteral("python.ics")), QString::number(aRepeat)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "tarv_bench: python3-icalendar not available (tools/deps.sh installs it)\n");
+        return {-1, -1};
+    }
+    const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return {v.value(0).toDouble(), v.value(1).toDouble()};
+}
+
+// Resident memory now in KiB (VmRSS).
+long RssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+long PeakOfChild(const QString& aRoot, const QString& aOp)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), aOp, aRoot});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        Fail(QStringLiteral("child %1").arg(aOp));
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toLong();
+}
+
+int YearsOf(const QString& aRoot)
+{
+    return QFileInfo(aRoot).fileName().chopped(1).toInt();
+}
+
+// A logbook of nobody yet, for the imports: made again before every run.
+QString FreshScratch(const QString& aWork, const TBenchContext& aContext)
+{
+    const QString scratch = QDir(aWork).filePath(QStringLiteral("scratch"));
+    aContext.Close();
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    aContext.Open(scratch);
+    return scratch;
+}
+
+}  // namespace
+
+bool IsOutputChild(const QString& aOp)
+{
+    static const QStringList ops{QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
+                                 QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
+                                 QStringLiteral("print")};
+    return ops.contains(aOp);
+}
+
+// "icsexport" and "icsread" print the operation's peak memory (the read takes the
+// roster.ics of an earlier measured run), "icslisting" prints what the read kept
+// (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
+// earlier run into the logbook given),
+// "roster" (June 2025 into the logbook given) and "print" run once, for a profiler.
+int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext)
+{
+    TDialogsScope nobody;
+    aContext.Open(aRoot);
+    aContext.ResetPeak();
+    const long base = RssKb();
+    const int years = YearsOf(aRoot);
+    const QString roster = QDir(IcsDir(aRoot)).filePath(QStringLiteral("roster.ics"));
+    if (aOp == QLatin1String("icsexport")) {
+        ExportAll(aRoot, years);
+    } else if (aOp == QLatin1String("icswindow")) {
+        ExportAllInWindow(aRoot, years);
+    } else if (aOp == QLatin1String("icsread")) {
+        TICALEinlesen reader;
+        reader.Lesen(roster);
+    } else if (aOp == QLatin1String("icslisting")) {
+        TICALEinlesen reader;
+        const auto items = reader.Lesen(roster);
+        std::fputs(TICALEinlesen::Listing(items).toUtf8().constData(), stdout);
+        std::printf("%zu kept, %d without start\n", items.size(), reader.OhneBeginn());
+    } else if (aOp == QLatin1String("icsimport")) {
+        // The last year's roster of the largest measured logbook.
+        const QDir work(QDir(aRoot).filePath(QStringLiteral("..")));
+        QString file = work.filePath(QStringLiteral("ics-30y/roster-year.ics"));
+        if (!QFileInfo::exists(file))
+            file = work.filePath(QStringLiteral("ics-3y/roster-year.ics"));
+        TICALEinlesen().Importiere(file);
+    } else if (aOp == QLatin1String("roster")) {
+        NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
+    } else if (aOp == QLatin1String("print")) {
+        PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
+    }
+    // The operation's own memory: the peak above what the open program held.
+    std::printf("%ld\n", aContext.Peak() - base);
+    aContext.Close();
+    return 0;
+}
+
+TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat,
+                            const TBenchContext& aContext)
+{
+    TDialogsScope nobody;
+    TOutputResult r;
+    r.Years = aYears;
+    const int repeat = aRepeat;
+    const auto none = std::function<void()>();
+
+    aContext.Open(aRoot);
+    QString exported;
+    r.Export = aContext.Time(
+        repeat, [&] { exported = ExportAll(aRoot, aYears); }, none);
+    r.ExportWindow = aContext.Time(
+        repeat, [&] { ExportAllInWindow(aRoot, aYears); }, none);
+    r.IcsBytes = QFileInfo(exported).size();
+    const QString print = QDir(aWork).filePath(QStringLiteral("print-%1y.pdf").arg(aYears));
+    r.Print = aContext.Time(
+        repeat, [&] { r.Pages = PrintAll(print, aYears); }, none);
+    const int lines = [] {
+        TFlugbuchDruck d;
+        return d.Zeilen();
+    }();
+    r.PrintFloor = aContext.Time(
+        repeat, [&] { PrintFloor(print + QStringLiteral(".floor.pdf"), r.Pages, lines); }, none);
+    aContext.Close();
+
+    const QString roster = RosterIcs(exported, QStringLiteral("roster.ics"));
+    // The import stores at most a year: ten months of the logbook's last year (the
+    // rotations that run over the period's ends stay within the year).
+    aContext.Open(aRoot);
+    const QString rosterYear =
+        RosterIcs(ExportDays(aRoot, EncodeDate(2025, 2, 1), EncodeDate(2025, 11, 30), QStringLiteral("year.ics")),
+                  QStringLiteral("roster-year.ics"));
+    aContext.Close();
+    {
+        TVObjStorage s;
+        s.LoadFromFile(roster);
+        r.IcsEvents = s.Count() ? s.Item(0)->Count() : 0;
+    }
+    FreshScratch(aWork, aContext);
+    r.Read = aContext.Time(
+        repeat, [&] { TICALEinlesen().Lesen(roster); }, none);
+    r.Import = aContext.Time(
+        repeat, [&] { TICALEinlesen().Importiere(rosterYear); }, [&] { FreshScratch(aWork, aContext); });
+    const QString pdf = RosterPdf(aWork);
+    r.Roster = aContext.Time(
+        repeat, [&] { NetlinePDFEinlesen(pdf); }, [&] { FreshScratch(aWork, aContext); });
+    r.Pdftohtml = aContext.Time(
+        repeat, [&] { Pdftohtml(pdf); }, none);
+    aContext.Close();
+
+    std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);
+    r.PyParseYear = PythonIcs(rosterYear, aWork, repeat).first;
+    r.ExportPeak = PeakOfChild(aRoot, QStringLiteral("icsexport"));
+    r.ReadPeak = PeakOfChild(aRoot, QStringLiteral("icsread"));
+    return r;
+}
+
+void PrintOutput(const QList<TOutputResult>& aResults)
+{
+    if (aResults.isEmpty())
+        return;
+    auto ms = [](double v) {
+        if (v < 0)
+            return QStringLiteral("–");
+        return v >= 100 ? QString::number(v, 'f', 0) + QStringLiteral(" ms")
+                        : QString::number(v, 'f', 1) + QStringLiteral(" ms");
+    };
+    auto ratio = [](double a, double b) {
+        return a > 0 && b > 0 ? QString::number(a / b, 'f', 2) + QStringLiteral("×") : QStringLiteral("–");
+    };
+    auto line = [](const QStringList& cells) {
+        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
+    };
+    std::printf("\n");
+    QStringList head{QStringLiteral("operation")};
+    for (const TOutputResult& r : aResults)
+        head << QStringLiteral("%1 y").arg(r.Years) << QStringLiteral("floor %1 y").arg(r.Years)
+             << QStringLiteral("ratio %1 y").arg(r.Years);
+    line(head);
+    QStringList sep;
+    for (int i = 0; i < head.size(); ++i)
+        sep << QStringLiteral("---");
+    line(sep);
+    auto row = [&](const QString& name, auto get) {
+        QStringList cells{name};
+        for (const TOutputResult& r : aResults) {
+            const auto [a, b] = get(r);
+            cells << ms(a) << ms(b) << ratio(a, b);
+        }
+        line(cells);
+    };
+    row(QStringLiteral("iCalendar export of all years (floor: python3-icalendar writing the file)"),
+        [](const TOutputResult& r) { return std::pair(r.Export, r.PyWrite); });
+    row(QStringLiteral("iCalendar export of all years through its window (floor: the export without it)"),
+        [](const TOutputResult& r) { return std::pair(r.ExportWindow, r.Export); });
+    row(QStringLiteral("iCalendar read of that file (floor: python3-icalendar parsing it)"),
+        [](const TOutputResult& r) { return std::pair(r.Read, r.PyParse); });
+    row(QStringLiteral("iCalendar import of ten months, read and store (floor: python3-icalendar parsing it)"),
+        [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
+    row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
+        [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
+    row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),
+        [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
+    std::printf("\n");
+    for (const TOutputResult& r : aResults) {
+        std::printf(
+            "%d y: iCalendar file %.1f MB, %d events; export peak %ld KiB = %.2f× the file, read peak %ld KiB = "
+            "%.2f× the file; roster PDF our share %.0f %%; printout %d pages, %.0f pages/s\n",
+            r.Years, r.IcsBytes / 1e6, r.IcsEvents, r.ExportPeak,
+            r.ExportPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes), r.ReadPeak,
+            r.ReadPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes),
+            r.Roster > 0 ? 100.0 * (r.Roster - r.Pdftohtml) / r.Roster : 0.0, r.Pages,
+            r.Print > 0 ? r.Pages * 1000.0 / r.Print : 0.0);
+    }
+    if (aResults.size() >= 2) {
+        const TOutputResult& a = aResults.first();
+        const TOutputResult& b = aResults.last();
+        auto growth = [](double x, double y) { return x > 0 ? y / x : 0.0; };
+        std::printf(
+            "growth %d y / %d y: export %.2f×, export in its window %.2f×, read %.2f×, import %.2f×, printout "
+            "%.2f× (file %.2f×)\n",
+            b.Years, a.Years, growth(a.Export, b.Export), growth(a.ExportWindow, b.ExportWindow),
+            growth(a.Read, b.Read), growth(a.Import, b.Import), growth(a.Print, b.Print),
+            growth(double(a.IcsBytes), double(b.IcsBytes)));
+    }
+}
