@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "AirportLookupSql.h"
+#include "BuchungEinlesen.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -14,6 +15,7 @@
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
+#include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
@@ -216,11 +218,17 @@ void InstallImporters()
         {"TICALEinlesen", &TImportServices::ICALEinlesen,
          [](const QString& aFile) { TICALEinlesen().Importiere(aFile); }},
         {"LLEGEinlesen", &TImportServices::LLEGEinlesen, [](const QString& aFile) { LLEGEinlesen(aFile); }},
+        // The personal data sheet: dates and name into the settings.
+        {"DatenblattEinlesen", &TImportServices::DatenblattEinlesen,
+         [](const QString& aFile) { DatenblattEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
+    // Booking printouts go into stored flights, dated against the day shown.
+    ImportServices().BuchungEinlesen = [](const QString& aFile, TDateTime aTag) { BuchungEinlesen(aFile, aTag); };
+    Install("BuchungEinlesen", [] { ImportServices().BuchungEinlesen = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what

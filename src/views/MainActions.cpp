@@ -290,6 +290,8 @@ void TMainActions::Run(TMainImport aImport)
                 fehler << QFileInfo(files[i]).fileName() + QStringLiteral(": ") + ursache(e);
             }
         }
+        if (Eingelesen)
+            Eingelesen(aImport);
         if (d.reset && FMain) {
             try {
                 FMain->Flugbuchreset();

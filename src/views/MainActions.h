@@ -52,6 +52,9 @@ public:
     // Busy display (wait cursor, progress) on and off; the detail names the file.
     std::function<void(bool aBusy)> SetBusy;
     std::function<void(const QString& aDetail, int aPos, int aTotal)> Progress;
+    // After the chosen files were read (also when some failed), before the
+    // closing message: the window shows what the import changed.
+    std::function<void(TMainImport aImport)> Eingelesen;
 
     static QString Caption(TMainImport aImport);
     static int FilterOf(TMainImport aImport);

@@ -207,3 +207,27 @@ TEST(MainActions, AFailingFileLeavesTheOthersReadRebuiltAndNamesItsCause)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
 }
+
+TEST(MainActions, TheWindowShowsWhatAnImportChangedBeforeTheClosingMessageAlsoAfterAFailure)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    FakeImports fake;
+    TMainViewModel main;
+    TMainActions actions(&main);
+    QStringList order;
+    ImportServices().DatenblattEinlesen = [&order](const QString& f) { order << QStringLiteral("read ") + f; };
+    actions.Eingelesen = [&order, &dialogs](TMainImport aImport) {
+        order << QStringLiteral("shown ") + TMainActions::Caption(aImport) +
+                     QStringLiteral(" after %1 messages").arg(dialogs.Messages.size());
+    };
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/BCDM2401.html")}; };
+    actions.Run(TMainImport::Datenblatt);
+    EXPECT_EQ(order, QStringList({"read /d/BCDM2401.html", "shown Datenblatt einlesen after 1 messages"}));
+    EXPECT_EQ(dialogs.Messages.size(), 2);  // "Datenblatt wird eingelesen", then "Fertig"
+
+    // A sheet that fails half-way may have changed values already.
+    order.clear();
+    ImportServices().DatenblattEinlesen = [](const QString&) { throw ETarvException(QStringLiteral("kaputt")); };
+    EXPECT_THROW(actions.Run(TMainImport::Datenblatt), ETarvException);
+    EXPECT_EQ(order, QStringList({"shown Datenblatt einlesen after 3 messages"}));
+}

@@ -517,6 +517,11 @@ QAction* TMainform::AddImport(QMenu* menu, int aImport)
         FImports->Progress = [this](const QString& aDetail, int aPos, int aTotal) {
             ShowImportProgress(aDetail, aPos, aTotal);
         };
+        // A data sheet brings new dates and names: the profile page shows them.
+        FImports->Eingelesen = [this](TMainImport aImport) {
+            if (aImport == TMainImport::Datenblatt && FProfilFrame)
+                FProfilFrame->SetDaten();
+        };
     }
     std::function<void()> handler;
     if (FImports->Available(kind))
