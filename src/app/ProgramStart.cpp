@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "AirportLookupSql.h"
+#include "BDFL.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -12,12 +13,15 @@
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
+#include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
 #include "ImpAPIDutyplan.h"
+#include "ImpBlz68.h"
+#include "ImpOFFBlock.h"
 #include "ImportAction.h"
 #include "LLEGEinlesen.h"
 #include "LogbookServices.h"
@@ -41,7 +45,9 @@
 #include "SpesenSql.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "TextExport.h"
 #include "UmlaufStoreSql.h"
+#include "WUKEinlesen.h"
 
 #include <QApplication>
 #include <QFont>
@@ -209,6 +215,7 @@ void InstallImporters()
         {"DutyplanPageEinlesen", &TImportServices::DutyplanPageEinlesen,
          ImportAction(std::make_shared<TDutyplanPageImporter>())},
         {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, ImportAction(std::make_shared<TImpAPIDutyplan>())},
+        {"TBDFL", &TImportServices::BDFLEinlesen, ImportAction(std::make_shared<TBDFL>())},
         // Rosters stored leg by leg with their crews, and landing reports that
         // go into stored flights: each stores in its own way.
         {"NetlinePDFEinlesen", &TImportServices::RosterPDFEinlesen,
@@ -216,11 +223,19 @@ void InstallImporters()
         {"TICALEinlesen", &TImportServices::ICALEinlesen,
          [](const QString& aFile) { TICALEinlesen().Importiere(aFile); }},
         {"LLEGEinlesen", &TImportServices::LLEGEinlesen, [](const QString& aFile) { LLEGEinlesen(aFile); }},
+        // Read and told, nothing stored.
+        {"TImpOFFBlock", &TImportServices::OffBlockEinlesen, [](const QString& aFile) { TImpOFFBlock::Import(aFile); }},
+        // Tables of the common database.
+        {"BLZ68Einlesen", &TImportServices::BLZ68Einlesen, [](const QString& aFile) { BLZ68Einlesen(aFile); }},
+        {"WUKEinlesen", &TImportServices::WUKEinlesen, [](const QString& aFile) { WUKEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;
         Install(i.Name, [hook = i.Hook] { ImportServices().*hook = nullptr; });
     }
+    // Not an import: the logbook written out as text.
+    FlugbuchTextExportHook() = [](const QString& aFile) { FlugbuchTextExport(aFile); };
+    Install("FlugbuchTextExport", [] { FlugbuchTextExportHook() = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what
