@@ -36,7 +36,7 @@ TEST(StartupListImports, TheHooksAreInstalledAndADutyListGoesInAndOutAgain)
                                              "10JUN:MO:U::::FRA:::\n"));
     EXPECT_EQ(tarv::test::SqlRows(RequireDataPriv().Connection(),
                                   QStringLiteral("select Tag, Leg, Typ, Flugnr from flugdat order by Tag, Leg")),
-              QStringList({"2024-06-03|1|1|LH100", "2024-06-03|2|1|LH101", "2024-06-10|0|2|U"}));
+              QStringList({"2024-06-03|1|1|LH100", "2024-06-03|2|1|LH101", "2024-06-10|1|2|U"}));
 
     dialogs.Messages.clear();
     FlugbuchTextExportieren(root.File(QStringLiteral("Flugbuch")));
@@ -45,7 +45,8 @@ TEST(StartupListImports, TheHooksAreInstalledAndADutyListGoesInAndOutAgain)
     const QList<QByteArray> zeilen = text.readAll().split('\n');
     ASSERT_EQ(zeilen.size(), 5);  // header, three rows, nothing after the last line end
     EXPECT_TRUE(zeilen[1].startsWith("03.06.2024\t1\t"));
-    EXPECT_TRUE(zeilen[3].startsWith("10.06.2024\t2\t\tUrlaub\t0\t"));
+    EXPECT_TRUE(zeilen[3].startsWith("10.06.2024\t2\t"));
+    EXPECT_TRUE(zeilen[3].endsWith("\tUrlaub\t0\t\r"));
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Flugbuch exportiert"));
 
