@@ -4,6 +4,7 @@
 #include "ImpOFFBlock.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "ViewModelMain.h"
@@ -55,7 +56,11 @@ TEST(ImpOFFBlock, TheCommandTellsWhatItReadAndStoresNothing)
 {
     tarv::test::TempRoot root;
     tarv::test::ScriptedDialogs dialogs;
+    tarv::test::ScopedValue imports(ImportServices());
     ImportServices().OffBlockEinlesen = [](const QString& aFile) { TImpOFFBlock::Import(aFile); };
+    // The command regroups afterwards: a change date another test left must not matter.
+    tarv::test::ScopedValue services(LogbookServices());
+    LogbookServices().Rebuild = [](bool, TDateTime) {};
     const QString datei = root.Write(QStringLiteral("OFF_Juni.txt"), Export());
     TMainViewModel main;
     TMainActions actions(&main);
@@ -78,7 +83,6 @@ TEST(ImpOFFBlock, TheCommandTellsWhatItReadAndStoresNothing)
     } catch (const ETarvException& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("OFF_fehlt.txt"))) << e.Message().toStdString();
     }
-    ImportServices() = TImportServices();
 }
 
 }  // namespace
