@@ -2,6 +2,7 @@
 
 #include "AirportLookupSql.h"
 #include "BuchungEinlesen.h"
+#include "BDFL.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
@@ -13,6 +14,7 @@
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
+#include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
 #include "HTMLParserDatenblatt.h"
@@ -20,6 +22,8 @@
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
 #include "ImpAPIDutyplan.h"
+#include "ImpBlz68.h"
+#include "ImpOFFBlock.h"
 #include "ImportAction.h"
 #include "LLEGEinlesen.h"
 #include "LogbookServices.h"
@@ -43,7 +47,9 @@
 #include "SpesenSql.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "TextExport.h"
 #include "UmlaufStoreSql.h"
+#include "WUKEinlesen.h"
 
 #include <QApplication>
 #include <QFont>
@@ -211,6 +217,7 @@ void InstallImporters()
         {"DutyplanPageEinlesen", &TImportServices::DutyplanPageEinlesen,
          ImportAction(std::make_shared<TDutyplanPageImporter>())},
         {"TImpAPIDutyplan", &TImportServices::DutyplanAPIEinlesen, ImportAction(std::make_shared<TImpAPIDutyplan>())},
+        {"TBDFL", &TImportServices::BDFLEinlesen, ImportAction(std::make_shared<TBDFL>())},
         // Rosters stored leg by leg with their crews, and landing reports that
         // go into stored flights: each stores in its own way.
         {"NetlinePDFEinlesen", &TImportServices::RosterPDFEinlesen,
@@ -221,6 +228,11 @@ void InstallImporters()
         // The personal data sheet: dates and name into the settings.
         {"DatenblattEinlesen", &TImportServices::DatenblattEinlesen,
          [](const QString& aFile) { DatenblattEinlesen(aFile); }},
+        // Read and told, nothing stored.
+        {"TImpOFFBlock", &TImportServices::OffBlockEinlesen, [](const QString& aFile) { TImpOFFBlock::Import(aFile); }},
+        // Tables of the common database.
+        {"BLZ68Einlesen", &TImportServices::BLZ68Einlesen, [](const QString& aFile) { BLZ68Einlesen(aFile); }},
+        {"WUKEinlesen", &TImportServices::WUKEinlesen, [](const QString& aFile) { WUKEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;
@@ -229,6 +241,9 @@ void InstallImporters()
     // Booking printouts go into stored flights, dated against the day shown.
     ImportServices().BuchungEinlesen = [](const QString& aFile, TDateTime aTag) { BuchungEinlesen(aFile, aTag); };
     Install("BuchungEinlesen", [] { ImportServices().BuchungEinlesen = nullptr; });
+    // Not an import: the logbook written out as text.
+    FlugbuchTextExportHook() = [](const QString& aFile) { FlugbuchTextExport(aFile); };
+    Install("FlugbuchTextExport", [] { FlugbuchTextExportHook() = nullptr; });
 }
 
 // The windows of the higher libraries that the main window opens, and what

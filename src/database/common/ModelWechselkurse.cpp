@@ -150,3 +150,29 @@ std::vector<TWukMonat> TWukList::LoadKurse(const QString& aLand)
     }
     return result;
 }
+
+void StoreWukKurse(const QSqlDatabase& aDb, const std::vector<TWukKurs>& aKurse)
+{
+    TTransactionGuard transaction(aDb);
+    for (const TWukKurs& k : aKurse) {
+        try {
+            UpsertRow(aDb, QStringLiteral("wuk"),
+                      {{QStringLiteral("CoAlpha"), k.CoAlpha},
+                       {QStringLiteral("Jahr"), k.Jahr},
+                       {QStringLiteral("Monat"), k.Monat},
+                       {QStringLiteral("Land"), k.Land.left(40)}},
+                      {{QStringLiteral("Numcode"), k.Numcode},
+                       {QStringLiteral("Waehrung"), k.Waehrung},
+                       {QStringLiteral("DEZ"), 0},
+                       {QStringLiteral("InEuro"), k.InEuro},
+                       {QStringLiteral("InDM"), k.InEuro / 1.95583}});
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(QStringLiteral("Kurs %1 %2/%3 (%4): %5")
+                                     .arg(k.CoAlpha)
+                                     .arg(k.Monat)
+                                     .arg(k.Jahr)
+                                     .arg(k.Land, e.Message()));
+        }
+    }
+    transaction.Commit();
+}

@@ -7,6 +7,7 @@
 #include "DateTime.h"
 #include "ModelBase.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -57,6 +58,23 @@ struct TWukMonat {
     QString Waehrung;
     QString CoAlpha;
 };
+
+// One month's rate of a currency as an exchange-rate workbook gives it.
+struct TWukKurs {
+    QString CoAlpha;  // three-letter currency code
+    int Jahr = 0;
+    int Monat = 0;
+    QString Land;  // at most 40 characters
+    QString Waehrung;
+    int Numcode = 0;
+    double InEuro = 0;  // units of the currency per euro
+};
+
+// Stores the rates in table wuk in one transaction: the row of the same
+// currency code, year, month and country is updated, any other added (the
+// rate per DM derived from the one per euro). A row the database refuses
+// raises EDatabaseError naming it, with the table unchanged.
+void StoreWukKurse(const QSqlDatabase& aDb, const std::vector<TWukKurs>& aKurse);
 
 class IWukList : public IBaseModelList<TWUK> {};
 

@@ -46,6 +46,45 @@ std::vector<TBlz68Item> ReadRows(const QSqlDatabase& db)
 
 }  // namespace
 
+void StoreBlz68(const QSqlDatabase& db, const std::vector<TBlz68Item>& rows)
+{
+    using namespace tarv::db;
+    {
+        TTransactionGuard transaction(db);
+        TQuery alte(db);
+        alte.Add(QStringLiteral("SELECT rowid AS nr, Typ, Datum FROM blz68 WHERE Von = :pvon AND Nach = :pnach"));
+        TQuery loesche(db);
+        loesche.Add(QStringLiteral("DELETE FROM blz68 WHERE rowid = :pnr"));
+        for (const TBlz68Item& row : rows) {
+            try {
+                // Dates of older files may be stored in another form: compared as days.
+                alte.ParamByName(QStringLiteral("pvon"), row.Von);
+                alte.ParamByName(QStringLiteral("pnach"), row.Nach);
+                alte.Open();
+                for (alte.First(); !alte.Eof(); alte.Next()) {
+                    if (alte.AsInteger(QStringLiteral("Typ")) != row.Typ ||
+                        alte.AsDate(QStringLiteral("Datum")) != DateOf(row.dvon))
+                        continue;
+                    loesche.ParamByName(QStringLiteral("pnr"), alte.Field(QStringLiteral("nr")));
+                    loesche.ExecSQL();
+                }
+                InsertRow(db, QStringLiteral("blz68"),
+                          {{QStringLiteral("Von"), row.Von},
+                           {QStringLiteral("Nach"), row.Nach},
+                           {QStringLiteral("Typ"), row.Typ},
+                           {QStringLiteral("Blz68"), row.BLZ68},
+                           {QStringLiteral("Datum"), DateValue(row.dvon)},
+                           {QStringLiteral("DatumBis"), DateValue(row.dbis)}});
+            } catch (const EDatabaseError& e) {
+                throw EDatabaseError(
+                    QStringLiteral("BLZ68 %1-%2 ab %3: %4").arg(row.Von, row.Nach, DateToStr(row.dvon), e.Message()));
+            }
+        }
+        transaction.Commit();
+    }
+    ResetBlz68Cache();
+}
+
 TBlz68SqlSource::TBlz68SqlSource(const QString& connectionName)
     : FConnectionName(connectionName), FOwnerThread(QThread::currentThread())
 {

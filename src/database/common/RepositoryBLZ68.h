@@ -3,8 +3,16 @@
 
 #include "ModelBLZ68.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QThread>
+
+// Stores the rows of a BLZ68 list in table blz68 (Typ is the season key), in
+// one transaction: a row with the same route, key and first day as a stored one
+// replaces it, any other row is added. A row the database refuses raises
+// EDatabaseError naming it, with the table unchanged. After the commit the
+// BLZ68 cache is emptied, so the next look-up reads the new values.
+void StoreBlz68(const QSqlDatabase& db, const std::vector<TBlz68Item>& rows);
 
 class TBlz68SqlSource : public IBlz68Source {
 public:

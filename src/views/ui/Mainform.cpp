@@ -30,6 +30,7 @@
 #include "SenListeForm.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "TextExport.h"
 #include "TipDayForm.h"
 #include "UpdateForm.h"
 #include "ViewEventEintrag.h"
@@ -580,7 +581,18 @@ void TMainform::BuildMenus()
     AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), ical);
     AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), later);
     AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), later);
-    AddAction(exp, QStringLiteral("Flugbuch als Text exportieren..."), later);
+    std::function<void()> text;
+    if (FlugbuchTextExportHook())
+        text = [this] {
+            const QString datei = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Flugbuch als Text exportieren"),
+                QDir(ImportDialogDir().isEmpty() ? QDir::homePath() : ImportDialogDir())
+                    .filePath(QStringLiteral("Flugbuch.txt")),
+                QStringLiteral("Flugbuch (flug*.txt);;Text-Datei (*.txt)"), nullptr, QFileDialog::DontUseNativeDialog);
+            if (!datei.isEmpty())
+                FlugbuchTextExportieren(datei);
+        };
+    AddAction(exp, QStringLiteral("Flugbuch als Text exportieren..."), text);
     AddAction(exp, QStringLiteral("Flugbuch nach Microsoft Live exportieren..."), later);
     AddAction(exp, QStringLiteral("Flugbuch nach ICLOUD exportieren..."), later);
     AddAction(m, QStringLiteral("Update suchen"), [this] { UpdateSuchen(this); });

@@ -1,0 +1,53 @@
+#pragma once
+// The monthly exchange-rate workbooks for travel expenses ("WUK*.xls", the
+// legacy Excel format): on the first worksheet row 3 holds one date per month
+// column, and from row 5 down each row is a currency (country, currency name,
+// three-letter code, numeric code, then its rate per euro in each month
+// column) until the first row without a country.
+
+#include "DateTime.h"
+#include "ModelWechselkurse.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// One cell of a worksheet as the workbook reader gives it.
+struct TXlsZelle {
+    enum class TArt { Leer, Text, Zahl, Datum };
+    TArt Art = TArt::Leer;
+    QString Text;         // of a text cell
+    double Zahl = 0;      // of a number cell
+    TDateTime Datum = 0;  // of a date cell
+    bool IsLeer() const { return Art == TArt::Leer || (Art == TArt::Text && Text.trimmed().isEmpty()); }
+};
+
+// The cells of one worksheet; rows and columns counted from 1.
+class TXlsBlatt {
+public:
+    // Empty outside the sheet.
+    const TXlsZelle& Zelle(int aZeile, int aSpalte) const;
+    void Setze(int aZeile, int aSpalte, TXlsZelle aZelle);
+
+private:
+    std::vector<std::vector<TXlsZelle>> FZeilen;
+};
+
+// The first worksheet of a workbook file; EImportError naming the file when it
+// cannot be opened as one.
+TXlsBlatt LeseXlsBlatt(const QString& aFile);
+
+// The rates of an exchange-rate sheet, in sheet order (month columns, then
+// rows). A month column whose header is no date is passed over. A rate cell
+// holding a number is taken as it stands; a rate text loses its "." (thousands
+// separators) and is read with the decimal comma. Cedi rates (GHS) before July
+// 2007 are brought to the new cedi; rates of 0 are left out; the euro row
+// (numeric code 978) is named "Europa".
+std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt);
+// The same from the bytes of a workbook file.
+std::vector<TWukKurs> WUKLese(const QByteArray& aXls);
+
+// Imports one workbook into the common database (StoreWukKurse, one
+// transaction). Raises EImportError when the file is no workbook and
+// EDatabaseError when a row is refused; nothing is stored then.
+void WUKEinlesen(const QString& aFile);
