@@ -5,6 +5,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "CrewlisteEinlesen.h"
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
@@ -14,6 +15,7 @@
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
+#include "HTMLDelayParser.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
@@ -216,6 +218,10 @@ void InstallImporters()
         {"TICALEinlesen", &TImportServices::ICALEinlesen,
          [](const QString& aFile) { TICALEinlesen().Importiere(aFile); }},
         {"LLEGEinlesen", &TImportServices::LLEGEinlesen, [](const QString& aFile) { LLEGEinlesen(aFile); }},
+        // Crews of stored flights, and delays put into stored flights.
+        {"CrewlisteEinlesen", &TImportServices::CrewlisteEinlesen,
+         [](const QString& aFile) { CrewlisteEinlesen(aFile); }},
+        {"DelayEinlesen", &TImportServices::DelayEinlesen, [](const QString& aFile) { DelayEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;

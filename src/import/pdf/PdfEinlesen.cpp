@@ -118,6 +118,11 @@ QDomDocument LoadXMLDocumentFile(const QString& aXmlFile)
     if (file.error() != QFile::NoError)
         throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei konnte nicht gelesen werden: ") +
                            file.errorString());
+    return LoadXMLDocument(xml);
+}
+
+QDomDocument LoadXMLDocument(const QByteArray& xml)
+{
     // Before the parser, which takes minutes over absurd nesting before it gives up.
     if (XmlNesting(xml, MaxXmlNesting) > MaxXmlNesting)
         throw EImportError(

@@ -33,6 +33,8 @@ inline constexpr int MaxXmlNesting = 1000;
 // Parses the converter's XML; a malformed or too deeply nested file raises
 // EImportError. No DTD is fetched.
 QDomDocument LoadXMLDocumentFile(const QString& aXmlFile);
+// The same for the converter's XML held in memory.
+QDomDocument LoadXMLDocument(const QByteArray& aXml);
 
 // Converts and loads a PDF (the detailed form with aDetail).
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail = false);

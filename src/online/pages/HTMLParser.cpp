@@ -23,6 +23,15 @@ void THTMLParser::Walk(const QString& aName)
     walker.Parsefile(fName);
 }
 
+void THTMLParser::WalkPage(const QString& aName, const QByteArray& aPage)
+{
+    ResetData();
+    fName = aName;
+    TMyIEParser walker;
+    walker.OnElement = OnParseElement();
+    walker.ParseText(TMyIEParser::DecodePage(aPage));
+}
+
 bool THTMLParser::Parse(const QString& aName)
 {
     Walk(aName);

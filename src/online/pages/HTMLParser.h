@@ -5,6 +5,7 @@
 
 #include "MyIEParser.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,9 @@ protected:
     virtual void ResetData();
     // Resets and walks the file without storing anything.
     void Walk(const QString& aName);
+    // Resets and walks a page held in memory (its file's bytes, decoded as a
+    // file is); aName stands for the file's name.
+    void WalkPage(const QString& aName, const QByteArray& aPage);
 
     IWebInterface* fWeb = nullptr;
     QString fName;
