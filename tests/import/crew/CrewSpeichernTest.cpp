@@ -73,6 +73,7 @@ TEST_F(CrewSpeichernTest, ACrewListReplacesTheCrewOfItsFlight)
 TEST_F(CrewSpeichernTest, AFlightNotInTheLogbookTakesNothing)
 {
     StoreFlight("LH400", "FRA", "JFK", EncodeDateTime(2024, 1, 5, 10, 20));
+    GAktuell().SetLastModified(0);
     for (const char* tag : {"07JAN24", "03JAN24"})
         EXPECT_EQ(Speichern(QString::fromLatin1(Liste).arg(QString::fromLatin1(tag))), 0) << tag;
     // Another route or another number is another flight.
@@ -181,8 +182,8 @@ TEST_F(CrewSpeichernTest, APrintedListFromItsPdf)
     BCRLPDFEinlesen(pdf, EncodeDate(2024, 1, 10), r);
     EXPECT_EQ(CrewsSpeichern(r.Crews), 1);
     EXPECT_EQ(Crew(),
-              (QStringList{QStringLiteral("2024-01-06|0|||||A340"), QStringLiteral("2024-01-06|1|123456|CP|||"),
-                           QStringLiteral("2024-01-06|2|234567|FO|||"), QStringLiteral("2024-01-06|3|345678|FB|||")}));
+              (QStringList{QStringLiteral("2024-01-06|0||||A346"), QStringLiteral("2024-01-06|1|123456|CP||"),
+                           QStringLiteral("2024-01-06|2|234567|FO||"), QStringLiteral("2024-01-06|3|345678|FB||")}));
     EXPECT_EQ(Rows(QStringLiteral("select PkNr, Name, Vorname from crew order by PkNr")),
               (QStringList{QStringLiteral("123456|MUELLER|HANS"), QStringLiteral("234567|SCHMIDT|ANNA"),
                            QStringLiteral("345678|WEBER|EVA")}));
