@@ -5,6 +5,8 @@
 #include "DMPriv.h"
 #include "Flugbuchitem.h"
 #include "InstallPoint.h"
+#include "MessagesBase.h"
+#include "ModelAktuell.h"
 #include "Seams.h"
 
 #include <QFileInfo>
@@ -146,5 +148,7 @@ bool DelaySeiteLesen(const QByteArray& aPage, QString& aDelay)
 void DelayEinlesen(const QString& aFile)
 {
     THTMLDelayParser p;
-    p.Parse(aFile);
+    // The logbook views show the new delay with their next reload.
+    if (p.Parse(aFile))
+        MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
 }

@@ -41,5 +41,6 @@ bool DelayDateiFlug(const QString& aFile, QString& aFlugNr, TDateTime& aTag, TDa
 // The in-memory reader: the delay text of a page; False when the page holds
 // none that can be read.
 bool DelaySeiteLesen(const QByteArray& aPage, QString& aDelay);
-// The main window's delay import of one saved page.
+// The main window's delay import of one saved page; a flight that took the
+// delay is shown anew (TReloadMessage).
 void DelayEinlesen(const QString& aFile);

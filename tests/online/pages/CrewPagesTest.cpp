@@ -196,8 +196,10 @@ TEST_F(PagesDbTest, ADelayGoesIntoItsFlight)
     EXPECT_EQ(delay(), QString());
     DelayEinlesen(root.Write(QStringLiteral("Delay/Delay240106_LH400_FRA.htm"), seite));  // no such flight
     EXPECT_EQ(delay(), QString());
+    EXPECT_EQ(reloads, 0);
     DelayEinlesen(root.Write(QStringLiteral("Delay/Delay240105_LH400_FRA.htm"), seite));
     EXPECT_EQ(delay(), QStringLiteral("93") + QChar(6) + QStringLiteral("15"));
+    EXPECT_EQ(reloads, 1);  // the logbook views show it
 }
 
 TEST_F(PagesDbTest, TheDeadlinesAreStoredForTheDutyPlan)
