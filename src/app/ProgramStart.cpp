@@ -7,6 +7,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "CrewlisteEinlesen.h"
 #include "DMComm.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
@@ -18,6 +19,7 @@
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
 #include "HTMLParserDatenblatt.h"
+#include "HTMLDelayParser.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
@@ -233,6 +235,10 @@ void InstallImporters()
         // Tables of the common database.
         {"BLZ68Einlesen", &TImportServices::BLZ68Einlesen, [](const QString& aFile) { BLZ68Einlesen(aFile); }},
         {"WUKEinlesen", &TImportServices::WUKEinlesen, [](const QString& aFile) { WUKEinlesen(aFile); }},
+        // Crews of stored flights, and delays put into stored flights.
+        {"CrewlisteEinlesen", &TImportServices::CrewlisteEinlesen,
+         [](const QString& aFile) { CrewlisteEinlesen(aFile); }},
+        {"DelayEinlesen", &TImportServices::DelayEinlesen, [](const QString& aFile) { DelayEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;

@@ -549,12 +549,12 @@ void TDataCrew::DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TD
 }
 
 void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
-                             const QList<TFlugCrewEintrag>& aCrew)
+                             const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon)
 {
     {
         TTransactionGuard trans(Priv()->Connection());
         DeleteFlugcrew(aFlugNr, aStart, aDatum);
-        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), QString(), aAC, 0, QString());
+        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), aKopfVon, aAC, 0, QString());
         for (const TFlugCrewEintrag& m : aCrew) {
             // A member given only by staff number keeps the names stored for it.
             QString vorname = m.Vorname, name = m.Name, fkt;
@@ -732,6 +732,26 @@ void TDataCrew::FillUpCrewname(const QString& aPkNr, QString& aVorname, QString&
     aNachname = qry->AsString(QStringLiteral("Name"));
     if (aFkt.isEmpty())
         aFkt = qry->AsString(QStringLiteral("Fkt"));
+}
+
+TDateTime TDataCrew::BCRLDatumPruefen(TDateTime aTag, const QString& aVon, const QString& aNach)
+{
+    const TDateTime tag = DateOf(aTag);
+    auto qry = Priv()->GetNewQry();
+    qry->Add(QStringLiteral("SELECT Tag FROM flugdat"));
+    qry->Add(QStringLiteral("WHERE (Tag >= :pVon AND Tag < :pBis) AND (von = :pStart) AND (nach = :pZiel)"));
+    qry->ParamByName(QStringLiteral("pVon"), RangeDate(tag));
+    qry->ParamByName(QStringLiteral("pBis"), RangeDate(tag + 2));
+    qry->ParamByName(QStringLiteral("pStart"), aVon.trimmed().toUpper());
+    qry->ParamByName(QStringLiteral("pZiel"), aNach.trimmed().toUpper());
+    qry->Open();
+    bool amTag = false, danach = false;
+    for (qry->First(); !qry->Eof(); qry->Next()) {
+        const TDateTime t = DateOf(qry->AsDate(QStringLiteral("Tag")));
+        amTag = amTag || t == tag;
+        danach = danach || t == tag + 1;
+    }
+    return danach && !amTag ? tag + 1 : tag;
 }
 
 bool TDataCrew::RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach)

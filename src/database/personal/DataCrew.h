@@ -89,10 +89,11 @@ public:
         QString Platz;
     };
     // Replaces the crew of a flight in one transaction: its rows deleted, the
-    // header row (aAC in Nach) and every member (person and crew row) written.
-    // A failure anywhere keeps the old crew and raises.
+    // header row (aAC in Nach, aKopfVon in Von: a crew list's route text) and
+    // every member (person and crew row) written. A failure anywhere keeps the
+    // old crew and raises.
     void SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
-                      const QList<TFlugCrewEintrag>& aCrew);
+                      const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon = QString());
 
     // The person of a staff number (upper-cased) from table crew. First name,
     // last name and function are cleared first and stay empty when there is
@@ -137,6 +138,11 @@ public:
     // before SD to the day after: SD becomes its UTC start date. A match on SD
     // itself wins, else the last match. False (SD unchanged) when none matches.
     bool RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach);
+    // The UTC day a printed crew list of the route belongs to: a list printed
+    // the day before a departure after midnight UTC names the day before. The
+    // day after aTag when the logbook holds the route (departure and destination)
+    // then and not on aTag itself; aTag otherwise.
+    TDateTime BCRLDatumPruefen(TDateTime aTag, const QString& aVon, const QString& aNach);
 
     // Aircraft type of an equipment code of the crew lists ("320" -> "A320");
     // other codes come back unchanged.

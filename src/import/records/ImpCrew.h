@@ -19,7 +19,8 @@ public:
     QString Duty;
     QString Von;  // the member's own leg when it differs from the flight's
     QString Nach;
-    QString Lang;  // languages
+    QString Lang;   // languages
+    QString Platz;  // seat (simulator crews)
     // id is made up from the letters of the names (the source gives no staff
     // number): it identifies nobody, so storing gives the person an id of their
     // own (TDataCrew::CrewIdAusNamen) and never takes names from the master data.
@@ -42,6 +43,16 @@ public:
     std::vector<std::unique_ptr<TImpCrewName>> CrewName;  // in source order
     QString scoccab;
     QString snames;  // the names as collected, before they are split
+
+    // What a crew list gives the flight's header row: its route text (Von) and
+    // its equipment text (Nach).
+    QString KopfVon;
+    QString KopfNach;
+    // A printed crew list (PDF) whose date may name the day before a departure
+    // after midnight UTC (TDataCrew::BCRLDatumPruefen decides).
+    bool TagPruefen = false;
+    // A simulator duty: FlugNr is the simulator, its place is looked up by it.
+    bool Simulator = false;
 };
 
 // The crews of one import, ordered by their planned UTC start (equal starts in

@@ -5,6 +5,7 @@
 
 #include "MyIEParser.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
