@@ -5,6 +5,7 @@
 #include "APIDutyplan.h"
 #include "APILLEG.h"
 #include "FuzzSupport.h"
+#include "APICrewlistEinlesen.h"
 #include "ImpAPIDutyplan.h"
 #include "LLEGEinlesen.h"
 
@@ -50,10 +51,17 @@ void Werte(const QByteArray& aBytes)
     }
 }
 
+void CrewlisteLesen(const QByteArray& aBytes)
+{
+    TImportResult r;
+    APICrewlistTextLesen(aBytes, r);
+}
+
 const tarv::fuzz::TReader kReaders[] = {
     {"Dienstplan", Dienstplan},          {"Dienstplan-Dokument", Record<TAPIDutyplan>},
     {"Landebericht", Landebericht},      {"Landebericht-Dokument", Record<TAPILLEGClass>},
     {"Crewliste", Record<TAPICrewlist>}, {"Werte", Werte},
+    {"Crewliste gelesen", CrewlisteLesen},
 };
 
 }  // namespace

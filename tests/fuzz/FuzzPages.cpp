@@ -3,6 +3,11 @@
 // is one line in the table below.
 
 #include "FuzzSupport.h"
+#include "HTMLCrewParser.h"
+#include "HTMLDelayParser.h"
+#include "HTMLMPGParser.h"
+#include "HTMLParserDatenblatt.h"
+#include "Seams.h"
 #include "HTMLParserDutyplan.h"
 #include "MyIEParser.h"
 
@@ -30,9 +35,41 @@ void Dienstplan(const QByteArray& aBytes)
         Expect(f && f->Typ != -1, "a refused duty in the result");
 }
 
+void Crewseite(const QByteArray& aBytes)
+{
+    TImportResult r;
+    CrewSeiteLesen(aBytes, tarv::Now(), r);
+}
+
+void SimCrewseite(const QByteArray& aBytes)
+{
+    TImportResult r;
+    SimCrewSeiteLesen(aBytes, QStringLiteral("SIM240105"), tarv::Now(), r);
+}
+
+void Delay(const QByteArray& aBytes)
+{
+    QString delay;
+    DelaySeiteLesen(aBytes, delay);
+}
+
+void Requesttermine(const QByteArray& aBytes)
+{
+    QString subcat, value;
+    RequestTermineLesen(aBytes, subcat, value);
+}
+
+void Datenblatt(const QByteArray& aBytes)
+{
+    TDatenblattWerte w;
+    DatenblattLesen(aBytes, w);
+}
+
 const tarv::fuzz::TReader kReaders[] = {
     {"Seite", Seite},
     {"Dienstplan", Dienstplan},
+    {"Crewseite", Crewseite}, {"Simulator-Crewseite", SimCrewseite}, {"Delay", Delay},
+    {"Requesttermine", Requesttermine}, {"Datenblatt", Datenblatt},
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 // refuses such a file before).
 
 #include "FuzzSupport.h"
+#include "BCRLPDFEinlesen.h"
+#include "ImpBlz68.h"
+#include "Seams.h"
 #include "NetLinePDF.h"
 
 #include <QDomDocument>
@@ -40,10 +43,26 @@ constexpr char kGWI[] = "GWI";
 constexpr char kLHI[] = "LHI";
 constexpr char kBOX[] = "BOX";
 
+void Crewliste(const QByteArray& aBytes)
+{
+    TImportResult r;
+    BCRLXmlLesen(aBytes, tarv::Now(), r);
+    for (int i = 0; i < r.Crews.Count(); ++i) {
+        const TImpCrew* c = r.Crews.At(i);
+        Expect(!c->FlugNr().trimmed().isEmpty() && c->Plan()->UTCStartdatum() > 0, "a crew without flight or day");
+    }
+}
+
+void Blz68(const QByteArray& aBytes)
+{
+    BLZ68ReadXml(aBytes);
+}
+
 // A new reader of converted PDF XML is one line here.
 const tarv::fuzz::TReader kReaders[] = {
     {"Dienstplan CFG", Roster<kCFG>}, {"Dienstplan CIB", Roster<kCIB>}, {"Dienstplan CLH", Roster<kCLH>},
     {"Dienstplan GWI", Roster<kGWI>}, {"Dienstplan LHI", Roster<kLHI>}, {"Dienstplan BOX", Roster<kBOX>},
+    {"Crewliste", Crewliste}, {"BLZ68", Blz68},
 };
 
 }  // namespace

@@ -2,6 +2,12 @@
 // file's bytes. A new text reader is one line in the table below, bytes in.
 
 #include "FuzzSupport.h"
+#include "BDFL.h"
+#include "BuchungEinlesen.h"
+#include "CrewText.h"
+#include "ImpOFFBlock.h"
+#include "Seams.h"
+#include "WUKEinlesen.h"
 #include "LLEGEinlesen.h"
 
 namespace {
@@ -33,9 +39,64 @@ void LandeberichtOhneName(const QByteArray& aBytes)
     Landebericht(aBytes, "bericht.txt");
 }
 
+
+// Every crew read names its flight and its day.
+void ExpectCrews(const TImportResult& aResult)
+{
+    for (int i = 0; i < aResult.Crews.Count(); ++i) {
+        const TImpCrew* c = aResult.Crews.At(i);
+        Expect(!c->FlugNr().trimmed().isEmpty() && c->Plan()->UTCStartdatum() > 0, "a crew without flight or day");
+    }
+}
+
+void CrewText(const QByteArray& aBytes)
+{
+    TImportResult r;
+    CrewTextLesen(CrewTextDecode(aBytes), tarv::Now(), r);
+    ExpectCrews(r);
+}
+
+void SimCrew(const QByteArray& aBytes)
+{
+    TImportResult r;
+    SimCrewLesen(CrewTextDecode(aBytes), tarv::Now(), r);
+    ExpectCrews(r);
+}
+
+void Buchung(const QByteArray& aBytes)
+{
+    const TBuchungsDruck d = BuchungLesen(aBytes, tarv::Now());
+    Expect(d.Buchung != nullptr, "a booking printout without its booking");
+}
+
+void Dienstliste(const QByteArray& aBytes)
+{
+    TImportResult r;
+    TBDFL::Lese(aBytes, r);
+    for (const auto& f : r.Flights)
+        Expect(f && f->Typ != -1, "a refused duty in the result");
+}
+
+void OffBlock(const QByteArray& aBytes)
+{
+    TImportResult r;
+    TImpOFFBlock::Lese(aBytes, r);
+}
+
+void Wechselkurse(const QByteArray& aBytes)
+{
+    WUKLese(aBytes);
+}
+
 const tarv::fuzz::TReader kReaders[] = {
     {"Landebericht", LandeberichtBenannt},
     {"Landebericht ohne Namen", LandeberichtOhneName},
+    {"Crewliste Text", CrewText},
+    {"Simulator-Crew", SimCrew},
+    {"Buchung", Buchung},
+    {"BDFL", Dienstliste},
+    {"OFF-Block", OffBlock},
+    {"Wechselkurse", Wechselkurse},
 };
 
 }  // namespace

@@ -198,7 +198,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LesenDaten(const QByteArr
     return LeseKalender(storage, aFile);
 }
 
-std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(const TVObjStorage& storage, const QString& aFile)
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVObjStorage& storage, const QString& aFile)
 {
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     FCheckIn.clear();

@@ -68,7 +68,8 @@ public:
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
 private:
-    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(const TVObjStorage& aStorage, const QString& aFile);
+    // Reads the calendar out of aStorage, which it empties on the way.
+    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVObjStorage& aStorage, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
     QString FCheckIn;       // pending check-in time "hh:mm"
