@@ -14,12 +14,15 @@
 #include "FlugbuchLookupSql.h"
 #include "Flugbuchdruckform.h"
 #include "FormKopfdaten.h"
+#include "HTMLLOAParser.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
 #include "ImpAPIDutyplan.h"
 #include "ImportAction.h"
 #include "LLEGEinlesen.h"
+#include "LOAList.h"
+#include "LOAirportFrame.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -216,6 +219,7 @@ void InstallImporters()
         {"TICALEinlesen", &TImportServices::ICALEinlesen,
          [](const QString& aFile) { TICALEinlesen().Importiere(aFile); }},
         {"LLEGEinlesen", &TImportServices::LLEGEinlesen, [](const QString& aFile) { LLEGEinlesen(aFile); }},
+        {"LOAEinlesen", &TImportServices::LOAEinlesen, [](const QString& aFile) { LOAEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;
@@ -242,6 +246,13 @@ void InstallWindows()
         FreeFlugAnalForm();
         WindowServices().FlugAnalyse = nullptr;
         WindowServices().FlugAnalyseVon = nullptr;
+    });
+    WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
+        return ShowLOAirportFrame(aPage, aCode);
+    };
+    Install("TWindowServices::AirportPage", [] {
+        WindowServices().AirportPage = nullptr;
+        FreeLOAList();
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
@@ -403,6 +414,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
+        {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };
