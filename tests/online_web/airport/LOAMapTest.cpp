@@ -5,6 +5,7 @@
 #include "CommonSettingsFile.h"
 #include "DMComm.h"
 #include "DataAccess.h"
+#include "FakeServices.h"
 #include "LOA.h"
 #include "LOAList.h"
 #include "LOAirportFrame.h"
@@ -36,6 +37,8 @@ TEST_F(LOAMapTest, TheMapAsksTheServerForTheAirportsPosition)
         fra.Speichern(db);
     }
     tarv::db::CloseConnection(QStringLiteral("seed"));
+    FakeAirports airports;  // the airport panel beside the class table
+    airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
     auto com = std::make_unique<TDatacom>(Root.File(QStringLiteral("Data")), seed);
     Datacom = com.get();
     const QString previousMap = Settings::Online::MapUrl;
