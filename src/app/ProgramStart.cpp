@@ -20,6 +20,7 @@
 #include "FormKopfdaten.h"
 #include "HTMLParserDatenblatt.h"
 #include "HTMLDelayParser.h"
+#include "HTMLLOAParser.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
@@ -28,6 +29,8 @@
 #include "ImpOFFBlock.h"
 #include "ImportAction.h"
 #include "LLEGEinlesen.h"
+#include "LOAList.h"
+#include "LOAirportFrame.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -239,6 +242,7 @@ void InstallImporters()
         {"CrewlisteEinlesen", &TImportServices::CrewlisteEinlesen,
          [](const QString& aFile) { CrewlisteEinlesen(aFile); }},
         {"DelayEinlesen", &TImportServices::DelayEinlesen, [](const QString& aFile) { DelayEinlesen(aFile); }},
+        {"LOAEinlesen", &TImportServices::LOAEinlesen, [](const QString& aFile) { LOAEinlesen(aFile); }},
     };
     for (const TImportHook& i : imports) {
         ImportServices().*(i.Hook) = i.Run;
@@ -271,6 +275,13 @@ void InstallWindows()
         FreeFlugAnalForm();
         WindowServices().FlugAnalyse = nullptr;
         WindowServices().FlugAnalyseVon = nullptr;
+    });
+    WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
+        return ShowLOAirportFrame(aPage, aCode);
+    };
+    Install("TWindowServices::AirportPage", [] {
+        WindowServices().AirportPage = nullptr;
+        FreeLOAList();
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
@@ -432,6 +443,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
+        {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 class TFlugbuchitem;
 
 struct TLogbookServices {
@@ -45,6 +46,7 @@ struct TImportServices {
     std::function<void(const QString&)> SeniorityCOCEinlesen;
     std::function<void(const QString&)> SeniorityCABEinlesen;
     std::function<void(const QString&)> StammlisteCLHEinlesen;
+    std::function<void(const QString&)> LOAEinlesen;  // airport briefing pages
 };
 
 // The windows of the statistics, printing, export and online parts that the
@@ -60,6 +62,9 @@ struct TWindowServices {
     std::function<void()> Export;      // export dialog
     std::function<void()> ICALExport;  // iCalendar file of a chosen period
     std::function<void()> Online;      // online import window
+    // The airport briefing page: its frame made on aPage when there is none,
+    // entered, and with a code that airport shown. Returns the frame.
+    std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;
 };
 
 TLogbookServices& LogbookServices();

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum TFolder { fNone, fBdfl, fProg, fCrew, fBuchung, fDelay, fLLEG };
+enum TFolder { fNone, fBdfl, fProg, fCrew, fBuchung, fDelay, fLLEG, fLOA };
 
 struct TDef {
     const char* caption;
@@ -49,6 +49,7 @@ const TDef& Def(TMainImport aImport)
         {"Senioritätsliste COC einlesen", 11, fCrew, false, false, true, false, nullptr, nullptr, nullptr},
         {"Senioritätsliste CAB einlesen", 11, fCrew, false, false, true, false, nullptr, nullptr, nullptr},
         {"Stammliste CLH", 9, fCrew, false, false, true, false, nullptr, nullptr, nullptr},
+        {"LOA einlesen", 17, fLOA, true, false, true, false, nullptr, nullptr, nullptr},
     };
     return defs[static_cast<int>(aImport)];
 }
@@ -126,6 +127,8 @@ QString TMainActions::FolderOf(TMainImport aImport)
             return DelayDir;
         case fLLEG:
             return LLEGDir;
+        case fLOA:
+            return LOADir;
         case fNone:
             break;
     }
@@ -172,6 +175,8 @@ bool TMainActions::Available(TMainImport aImport) const
             return static_cast<bool>(s.SeniorityCABEinlesen);
         case TMainImport::StammlisteCLH:
             return static_cast<bool>(s.StammlisteCLHEinlesen);
+        case TMainImport::LOA:
+            return static_cast<bool>(s.LOAEinlesen);
     }
     return false;
 }
@@ -237,6 +242,9 @@ void TMainActions::ImportFile(TMainImport aImport, const QString& aFile)
             return;
         case TMainImport::StammlisteCLH:
             call(s.StammlisteCLHEinlesen, "Stammliste CLH");
+            return;
+        case TMainImport::LOA:
+            FMain->LOAImport(aFile);
             return;
     }
 }

@@ -29,6 +29,7 @@ enum class TMainImport {
     SeniorityCOC,
     SeniorityCAB,
     StammlisteCLH,
+    LOA,  // "LOA einlesen"
 };
 
 class TMainActions : public TViewModelBase {

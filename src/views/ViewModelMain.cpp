@@ -81,6 +81,11 @@ void TMainViewModel::DelayImport(const QString& aFileName)
     RunImport(ImportServices().DelayEinlesen, aFileName, "Delays");
 }
 
+void TMainViewModel::LOAImport(const QString& aFileName)
+{
+    RunImport(ImportServices().LOAEinlesen, aFileName, "LOA");
+}
+
 void TMainViewModel::ImportOffBlock(const QString& aFileName)
 {
     RunImport(ImportServices().OffBlockEinlesen, aFileName, "OFFBlock");

@@ -31,6 +31,8 @@ public:
     void LLEGImport(const QString& aFileName);
     void CrewImport(const QString& aFileName);
     void DelayImport(const QString& aFileName);
+    // A saved airport briefing page into the common database.
+    void LOAImport(const QString& aFileName);
     void ImportOffBlock(const QString& aFileName);
 
     // Asks, then checks and corrects the logbook, rebuilds every rotation,

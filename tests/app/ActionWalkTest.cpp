@@ -336,6 +336,9 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     }
     EXPECT_TRUE(layoverOffered);
     EXPECT_TRUE(chosen.contains(QStringLiteral("Flug Analyse")));
+    EXPECT_TRUE(chosen.contains(QStringLiteral("Airportinfo")));
+    EXPECT_EQ(Mainform->ActivePage(), Mainform->Page(QStringLiteral("TabAirport")));
+    ASSERT_NE(Mainform->LOAFrame, nullptr);
 
     // The chart's bar menu on a rotation with a night stop, chosen entry by
     // entry ("Löschen" last: it takes the rotation away).

@@ -45,6 +45,7 @@ struct FakeImports {
         s.SeniorityCOCEinlesen = rec("COC");
         s.SeniorityCABEinlesen = rec("CAB");
         s.StammlisteCLHEinlesen = rec("CLH");
+        s.LOAEinlesen = rec("LOA");
         LogbookServices().Rebuild = [this](bool, TDateTime) { ++rebuilds; };
     }
     ~FakeImports()
@@ -85,6 +86,7 @@ TEST(MainActions, EachImportOpensItsFilterAndFolderAndReadsEveryChosenFile)
         {TMainImport::Airport, 3, ProgDir, {"Flotte:/d/a.pdf", "Flotte:/d/b.ics"}, 0, {"Fertig !"}},
         {TMainImport::SeniorityCAB, 11, CrewDir, {"CAB:/d/a.pdf"}, 0, {}},
         {TMainImport::LLEG, 8, LLEGDir, {"LLEG:/d/a.pdf", "LLEG:/d/b.ics"}, 1, {}},
+        {TMainImport::LOA, 17, LOADir, {"LOA:/d/a.pdf", "LOA:/d/b.ics"}, 0, {}},
     };
     for (const Case& c : cases) {
         TMainViewModel main;

@@ -37,6 +37,7 @@ int Via = 4;
 bool AutoConnect = false, AutoDisconnect = false, LANconnect = false, WWAconnect = false;
 bool LangCrew = false;
 QString GatewayUrl, CraUrl, PortalHost;
+QString MapUrl;
 }  // namespace Online
 namespace Speichern {
 TDateTime Datum = 0;
@@ -450,6 +451,7 @@ void ReadSettings(TIniFile& ini)
     Online::GatewayUrl = ini.ReadString(S("Online"), S("GatewayUrl"), S("https://gateway.crewportal.example"));
     Online::CraUrl = ini.ReadString(S("Online"), S("CraUrl"), S("https://crewportal.example"));
     Online::PortalHost = ini.ReadString(S("Online"), S("PortalHost"), S("crewportal.intern.example"));
+    Online::MapUrl = ini.ReadString(S("Online"), S("MapUrl"), S("https://maps.google.com"));
 
     Speichern::Datum = ini.ReadDate(S("Speichern"), S("Datum"), tarv::Today());
     Speichern::Pfad = AbsoluteFolder(ini.ReadString(S("Speichern"), S("Pfad"), QString()));
@@ -522,6 +524,7 @@ void SaveSettings()
     ini.WriteString(S("Online"), S("GatewayUrl"), Online::GatewayUrl);
     ini.WriteString(S("Online"), S("CraUrl"), Online::CraUrl);
     ini.WriteString(S("Online"), S("PortalHost"), Online::PortalHost);
+    ini.WriteString(S("Online"), S("MapUrl"), Online::MapUrl);
 
     const bool isBackupDir =
         !Speichern::Pfad.isEmpty() && !BackupDir.isEmpty() && NormalFolder(Speichern::Pfad) == NormalFolder(BackupDir);

@@ -38,6 +38,8 @@ extern bool LangCrew;  // written, never read: false after every load
 // The crew portal's hosts: the remote-access gateway and the portal itself as
 // "https://host[:port]", and the portal's host name as the gateway knows it.
 extern QString GatewayUrl, CraUrl, PortalHost;
+// The web map of the airport briefings, "https://host[:port]".
+extern QString MapUrl;
 }  // namespace Online
 namespace Speichern {
 extern TDateTime Datum;  // last backup; default today

@@ -9,6 +9,7 @@
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
 #include "LogbookServices.h"
+#include "Mainform.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
@@ -807,6 +808,10 @@ void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
     aMenu.setToolTipsVisible(true);
     const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
     TFlugbuchitem* E = FGridModel->GetFlugRow(R);
+    if (!airportKurz.isEmpty() && Mainform && WindowServices().AirportPage)
+        connect(aMenu.addAction(QStringLiteral("Airportinfo")), &QAction::triggered, this, [airportKurz] {
+            QTimer::singleShot(0, Mainform, [airportKurz] { Mainform->ShowAirport(airportKurz); });
+        });
     // The layover window comes with a later version.
     if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz))
         MarkNotYetAvailable(aMenu.addAction(QStringLiteral("Layoverinfo")));

@@ -171,8 +171,10 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
         page->setObjectName(p.first);
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
-        // The per-diem and airport pages come with a later version.
-        if (p.first == QLatin1String("TabAirport") || p.first == QLatin1String("TabSpesen")) {
+        // The per-diem page comes with a later version; the airport page with
+        // its frame when the program installed it.
+        if ((p.first == QLatin1String("TabAirport") && !WindowServices().AirportPage) ||
+            p.first == QLatin1String("TabSpesen")) {
             auto* hint = new QLabel(NotYetAvailableText(), page);
             hint->setObjectName(QStringLiteral("NotYetAvailable"));
             hint->setAlignment(Qt::AlignCenter);
@@ -526,7 +528,21 @@ QAction* TMainform::AddImport(QMenu* menu, int aImport)
     }
     std::function<void()> handler;
     if (FImports->Available(kind))
-        handler = [this, kind] { FImports->Run(kind); };
+        handler = [this, kind] {
+            // The airport page shows the briefings just read, also when some
+            // of the files failed.
+            const auto reenter = [this, kind] {
+                if (kind == TMainImport::LOA && ActivePage() == Page(QStringLiteral("TabAirport")))
+                    PagecontrolChange();
+            };
+            try {
+                FImports->Run(kind);
+            } catch (...) {
+                reenter();
+                throw;
+            }
+            reenter();
+        };
     return AddAction(menu, TMainActions::Caption(kind), handler);
 }
 
@@ -602,7 +618,13 @@ void TMainform::BuildMenus()
     // The layover window and the airport page come with the layover information.
     m = menu(nullptr, QStringLiteral("&Airport"));
     AddAction(m, QStringLiteral("Layover-Info"), later);
-    AddAction(m, QStringLiteral("Airport-Liste"), later);
+    std::function<void()> airportListe;
+    if (WindowServices().AirportPage)
+        airportListe = [this] {
+            SetActivePage(Page(QStringLiteral("TabAirport")));
+            PagecontrolChange();
+        };
+    AddAction(m, QStringLiteral("Airport-Liste"), airportListe);
 
     m = menu(nullptr, QStringLiteral("Air&craft"));
     AddAction(m, QStringLiteral("Aircraft"), [this] {
@@ -660,6 +682,7 @@ void TMainform::BuildMenus()
           TMainImport::Delay, TMainImport::LLEG, TMainImport::WUK, TMainImport::BLZ68, TMainImport::Airport,
           TMainImport::SeniorityCOC, TMainImport::SeniorityCAB})
         imp_(m, kind);
+    imp_(m, TMainImport::LOA);
     AddAction(m, QStringLiteral("Umläufe einlesen"), later);
     AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
 
@@ -798,8 +821,19 @@ void TMainform::PagecontrolChange()
             page->layout()->addWidget(FProfilFrame);
         }
         FProfilFrame->SetDaten();
+    } else if (page == Page(QStringLiteral("TabAirport")) && WindowServices().AirportPage) {
+        LOAFrame = WindowServices().AirportPage(page, QString());
     }
     // The per-diem, profile and airport frames come with their pages' windows.
+}
+
+void TMainform::ShowAirport(const QString& aCode)
+{
+    if (!WindowServices().AirportPage)
+        return;
+    QWidget* page = Page(QStringLiteral("TabAirport"));
+    SetActivePage(page);
+    LOAFrame = WindowServices().AirportPage(page, aCode);
 }
 
 void TMainform::ActHinweisExecute()

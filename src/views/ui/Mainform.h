@@ -54,6 +54,8 @@ public:
     void OnDruckUmlauf(TUmlObj* aUml);
     void SetExportTyp(int aTyp);
     void ActHinweisExecute();
+    // The airport page with that airport shown (IATA or ICAO code).
+    void ShowAirport(const QString& aCode);
     void ActTermineExecute();
     void ApplyWindowState();
     void StoreWindowState();
@@ -127,6 +129,8 @@ public:
     QTimer* Globaltimer() const { return FGlobaltimer; }
     // The logbook page on TabFlugbuch, made in FormCreate.
     TFlugbuchframe* FlugbuchFrame = nullptr;
+    // The airport briefing page's frame, made when the page is first shown.
+    QWidget* LOAFrame = nullptr;
     // The seniority list, made on first use.
     TSenListeForm* FSenListeForm = nullptr;
     // The duty-plan chart on Panel1, made in FormCreate.

@@ -805,3 +805,32 @@ TEST(MainformImportDialog, OffersTheFilesOfItsFilterWhateverTheirCase)
         EXPECT_EQ(angeboten, c.angeboten);
     }
 }
+
+// The airport page comes with its frame when the program installed it: the
+// menu shows the page and enters the frame, a code is handed on to it.
+TEST_F(MainformTest, TheAirportPageEntersTheInstalledFrame)
+{
+    QStringList calls;
+    QWidget* made = nullptr;
+    tarv::test::ScopedValue<std::function<QWidget*(QWidget*, const QString&)>> hook(
+        WindowServices().AirportPage, [&](QWidget* aPage, const QString& aCode) {
+            calls << aPage->objectName() + QLatin1Char(':') + aCode;
+            if (!made)
+                made = new QWidget(aPage);
+            return made;
+        });
+    ShowLogbookPage();
+    EXPECT_EQ(form->Page("TabAirport")->findChild<QLabel*>(QStringLiteral("NotYetAvailable")), nullptr);
+    QAction* liste = form->Action(QStringLiteral("Airport-Liste"));
+    ASSERT_TRUE(liste->isEnabled());
+    liste->trigger();
+    EXPECT_EQ(ActiveName(), "TabAirport");
+    EXPECT_EQ(calls, QStringList{"TabAirport:"});
+    EXPECT_EQ(form->LOAFrame, made);
+
+    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    form->ShowAirport(QStringLiteral("FRA"));
+    EXPECT_EQ(ActiveName(), "TabAirport");
+    EXPECT_EQ(calls, (QStringList{"TabAirport:", "TabAirport:FRA"}));
+    EXPECT_TRUE(form->Action(QStringLiteral("LOA einlesen")) != nullptr);
+}
