@@ -60,6 +60,8 @@ struct TWindowServices {
     std::function<void()> Export;      // export dialog
     std::function<void()> ICALExport;  // iCalendar file of a chosen period
     std::function<void()> Online;      // online import window
+    // Layover window positioned on a destination code.
+    std::function<void(const QString& aIATA)> Layover;
 };
 
 TLogbookServices& LogbookServices();

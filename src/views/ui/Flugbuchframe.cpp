@@ -807,9 +807,17 @@ void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
     aMenu.setToolTipsVisible(true);
     const QString airportKurz = FGridModel->Cell(C, R).Text.trimmed();
     TFlugbuchitem* E = FGridModel->GetFlugRow(R);
-    // The layover window comes with a later version.
-    if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz))
-        MarkNotYetAvailable(aMenu.addAction(QStringLiteral("Layoverinfo")));
+    if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz)) {
+        QAction* layover = aMenu.addAction(QStringLiteral("Layoverinfo"));
+        if (WindowServices().Layover)
+            connect(layover, &QAction::triggered, this, [this, airportKurz] {
+                QTimer::singleShot(0, this, [airportKurz] {
+                    MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
+                });
+            });
+        else
+            MarkNotYetAvailable(layover);
+    }
     // The windows open after the menu has closed.
     if (E && !E->AC.isEmpty())
         connect(aMenu.addAction(QStringLiteral("Crewliste")), &QAction::triggered, this, [this, C, R] {
