@@ -91,10 +91,12 @@ TLayoverForm::TLayoverForm(QWidget* parent, std::unique_ptr<tarv::db::TQuery> aL
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->verticalHeader()->hide();
+    // Wide enough for an airport's name and its city.
     FGrid->setColumnWidth(0, 48);
-    FGrid->setColumnWidth(1, 120);
-    FGrid->setColumnWidth(2, 110);
-    FGrid->setMinimumWidth(300);
+    FGrid->setColumnWidth(1, 190);
+    FGrid->setColumnWidth(2, 120);
+    FGrid->horizontalHeader()->setStretchLastSection(true);
+    FGrid->setMinimumWidth(380);
     connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         if (QAbstractButton* b = FSort->button(col))
             b->setChecked(true);
