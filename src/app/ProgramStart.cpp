@@ -31,6 +31,7 @@
 #include "LLEGEinlesen.h"
 #include "LOAList.h"
 #include "LOAirportFrame.h"
+#include "LayoverForm.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -41,6 +42,7 @@
 #include "ModelSpesen.h"
 #include "NetLinePDF.h"
 #include "Passwortform.h"
+#include "PendingLayover.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
 #include "QtPrintUi.h"
@@ -287,6 +289,22 @@ void InstallWindows()
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
 }
 
+// The layover scanner, which keeps the layover store in step with the Layover
+// folder, and the layover window.
+void InstallLayover()
+{
+    PendingLayover = new TPendingLayover();
+    Install("PendingLayover", [] {
+        delete PendingLayover;
+        PendingLayover = nullptr;
+    });
+    WindowServices().Layover = [](const QString& aIATA) { ShowLayoverForm(Mainform, aIATA); };
+    Install("TWindowServices::Layover", [] {
+        FreeLayoverForm();
+        WindowServices().Layover = nullptr;
+    });
+}
+
 // The skin chosen in the settings, from the built-in ones or the skins folder.
 void ApplySkin()
 {
@@ -397,6 +415,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     InstallImporters();
     InstallWindows();
     InstallPortalPasswort();
+    InstallLayover();
     ApplySkin();
 
     Info(QStringLiteral("Start"));
@@ -444,6 +463,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
+        {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
         {QStringLiteral("Mainform"), Mainform != nullptr},
     };

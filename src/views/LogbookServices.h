@@ -65,6 +65,8 @@ struct TWindowServices {
     // The airport briefing page: its frame made on aPage when there is none,
     // entered, and with a code that airport shown. Returns the frame.
     std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;
+    // Layover window positioned on a destination code.
+    std::function<void(const QString& aIATA)> Layover;
 };
 
 TLogbookServices& LogbookServices();

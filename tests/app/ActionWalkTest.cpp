@@ -189,21 +189,14 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     ASSERT_GT(Shown().bars, 5);
     ASSERT_GT(Shown().gridRows, 31);
 
-    // Layover information for a night stop of the month, so the chart and the
-    // grid offer their layover entries.
+    // A downloaded layover document for a night stop of the month, recorded by
+    // the layover scan, so the chart and the grid offer their layover entries.
     QString nightstop;
     ASSERT_NE(LayoverBar(nightstop), QPoint(-1, -1));
-    {
-        QSqlQuery q(Datacom->Connection());
-        ASSERT_TRUE(
-            q.prepare(QStringLiteral("insert into layover (IATA, Datname, Datum, Vorhanden, Laden, Pending, "
-                                     "Groesse) values (?, ?, ?, 1, 0, 0, 0)")));
-        q.addBindValue(nightstop);
-        q.addBindValue(nightstop + QStringLiteral(".pdf"));
-        q.addBindValue(QStringLiteral("2024-01-01"));
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
-    RepositoryLayover->AddLaySection(nightstop, QStringLiteral("Hotel"), QString(), QStringLiteral("Hotel am Park"), 1);
+    root.Write(QStringLiteral("Layover/") + nightstop + QStringLiteral(".json"),
+               R"({"response":[{"category":"accommodation_LH","sections":[{"title":"Hotel am Park"}]}]})");
+    MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Check, QString()));
+    ASSERT_TRUE(RepositoryLayover->ExistsLayover(nightstop));
 
     WindowCloser closer;
     QStringList log;

@@ -4,9 +4,11 @@
 #include "APICrewList.h"
 #include "APIDutyplan.h"
 #include "APILLEG.h"
+#include "APILayover.h"
 #include "FuzzSupport.h"
 #include "APICrewlistEinlesen.h"
 #include "ImpAPIDutyplan.h"
+#include "JSonLayover.h"
 #include "LLEGEinlesen.h"
 
 namespace {
@@ -51,6 +53,16 @@ void Werte(const QByteArray& aBytes)
     }
 }
 
+void Layover(const QByteArray& aBytes)
+{
+    TAPILayover::LoadJson(aBytes, QStringLiteral("JFK.json"));
+}
+
+void LayoverListe(const QByteArray& aBytes)
+{
+    TJSonLayoverList().LoadJson(aBytes, QStringLiteral("LayAll.json"));
+}
+
 void CrewlisteLesen(const QByteArray& aBytes)
 {
     TImportResult r;
@@ -61,7 +73,7 @@ const tarv::fuzz::TReader kReaders[] = {
     {"Dienstplan", Dienstplan},          {"Dienstplan-Dokument", Record<TAPIDutyplan>},
     {"Landebericht", Landebericht},      {"Landebericht-Dokument", Record<TAPILLEGClass>},
     {"Crewliste", Record<TAPICrewlist>}, {"Werte", Werte},
-    {"Crewliste gelesen", CrewlisteLesen},
+    {"Crewliste gelesen", CrewlisteLesen}, {"Layover", Layover}, {"Layover-Liste", LayoverListe},
 };
 
 }  // namespace

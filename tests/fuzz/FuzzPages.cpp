@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "HTMLCrewParser.h"
 #include "HTMLDelayParser.h"
+#include "HTMLLOAParser.h"
 #include "HTMLMPGParser.h"
 #include "HTMLParserDatenblatt.h"
 #include "Seams.h"
@@ -59,6 +60,11 @@ void Requesttermine(const QByteArray& aBytes)
     RequestTermineLesen(aBytes, subcat, value);
 }
 
+void Briefing(const QByteArray& aBytes)
+{
+    THTMLLOAParser::ReadPage(aBytes);
+}
+
 void Datenblatt(const QByteArray& aBytes)
 {
     TDatenblattWerte w;
@@ -69,7 +75,7 @@ const tarv::fuzz::TReader kReaders[] = {
     {"Seite", Seite},
     {"Dienstplan", Dienstplan},
     {"Crewseite", Crewseite}, {"Simulator-Crewseite", SimCrewseite}, {"Delay", Delay},
-    {"Requesttermine", Requesttermine}, {"Datenblatt", Datenblatt},
+    {"Requesttermine", Requesttermine}, {"Datenblatt", Datenblatt}, {"Flughafen-Briefing", Briefing},
 };
 
 }  // namespace

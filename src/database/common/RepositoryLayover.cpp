@@ -49,13 +49,16 @@ void TRepositoryLayover::AddLaySection(const QString& IATA, const QString& Secti
     QString text = info;
     text.replace(TelephoneLabel(), QStringLiteral("Tel."));
     text.replace(QStringLiteral(") +"), QStringLiteral("Tel. +"));
+    // A section without subsection is written with an empty one, never NULL: a
+    // NULL key would not find the row again, and each analysis would add one.
+    const QString subSection = SubSection.isNull() ? QStringLiteral("") : SubSection;
     try {
         fQry->Close();
         TTransactionGuard guard(fQry->Connection());
         UpsertRow(fQry->Connection(), QStringLiteral("layinfo"),
                   {{QStringLiteral("IATA"), IATA},
                    {QStringLiteral("Section"), Section},
-                   {QStringLiteral("SubSection"), SubSection}},
+                   {QStringLiteral("SubSection"), subSection}},
                   {{QStringLiteral("pos"), pos}, {QStringLiteral("info"), text}});
         guard.Commit();
     } catch (const std::exception& e) {

@@ -812,9 +812,17 @@ void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
         connect(aMenu.addAction(QStringLiteral("Airportinfo")), &QAction::triggered, this, [airportKurz] {
             QTimer::singleShot(0, Mainform, [airportKurz] { Mainform->ShowAirport(airportKurz); });
         });
-    // The layover window comes with a later version.
-    if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz))
-        MarkNotYetAvailable(aMenu.addAction(QStringLiteral("Layoverinfo")));
+    if (!airportKurz.isEmpty() && RepositoryLayover && IsLHorLCAG() && RepositoryLayover->ExistsLayover(airportKurz)) {
+        QAction* layover = aMenu.addAction(QStringLiteral("Layoverinfo"));
+        if (WindowServices().Layover)
+            connect(layover, &QAction::triggered, this, [this, airportKurz] {
+                QTimer::singleShot(0, this, [airportKurz] {
+                    MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Show, airportKurz));
+                });
+            });
+        else
+            MarkNotYetAvailable(layover);
+    }
     // The windows open after the menu has closed.
     if (E && !E->AC.isEmpty())
         connect(aMenu.addAction(QStringLiteral("Crewliste")), &QAction::triggered, this, [this, C, R] {

@@ -389,8 +389,7 @@ void TMainform::BuildToolbar(QToolBar* bar)
     AddBarWidget(bar, button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
                              WindowHook(&TWindowServices::Statistik)));
     AddBarWidget(bar, button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
-    // The layover window comes with the layover information.
-    AddBarWidget(bar, button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), {}));
+    AddBarWidget(bar, button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), NextLayoverHandler()));
     // Sichern and Beenden stand at the right end while the window is wide enough.
     auto* stretch = new QWidget(parent);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -615,9 +614,8 @@ void TMainform::BuildMenus()
     m->addSeparator();
     AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
 
-    // The layover window and the airport page come with the layover information.
     m = menu(nullptr, QStringLiteral("&Airport"));
-    AddAction(m, QStringLiteral("Layover-Info"), later);
+    AddAction(m, QStringLiteral("Layover-Info"), NextLayoverHandler());
     std::function<void()> airportListe;
     if (WindowServices().AirportPage)
         airportListe = [this] {
@@ -877,9 +875,17 @@ void TMainform::OnDruckUmlauf(TUmlObj*)
     // The rotation printout comes with the printing windows.
 }
 
-void TMainform::ShowLayoverWindow(const QString&)
+void TMainform::ShowLayoverWindow(const QString& aIATA)
 {
-    // The layover window comes with the layover information.
+    if (WindowServices().Layover)
+        Guarded([&aIATA] { WindowServices().Layover(aIATA); });
+}
+
+std::function<void()> TMainform::NextLayoverHandler()
+{
+    if (!WindowServices().Layover)
+        return {};
+    return [this] { ViewModel()->ShowNextLayover(); };
 }
 
 void TMainform::ShowPageByMessage(int aShowTyp)
@@ -1065,8 +1071,13 @@ void TMainform::GlobaltimerTimer()
     FreeSplash();
     if (FAppisClosing)
         return;
-    if (CheckUpdate(this, Settings::Start::NextCheckUpdate) < 1)
-        MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Check, QString()));
+    if (CheckUpdate(this, Settings::Start::NextCheckUpdate) < 1) {
+        try {
+            MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Check, QString()));
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Layover"));
+        }
+    }
 }
 
 void TMainform::closeEvent(QCloseEvent* event)

@@ -159,6 +159,9 @@ private:
     void ShowHint(QObject* aControl, const QString& aHint);
     void ShowPageByMessage(int aShowTyp);
     void ShowLayoverWindow(const QString& aIATA);
+    // "Layover-Info": the window on the night stop of the current or next
+    // rotation; empty when the layover window is not installed.
+    std::function<void()> NextLayoverHandler();
     QWidget* GetDetailFrame();
     void Info(const QString& aText);
 

@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "LogbookServices.h"
 #include "ModelAktuell.h"
 #include "NotYetAvailable.h"
 #include "Seams.h"
@@ -366,12 +367,18 @@ void TFrameEinsatzplan::BarMenu(const QPoint& aPos)
         FMenu->close();
     });
     FMenu->addAction(QStringLiteral("Detail"), this, [this] { Guarded([this] { ViewModel()->ShowDetail(); }); });
-    // The rotation printout and the layover window come with a later version.
+    // The rotation printout comes with a later version.
     MarkNotYetAvailable(FMenu->addAction(QStringLiteral("Drucken")));
     const QStringList layover = vm->LayoverCaptions();
     if (!layover.isEmpty())
         FMenu->addSeparator();
-    for (const QString& caption : layover)
-        MarkNotYetAvailable(FMenu->addAction(caption));
+    for (const QString& caption : layover) {
+        QAction* a = FMenu->addAction(caption);
+        if (WindowServices().Layover)
+            connect(a, &QAction::triggered, this,
+                    [this, caption] { Guarded([this, caption] { ViewModel()->ShowLayover(caption); }); });
+        else
+            MarkNotYetAvailable(a);
+    }
     FMenu->popup(mapToGlobal(aPos));
 }

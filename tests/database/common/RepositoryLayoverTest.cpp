@@ -80,6 +80,14 @@ TEST_F(RepositoryLayoverTest, SectionsAreStoredOnceAndReadBack)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 2);
+    // A section without subsection is replaced as well (the layover scanner
+    // writes its sections so).
+    store->AddLaySection("NRT", "Ankunft", QString(), "erst", 0);
+    store->AddLaySection("NRT", "Ankunft", QString(), "dann", 1);
+    ASSERT_TRUE(q.exec("select count(*), max(info) from layinfo where IATA = 'NRT'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("dann"));
 
     QString text;
     store->GetEinreise("JFK", false, text);
