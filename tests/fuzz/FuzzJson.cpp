@@ -2,11 +2,11 @@
 // reader, the rest is the file. A new JSON reader is one line in the table below.
 
 #include "APICrewList.h"
+#include "APICrewlistEinlesen.h"
 #include "APIDutyplan.h"
 #include "APILLEG.h"
 #include "APILayover.h"
 #include "FuzzSupport.h"
-#include "APICrewlistEinlesen.h"
 #include "ImpAPIDutyplan.h"
 #include "JSonLayover.h"
 #include "LLEGEinlesen.h"
@@ -70,10 +70,15 @@ void CrewlisteLesen(const QByteArray& aBytes)
 }
 
 const tarv::fuzz::TReader kReaders[] = {
-    {"Dienstplan", Dienstplan},          {"Dienstplan-Dokument", Record<TAPIDutyplan>},
-    {"Landebericht", Landebericht},      {"Landebericht-Dokument", Record<TAPILLEGClass>},
-    {"Crewliste", Record<TAPICrewlist>}, {"Werte", Werte},
-    {"Crewliste gelesen", CrewlisteLesen}, {"Layover", Layover}, {"Layover-Liste", LayoverListe},
+    {"Dienstplan", Dienstplan},
+    {"Dienstplan-Dokument", Record<TAPIDutyplan>},
+    {"Landebericht", Landebericht},
+    {"Landebericht-Dokument", Record<TAPILLEGClass>},
+    {"Crewliste", Record<TAPICrewlist>},
+    {"Werte", Werte},
+    {"Crewliste gelesen", CrewlisteLesen},
+    {"Layover", Layover},
+    {"Layover-Liste", LayoverListe},
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "HTMLLOAParser.h"
 #include "HTMLMPGParser.h"
 #include "HTMLParserDatenblatt.h"
-#include "Seams.h"
 #include "HTMLParserDutyplan.h"
 #include "MyIEParser.h"
+#include "Seams.h"
 
 namespace {
 
@@ -72,10 +72,10 @@ void Datenblatt(const QByteArray& aBytes)
 }
 
 const tarv::fuzz::TReader kReaders[] = {
-    {"Seite", Seite},
-    {"Dienstplan", Dienstplan},
-    {"Crewseite", Crewseite}, {"Simulator-Crewseite", SimCrewseite}, {"Delay", Delay},
-    {"Requesttermine", Requesttermine}, {"Datenblatt", Datenblatt}, {"Flughafen-Briefing", Briefing},
+    {"Seite", Seite},           {"Dienstplan", Dienstplan},
+    {"Crewseite", Crewseite},   {"Simulator-Crewseite", SimCrewseite},
+    {"Delay", Delay},           {"Requesttermine", Requesttermine},
+    {"Datenblatt", Datenblatt}, {"Flughafen-Briefing", Briefing},
 };
 
 }  // namespace

@@ -3,11 +3,11 @@
 // the document. What the XML parser refuses never reaches a reader (the import
 // refuses such a file before).
 
-#include "FuzzSupport.h"
 #include "BCRLPDFEinlesen.h"
+#include "FuzzSupport.h"
 #include "ImpBlz68.h"
-#include "Seams.h"
 #include "NetLinePDF.h"
+#include "Seams.h"
 
 #include <QDomDocument>
 
@@ -60,9 +60,10 @@ void Blz68(const QByteArray& aBytes)
 
 // A new reader of converted PDF XML is one line here.
 const tarv::fuzz::TReader kReaders[] = {
-    {"Dienstplan CFG", Roster<kCFG>}, {"Dienstplan CIB", Roster<kCIB>}, {"Dienstplan CLH", Roster<kCLH>},
-    {"Dienstplan GWI", Roster<kGWI>}, {"Dienstplan LHI", Roster<kLHI>}, {"Dienstplan BOX", Roster<kBOX>},
-    {"Crewliste", Crewliste}, {"BLZ68", Blz68},
+    {"Dienstplan CFG", Roster<kCFG>}, {"Dienstplan CIB", Roster<kCIB>},
+    {"Dienstplan CLH", Roster<kCLH>}, {"Dienstplan GWI", Roster<kGWI>},
+    {"Dienstplan LHI", Roster<kLHI>}, {"Dienstplan BOX", Roster<kBOX>},
+    {"Crewliste", Crewliste},         {"BLZ68", Blz68},
 };
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The readers of text files: the first byte picks the reader, the rest is the
 // file's bytes. A new text reader is one line in the table below, bytes in.
 
-#include "FuzzSupport.h"
 #include "BDFL.h"
 #include "BuchungEinlesen.h"
 #include "CrewText.h"
+#include "FuzzSupport.h"
 #include "ImpOFFBlock.h"
+#include "LLEGEinlesen.h"
 #include "Seams.h"
 #include "WUKEinlesen.h"
-#include "LLEGEinlesen.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ void LandeberichtOhneName(const QByteArray& aBytes)
 {
     Landebericht(aBytes, "bericht.txt");
 }
-
 
 // Every crew read names its flight and its day.
 void ExpectCrews(const TImportResult& aResult)
