@@ -64,23 +64,6 @@ TDateTime CellTime(const QString& t)
     return StrToZeitHHMM(t.trimmed());
 }
 
-bool IsFlugRowTyp(int typ)
-{
-    switch (typ) {
-        case DutyType::Flug:
-        case DutyType::Sim:
-        case DutyType::Emergency:
-        case DutyType::Dienstlich:
-        case DutyType::Medical:
-        case DutyType::Sonstiges:
-        case DutyType::SbRes:
-        case DutyType::Ausbildung:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 QColor BlendColors(const QColor& c1, const QColor& c2, int w)
@@ -332,7 +315,7 @@ void TFlugbuchGridModel::Flugbucheinlesen(TFlugList* aList, TDateTime aFirstday,
             if (E->SchichtDatum() >= N)
                 break;
             if (E->Plan()->LTStart() >= F) {
-                if (IsFlugRowTyp(E->Typ) && !E->Layover)
+                if (IsZeitTyp(E->Typ) && !E->Layover)
                     AddFlugRow(E);
                 else
                     AddDayEntry(E);

@@ -61,3 +61,17 @@ void RunPicked(const TReader (&aTable)[N], const uint8_t* aData, size_t aSize)
 }
 
 }  // namespace tarv::fuzz
+
+// The two entry points of a target that runs a table of readers; aFirma is the
+// airline of the profile.
+#define TARV_FUZZ_READER_TABLE(aTable, aFirma)                              \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)            \
+    {                                                                       \
+        tarv::fuzz::Setup(argc, argv, aFirma);                              \
+        return 0;                                                           \
+    }                                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
+    {                                                                       \
+        tarv::fuzz::RunPicked(aTable, data, size);                          \
+        return 0;                                                           \
+    }

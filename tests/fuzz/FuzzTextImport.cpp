@@ -100,14 +100,4 @@ const tarv::fuzz::TReader kReaders[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    tarv::fuzz::Setup(argc, argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    tarv::fuzz::RunPicked(kReaders, data, size);
-    return 0;
-}
+TARV_FUZZ_READER_TABLE(kReaders, "LH")

@@ -890,60 +890,32 @@ TResult Measure(const TOptions& o, int years)
     return r;
 }
 
-QString Ms(double ms)
-{
-    return ms >= 100 ? QString::number(ms, 'f', 0) + QStringLiteral(" ms")
-                     : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
-}
-QString Ratio(double a, double b)
-{
-    return b > 0 ? QString::number(a / b, 'f', 2) + QStringLiteral("×") : QStringLiteral("–");
-}
-
 void Print(const QList<TResult>& results, int repeat)
 {
-    auto line = [](const QStringList& cells) {
-        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
-    };
     std::printf("Medians of %d runs; %d cores.\n\n", repeat, QThread::idealThreadCount());
-    QStringList head{QStringLiteral("operation")};
-    for (const TResult& r : results)
-        head << QStringLiteral("%1 y").arg(r.Years) << QStringLiteral("floor %1 y").arg(r.Years)
-             << QStringLiteral("ratio %1 y").arg(r.Years);
-    line(head);
-    QStringList sep;
-    for (int i = 0; i < head.size(); ++i)
-        sep << QStringLiteral("---");
-    line(sep);
-    auto row = [&](const QString& name, auto get) {
-        QStringList cells{name};
-        for (const TResult& r : results) {
-            const auto [a, b] = get(r);
-            cells << Ms(a) << Ms(b) << Ratio(a, b);
-        }
-        line(cells);
-    };
-    row(QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction, the "
+    const TRatioTable table(results);
+    table.Row(
+        QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction, the "
                        "program's pragmas and cache)"),
         [](const TResult& r) { return std::pair(r.Rebuild, r.RebuildFloor); });
-    row(QStringLiteral("one month into the grid (floor: the month's rows)"),
-        [](const TResult& r) { return std::pair(r.Month, r.MonthRows); });
-    row(QStringLiteral("one month into the grid (floor: rows and the two crew queries)"),
-        [](const TResult& r) { return std::pair(r.Month, r.MonthCrews); });
-    row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
-        [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
-    row(QStringLiteral("backup of the personal data (floor: zlib level 1 on the same 16 KiB blocks)"),
-        [](const TResult& r) { return std::pair(r.Backup, r.Blocks1); });
-    row(QStringLiteral("backup of the personal data (floor: zlib level 6 on the same 16 KiB blocks)"),
-        [](const TResult& r) { return std::pair(r.Backup, r.Blocks6); });
-    row(QStringLiteral("restore (floor: zlib gunzip)"),
-        [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
-    row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
-        [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
-    row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),
-        [](const TResult& r) { return std::pair(r.Totals, r.TotalsFloor); });
-    row(QStringLiteral("statistics view model, whole logbook (floor: one GROUP BY per month)"),
-        [](const TResult& r) { return std::pair(r.Stats, r.StatsFloor); });
+    table.Row(QStringLiteral("one month into the grid (floor: the month's rows)"),
+              [](const TResult& r) { return std::pair(r.Month, r.MonthRows); });
+    table.Row(QStringLiteral("one month into the grid (floor: rows and the two crew queries)"),
+              [](const TResult& r) { return std::pair(r.Month, r.MonthCrews); });
+    table.Row(QStringLiteral("backup of the personal data (floor: zlib gzip -6)"),
+              [](const TResult& r) { return std::pair(r.Backup, r.Gzip); });
+    table.Row(QStringLiteral("backup of the personal data (floor: zlib level 1 on the same 16 KiB blocks)"),
+              [](const TResult& r) { return std::pair(r.Backup, r.Blocks1); });
+    table.Row(QStringLiteral("backup of the personal data (floor: zlib level 6 on the same 16 KiB blocks)"),
+              [](const TResult& r) { return std::pair(r.Backup, r.Blocks6); });
+    table.Row(QStringLiteral("restore (floor: zlib gunzip)"),
+              [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
+    table.Row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
+              [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
+    table.Row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),
+              [](const TResult& r) { return std::pair(r.Totals, r.TotalsFloor); });
+    table.Row(QStringLiteral("statistics view model, whole logbook (floor: one GROUP BY per month)"),
+              [](const TResult& r) { return std::pair(r.Stats, r.StatsFloor); });
     std::printf("\n");
     for (const TResult& r : results) {
         std::printf(

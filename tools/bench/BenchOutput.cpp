@@ -438,48 +438,20 @@ void PrintOutput(const QList<TOutputResult>& aResults)
 {
     if (aResults.isEmpty())
         return;
-    auto ms = [](double v) {
-        if (v < 0)
-            return QStringLiteral("–");
-        return v >= 100 ? QString::number(v, 'f', 0) + QStringLiteral(" ms")
-                        : QString::number(v, 'f', 1) + QStringLiteral(" ms");
-    };
-    auto ratio = [](double a, double b) {
-        return a > 0 && b > 0 ? QString::number(a / b, 'f', 2) + QStringLiteral("×") : QStringLiteral("–");
-    };
-    auto line = [](const QStringList& cells) {
-        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
-    };
     std::printf("\n");
-    QStringList head{QStringLiteral("operation")};
-    for (const TOutputResult& r : aResults)
-        head << QStringLiteral("%1 y").arg(r.Years) << QStringLiteral("floor %1 y").arg(r.Years)
-             << QStringLiteral("ratio %1 y").arg(r.Years);
-    line(head);
-    QStringList sep;
-    for (int i = 0; i < head.size(); ++i)
-        sep << QStringLiteral("---");
-    line(sep);
-    auto row = [&](const QString& name, auto get) {
-        QStringList cells{name};
-        for (const TOutputResult& r : aResults) {
-            const auto [a, b] = get(r);
-            cells << ms(a) << ms(b) << ratio(a, b);
-        }
-        line(cells);
-    };
-    row(QStringLiteral("iCalendar export of all years (floor: python3-icalendar writing the file)"),
-        [](const TOutputResult& r) { return std::pair(r.Export, r.PyWrite); });
-    row(QStringLiteral("iCalendar export of all years through its window (floor: the export without it)"),
-        [](const TOutputResult& r) { return std::pair(r.ExportWindow, r.Export); });
-    row(QStringLiteral("iCalendar read of that file (floor: python3-icalendar parsing it)"),
-        [](const TOutputResult& r) { return std::pair(r.Read, r.PyParse); });
-    row(QStringLiteral("iCalendar import of ten months, read and store (floor: python3-icalendar parsing it)"),
-        [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
-    row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
-        [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
-    row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),
-        [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
+    const TRatioTable table(aResults);
+    table.Row(QStringLiteral("iCalendar export of all years (floor: python3-icalendar writing the file)"),
+              [](const TOutputResult& r) { return std::pair(r.Export, r.PyWrite); });
+    table.Row(QStringLiteral("iCalendar export of all years through its window (floor: the export without it)"),
+              [](const TOutputResult& r) { return std::pair(r.ExportWindow, r.Export); });
+    table.Row(QStringLiteral("iCalendar read of that file (floor: python3-icalendar parsing it)"),
+              [](const TOutputResult& r) { return std::pair(r.Read, r.PyParse); });
+    table.Row(QStringLiteral("iCalendar import of ten months, read and store (floor: python3-icalendar parsing it)"),
+              [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
+    table.Row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
+              [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
+    table.Row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),
+              [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
 #include <functional>
 
 // What the main part of the benchmark lends to this part.
@@ -39,3 +41,47 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
 TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat,
                             const TBenchContext& aContext);
 void PrintOutput(const QList<TOutputResult>& aResults);
+
+// A markdown table of operations against their floors: for each size of aResults
+// the operation's time, its floor's time and their ratio ("–" where one is missing).
+// Row's getter gives the pair (time, floor) of one result.
+template <class TRes>
+class TRatioTable {
+public:
+    explicit TRatioTable(const QList<TRes>& aResults) : FResults(aResults)
+    {
+        QStringList head{QStringLiteral("operation")};
+        for (const TRes& r : FResults)
+            head << QStringLiteral("%1 y").arg(r.Years) << QStringLiteral("floor %1 y").arg(r.Years)
+                 << QStringLiteral("ratio %1 y").arg(r.Years);
+        Line(head);
+        QStringList sep;
+        for (int i = 0; i < head.size(); ++i)
+            sep << QStringLiteral("---");
+        Line(sep);
+    }
+    template <class Get>
+    void Row(const QString& aName, Get aGet) const
+    {
+        QStringList cells{aName};
+        for (const TRes& r : FResults) {
+            const auto [a, b] = aGet(r);
+            cells << Ms(a) << Ms(b)
+                  << (a > 0 && b > 0 ? QString::number(a / b, 'f', 2) + QStringLiteral("×") : QStringLiteral("–"));
+        }
+        Line(cells);
+    }
+
+private:
+    static QString Ms(double v)
+    {
+        if (v < 0)
+            return QStringLiteral("–");
+        return QString::number(v, 'f', v >= 100 ? 0 : 1) + QStringLiteral(" ms");
+    }
+    static void Line(const QStringList& aCells)
+    {
+        std::printf("| %s |\n", qPrintable(aCells.join(QStringLiteral(" | "))));
+    }
+    const QList<TRes>& FResults;
+};

@@ -23,6 +23,16 @@ bool NeedsQuotes(const QString& aParam)
     return false;
 }
 
+// A parameter as written: in double quotes, inner quotes doubled, when it needs them.
+QString ParamText(const QString& aParam)
+{
+    if (!NeedsQuotes(aParam))
+        return aParam;
+    QString q = aParam;
+    q.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 // The parameter text between the name and the ":": split at ";" and, outside
 // double quotes, at blanks; quoted parameters lose their quotes.
 QStringList SplitParams(const QString& aText)
@@ -111,16 +121,8 @@ QString TVProperty::Text() const
     if (!FIsSet)
         return QString();
     QString s = PropertyName();
-    for (const QString& p : FPropertyParams) {
-        s += QLatin1Char(';');
-        if (NeedsQuotes(p)) {
-            QString q = p;
-            q.replace(QLatin1String("\""), QLatin1String("\"\""));
-            s += QLatin1Char('"') + q + QLatin1Char('"');
-        } else {
-            s += p;
-        }
-    }
+    for (const QString& p : FPropertyParams)
+        s += QLatin1Char(';') + ParamText(p);
     return s + QLatin1Char(':') + PropertyValue();
 }
 
@@ -223,7 +225,7 @@ QString TVProperty::EncodedText() const
     }
     QString s = name;
     for (const QString& p : FPropertyParams)
-        s += QLatin1Char(';') + p;
+        s += QLatin1Char(';') + ParamText(p);
     return s + QLatin1Char(':') + value;
 }
 

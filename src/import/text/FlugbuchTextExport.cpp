@@ -39,23 +39,6 @@ QString Zeit(const QVariant& aWert)
     return Uhrzeit(tarv::db::ReadTime(aWert));
 }
 
-bool MitZeiten(int aTyp)
-{
-    switch (aTyp) {
-        case DutyType::Flug:
-        case DutyType::Sim:
-        case DutyType::Emergency:
-        case DutyType::Dienstlich:
-        case DutyType::Medical:
-        case DutyType::Sonstiges:
-        case DutyType::SbRes:
-        case DutyType::Ausbildung:
-            return true;
-        default:
-            return false;
-    }
-}
-
 const char* Wort(int aTyp)
 {
     switch (aTyp) {
@@ -91,7 +74,7 @@ QString FlugbuchTextZeile(const TFlugdatZeile& z)
 {
     QStringList felder;
     felder << Datum(z.Tag) << QString::number(z.Typ) << Feld(z.UmlNr);
-    if (MitZeiten(z.Typ) && z.Flug) {
+    if (IsZeitTyp(z.Typ) && z.Flug) {
         const TFlugbuchitem& f = *z.Flug;
         felder << Feld(f.FlugNr()) << Feld(f.Von()) << Zeit(z.Ab) << Zeit(z.An) << Feld(z.Nach) << Feld(z.KZ)
                << Zeit(z.IstAb) << Zeit(z.IstAn) << (f.DH ? QStringLiteral("DH") : QString())

@@ -92,6 +92,23 @@ bool IsGanztagTyp(int aTyp)
     }
 }
 
+bool IsZeitTyp(int aTyp)
+{
+    switch (aTyp) {
+        case DutyType::Flug:
+        case DutyType::Sim:
+        case DutyType::Emergency:
+        case DutyType::Dienstlich:
+        case DutyType::Medical:
+        case DutyType::Sonstiges:
+        case DutyType::SbRes:
+        case DutyType::Ausbildung:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsGanztag(int aTyp, TDateTime aDauer)
 {
     if (IsGanztagTyp(aTyp))

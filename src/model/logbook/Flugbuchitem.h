@@ -63,6 +63,9 @@ IFlugbuchCommonLookup* FlugbuchCommonLookup();
 // The whole-day types: vacation, OFF, part time, birthday, sick, unpaid and
 // special leave, free day at a place.
 bool IsGanztagTyp(int aTyp);
+// The types whose entry carries times of its own: flights, simulator, emergency
+// training, office duty, medical, other duties, standby and training.
+bool IsZeitTyp(int aTyp);
 // A whole-day type, or a flight, ground duty, other duty or standby lasting
 // 23:59 (within 0.001 day).
 bool IsGanztag(int aTyp, TDateTime aDauer);

@@ -2,6 +2,7 @@
 // The common database on a fresh data root, laid out from an empty schema, as
 // the program's module (Datacom) with the BLZ68 look-up reading it.
 
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "DMComm.h"
 #include "DataAccess.h"
@@ -21,14 +22,7 @@ class CommonDbFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            const QSqlDatabase db = tarv::db::OpenSqlite(QStringLiteral("commonseed"), seed);
-            tarv::db::CreateCommonSchema(db);
-        }
-        tarv::db::CloseConnection(QStringLiteral("commonseed"));
-        Datacom = new TDatacom(root.File(QStringLiteral("Data")), seed);
+        Datacom = OpenSeededCommonDb(root, root.File(QStringLiteral("Data"))).release();
         SetBlz68Source(std::make_shared<TBlz68SqlSource>());
     }
     void TearDown() override

@@ -347,3 +347,19 @@ TEST_F(ICALEinlesenTest, AnEventBefore1900HasNoReadableStart)
     wieder.SetRaw(text);
     EXPECT_EQ(wieder.Raw(), text);
 }
+
+// A double quote left open in a parameter of a date: what is written reads back the
+// same, so a second round does not turn the parameter into another one.
+TEST_F(ICALEinlesenTest, AnOpenQuoteInAParameterReadsBackAsWritten)
+{
+    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/ical-quote-in-parameter"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    TVObjStorage einmal;
+    einmal.LoadFromBytes(f.readAll());
+    const QStringList text = einmal.Raw();
+    const QString ende = text.filter(QStringLiteral("DTEND")).value(0);
+    EXPECT_EQ(ende, QStringLiteral("DTEND;\"VALU\"\"E=DATE\":20240616T000000"));
+    TVObjStorage wieder;
+    wieder.SetRaw(text);
+    EXPECT_EQ(wieder.Raw(), text);
+}

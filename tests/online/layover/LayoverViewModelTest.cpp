@@ -3,6 +3,7 @@
 // texts of one entry (rating, description, tags).
 
 #include "APILayover.h"
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "CommonSettings.h"
 #include "DMComm.h"
@@ -25,10 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitDirectories());
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            QSqlDatabase db = OpenSqlite(QStringLiteral("seed"), seed);
-            CreateCommonSchema(db);
+        com = tarv::test::OpenSeededCommonDb(root, DataDir, [](QSqlDatabase& db) {
             struct TAirp {
                 const char *IATA, *Name, *Stadt;
             };
@@ -45,9 +43,7 @@ protected:
                           {{"IATA", l.IATA},
                            {"Datname", QString::fromLatin1(l.IATA) + QStringLiteral(".json")},
                            {"Vorhanden", l.Vorhanden}});
-        }
-        CloseConnection(QStringLiteral("seed"));
-        com = std::make_unique<TDatacom>(DataDir, seed);
+        });
         Datacom = com.get();
         updates = MessageManager().SubscribeToMessage<TLayoverMessage>([this](QObject*, const TLayoverMessage& m) {
             if (m.State() == ly_update)

@@ -2,6 +2,7 @@
 // documents become pending, which files are deleted, when a scan runs, and how
 // a pending document reaches the layover store.
 
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "CommonSettings.h"
 #include "DMComm.h"
@@ -44,13 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitDirectories());
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            QSqlDatabase db = OpenSqlite(QStringLiteral("seed"), seed);
-            CreateCommonSchema(db);
-        }
-        CloseConnection(QStringLiteral("seed"));
-        com = std::make_unique<TDatacom>(DataDir, seed);
+        com = tarv::test::OpenSeededCommonDb(root, DataDir);
         ASSERT_TRUE(com->Connected());
         Datacom = com.get();
         scans = MessageManager().SubscribeToMessage<TProgressMessage>(

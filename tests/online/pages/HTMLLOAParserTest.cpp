@@ -1,6 +1,7 @@
 // The airport briefing page: headline, the three tables, fuel note and text
 // blocks into one briefing, and a saved page stored in the common database.
 
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "DMComm.h"
 #include "DataAccess.h"
@@ -144,16 +145,10 @@ class LOAPageStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            QSqlDatabase db = tarv::db::OpenSqlite(QStringLiteral("seed"), seed);
-            tarv::db::CreateCommonSchema(db);
+        com = tarv::test::OpenSeededCommonDb(root, root.File(QStringLiteral("Data")), [](QSqlDatabase& db) {
             tarv::db::InsertRow(db, QStringLiteral("airports"),
                                 {{"AIRPKurz", "FRA"}, {"AIRPLang", "EDDF"}, {"Name", "Frankfurt"}});
-        }
-        tarv::db::CloseConnection(QStringLiteral("seed"));
-        com = std::make_unique<TDatacom>(root.File(QStringLiteral("Data")), seed);
+        });
         Datacom = com.get();
     }
     void TearDown() override

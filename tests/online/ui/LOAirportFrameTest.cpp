@@ -3,6 +3,7 @@
 // pages and the map, which is made and loaded only when needed.
 
 #include "AirportFrame.h"
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "CommonSettingsFile.h"
 #include "DMComm.h"
@@ -48,11 +49,7 @@ class LOAirportFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(root.File(QStringLiteral("Data")));
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            QSqlDatabase db = tarv::db::OpenSqlite(QStringLiteral("seed"), seed);
-            tarv::db::CreateCommonSchema(db);
+        com = tarv::test::OpenSeededCommonDb(root, root.File(QStringLiteral("Data")), [](QSqlDatabase& db) {
             for (auto [iata, icao, name, lat, lon] : {std::tuple{"FRA", "EDDF", "Frankfurt", 50.0333, -8.5706},
                                                       {"MUC", "EDDM", "Munich", 48.3538, -11.7861},
                                                       {"JFK", "KJFK", "New York", 40.6398, 73.7789}})
@@ -89,9 +86,7 @@ protected:
             jfk.SetAirType(1, QStringLiteral("744"));
             jfk.Setqualification(1, QStringLiteral("C"));
             jfk.Speichern(db);
-        }
-        tarv::db::CloseConnection(QStringLiteral("seed"));
-        com = std::make_unique<TDatacom>(root.File(QStringLiteral("Data")), seed);
+        });
         Datacom = com.get();
         airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
         airports.Add("MUC", "EDDM", 48.3538, -11.7861, "Europe/Berlin", true);

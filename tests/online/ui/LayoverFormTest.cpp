@@ -3,6 +3,7 @@
 // temporary common database with and without destinations.
 
 #include "APILayover.h"
+#include "CommonDb.h"
 #include "CommonSchema.h"
 #include "CommonSettings.h"
 #include "DMComm.h"
@@ -80,17 +81,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(InitDirectories()); }
     void Open(bool withJfk)
     {
-        const QString seed = root.File(QStringLiteral("seed.s3db"));
-        {
-            QSqlDatabase db = OpenSqlite(QStringLiteral("seed"), seed);
-            CreateCommonSchema(db);
+        com = tarv::test::OpenSeededCommonDb(root, DataDir, [withJfk](QSqlDatabase& db) {
             InsertRow(db, QStringLiteral("airports"),
                       {{"AIRPkurz", "JFK"}, {"Name", "Kennedy"}, {"Stadt", "New York"}});
             if (withJfk)
                 InsertRow(db, QStringLiteral("layover"), {{"IATA", "JFK"}, {"Datname", "JFK.json"}, {"Vorhanden", 1}});
-        }
-        CloseConnection(QStringLiteral("seed"));
-        com = std::make_unique<TDatacom>(DataDir, seed);
+        });
         Datacom = com.get();
         form = std::make_unique<TLayoverForm>(nullptr, com->GetNewQry());
     }
