@@ -8,7 +8,9 @@
 #include "FakeServices.h"
 #include "FakeWeb.h"
 #include "Flugbuchitem.h"
+#include "LogbookEntries.h"
 #include "MergeDbFixture.h"
+#include "ModelUmlauf.h"
 #include "PortalUrls.h"
 #include "ProfileScope.h"
 #include "ScanToDo.h"
@@ -269,6 +271,41 @@ TEST_F(ScanToDoRunTest, AirportBriefingsAreOkOnlyWhenEveryAirportWasStored)
     EXPECT_EQ(item.Progress(), 100);
     for (const QString& line : web.Log)
         EXPECT_FALSE(line.contains("..")) << line.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScanToDoRunTest, TheDutyPlanReportsEachFlightRotationOfItsMonth)
+{
+    using tarv::test::PlannedEntry;
+    const auto save = [&](const char* nr, const char* von, const char* nach, TDateTime start) {
+        auto f = PlannedEntry(DutyType::Flug, QString::fromUtf8(nr), QString::fromUtf8(von), QString::fromUtf8(nach),
+                              start, start + 8 * OneHour);
+        ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    };
+    // Two rotations in May 2024 (today is 15 May), one in June.
+    save("LH400", "FRA", "JFK", EncodeDateTime(2024, 5, 5, 10, 0));
+    save("LH401", "JFK", "FRA", EncodeDateTime(2024, 5, 6, 20, 0));
+    save("LH100", "FRA", "MUC", EncodeDateTime(2024, 5, 20, 6, 0));
+    save("LH102", "FRA", "MUC", EncodeDateTime(2024, 6, 20, 6, 0));
+
+    TDutyPlanToDo item;
+    QStringList gemeldet;
+    item.SetOnNotify([&](TToDoItem* i, TToDoNotification n) {
+        if (n == TToDoNotification::cnAddUmlauf) {
+            ASSERT_NE(i->Umlauf(), nullptr);
+            gemeldet << DateToStr(i->Umlauf()->Datum()->UTCStart());
+        }
+    });
+    web.SetPage(item.htmltext(), QByteArray("<html><body><p>Kein Plan</p></body></html>"));
+    item.Execute(web);
+    EXPECT_EQ(item.Status(), ToDoStatus::Ok);
+    EXPECT_EQ(item.FileName(), BdflDir + "dutyplan2405.html");
+    EXPECT_TRUE(QFile::exists(item.FileName()));
+    EXPECT_EQ(gemeldet, (QStringList{"05.05.2024", "20.05.2024"}));
+    EXPECT_EQ(item.Umlauf(), nullptr);
 }
 
 }  // namespace
