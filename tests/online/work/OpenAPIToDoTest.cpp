@@ -5,6 +5,7 @@
 #include "CommonExceptions.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "DMPriv.h"
 #include "DutyType.h"
 #include "FakePortal.h"
 #include "FakeWeb.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace CrewApi;
 
@@ -211,6 +213,68 @@ TEST(CrewApiSetting, TheApiAddressIsRefusedUnlessSecure)
     EXPECT_THROW(CrewApiBaseUrl(), ETarvException);
     Settings::CrewAPI::ApiUrl = QStringLiteral("https://api.example:8443");
     EXPECT_EQ(CrewApiBaseUrl(), "https://api.example:8443/v1/flight_operations/crew_services");
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kJuni = R"({
+  "fromDate": "2024-06-01", "toDate": "2024-06-30", "pkNumber": "123456",
+  "rosterDays": [
+    {"day": "2024-06-05", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH400", "startLocation": "FRA", "endLocation": "JFK",
+       "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T16:30:00Z",
+       "_links": {"crewList": {"href": "/crew/LH400/2024-06-05"},
+                  "landingReport": {"href": "/lleg/LH400/2024-06-05"}}}]},
+    {"day": "2024-06-07", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH401", "startLocation": "JFK", "endLocation": "FRA",
+       "startTime": "2024-06-07T20:00:00Z", "endTime": "2024-06-08T04:30:00Z"}]}
+  ]})";
+
+TEST_F(OpenAPIToDoTest, TheDutyPlanIsImportedAndItsRotationsReported)
+{
+    portal.RoutePath(Api + "COMMON_DUTY_EVENTS", [](const tarv::test::TPortalRequest&) {
+        tarv::test::TPortalResponse r;
+        r.ContentType = "application/json";
+        r.Body = kJuni;
+        return r;
+    });
+    TOADutyplanToDo item(EncodeDate(2024, 6, 10));
+    item.SetRequest(&request);
+    int umlaeufe = 0;
+    item.SetOnNotify([&](TToDoItem* i, TToDoNotification n) {
+        if (n == TToDoNotification::cnAddUmlauf && i->Umlauf())
+            ++umlaeufe;
+    });
+    EXPECT_TRUE(item.Execute(web));
+    EXPECT_EQ(item.Status(), ToDoStatus::Ok);
+    EXPECT_EQ(Read(item.FileName()), QByteArray(kJuni) + "\r\n");
+    EXPECT_EQ(umlaeufe, 1);
+    ASSERT_EQ(portal.RequestLog.size(), 1);
+    EXPECT_EQ(portal.RequestLog[0],
+              "GET " + QString::fromLatin1(Api) + "COMMON_DUTY_EVENTS?fromDate=2024-06-01Z&toDate=2024-06-30Z");
+    const auto flug = priv->LoadFlug(EncodeDate(2024, 6, 5), QStringLiteral("LH400"), QStringLiteral("FRA"));
+    ASSERT_NE(flug, nullptr);
+    EXPECT_FALSE(flug->Crewlink().isEmpty());
+}
+
+TEST_F(OpenAPIToDoTest, ClosingTheWindowEndsAWaitingRequest)
+{
+    QTcpServer stumm;
+    ASSERT_TRUE(stumm.listen(QHostAddress::LocalHost));
+    tarv::test::ScopedValue<QString> url{Settings::CrewAPI::ApiUrl,
+                                         QStringLiteral("http://127.0.0.1:%1").arg(stumm.serverPort())};
+    request.SetTimeoutMs(30000);
+    QTimer::singleShot(100, [&] { request.Stop(); });
+    const auto f = Flight(DutyType::Flug, "LH400", EncodeDateTime(2024, 5, 5, 10, 0));
+    const auto item = Item<TAPILLEG>(*f);
+    try {
+        item->Execute(web);
+        FAIL() << "no error";
+    } catch (const ETarvException& e) {
+        EXPECT_TRUE(e.Message().contains("abgebrochen")) << e.Message().toStdString();
+    }
 }
 
 }  // namespace
