@@ -129,6 +129,19 @@ TEST_F(ScanToDoTest, EachItemBuildsItsAddressAlternateAndFile)
     }
 }
 
+TEST_F(ScanToDoTest, AFlightNumberFromAPlanNeverLeadsTheFileOutOfItsFolder)
+{
+    const auto f = Flight(DutyType::Flug, "../../x", "..\\", "JFK", EncodeDate(2024, 1, 5) + EncodeTime(10, 0, 0));
+    std::vector<std::unique_ptr<TToDoItem>> items;
+    items.push_back(ItemFor<TLLEGToDo>(*f));
+    items.push_back(ItemFor<TCrewScan>(*f));
+    items.push_back(ItemFor<TDelayToDo>(*f));
+    // Each file stays directly in its data folder (the folders are siblings).
+    for (const auto& item : items)
+        EXPECT_EQ(item->FileName().count(QLatin1Char('/')), (LLEGDir + "x").count(QLatin1Char('/')))
+            << item->FileName().toStdString();
+}
+
 TEST_F(ScanToDoTest, RequestDeadlinesOfDecemberNameNextYearsJanuary)
 {
     now.Set(EncodeDate(2023, 12, 20));
