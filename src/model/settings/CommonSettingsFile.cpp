@@ -39,6 +39,10 @@ bool LangCrew = false;
 QString GatewayUrl, CraUrl, PortalHost;
 QString MapUrl;
 }  // namespace Online
+namespace CrewAPI {
+QString ApiUrl;
+int TimeoutSek = 60;
+}  // namespace CrewAPI
 namespace Speichern {
 TDateTime Datum = 0;
 QString Pfad;
@@ -452,6 +456,10 @@ void ReadSettings(TIniFile& ini)
     Online::CraUrl = ini.ReadString(S("Online"), S("CraUrl"), S("https://crewportal.example"));
     Online::PortalHost = ini.ReadString(S("Online"), S("PortalHost"), S("crewportal.intern.example"));
     Online::MapUrl = ini.ReadString(S("Online"), S("MapUrl"), S("https://maps.google.com"));
+    CrewAPI::ApiUrl = ini.ReadString(S("CrewAPI"), S("ApiUrl"), S("https://api.crewportal.example"));
+    CrewAPI::TimeoutSek = ini.ReadInteger(S("CrewAPI"), S("Timeout"), 60);
+    if (CrewAPI::TimeoutSek < 1)
+        CrewAPI::TimeoutSek = 60;
 
     Speichern::Datum = ini.ReadDate(S("Speichern"), S("Datum"), tarv::Today());
     Speichern::Pfad = AbsoluteFolder(ini.ReadString(S("Speichern"), S("Pfad"), QString()));
@@ -525,6 +533,8 @@ void SaveSettings()
     ini.WriteString(S("Online"), S("CraUrl"), Online::CraUrl);
     ini.WriteString(S("Online"), S("PortalHost"), Online::PortalHost);
     ini.WriteString(S("Online"), S("MapUrl"), Online::MapUrl);
+    ini.WriteString(S("CrewAPI"), S("ApiUrl"), CrewAPI::ApiUrl);
+    ini.WriteInteger(S("CrewAPI"), S("Timeout"), CrewAPI::TimeoutSek);
 
     const bool isBackupDir =
         !Speichern::Pfad.isEmpty() && !BackupDir.isEmpty() && NormalFolder(Speichern::Pfad) == NormalFolder(BackupDir);

@@ -41,6 +41,12 @@ extern QString GatewayUrl, CraUrl, PortalHost;
 // The web map of the airport briefings, "https://host[:port]".
 extern QString MapUrl;
 }  // namespace Online
+namespace CrewAPI {
+// The crew API's host as "https://host[:port]".
+extern QString ApiUrl;
+// Longest wait for one answer of the crew API, in seconds.
+extern int TimeoutSek;
+}  // namespace CrewAPI
 namespace Speichern {
 extern TDateTime Datum;  // last backup; default today
 extern QString Pfad;     // backup folder; written empty when it is BackupDir

@@ -15,7 +15,7 @@ namespace {
 // "scheme://host[:port]" of a setting; anything else (another scheme, a path,
 // user data, no host) is refused with the setting's name, so that no address is
 // ever built on a host the user did not mean; plain http only to this machine.
-QString BaseOfSetting(const QString& aValue, const char* aKey)
+QString BaseOfSetting(const QString& aValue, const char* aKey, const char* aSection = "Online")
 {
     QString text = TrimControl(aValue);
     while (text.endsWith(QLatin1Char('/')))
@@ -26,12 +26,12 @@ QString BaseOfSetting(const QString& aValue, const char* aKey)
                     !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
                     url.userInfo().isEmpty();
     if (!ok)
-        throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [Online] %2 ist keine Server-Adresse.")
-                                 .arg(aValue, QString::fromLatin1(aKey)));
+        throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [%2] %3 ist keine Server-Adresse.")
+                                 .arg(aValue, QString::fromLatin1(aSection), QString::fromLatin1(aKey)));
     if (!IsSecureServerUrl(url))
-        throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [Online] %2 ist keine HTTPS-Adresse; "
+        throw ETarvException(QStringLiteral("Die Adresse \"%1\" in [%2] %3 ist keine HTTPS-Adresse; "
                                             "unverschlüsselt (http) ist nur der eigene Rechner erlaubt.")
-                                 .arg(aValue, QString::fromLatin1(aKey)));
+                                 .arg(aValue, QString::fromLatin1(aSection), QString::fromLatin1(aKey)));
     return url.toString(QUrl::FullyEncoded);
 }
 
@@ -81,6 +81,12 @@ QString GatewaySuffix()
 {
     return QStringLiteral(",DanaInfo=") + PortalHostName() + QStringLiteral(",Port=") +
            QString::number(GatewayPortalPort) + QStringLiteral(",SSL+");
+}
+
+QString CrewApiBaseUrl()
+{
+    return BaseOfSetting(Settings::CrewAPI::ApiUrl, "ApiUrl", "CrewAPI") +
+           QStringLiteral("/v1/flight_operations/crew_services");
 }
 
 QString CraBaseUrl()

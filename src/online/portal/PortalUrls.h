@@ -37,6 +37,9 @@ QString GatewayLaunchUrl();
 // ",DanaInfo=" + PortalHost + ",Port=4443,SSL+": tells the gateway which inner host
 // and port an address is meant for; appended to the address as it stands.
 QString GatewaySuffix();
+// The crew API's base: "scheme://host[:port]" from the setting [CrewAPI] ApiUrl (refused
+// as GatewayUrl is) and "/v1/flight_operations/crew_services".
+QString CrewApiBaseUrl();
 // "scheme://host[:port]" of the crew portal itself, from the setting CraUrl.
 QString CraBaseUrl();
 

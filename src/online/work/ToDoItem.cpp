@@ -74,8 +74,16 @@ QString TToDoItem::FlugAnzeige() const
 
 QString TToDoItem::FlugBaseFile() const
 {
-    const QString name = DateToYYMMDD(FFlug->Plan()->UTCStart()) + QLatin1Char('_') + FFlug->FlugNr() +
-                         QLatin1Char('_') + FFlug->Von() + QStringLiteral(".txt");
+    // Flight number and origin come from imported plans: no separator of theirs
+    // may lead the file out of its folder.
+    const auto teil = [](QString aText) {
+        for (QChar& c : aText)
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+                c = QLatin1Char('_');
+        return aText;
+    };
+    const QString name = DateToYYMMDD(FFlug->Plan()->UTCStart()) + QLatin1Char('_') + teil(FFlug->FlugNr()) +
+                         QLatin1Char('_') + teil(FFlug->Von()) + QStringLiteral(".txt");
     return IsSimulator(FFlug->Typ) ? QStringLiteral("SIM") + name : name;
 }
 
