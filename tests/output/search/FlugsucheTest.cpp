@@ -107,6 +107,8 @@ protected:
         Save("LH501", D + 5, "A320", "", "");
         ExecSQL("update flugdat set DH = 'Y' where Flugnr = 'LH501'");  // as older programs stored it
         Save("LH401", D + 6, "", "", "", false, 2);                     // a ground duty without type
+        Save("LH402", D + 7, "", "", "");
+        ExecSQL("update flugdat set Muster = NULL where Flugnr = 'LH402'");  // a type never written
         // Two members of LH400 match "MUELL", one of LH4001 by staff number.
         crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "111", "", "", 1, "");
         crew->InsertFlugCrew("LH400", "FRA", D, "FO", "222", "", "", 2, "");
@@ -194,7 +196,9 @@ TEST_F(FlugsucheTest, FindsEntriesByEachCriterion)
          {"14.03. DLH400"}},
         {"comment with umlaut", k([](auto& c) { c.Volltext = "PÜNKTLICH"; }), {"14.03. DLH400"}},
         {"deadheads stored both ways", k([](auto& c) { c.DH = true; }), {"16.03. LH500", "17.03. LH501"}},
-        {"flights without type, not the ground duty", k([](auto& c) { c.MusterLeer = true; }), {"15.03. LH401"}},
+        {"flights without type, not the ground duty",
+         k([](auto& c) { c.MusterLeer = true; }),
+         {"15.03. LH401", "19.03. LH402"}},
         {"type contained", k([](auto& c) { c.Muster = "321"; }), {"13.03. LH4001"}},
         {"route",
          k([](auto& c) {
