@@ -1,0 +1,54 @@
+#include "DruckUmlaufViewModel.h"
+
+#include "CommonSettingsFile.h"
+
+#include <algorithm>
+
+void TDruckUmlaufViewModel::Start(int aOffsetX, int aOffsetY)
+{
+    FOriginOben = std::max(Settings::Druck::RandOben, aOffsetY);
+    FOriginLinks = std::max(Settings::Druck::RandLinks, aOffsetX);
+    Page = 1;
+    AktSpalte = 1;
+    AktZeile = 0;
+}
+
+void TDruckUmlaufViewModel::Reset()
+{
+    AktSpalte = 1;
+    AktZeile = 1;
+}
+
+void TDruckUmlaufViewModel::CalcMaxSpalten(int aBreite)
+{
+    const int breite = std::max(1, Settings::Druck::Umlaufbreite);
+    Maxspalten = std::max(1, (aBreite - Settings::Druck::RandLinks) / breite);
+}
+
+QRect TDruckUmlaufViewModel::SetRahmenGrenze(int aSpalte, int aZeile)
+{
+    const int left = Settings::Druck::Umlaufbreite * (aSpalte - 1) + FOriginLinks;
+    const int top = Settings::Druck::Umlaufhoehe * (aZeile - 1) + FOriginOben;
+    // Right and bottom as the sheet measures them: the frame's far edges.
+    Rahmen = QRect(QPoint(left, top), QPoint(left + Settings::Druck::Umlaufbreite, top + Settings::Druck::Umlaufhoehe));
+    return Rahmen;
+}
+
+QRect TDruckUmlaufViewModel::NeuerRahmen(int aMaxY)
+{
+    ++AktZeile;
+    SetRahmenGrenze(AktSpalte, AktZeile);
+    // A frame that does not fit even at the top of a column stays there: the
+    // walk goes on to the next column or page instead of searching for room.
+    if (Rahmen.bottom() >= aMaxY && AktZeile > 1) {
+        if (AktSpalte < Maxspalten) {
+            ++AktSpalte;
+        } else {
+            ++Page;
+            AktSpalte = 1;
+        }
+        AktZeile = 1;
+        SetRahmenGrenze(AktSpalte, AktZeile);
+    }
+    return Rahmen;
+}

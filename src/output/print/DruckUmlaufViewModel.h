@@ -1,0 +1,37 @@
+#pragma once
+// The frame grid of the rotation printout: frames of the size chosen in the
+// print settings (Druck), placed from the top and left margins down a column,
+// then in the next column to the right, then on the next page. The origins of
+// the grid belong to this model: every run sets them from the margins and
+// raises them to the printer's unprintable border.
+
+#include <QRect>
+
+class TDruckUmlaufViewModel {
+public:
+    // A run begins: origins from the margins, at least the printer's offsets
+    // (page units); the walk starts before the first frame of page 1.
+    void Start(int aOffsetX = 0, int aOffsetY = 0);
+    // AktSpalte and AktZeile back to 1.
+    void Reset();
+    // Frame columns across a printable width; at least one, so that a frame
+    // wider than the page still goes down the pages.
+    void CalcMaxSpalten(int aBreite);
+    // The frame of a column and row (both from 1); kept as Rahmen.
+    QRect SetRahmenGrenze(int aSpalte, int aZeile);
+    // The next frame: one row down; when it would reach aMaxY, the top of the
+    // next column, or of the first column of the next page.
+    QRect NeuerRahmen(int aMaxY);
+
+    int OriginOben() const { return FOriginOben; }
+    int OriginLinks() const { return FOriginLinks; }
+    int Maxspalten = 0;
+    int AktSpalte = 1;
+    int AktZeile = 1;
+    int Page = 1;  // the page the walk has reached
+    QRect Rahmen;
+
+private:
+    int FOriginOben = 0;
+    int FOriginLinks = 0;
+};

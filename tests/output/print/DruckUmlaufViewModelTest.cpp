@@ -1,0 +1,93 @@
+// The frame grid of the rotation printout on an A4 sheet (page units of
+// 0.01 mm): columns across the width, frames down a column, then the next
+// column, then the next page; origins from the margins, raised to the
+// printer's border; sizes from the print settings.
+
+#include "CommonSettingsFile.h"
+#include "DruckUmlaufViewModel.h"
+#include "ScopedInstall.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int A4Breite = 21000;
+constexpr int A4Hoehe = 29700;
+
+struct DruckSettings {
+    tarv::test::ScopedValue<int> breite{Settings::Druck::Umlaufbreite};
+    tarv::test::ScopedValue<int> hoehe{Settings::Druck::Umlaufhoehe};
+    tarv::test::ScopedValue<int> oben{Settings::Druck::RandOben};
+    tarv::test::ScopedValue<int> links{Settings::Druck::RandLinks};
+    DruckSettings()
+    {
+        Settings::Druck::Umlaufbreite = 8500;
+        Settings::Druck::Umlaufhoehe = 5200;
+        Settings::Druck::RandOben = 1000;
+        Settings::Druck::RandLinks = 1000;
+    }
+};
+
+struct Frame {
+    int page, left, top;
+    bool operator==(const Frame&) const = default;
+};
+
+std::vector<Frame> Walk(TDruckUmlaufViewModel& vm, int n, int maxY)
+{
+    std::vector<Frame> out;
+    for (int i = 0; i < n; ++i) {
+        const QRect r = vm.NeuerRahmen(maxY);
+        out.push_back({vm.Page, r.left(), r.top()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DruckUmlaufRahmen, A4TakesTenFramesAPageColumnFirst)
+{
+    DruckSettings s;
+    TDruckUmlaufViewModel vm;
+    vm.Start();
+    vm.CalcMaxSpalten(A4Breite);
+    EXPECT_EQ(vm.Maxspalten, 2);
+    const std::vector<Frame> frames = Walk(vm, 11, A4Hoehe);
+    const std::vector<Frame> expected{
+        {1, 1000, 1000}, {1, 1000, 6200},  {1, 1000, 11400}, {1, 1000, 16600}, {1, 1000, 21800}, {1, 9500, 1000},
+        {1, 9500, 6200}, {1, 9500, 11400}, {1, 9500, 16600}, {1, 9500, 21800}, {2, 1000, 1000},
+    };
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(vm.Rahmen.right(), 1000 + 8500);
+    EXPECT_EQ(vm.Rahmen.bottom(), 1000 + 5200);
+}
+
+TEST(DruckUmlaufRahmen, OriginsFollowTheMarginsAndThePrintersBorder)
+{
+    DruckSettings s;
+    Settings::Druck::RandOben = 2000;
+    TDruckUmlaufViewModel vm;
+    vm.Start(1500, 300);
+    EXPECT_EQ(vm.OriginLinks(), 1500);
+    EXPECT_EQ(vm.OriginOben(), 2000);
+    EXPECT_EQ(vm.SetRahmenGrenze(2, 3).topLeft(), QPoint(1500 + 8500, 2000 + 2 * 5200));
+
+    // A later run with other margins starts from them, not from the last run's.
+    Settings::Druck::RandLinks = 500;
+    vm.Start();
+    EXPECT_EQ(vm.OriginLinks(), 500);
+}
+
+TEST(DruckUmlaufRahmen, FramesTooLargeForTheSheetStillMoveOn)
+{
+    DruckSettings s;
+    Settings::Druck::Umlaufbreite = 25000;  // wider than A4
+    Settings::Druck::Umlaufhoehe = 30000;   // taller than A4
+    TDruckUmlaufViewModel vm;
+    vm.Start();
+    vm.CalcMaxSpalten(A4Breite);
+    EXPECT_EQ(vm.Maxspalten, 1);
+    const std::vector<Frame> frames = Walk(vm, 3, A4Hoehe);
+    const std::vector<Frame> expected{{1, 1000, 1000}, {2, 1000, 1000}, {3, 1000, 1000}};
+    EXPECT_EQ(frames, expected);
+}
