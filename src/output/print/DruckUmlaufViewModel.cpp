@@ -1,6 +1,9 @@
 #include "DruckUmlaufViewModel.h"
 
 #include "CommonSettingsFile.h"
+#include "DateTime.h"
+#include "ModelBaseTime.h"
+#include "ModelBaseUmlauf.h"
 
 #include <algorithm>
 
@@ -51,4 +54,26 @@ QRect TDruckUmlaufViewModel::NeuerRahmen(int aMaxY)
         SetRahmenGrenze(AktSpalte, AktZeile);
     }
     return Rahmen;
+}
+
+QString TDruckUmlaufViewModel::MessZeile()
+{
+    return QStringLiteral("DHLH XXXX XXXX XX:XX XX:XX XXXX XXXX ");
+}
+
+int TDruckUmlaufViewModel::NormalSchrift(const std::function<int(int)>& aZeilenbreite)
+{
+    int groesse = 12;
+    while (groesse > KleinsteSchrift && aZeilenbreite(groesse) + 2900 > Settings::Druck::Umlaufbreite)
+        --groesse;
+    return groesse;
+}
+
+QString TDruckUmlaufViewModel::CreateListEintrag(TBaseUmlObj& aUml)
+{
+    const TBasetime* d = aUml.Datum();
+    return DateToStr(d->UTCStartdatum()) + QLatin1Char(' ') +
+           FormatDateTime(QStringLiteral("hh:nn:ss"), d->UTCStart()) + QStringLiteral(" - ") + aUml.Beschreibung() +
+           QStringLiteral(" - ") + DateToStr(d->UTCEnddatum()) + QLatin1Char(' ') +
+           FormatDateTime(QStringLiteral("hh:nn:ss"), d->UTCEnde());
 }

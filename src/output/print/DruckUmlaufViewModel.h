@@ -6,6 +6,10 @@
 // raises them to the printer's unprintable border.
 
 #include <QRect>
+#include <QString>
+#include <functional>
+
+class TBaseUmlObj;
 
 class TDruckUmlaufViewModel {
 public:
@@ -22,6 +26,19 @@ public:
     // The next frame: one row down; when it would reach aMaxY, the top of the
     // next column, or of the first column of the next page.
     QRect NeuerRahmen(int aMaxY);
+
+    // The normal font size of a frame: from 12 down until the widest leg line
+    // (aZeilenbreite at a size, page units) and 2900 units for the blanks fit
+    // into the frame width; never below KleinsteSchrift, the smallest size
+    // still read in a cockpit. The small size is one less.
+    static constexpr int KleinsteSchrift = 6;
+    static int NormalSchrift(const std::function<int(int aGroesse)>& aZeilenbreite);
+    // The widest leg line the font size is measured with.
+    static QString MessZeile();
+
+    // The rotation's line in the list: UTC start date and time, route, UTC
+    // end date and time ("12.03.2024 06:00:00 - FRA-JFK-FRA - 15.03.2024 07:10:00").
+    static QString CreateListEintrag(TBaseUmlObj& aUml);
 
     int OriginOben() const { return FOriginOben; }
     int OriginLinks() const { return FOriginLinks; }

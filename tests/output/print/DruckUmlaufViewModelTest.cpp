@@ -5,9 +5,13 @@
 
 #include "CommonSettingsFile.h"
 #include "DruckUmlaufViewModel.h"
+#include "Flugbuchitem.h"
+#include "ModelUmlauf.h"
+#include "ProfileScope.h"
 #include "ScopedInstall.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -90,4 +94,44 @@ TEST(DruckUmlaufRahmen, FramesTooLargeForTheSheetStillMoveOn)
     const std::vector<Frame> frames = Walk(vm, 3, A4Hoehe);
     const std::vector<Frame> expected{{1, 1000, 1000}, {2, 1000, 1000}, {3, 1000, 1000}};
     EXPECT_EQ(frames, expected);
+}
+
+TEST(DruckUmlaufSchrift, ANarrowFrameShrinksTheFontDownToTheSmallestReadableSize)
+{
+    DruckSettings s;
+    // A line 700 units wide per point of font size.
+    const auto zeile = [](int groesse) { return 700 * groesse; };
+    const struct {
+        int breite, groesse;
+    } cases[] = {
+        {20000, 12},  // room to spare: the first size tried
+        {8500, 8},    // 8 x 700 + 2900 = 8500 fits just
+        {8499, 7},
+        {4000, TDruckUmlaufViewModel::KleinsteSchrift},  // 4 cm: as small as still readable
+    };
+    for (const auto& c : cases) {
+        Settings::Druck::Umlaufbreite = c.breite;
+        EXPECT_EQ(TDruckUmlaufViewModel::NormalSchrift(zeile), c.groesse) << c.breite;
+    }
+}
+
+TEST(DruckUmlaufListe, AnEntryNamesTheUTCStartTheRouteAndTheUTCEnd)
+{
+    tarv::test::ProfileScope p("LH");
+    const TDateTime d = EncodeDate(2024, 3, 12);
+    TUmlObj u;
+    for (auto [von, nach, ab, an] : {std::tuple{"FRA", "MUC", 5.0, 6.0}, std::tuple{"MUC", "FRA", 7.0, 8.25}}) {
+        auto* f = new TFlugbuchitem();
+        f->Typ = 1;
+        f->SetVon(QString::fromLatin1(von));
+        f->SetNach(QString::fromLatin1(nach));
+        f->Plan()->SetUTCStart(d + ab * OneHour);
+        f->Plan()->SetUTCEnde(d + an * OneHour);
+        f->SetSchichtDatum(d);
+        ASSERT_TRUE(u.AddFlug(f));
+    }
+    u.Datum()->SetUTCStart(d + 5 * OneHour);
+    u.Datum()->SetUTCEnde(d + 8.25 * OneHour);
+    EXPECT_EQ(TDruckUmlaufViewModel::CreateListEintrag(u),
+              QStringLiteral("12.03.2024 05:00:00 - FRA-FRA - 12.03.2024 08:15:00"));
 }
