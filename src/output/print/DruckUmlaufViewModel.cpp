@@ -4,8 +4,58 @@
 #include "DateTime.h"
 #include "ModelBaseTime.h"
 #include "ModelBaseUmlauf.h"
+#include "ModelEinsatzplan.h"
+#include "ModelUmlauf.h"
+#include "Seams.h"
 
 #include <algorithm>
+
+TDruckUmlaufViewModel::TDruckUmlaufViewModel() : FUmlaufList(std::make_unique<TUmlaufList>()) {}
+
+TDruckUmlaufViewModel::~TDruckUmlaufViewModel() = default;
+
+TUmlaufList& TDruckUmlaufViewModel::GetUmlaufList(TUmlObj* aUml)
+{
+    const TDateTime von = tarv::Today() - 26;
+    return Uebernehmen(TEinsatzplan::AlleFlugEinsaetzeVonBis(von, IncMonth(von, 2)), aUml);
+}
+
+TUmlaufList& TDruckUmlaufViewModel::Uebernehmen(std::unique_ptr<TUmlaufList> aListe, TUmlObj* aUml)
+{
+    FUmlaufList = aListe ? std::move(aListe) : std::make_unique<TUmlaufList>();
+    FUmlaufList->Sort([](const TUmlObj* a, const TUmlObj* b) {
+        if (a->Datum()->UTCStart() != b->Datum()->UTCStart())
+            return a->Datum()->UTCStart() < b->Datum()->UTCStart();
+        return a->Datum()->UTCEnde() < b->Datum()->UTCEnde();
+    });
+    if (aUml) {
+        const QString text = CreateListEintrag(*aUml);
+        bool gelistet = false;
+        for (TUmlObj* u : FUmlaufList->Items())
+            gelistet = gelistet || CreateListEintrag(*u) == text;
+        if (!gelistet) {
+            auto kopie = std::make_unique<TUmlObj>();
+            kopie->Assign(aUml);
+            FUmlaufList->Add(kopie.release());
+        }
+    }
+    return *FUmlaufList;
+}
+
+int TDruckUmlaufViewModel::GetItemIndex(const TUmlObj* aUml) const
+{
+    if (!aUml)
+        return -1;
+    for (int i = 0; i < FUmlaufList->Count(); ++i)
+        if ((*FUmlaufList)[i]->Datum()->LTStart() == aUml->Datum()->LTStart())
+            return i;
+    return -1;
+}
+
+TUmlObj* TDruckUmlaufViewModel::GetUmlauf(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < FUmlaufList->Count() ? (*FUmlaufList)[aIndex] : nullptr;
+}
 
 void TDruckUmlaufViewModel::Start(int aOffsetX, int aOffsetY)
 {

@@ -8,11 +8,31 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TBaseUmlObj;
+class TUmlObj;
+class TUmlaufList;
 
 class TDruckUmlaufViewModel {
 public:
+    TDruckUmlaufViewModel();
+    ~TDruckUmlaufViewModel();
+    TDruckUmlaufViewModel(const TDruckUmlaufViewModel&) = delete;
+    TDruckUmlaufViewModel& operator=(const TDruckUmlaufViewModel&) = delete;
+
+    // The rotations offered: the flight, simulator and training rotations from
+    // 26 days before today to two months after that day, and aUml (a copy)
+    // when it is not among them. Replaces the list held before.
+    TUmlaufList& GetUmlaufList(TUmlObj* aUml);
+    // The same from rotations read already: ordered by start and end, aUml's
+    // copy appended when no listed rotation has its list text.
+    TUmlaufList& Uebernehmen(std::unique_ptr<TUmlaufList> aListe, TUmlObj* aUml);
+    // The first listed rotation with aUml's local start; -1 when none.
+    int GetItemIndex(const TUmlObj* aUml) const;
+    // The listed rotation; nullptr outside the list.
+    TUmlObj* GetUmlauf(int aIndex) const;
+
     // A run begins: origins from the margins, at least the printer's offsets
     // (page units); the walk starts before the first frame of page 1.
     void Start(int aOffsetX = 0, int aOffsetY = 0);
@@ -49,6 +69,7 @@ public:
     QRect Rahmen;
 
 private:
+    std::unique_ptr<TUmlaufList> FUmlaufList;
     int FOriginOben = 0;
     int FOriginLinks = 0;
 };

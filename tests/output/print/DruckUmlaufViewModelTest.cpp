@@ -32,6 +32,26 @@ struct DruckSettings {
     }
 };
 
+// A day trip FRA-MUC-FRA on day d.
+TUmlObj* Tagestour(TDateTime d)
+{
+    auto* u = new TUmlObj();
+    for (auto [von, nach, ab, an] : {std::tuple{"FRA", "MUC", 5.0, 6.0}, std::tuple{"MUC", "FRA", 7.0, 8.25}}) {
+        auto* f = new TFlugbuchitem();
+        f->Typ = 1;
+        f->SetVon(QString::fromLatin1(von));
+        f->SetNach(QString::fromLatin1(nach));
+        f->Plan()->SetUTCStart(d + ab * OneHour);
+        f->Plan()->SetUTCEnde(d + an * OneHour);
+        f->SetSchichtDatum(d);
+        EXPECT_TRUE(u->AddFlug(f));
+    }
+    u->Typ = 1;
+    u->Datum()->SetUTCStart(d + 5 * OneHour);
+    u->Datum()->SetUTCEnde(d + 8.25 * OneHour);
+    return u;
+}
+
 struct Frame {
     int page, left, top;
     bool operator==(const Frame&) const = default;
@@ -118,20 +138,35 @@ TEST(DruckUmlaufSchrift, ANarrowFrameShrinksTheFontDownToTheSmallestReadableSize
 TEST(DruckUmlaufListe, AnEntryNamesTheUTCStartTheRouteAndTheUTCEnd)
 {
     tarv::test::ProfileScope p("LH");
-    const TDateTime d = EncodeDate(2024, 3, 12);
-    TUmlObj u;
-    for (auto [von, nach, ab, an] : {std::tuple{"FRA", "MUC", 5.0, 6.0}, std::tuple{"MUC", "FRA", 7.0, 8.25}}) {
-        auto* f = new TFlugbuchitem();
-        f->Typ = 1;
-        f->SetVon(QString::fromLatin1(von));
-        f->SetNach(QString::fromLatin1(nach));
-        f->Plan()->SetUTCStart(d + ab * OneHour);
-        f->Plan()->SetUTCEnde(d + an * OneHour);
-        f->SetSchichtDatum(d);
-        ASSERT_TRUE(u.AddFlug(f));
-    }
-    u.Datum()->SetUTCStart(d + 5 * OneHour);
-    u.Datum()->SetUTCEnde(d + 8.25 * OneHour);
-    EXPECT_EQ(TDruckUmlaufViewModel::CreateListEintrag(u),
+    std::unique_ptr<TUmlObj> u(Tagestour(EncodeDate(2024, 3, 12)));
+    EXPECT_EQ(TDruckUmlaufViewModel::CreateListEintrag(*u),
               QStringLiteral("12.03.2024 05:00:00 - FRA-FRA - 12.03.2024 08:15:00"));
+}
+
+TEST(DruckUmlaufListe, AnOlderRotationIsAppendedAndChosen)
+{
+    tarv::test::ProfileScope p("LH");
+    const TDateTime heute = EncodeDate(2024, 5, 20);
+    TDruckUmlaufViewModel vm;
+    const auto liste = [&] {
+        auto l = std::make_unique<TUmlaufList>();
+        l->Add(Tagestour(heute + 3));  // read out of order
+        l->Add(Tagestour(heute - 2));
+        return l;
+    };
+    std::unique_ptr<TUmlObj> alt(Tagestour(heute - 40));
+    TUmlaufList& l = vm.Uebernehmen(liste(), alt.get());
+    ASSERT_EQ(l.Count(), 3);
+    EXPECT_EQ(DateOf(vm.GetUmlauf(0)->Datum()->UTCStart()), heute - 2);
+    EXPECT_EQ(DateOf(vm.GetUmlauf(1)->Datum()->UTCStart()), heute + 3);
+    EXPECT_NE(vm.GetUmlauf(2), alt.get());  // a copy the list owns
+    EXPECT_EQ(vm.GetItemIndex(alt.get()), 2);
+    EXPECT_EQ(vm.GetUmlauf(3), nullptr);
+
+    // One that is listed is chosen where it stands, not added again.
+    std::unique_ptr<TUmlObj> gelistet(Tagestour(heute + 3));
+    vm.Uebernehmen(liste(), gelistet.get());
+    EXPECT_EQ(vm.GetUmlauf(2), nullptr);
+    EXPECT_EQ(vm.GetItemIndex(gelistet.get()), 1);
+    EXPECT_EQ(vm.GetItemIndex(nullptr), -1);
 }
