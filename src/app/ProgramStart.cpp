@@ -17,6 +17,7 @@
 #include "FlugbuchLookupSql.h"
 #include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
+#include "Flugsuchform.h"
 #include "FormKopfdaten.h"
 #include "HTMLDelayParser.h"
 #include "HTMLLOAParser.h"
@@ -278,6 +279,11 @@ void InstallWindows()
         WindowServices().FlugAnalyse = nullptr;
         WindowServices().FlugAnalyseVon = nullptr;
     });
+    WindowServices().FlugSuchen = [] { ShowFlugsuchform(Mainform); };
+    Install("TWindowServices::FlugSuchen", [] {
+        FreeFlugsuchform();
+        WindowServices().FlugSuchen = nullptr;
+    });
     WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
         return ShowLOAirportFrame(aPage, aCode);
     };
@@ -462,6 +468,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Statistik"), static_cast<bool>(WindowServices().Statistik)},
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
+        {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},

@@ -57,6 +57,7 @@ struct TWindowServices {
     std::function<void()> Statistik;        // statistics window
     std::function<void()> FlugbuchDrucken;  // logbook printout
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
+    std::function<void()> FlugSuchen;       // logbook search
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
     std::function<void()> Export;      // export dialog

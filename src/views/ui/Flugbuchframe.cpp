@@ -203,11 +203,15 @@ void TFlugbuchframe::BuildPage()
     SuchButton = button(QStringLiteral("Suchen"));
     top->addStretch(1);
     SpeicherButton->setEnabled(false);
-    // Inserting, deleting, comments, crews and the search are the grid's editing
-    // commands; they stay off here.
-    // The flight search has no window yet; the other buttons follow the selection.
-    for (QPushButton* b : {EinfuegenButton, LoeschenButton, BemerkButton, CrewButton, SuchButton})
+    // The search opens its window where the program installed one; the other
+    // buttons follow the selection.
+    for (QPushButton* b : {EinfuegenButton, LoeschenButton, BemerkButton, CrewButton})
         b->setEnabled(false);
+    SuchButton->setEnabled(static_cast<bool>(WindowServices().FlugSuchen));
+    connect(SuchButton, &QPushButton::clicked, this, [] {
+        if (WindowServices().FlugSuchen)
+            WindowServices().FlugSuchen();
+    });
     connect(SpeicherButton, &QPushButton::clicked, this, [this] {
         RunCommits();
         ViewModel()->Save();

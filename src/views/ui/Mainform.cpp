@@ -566,7 +566,7 @@ void TMainform::BuildMenus()
     QMenu* m = menu(nullptr, QStringLiteral("&Flugbuch"));
     AddAction(m, QStringLiteral("Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
     AddAction(m, QStringLiteral("Geburtstag zufügen..."), [this] { ViewModel()->ShowAddEvent(8); });
-    AddAction(m, QStringLiteral("Flugeintrag suchen"), later);
+    AddAction(m, QStringLiteral("Flugeintrag suchen"), WindowHook(&TWindowServices::FlugSuchen));
     m->addSeparator();
     AddAction(m, QStringLiteral("Flugbuch sichern"), [this] { ActSichernExecute(); });
     AddAction(m, QStringLiteral("Flugbuch wiederherstellen"), [this] { ActRestoreExecute(); });
