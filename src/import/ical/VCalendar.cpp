@@ -66,8 +66,10 @@ QString TVCalDateTime::PropertyValue() const
     if (!FIsSet)
         return QString();
     QString s = FormatDateTime(QStringLiteral("yyyymmdd"), FDateTime);
-    if (!FPropertyParams.contains(QStringLiteral("VALUE=DATE"), Qt::CaseInsensitive))
-        s += QLatin1Char('T') + FormatDateTime(QStringLiteral("hhnnss"), FDateTime);
+    // A day alone has no zone: "Z" belongs to a time of day.
+    if (FPropertyParams.contains(QStringLiteral("VALUE=DATE"), Qt::CaseInsensitive))
+        return s;
+    s += QLatin1Char('T') + FormatDateTime(QStringLiteral("hhnnss"), FDateTime);
     if (FIsUtc)
         s += QLatin1Char('Z');
     return s;

@@ -348,18 +348,28 @@ TEST_F(ICALEinlesenTest, AnEventBefore1900HasNoReadableStart)
     EXPECT_EQ(wieder.Raw(), text);
 }
 
-// A double quote left open in a parameter of a date: what is written reads back the
-// same, so a second round does not turn the parameter into another one.
-TEST_F(ICALEinlesenTest, AnOpenQuoteInAParameterReadsBackAsWritten)
+// Damaged date lines: what the text model writes reads back the same, so a second
+// round neither turns a parameter into another one nor loses the line.
+TEST_F(ICALEinlesenTest, DamagedDateLinesReadBackAsWritten)
 {
-    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/ical-quote-in-parameter"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    TVObjStorage einmal;
-    einmal.LoadFromBytes(f.readAll());
-    const QStringList text = einmal.Raw();
-    const QString ende = text.filter(QStringLiteral("DTEND")).value(0);
-    EXPECT_EQ(ende, QStringLiteral("DTEND;\"VALU\"\"E=DATE\":20240616T000000"));
-    TVObjStorage wieder;
-    wieder.SetRaw(text);
-    EXPECT_EQ(wieder.Raw(), text);
+    const struct {
+        const char* fixture;
+        const char* line;  // the end line as written
+    } cases[] = {
+        // A double quote left open in a parameter.
+        {"ical-quote-in-parameter", "DTEND;\"VALU\"\"E=DATE\":20240616T000000"},
+        // A day alone given with a time and zone: a day has no zone.
+        {"ical-date-value-with-zone", "DTEND;VALUE=DATE:20240613"},
+    };
+    for (const auto& c : cases) {
+        QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/") + QLatin1String(c.fixture));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.fixture;
+        TVObjStorage einmal;
+        einmal.LoadFromBytes(f.readAll());
+        const QStringList text = einmal.Raw();
+        EXPECT_EQ(text.filter(QStringLiteral("DTEND")).value(0), QLatin1String(c.line)) << c.fixture;
+        TVObjStorage wieder;
+        wieder.SetRaw(text);
+        EXPECT_EQ(wieder.Raw(), text) << c.fixture;
+    }
 }
