@@ -25,6 +25,7 @@
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
 #include "ICALExportForm.h"
+#include "IEOnlineform.h"
 #include "ImpAPIDutyplan.h"
 #include "ImpBlz68.h"
 #include "ImpOFFBlock.h"
@@ -293,6 +294,8 @@ void InstallWindows()
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
+    WindowServices().Online = [] { ShowIEOnlineform(Mainform); };
+    Install("TWindowServices::Online", [] { WindowServices().Online = nullptr; });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -470,6 +473,7 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

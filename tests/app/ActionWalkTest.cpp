@@ -7,8 +7,10 @@
 
 #include "DMComm.h"
 #include "EinsatzplanChart.h"
+#include "FakeWeb.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
+#include "IEOnlineform.h"
 #include "LogbookGenerator.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -19,6 +21,7 @@
 #include "NotYetAvailable.h"
 #include "ProgramStart.h"
 #include "RepositoryLayover.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"
@@ -170,6 +173,11 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     tarv::test::FixedNow now{today + 0.4};
     AnsweringDialogs dialogs;
     dialogs.Yes = false;  // a new logbook: no check at the start
+    // The online window on a scripted browser: Chromium does not run under the leak check.
+    tarv::test::ScopedValue<TOnlineBrowserFactory> browser{
+        TIEOnlineform::BrowserFactory(), [](QWidget*) {
+            return TOnlineBrowser{std::make_unique<tarv::test::TFakeWeb>(), nullptr};
+        }};
     int rc = -1;
     ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
     dialogs.Yes = true;

@@ -368,7 +368,8 @@ void TMainform::BuildToolbar(QToolBar* bar)
         FButtons.insert(name, b);
         return b;
     };
-    AddBarWidget(bar, button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"), {}));
+    AddBarWidget(bar, button(QStringLiteral("ButtonCRA"), QStringLiteral("GO-Online CRA"),
+                             WindowHook(&TWindowServices::Online)));
     AddBarWidget(bar, button(QStringLiteral("ButtonPDFIcal"), QStringLiteral("Import PDF/ICAL"), [this] {
                      const bool ical = Button(QStringLiteral("ButtonPDFIcal"))->property("importKind").toString() ==
                                        QLatin1String("ICAL");
@@ -638,7 +639,7 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("Bearbeiten..."), later);  // the per-diem page comes later
 
     m = menu(nullptr, QStringLiteral("&Online"));
-    AddAction(m, QStringLiteral("GO-Online CRA"), later);
+    AddAction(m, QStringLiteral("GO-Online CRA"), WindowHook(&TWindowServices::Online));
 
     m = menu(nullptr, QStringLiteral("S&ynchronisation"));
     AddAction(m, QStringLiteral("Empfänger"), later);
