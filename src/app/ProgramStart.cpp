@@ -12,6 +12,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "Earthform.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
@@ -284,6 +285,9 @@ void InstallWindows()
         FreeFlugsuchform();
         WindowServices().FlugSuchen = nullptr;
     });
+    // Made anew on every use.
+    WindowServices().Erde = [] { ShowEarthform(Mainform); };
+    Install("TWindowServices::Erde", [] { WindowServices().Erde = nullptr; });
     WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
         return ShowLOAirportFrame(aPage, aCode);
     };
@@ -469,6 +473,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
+        {QStringLiteral("TWindowServices::Erde"), static_cast<bool>(WindowServices().Erde)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
