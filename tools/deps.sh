@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-charts-dev qt6-webengine-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglu1-mesa-dev
+  # The globe: earth pictures, star catalogue and constellation outlines.
+  xplanet xplanet-images
   libgtest-dev libgmock-dev
   libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils

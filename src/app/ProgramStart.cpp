@@ -12,6 +12,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "Earthform.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
@@ -285,6 +286,9 @@ void InstallWindows()
         FreeFlugsuchform();
         WindowServices().FlugSuchen = nullptr;
     });
+    // Made anew on every use.
+    WindowServices().Erde = [] { ShowEarthform(Mainform); };
+    Install("TWindowServices::Erde", [] { WindowServices().Erde = nullptr; });
     WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
         return ShowLOAirportFrame(aPage, aCode);
     };
@@ -472,6 +476,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
+        {QStringLiteral("TWindowServices::Erde"), static_cast<bool>(WindowServices().Erde)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},

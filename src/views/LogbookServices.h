@@ -58,6 +58,7 @@ struct TWindowServices {
     std::function<void()> FlugbuchDrucken;  // logbook printout
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
     std::function<void()> FlugSuchen;       // logbook search
+    std::function<void()> Erde;             // globe of flown routes
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
     std::function<void()> Export;      // export dialog

@@ -389,7 +389,8 @@ void TMainform::BuildToolbar(QToolBar* bar)
                  }));
     AddBarWidget(bar, button(QStringLiteral("ButtonStatistik"), QStringLiteral("Statistik"),
                              WindowHook(&TWindowServices::Statistik)));
-    AddBarWidget(bar, button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"), {}));
+    AddBarWidget(bar, button(QStringLiteral("ButtonGlobus"), QStringLiteral("Flüge\nGlobus"),
+                             WindowHook(&TWindowServices::Erde)));
     AddBarWidget(bar, button(QStringLiteral("ButtonLayover"), QStringLiteral("Layover"), NextLayoverHandler()));
     // Sichern and Beenden stand at the right end while the window is wide enough.
     auto* stretch = new QWidget(parent);
@@ -647,7 +648,7 @@ void TMainform::BuildMenus()
 
     m = menu(nullptr, QStringLiteral("&Statistik"));
     AddAction(m, QStringLiteral("gesamt Flugstunden"), WindowHook(&TWindowServices::Statistik));
-    AddAction(m, QStringLiteral("Erde"), later);
+    AddAction(m, QStringLiteral("Erde"), WindowHook(&TWindowServices::Erde));
 
     m = menu(nullptr, QStringLiteral("E&xtras"));
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);

@@ -750,20 +750,32 @@ TEST_F(MainformTest, TheStartTimerDoesNothingOnceClosingBegan)
     MessageManager().Unsubscribe<TLayoverMessage>(id);
 }
 
-// The statistics button and menu entry open the installed window; without one
-// they stay disabled (see above).
-TEST_F(MainformTest, StatisticsCommandsOpenTheInstalledWindow)
+// The statistics and globe buttons and menu entries open the installed window;
+// without one they stay disabled (see above).
+TEST_F(MainformTest, StatisticsAndGlobeCommandsOpenTheInstalledWindow)
 {
-    int opened = 0;
-    tarv::test::ScopedValue<std::function<void()>> hook(WindowServices().Statistik, [&] { ++opened; });
-    form.reset();
-    form = std::make_unique<TMainform>();
-    ASSERT_TRUE(form->Action("gesamt Flugstunden")->isEnabled());
-    ASSERT_TRUE(form->Button("ButtonStatistik")->isEnabled());
-    form->Action("gesamt Flugstunden")->trigger();
-    form->Button("ButtonStatistik")->click();
-    EXPECT_EQ(opened, 2);
-    form.reset();
+    const struct {
+        std::function<void()> TWindowServices::*hook;
+        const char* action;
+        const char* button;
+    } cases[] = {
+        {&TWindowServices::Statistik, "gesamt Flugstunden", "ButtonStatistik"},
+        {&TWindowServices::Erde, "Erde", "ButtonGlobus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        int opened = 0;
+        tarv::test::ScopedValue<std::function<void()>> hook(WindowServices().*c.hook, [&] { ++opened; });
+        form.reset();
+        form = std::make_unique<TMainform>();
+        ASSERT_TRUE(form->Action(QString::fromUtf8(c.action))->isEnabled());
+        ASSERT_TRUE(form->Button(QString::fromLatin1(c.button))->isEnabled());
+        EXPECT_NE(form->Button(QString::fromLatin1(c.button))->toolTip(), NotYetAvailableText());
+        form->Action(QString::fromUtf8(c.action))->trigger();
+        form->Button(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(opened, 2);
+        form.reset();
+    }
 }
 
 TEST(MainformImportDialog, OffersTheFilesOfItsFilterWhateverTheirCase)
