@@ -18,7 +18,9 @@
 #include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
 #include "Flugsuchform.h"
+#include "FormEmpfaenger.h"
 #include "FormKopfdaten.h"
+#include "FormSender.h"
 #include "HTMLDelayParser.h"
 #include "HTMLLOAParser.h"
 #include "HTMLParserDatenblatt.h"
@@ -293,6 +295,16 @@ void InstallWindows()
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
+    WindowServices().Empfaenger = [] { ShowFormEmpfaenger(Mainform); };
+    Install("TWindowServices::Empfaenger", [] {
+        FreeFormEmpfaenger();
+        WindowServices().Empfaenger = nullptr;
+    });
+    WindowServices().Sender = [] { ShowFormsender(Mainform); };
+    Install("TWindowServices::Sender", [] {
+        FreeFormsender();
+        WindowServices().Sender = nullptr;
+    });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -470,6 +482,8 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::Empfaenger"), static_cast<bool>(WindowServices().Empfaenger)},
+        {QStringLiteral("TWindowServices::Sender"), static_cast<bool>(WindowServices().Sender)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

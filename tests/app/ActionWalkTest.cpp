@@ -9,6 +9,7 @@
 #include "EinsatzplanChart.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
+#include "FormEmpfaenger.h"
 #include "LogbookGenerator.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -19,6 +20,7 @@
 #include "NotYetAvailable.h"
 #include "ProgramStart.h"
 #include "RepositoryLayover.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"
@@ -38,6 +40,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +176,16 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     int rc = -1;
     ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
     dialogs.Yes = true;
+    // The receiver's window as the program opens it, but its server never
+    // binds anything but 127.0.0.1 (and never port 21).
+    tarv::test::ScopedValue<std::function<void()>> empfaenger(WindowServices().Empfaenger, [] {
+        TFormEmpfaenger f(Mainform, [](QTcpServer& aServer, const QHostAddress& aAdresse, quint16 aPort) {
+            if (aAdresse != QHostAddress(QHostAddress::LocalHost) || aPort == 21)
+                return QStringLiteral("nur 127.0.0.1 im Test");
+            return aServer.listen(aAdresse, 0) ? QString() : aServer.errorString();
+        });
+        f.exec();
+    });
 
     // A year of duties through the program's own save functions, grouped
     // as the program keeps them.
