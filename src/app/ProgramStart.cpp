@@ -19,7 +19,9 @@
 #include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
 #include "Flugsuchform.h"
+#include "FormEmpfaenger.h"
 #include "FormKopfdaten.h"
+#include "FormSender.h"
 #include "HTMLDelayParser.h"
 #include "HTMLLOAParser.h"
 #include "HTMLParserDatenblatt.h"
@@ -300,6 +302,16 @@ void InstallWindows()
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
     WindowServices().Online = [] { ShowIEOnlineform(Mainform); };
     Install("TWindowServices::Online", [] { WindowServices().Online = nullptr; });
+    WindowServices().Empfaenger = [] { ShowFormEmpfaenger(Mainform); };
+    Install("TWindowServices::Empfaenger", [] {
+        FreeFormEmpfaenger();
+        WindowServices().Empfaenger = nullptr;
+    });
+    WindowServices().Sender = [] { ShowFormsender(Mainform); };
+    Install("TWindowServices::Sender", [] {
+        FreeFormsender();
+        WindowServices().Sender = nullptr;
+    });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -479,6 +491,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Erde"), static_cast<bool>(WindowServices().Erde)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
+        {QStringLiteral("TWindowServices::Empfaenger"), static_cast<bool>(WindowServices().Empfaenger)},
+        {QStringLiteral("TWindowServices::Sender"), static_cast<bool>(WindowServices().Sender)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

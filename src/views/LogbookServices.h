@@ -64,6 +64,8 @@ struct TWindowServices {
     std::function<void()> Export;      // export dialog
     std::function<void()> ICALExport;  // iCalendar file of a chosen period
     std::function<void()> Online;      // online import window
+    std::function<void()> Empfaenger;  // transfer receiver
+    std::function<void()> Sender;      // transfer sender
     // The airport briefing page: its frame made on aPage when there is none,
     // entered, and with a code that airport shown. Returns the frame.
     std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;

@@ -10,6 +10,7 @@
 #include "FakeWeb.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
+#include "FormEmpfaenger.h"
 #include "IEOnlineform.h"
 #include "LogbookGenerator.h"
 #include "LogbookServices.h"
@@ -41,6 +42,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -181,6 +183,16 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     int rc = -1;
     ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
     dialogs.Yes = true;
+    // The receiver's window as the program opens it, but its server never
+    // binds anything but 127.0.0.1 (and never port 21).
+    tarv::test::ScopedValue<std::function<void()>> empfaenger(WindowServices().Empfaenger, [] {
+        TFormEmpfaenger f(Mainform, [](QTcpServer& aServer, const QHostAddress& aAdresse, quint16 aPort) {
+            if (aAdresse != QHostAddress(QHostAddress::LocalHost) || aPort == 21)
+                return QStringLiteral("nur 127.0.0.1 im Test");
+            return aServer.listen(aAdresse, 0) ? QString() : aServer.errorString();
+        });
+        f.exec();
+    });
 
     // A year of duties through the program's own save functions, grouped
     // as the program keeps them.

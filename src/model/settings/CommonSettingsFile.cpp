@@ -68,7 +68,8 @@ int Steuerklasse = 1, Kinderfrei = 0;
 }
 namespace Sync {
 QString SenderIP, IP;
-}
+int Port = 2121;
+}  // namespace Sync
 namespace Passwort {
 bool verdeckt = false;
 }
@@ -472,6 +473,7 @@ void ReadSettings(TIniFile& ini)
     ReadInts(ini, "Druck", DRUCK_INT_KEYS);
     ReadInts(ini, "Steuern", STEUERN_KEYS);
     ReadTexts(ini, "Sync", SYNC_KEYS);
+    Sync::Port = ini.ReadInteger(S("Sync"), S("Port"), 2121);
     Passwort::verdeckt = ini.ReadBool(S("Passwort"), S("verdeckt"), false);
     ReadBools(ini, "Einstell", EINSTELL_KEYS);
     Start::NextCheckUpdate = ini.ReadDate(S("Start"), S("NextCheckUpdate"), tarv::Today());
@@ -549,6 +551,7 @@ void SaveSettings()
     WriteInts(ini, "Druck", DRUCK_INT_KEYS);
     WriteInts(ini, "Steuern", STEUERN_KEYS);
     WriteTexts(ini, "Sync", SYNC_KEYS);
+    ini.WriteInteger(S("Sync"), S("Port"), Sync::Port);
     ini.WriteBool(S("Passwort"), S("verdeckt"), Passwort::verdeckt);
     WriteBools(ini, "Einstell", EINSTELL_KEYS);
     ini.WriteString(S("Einstell"), S("Skin"), Einstell::Skin);

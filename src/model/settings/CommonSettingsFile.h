@@ -71,7 +71,9 @@ extern int Steuerklasse, Kinderfrei;
 }
 namespace Sync {
 extern QString SenderIP, IP;
-}
+// The transfer receiver's port when port 21 cannot be bound.
+extern int Port;
+}  // namespace Sync
 namespace Passwort {
 extern bool verdeckt;
 }

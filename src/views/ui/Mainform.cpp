@@ -643,8 +643,14 @@ void TMainform::BuildMenus()
     AddAction(m, QStringLiteral("GO-Online CRA"), WindowHook(&TWindowServices::Online));
 
     m = menu(nullptr, QStringLiteral("S&ynchronisation"));
-    AddAction(m, QStringLiteral("Empfänger"), later);
-    AddAction(m, QStringLiteral("Sender"), later);
+    AddAction(m, QStringLiteral("Empfänger"), WindowHook(&TWindowServices::Empfaenger));
+    std::function<void()> sender;
+    if (WindowServices().Sender)
+        sender = [] {
+            if (AskYesNo(QStringLiteral("Ist der Empfänger schon gestartet ?"), QStringLiteral("Synchronisation")))
+                WindowServices().Sender();
+        };
+    AddAction(m, QStringLiteral("Sender"), sender);
 
     m = menu(nullptr, QStringLiteral("&Statistik"));
     AddAction(m, QStringLiteral("gesamt Flugstunden"), WindowHook(&TWindowServices::Statistik));

@@ -1,0 +1,40 @@
+#pragma once
+// The two archives of a transfer ("Daten.zip", "Layover.zip"): packed from
+// files of one folder by their bare names, and unpacked into one folder. An
+// entry is taken only by a bare name (no folder part, no ".."); each file is
+// written under a temporary name beside its place and renamed into it, so a
+// broken entry never leaves half a file behind.
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tarv::transfer {
+
+// Progress of packing or unpacking: the file's name, its number (from 1) and
+// the number of files.
+using TArchivFortschritt = std::function<void(const QString& aName, int aNr, int aVon)>;
+
+// Writes aZip with the files aNamen of aOrdner, each stored by its name only.
+// No names give an archive without files. ETransferError with the cause when
+// a file cannot be read or the archive not written.
+void PackeArchiv(const QString& aZip, const QString& aOrdner, const QStringList& aNamen,
+                 const TArchivFortschritt& aFortschritt = {});
+
+// True for a name an entry may be unpacked under: not empty, no "/" or "\",
+// no drive, not "." or "..", no control characters.
+bool IstBloesserName(const QString& aName);
+
+struct TAuspackErgebnis {
+    QStringList Dateien;  // the names written
+    QStringList Fehler;   // the entries refused or not written
+};
+
+// Unpacks every entry of the archive in aArchiv into aZiel, replacing files of
+// the same name. ETransferError when the archive cannot be read at all.
+TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt = {});
+// The same from an archive file.
+TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt = {});
+
+}  // namespace tarv::transfer

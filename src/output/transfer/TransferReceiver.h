@@ -1,0 +1,22 @@
+#pragma once
+// What the receiver does with what arrived: unpacks "Daten.zip" or
+// "Layover.zip" from its temp folder into the data or layover folder, and
+// takes over the profile sections of a received "Umlauf.trs".
+
+#include "TransferArchive.h"
+#include "TransferProtocol.h"
+
+namespace tarv::transfer {
+
+// Unpacks the archive of aArt (Daten or Layover) from the temp folder into
+// its folder. The lines "IMPORT FEHLER : " + name of the entries not
+// unpacked. ETransferError with "IMPORT FEHLER : " and the cause when the
+// archive is missing or unreadable.
+QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const TArchivFortschritt& aFortschritt = {});
+
+// When the temp folder holds "Umlauf.trs": its profile sections go into the
+// program's settings file, it is deleted and the settings are read
+// again. False when there was none.
+bool UebernimmEinstellungen(const TTransferOrdner& aOrdner);
+
+}  // namespace tarv::transfer

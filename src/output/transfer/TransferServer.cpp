@@ -1,0 +1,483 @@
+#include "TransferServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <filesystem>
+
+namespace tarv::transfer {
+
+namespace {
+
+QByteArray Zeile(const char* aText)
+{
+    return QByteArray(aText) + "\r\n";
+}
+
+QByteArray Zeile(const QString& aText)
+{
+    return aText.toUtf8() + "\r\n";
+}
+
+// A line longer than this is no command.
+constexpr qsizetype kMaxZeile = 4096;
+
+}  // namespace
+
+// ---- the commands -----------------------------------------------------------
+
+TTransferSession::TTransferSession(const TTransferOrdner& aOrdner, TSessionHandler aHandler)
+    : FOrdner(aOrdner), FHandler(std::move(aHandler))
+{
+}
+
+QString TTransferSession::Lokal(const TVirtuellerPfad& aPfad) const
+{
+    const QString ordner = FOrdner.Pfad(aPfad.Ordner);
+    if (ordner.isEmpty())
+        return QString();
+    return aPfad.Datei.isEmpty() ? ordner : QDir(ordner).filePath(aPfad.Datei);
+}
+
+TFtpAntwort TTransferSession::Behandle(const QByteArray& aZeile, const QDateTime& aJetzt)
+{
+    try {
+        return Befehl(ParseFtpBefehl(aZeile), aJetzt);
+    } catch (const std::exception&) {
+        TFtpAntwort a;
+        a.Text = Zeile("500 Unknown Internal Error");
+        return a;
+    }
+}
+
+TFtpAntwort TTransferSession::Befehl(const TFtpBefehl& b, const QDateTime& aJetzt)
+{
+    TFtpAntwort a;
+    const QByteArray& w = b.Wort;
+    if (w == "USER") {
+        FBenutzer = b.Parameter;
+        FAngemeldet = false;
+        a.Text = Zeile("331 Password required");
+        return a;
+    }
+    if (w == "PASS") {
+        FAngemeldet = FBenutzer == QLatin1String(kBenutzer) && b.Parameter == QLatin1String(kPasswort);
+        a.Text = Zeile(FAngemeldet ? "230 Logged in" : "530 Login incorrect");
+        return a;
+    }
+    if (w == "QUIT") {
+        a.Text = Zeile("221 Goodbye");
+        a.Schliessen = true;
+        return a;
+    }
+    if (w == "NOOP") {
+        a.Text = Zeile("200 OK");
+        return a;
+    }
+    if (!FAngemeldet) {
+        a.Text = Zeile("530 Not logged in");
+        return a;
+    }
+    if (w == "SYST") {
+        a.Text = Zeile("215 UNIX Type: L8");
+    } else if (w == "TYPE" || w == "MODE" || w == "STRU") {
+        a.Text = Zeile("200 OK");
+    } else if (w == "PWD" || w == "XPWD") {
+        a.Text = Zeile(QStringLiteral("257 \"/") + OrdnerName(FAktuell) + QStringLiteral("\""));
+    } else if (w == "CWD" || w == "CDUP") {
+        const TVirtuellerPfad p =
+            w == "CDUP" ? TVirtuellerPfad{true, TOrdner::Keiner, QString()} : LoesePfad(FAktuell, b.Parameter);
+        if (!p.Ok || !p.Datei.isEmpty()) {
+            a.Text = Zeile("550 No such folder");
+        } else {
+            FAktuell = p.Ordner;
+            a.Text = Zeile("250 OK");
+        }
+    } else if (w == "PASV") {
+        a.Daten = TFtpAntwort::Passiv;
+    } else if (w == "LIST" || w == "NLST") {
+        const QString arg = b.Parameter.startsWith(QLatin1Char('-')) ? QString() : b.Parameter;
+        const TVirtuellerPfad p = LoesePfad(FAktuell, arg);
+        if (!p.Ok || !p.Datei.isEmpty()) {
+            a.Text = Zeile("550 No such folder");
+            return a;
+        }
+        a.Daten = TFtpAntwort::Liste;
+        if (p.Ordner != TOrdner::Keiner) {
+            const QFileInfoList dateien =
+                QDir(Lokal(p)).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& f : dateien)
+                a.Listing += w == "LIST" ? ListenZeile(f, aJetzt) : f.fileName().toUtf8() + "\r\n";
+        }
+    } else if (w == "SIZE") {
+        const TVirtuellerPfad p = LoesePfad(FAktuell, b.Parameter);
+        const QFileInfo f(p.Ok && !p.Datei.isEmpty() ? Lokal(p) : QString());
+        const qint64 groesse = f.isFile() && !f.isSymLink() && f.isReadable() ? f.size() : 0;
+        a.Text = Zeile(QByteArray("213 ") + QByteArray::number(groesse));
+    } else if (w == "STOR") {
+        const TVirtuellerPfad p = LoesePfad(FAktuell, b.Parameter);
+        if (!p.Ok || p.Datei.isEmpty() || p.Ordner == TOrdner::Keiner) {
+            a.Text = Zeile("553 File name not allowed");
+            return a;
+        }
+        if (FHandler.Status)
+            FHandler.Status(QStringLiteral("speichern: ") + b.Parameter);
+        a.Daten = TFtpAntwort::Speichern;
+        a.Datei = Lokal(p);
+    } else if (w == "APPE" || w == "RETR" || w == "DELE" || w == "MKD" || w == "RMD" || w == "RNFR" || w == "RNTO") {
+        a.Text = Zeile("502 Command not offered");
+    } else if (w == "GETPATH") {
+        const QString text = GetPathAntwort(b.ErstesFeld());
+        if (FHandler.Status)
+            FHandler.Status(QStringLiteral("Sende: ") + text);
+        a.Text = Zeile("203 Path follows") + Zeile(text) + Zeile(".");
+    } else if (w == "RESET") {
+        a.Text = Zeile("204 OK");
+    } else if (w == "IMPORT") {
+        return Import(b.ErstesFeld());
+    } else {
+        a.Text = Zeile("500 Unknown Command");
+    }
+    return a;
+}
+
+TFtpAntwort TTransferSession::Import(const QString& aArt)
+{
+    TFtpAntwort a;
+    if (aArt == QLatin1String("Ende")) {
+        if (FHandler.Status)
+            FHandler.Status(QStringLiteral("Übertragung beendet"));
+        a.Text = Zeile("204 OK");
+        return a;
+    }
+    if (FHandler.Status)
+        FHandler.Status(QStringLiteral("Import ") + aArt);
+    const TOrdner ordner = OrdnerVonName(aArt);
+    if ((ordner != TOrdner::Daten && ordner != TOrdner::Layover) || !FHandler.Import) {
+        a.Text = Zeile("204 OK");
+        return a;
+    }
+    try {
+        const QStringList fehler = FHandler.Import(ordner);
+        a.Text = fehler.isEmpty() ? Zeile("204 OK") : Zeile(QStringLiteral("451 ") + fehler.join(QStringLiteral("; ")));
+    } catch (const ETransferError& e) {
+        a.Text = Zeile(QStringLiteral("451 ") + e.Message());
+    }
+    return a;
+}
+
+// ---- the sockets ------------------------------------------------------------
+
+struct TTransferServer::TVerbindung {
+    TVerbindung(const TTransferOrdner& aOrdner, const TSessionHandler& aHandler) : Session(aOrdner, aHandler) {}
+    TTransferSession Session;
+    QPointer<QTcpSocket> Steuer;
+    QByteArray Puffer;
+    QPointer<QTcpServer> Passiv;
+    QPointer<QTcpSocket> Daten;
+    TFtpAntwort Auftrag;  // the data connection's work, once "150" was sent
+    std::unique_ptr<QTemporaryFile> Ziel;
+    QPointer<QTimer> Uhr;
+    bool Beendet = false;
+};
+
+TTransferServer::TTransferServer(const TTransferOrdner& aOrdner, TSessionHandler aHandler, QObject* aParent)
+    : QObject(aParent), FOrdner(aOrdner), FHandler(std::move(aHandler))
+{
+    FBinder = [](QTcpServer& s, const QHostAddress& a, quint16 p) {
+        return s.listen(a, p) ? QString() : s.errorString();
+    };
+}
+
+TTransferServer::~TTransferServer()
+{
+    Stoppe();
+}
+
+void TTransferServer::SetBinder(TBinder aBinder)
+{
+    FBinder = std::move(aBinder);
+}
+
+bool TTransferServer::Laeuft() const
+{
+    return FServer && FServer->isListening();
+}
+
+quint16 TTransferServer::Port() const
+{
+    return Laeuft() ? FServer->serverPort() : 0;
+}
+
+quint16 TTransferServer::Starte(const QHostAddress& aAdresse, quint16 aErsatzPort)
+{
+    Stoppe();
+    auto server = std::make_unique<QTcpServer>();
+    const QString fehler21 = FBinder(*server, aAdresse, kFtpPort);
+    if (!fehler21.isEmpty()) {
+        const QString fehler = FBinder(*server, aAdresse, aErsatzPort);
+        if (!fehler.isEmpty())
+            throw ETransferError(QStringLiteral("Der Empfänger kann nicht gestartet werden (") + aAdresse.toString() +
+                                 QStringLiteral("): Port 21: ") + fehler21 + QStringLiteral("; Port ") +
+                                 QString::number(aErsatzPort) + QStringLiteral(": ") + fehler);
+    }
+    FServer = std::move(server);
+    connect(FServer.get(), &QTcpServer::newConnection, this, &TTransferServer::NeueVerbindung);
+    emit ServerStatus(QStringLiteral("Empfänger bereit"));
+    return FServer->serverPort();
+}
+
+void TTransferServer::Stoppe()
+{
+    if (FServer)
+        FServer->close();
+    FServer.reset();
+    for (auto& v : FOffen) {
+        Abbauen(v.get());
+        if (v->Steuer) {
+            v->Steuer->disconnect(this);
+            v->Steuer->abort();
+            v->Steuer->deleteLater();
+        }
+    }
+    FOffen.clear();
+    if (FVerbindungen != 0) {
+        FVerbindungen = 0;
+        emit VerbindungenGeaendert(0);
+    }
+}
+
+void TTransferServer::NeueVerbindung()
+{
+    while (FServer && FServer->hasPendingConnections()) {
+        QTcpSocket* s = FServer->nextPendingConnection();
+        auto v = std::make_unique<TVerbindung>(FOrdner, FHandler);
+        v->Steuer = s;
+        TVerbindung* roh = v.get();
+        FOffen.push_back(std::move(v));
+        connect(s, &QTcpSocket::readyRead, this, [this, roh] { Lesen(roh); });
+        connect(s, &QTcpSocket::disconnected, this, [this, roh] { Getrennt(roh); });
+        ++FVerbindungen;
+        emit VerbindungenGeaendert(FVerbindungen);
+        s->write(Zeile("220 Tarvolin transfer"));
+    }
+}
+
+void TTransferServer::Abbauen(TVerbindung* v)
+{
+    // Nothing that still knows the record may call back once it is gone.
+    v->Beendet = true;
+    if (v->Uhr) {
+        v->Uhr->stop();
+        v->Uhr->deleteLater();
+    }
+    if (v->Daten) {
+        v->Daten->disconnect(this);
+        v->Daten->abort();
+        v->Daten->deleteLater();
+    }
+    if (v->Passiv) {
+        v->Passiv->disconnect(this);
+        v->Passiv->close();
+        v->Passiv->deleteLater();
+    }
+}
+
+void TTransferServer::Getrennt(TVerbindung* v)
+{
+    if (v->Beendet)
+        return;
+    Abbauen(v);
+    if (v->Steuer) {
+        v->Steuer->disconnect(this);
+        v->Steuer->deleteLater();
+    }
+    --FVerbindungen;
+    emit VerbindungenGeaendert(FVerbindungen);
+    // The record goes once the signal that brought us here has returned.
+    QTimer::singleShot(0, this, [this, v] {
+        for (auto it = FOffen.begin(); it != FOffen.end(); ++it)
+            if (it->get() == v) {
+                FOffen.erase(it);
+                break;
+            }
+    });
+}
+
+void TTransferServer::Lesen(TVerbindung* v)
+{
+    if (v->Beendet || !v->Steuer)
+        return;
+    v->Puffer += v->Steuer->readAll();
+    for (;;) {
+        const qsizetype ende = v->Puffer.indexOf('\n');
+        if (ende < 0) {
+            if (v->Puffer.size() > kMaxZeile) {
+                v->Steuer->write(Zeile("500 Line too long"));
+                v->Steuer->disconnectFromHost();
+            }
+            return;
+        }
+        const QByteArray zeile = v->Puffer.left(ende + 1);
+        v->Puffer.remove(0, ende + 1);
+        Ausfuehren(v, v->Session.Behandle(zeile, QDateTime::currentDateTime()));
+        if (v->Beendet || !v->Steuer)
+            return;
+    }
+}
+
+void TTransferServer::Ausfuehren(TVerbindung* v, const TFtpAntwort& a)
+{
+    QTcpSocket* steuer = v->Steuer;
+    if (a.Daten == TFtpAntwort::Passiv) {
+        if (v->Auftrag.Daten != TFtpAntwort::Keine) {
+            steuer->write(Zeile("425 A transfer is under way"));
+            return;
+        }
+        if (v->Passiv) {
+            v->Passiv->disconnect(this);
+            v->Passiv->close();
+            v->Passiv->deleteLater();
+        }
+        if (v->Daten) {
+            v->Daten->disconnect(this);
+            v->Daten->abort();
+            v->Daten->deleteLater();
+        }
+        const QHostAddress hier = steuer->localAddress();
+        bool ipv4 = false;
+        const quint32 ip = hier.toIPv4Address(&ipv4);
+        auto* passiv = new QTcpServer(this);
+        if (!ipv4 || !passiv->listen(hier, 0)) {
+            delete passiv;
+            steuer->write(Zeile("425 Cannot open data connection"));
+            return;
+        }
+        v->Passiv = passiv;
+        connect(passiv, &QTcpServer::newConnection, this, [this, v, passiv] {
+            while (passiv->hasPendingConnections()) {
+                QTcpSocket* d = passiv->nextPendingConnection();
+                // Only the peer of this connection may bring its data.
+                if (v->Beendet || !v->Steuer || d->peerAddress() != v->Steuer->peerAddress() || v->Daten) {
+                    d->abort();
+                    d->deleteLater();
+                    continue;
+                }
+                v->Daten = d;
+                d->setParent(this);
+                DatenBereit(v);
+            }
+        });
+        const quint16 port = passiv->serverPort();
+        steuer->write(Zeile(QStringLiteral("227 Entering Passive Mode (%1,%2,%3,%4,%5,%6)")
+                                .arg(ip >> 24)
+                                .arg((ip >> 16) & 0xff)
+                                .arg((ip >> 8) & 0xff)
+                                .arg(ip & 0xff)
+                                .arg(port >> 8)
+                                .arg(port & 0xff)));
+        return;
+    }
+    if (a.Daten == TFtpAntwort::Liste || a.Daten == TFtpAntwort::Speichern) {
+        if (!v->Passiv || v->Auftrag.Daten != TFtpAntwort::Keine) {
+            steuer->write(Zeile("425 Use PASV first"));
+            return;
+        }
+        if (a.Daten == TFtpAntwort::Speichern) {
+            auto ziel = std::make_unique<QTemporaryFile>(QFileInfo(a.Datei).absolutePath() +
+                                                         QStringLiteral("/.tarv-upload-XXXXXX"));
+            if (!ziel->open()) {
+                steuer->write(Zeile(QStringLiteral("550 Cannot store: ") + ziel->errorString()));
+                return;
+            }
+            v->Ziel = std::move(ziel);
+        }
+        v->Auftrag = a;
+        steuer->write(Zeile("150 Opening data connection"));
+        auto* uhr = new QTimer(this);
+        uhr->setSingleShot(true);
+        connect(uhr, &QTimer::timeout, this, [this, v] { DatenEnde(v, Zeile("425 Data connection timed out")); });
+        uhr->start(FDatenTimeoutMs);
+        v->Uhr = uhr;
+        DatenBereit(v);
+        return;
+    }
+    steuer->write(a.Text);
+    if (a.Schliessen)
+        steuer->disconnectFromHost();
+}
+
+void TTransferServer::DatenBereit(TVerbindung* v)
+{
+    QTcpSocket* d = v->Daten;
+    if (!d || v->Auftrag.Daten == TFtpAntwort::Keine)
+        return;
+    if (v->Auftrag.Daten == TFtpAntwort::Liste) {
+        d->write(v->Auftrag.Listing);
+        connect(d, &QTcpSocket::disconnected, this, [this, v] { DatenEnde(v, Zeile("226 Transfer complete")); });
+        d->disconnectFromHost();
+        if (d->state() == QAbstractSocket::UnconnectedState)
+            DatenEnde(v, Zeile("226 Transfer complete"));
+        return;
+    }
+    const auto schreiben = [this, v] {
+        if (!v->Daten || !v->Ziel)
+            return;
+        const QByteArray block = v->Daten->readAll();
+        if (v->Ziel->write(block) != block.size())
+            DatenEnde(v, Zeile("451 Write error"));
+        else if (v->Uhr)
+            v->Uhr->start(FDatenTimeoutMs);
+    };
+    connect(d, &QTcpSocket::readyRead, this, schreiben);
+    connect(d, &QTcpSocket::disconnected, this, [this, v, schreiben] {
+        schreiben();
+        if (!v->Ziel)
+            return;
+        QByteArray antwort = Zeile("226 Transfer complete");
+        if (!v->Ziel->flush()) {
+            antwort = Zeile("451 Write error");
+        } else {
+            v->Ziel->close();
+            std::error_code fehler;
+            std::filesystem::rename(v->Ziel->fileName().toStdString(), v->Auftrag.Datei.toStdString(), fehler);
+            if (fehler)
+                antwort = Zeile(QStringLiteral("451 ") + QString::fromStdString(fehler.message()));
+            else
+                v->Ziel->setAutoRemove(false);  // it has its name now
+        }
+        DatenEnde(v, antwort);
+    });
+    schreiben();
+    if (d->state() == QAbstractSocket::UnconnectedState)
+        emit d->disconnected();
+}
+
+void TTransferServer::DatenEnde(TVerbindung* v, const QByteArray& aAntwort)
+{
+    if (v->Auftrag.Daten == TFtpAntwort::Keine)
+        return;
+    v->Auftrag = TFtpAntwort();
+    v->Ziel.reset();  // an unfinished upload is removed
+    if (v->Uhr) {
+        v->Uhr->stop();
+        v->Uhr->deleteLater();
+    }
+    if (v->Daten) {
+        v->Daten->disconnect(this);
+        v->Daten->abort();
+        v->Daten->deleteLater();
+    }
+    if (v->Passiv) {
+        v->Passiv->disconnect(this);
+        v->Passiv->close();
+        v->Passiv->deleteLater();
+    }
+    if (v->Steuer && !v->Beendet)
+        v->Steuer->write(aAntwort);
+}
+
+}  // namespace tarv::transfer

@@ -1,0 +1,71 @@
+#pragma once
+// The window "Empfänger": while it is the program's active window both
+// databases are closed and the transfer server runs on the chosen local
+// address; when it stops being active (or closes) the server stops, the
+// profile sections of a received "Umlauf.trs" are taken over, the databases
+// reopen and every view reloads. Made once on first use and kept; shown
+// modally.
+
+#include "TransferServer.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class TFormEmpfaenger : public QDialog {
+    Q_OBJECT
+public:
+    // aBinder: how the server binds its address (tests replace it).
+    explicit TFormEmpfaenger(QWidget* parent = nullptr, tarv::transfer::TTransferServer::TBinder aBinder = {});
+    ~TFormEmpfaenger() override;
+
+    // The window became the active one: databases closed, server started.
+    void FormActivate();
+    // It stopped being the active one: server stopped, settings taken over,
+    // databases reopened, views reloaded.
+    void FormDeactivate();
+    // "Start"/"Stop": empties the temp folder, then starts or stops the server.
+    void BtnStartClick();
+    // Another address chosen: the server moves there.
+    void ComboIPAddressChange();
+
+    tarv::transfer::TTransferServer& Server() { return *FServer; }
+    // The address the server listens on as shown ("address" or "address:port").
+    QString Adresse() const;
+    QStringList Fehler() const;
+    QString StatusLinks() const;
+    QString StatusRechts() const;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void Starte();
+    void Stoppe();
+    void ZeigeZustand();
+    QStringList Importiere(tarv::transfer::TOrdner aArt);
+
+    std::unique_ptr<tarv::transfer::TTransferServer> FServer;
+    QLabel* FStartzeit;
+    QLabel* FVerbindungen;
+    QComboBox* FComboIPAddress;
+    QLabel* FHostname;
+    QLabel* FAdresse;
+    QPushButton* FBtnStart;
+    QLabel* FStatusLinks;
+    QLabel* FStatusRechts;
+    QProgressBar* FFortschritt;
+    QListWidget* FFehler;
+    bool FAktiv = false;
+};
+
+// The one window of the program, made on first use with the owner given then.
+void ShowFormEmpfaenger(QWidget* aOwner);
+void FreeFormEmpfaenger();

@@ -1,0 +1,126 @@
+// The transfer archives: packed by bare names, unpacked only by bare names
+// into the target folder through a temporary file, a broken entry leaving the
+// file it would replace as it was.
+
+#include "TransferArchive.h"
+#include "TransferProtocol.h"
+
+#include <gtest/gtest.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tarv::transfer;
+
+namespace {
+
+QByteArray Lies(const QString& aPfad)
+{
+    QFile f(aPfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(fehlt)");
+}
+
+void Schreibe(const QString& aPfad, const QByteArray& aInhalt)
+{
+    QDir().mkpath(QFileInfo(aPfad).absolutePath());
+    QFile f(aPfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(aInhalt);
+}
+
+// An archive with entries named as given, each holding its name.
+QByteArray Archiv(const QStringList& aNamen)
+{
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    QuaZip zip(&puffer);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const QString& name : aNamen) {
+        QuaZipFile f(&zip);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        f.write(name.toUtf8());
+        f.close();
+    }
+    zip.close();
+    return bytes;
+}
+
+QStringList AlleDateien(const QString& aOrdner)
+{
+    QStringList l;
+    QDirIterator it(aOrdner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        l << QDir(aOrdner).relativeFilePath(it.next());
+    l.sort();
+    return l;
+}
+
+TEST(TransferArchiveTest, PackedFilesComeBackByNameReplacingOldOnes)
+{
+    QTemporaryDir quelle;
+    QTemporaryDir ziel;
+    Schreibe(quelle.filePath(QStringLiteral("tarvpers.db")), "neu");
+    Schreibe(quelle.filePath(QStringLiteral("a.b")), QByteArray(200000, 'x'));
+    Schreibe(ziel.filePath(QStringLiteral("tarvpers.db")), "alt");
+    const QString zip = quelle.filePath(QStringLiteral("Daten.zip"));
+    PackeArchiv(zip, quelle.path(), {QStringLiteral("tarvpers.db"), QStringLiteral("a.b")});
+
+    const TAuspackErgebnis e = PackeAus(zip, ziel.path());
+    EXPECT_EQ(e.Dateien, QStringList({QStringLiteral("tarvpers.db"), QStringLiteral("a.b")}));
+    EXPECT_TRUE(e.Fehler.isEmpty());
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("tarvpers.db"))), "neu");
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.b"))), QByteArray(200000, 'x'));
+    // No temporary file stays behind.
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.b"), QStringLiteral("tarvpers.db")}));
+
+    // No files: an archive without entries, which unpacks to nothing.
+    PackeArchiv(zip, quelle.path(), {});
+    EXPECT_TRUE(PackeAus(zip, ziel.path()).Dateien.isEmpty());
+}
+
+TEST(TransferArchiveTest, EntriesWithFolderPartsAreRefusedAndNothingLandsOutside)
+{
+    QTemporaryDir platz;
+    const QString ziel = platz.filePath(QStringLiteral("Daten"));
+    QDir().mkpath(ziel);
+    const QStringList boese = {QStringLiteral("../x"),  QStringLiteral("a/b"),   QStringLiteral("/abs"),
+                               QStringLiteral("..\\y"), QStringLiteral("C:z"),   QStringLiteral(".."),
+                               QStringLiteral("sub/"),  QStringLiteral("ok.txt")};
+    QByteArray bytes = Archiv(boese);
+    QBuffer in(&bytes);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const TAuspackErgebnis e = PackeAus(in, ziel);
+    EXPECT_EQ(e.Dateien, QStringList({QStringLiteral("ok.txt")}));
+    EXPECT_EQ(e.Fehler, boese.mid(0, 7));
+    EXPECT_EQ(AlleDateien(platz.path()), QStringList({QStringLiteral("Daten/ok.txt")}));
+}
+
+TEST(TransferArchiveTest, ABrokenEntryKeepsTheOldFileAndABrokenArchiveIsRefused)
+{
+    QTemporaryDir ziel;
+    Schreibe(ziel.filePath(QStringLiteral("a.txt")), "alt");
+    QByteArray bytes = Archiv({QStringLiteral("a.txt")});
+    // The stored data of the entry (after its local header) damaged: its checksum fails.
+    const qsizetype daten = bytes.indexOf("a.txt") + 5;
+    ASSERT_GT(daten, 5);
+    bytes[daten] = static_cast<char>(bytes[daten] ^ 0x5a);
+    QBuffer in(&bytes);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const TAuspackErgebnis e = PackeAus(in, ziel.path());
+    EXPECT_EQ(e.Fehler, QStringList({QStringLiteral("a.txt")}));
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.txt"))), "alt");
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.txt")}));
+
+    QByteArray kaputt("PK\x03\x04 kein Archiv");
+    QBuffer k(&kaputt);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_THROW(PackeAus(k, ziel.path()), ETransferError);
+    EXPECT_THROW(PackeAus(ziel.filePath(QStringLiteral("fehlt.zip")), ziel.path()), ETransferError);
+}
+
+}  // namespace

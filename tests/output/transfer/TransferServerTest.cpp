@@ -1,0 +1,345 @@
+// The receiver's server and the sender's run against it, all on 127.0.0.1
+// with ports the system chooses and temporary installations: the commands of
+// a session, the refusals at the virtual root's edges, the fallback port, the
+// whole transfer, and a receiver that refuses, drops or stays silent.
+
+#include "TransferClient.h"
+#include "TransferReceiver.h"
+#include "TransferSender.h"
+#include "TransferServer.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace tarv::transfer;
+
+namespace {
+
+const QHostAddress kLokal(QHostAddress::LocalHost);
+
+QByteArray Lies(const QString& aPfad)
+{
+    QFile f(aPfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(fehlt)");
+}
+
+void Schreibe(const QString& aPfad, const QByteArray& aInhalt, const QDateTime& aZeit = {})
+{
+    QFile f(aPfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << aPfad.toStdString();
+    f.write(aInhalt);
+    f.flush();  // written before its time is set
+    if (aZeit.isValid())
+        f.setFileTime(aZeit, QFileDevice::FileModificationTime);
+}
+
+QStringList AlleDateien(const QString& aOrdner)
+{
+    QStringList l;
+    QDirIterator it(aOrdner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        l << QDir(aOrdner).relativeFilePath(it.next());
+    l.sort();
+    return l;
+}
+
+// One installation's four folders below a temporary folder.
+struct Installation {
+    Installation()
+    {
+        for (const char* n : {"Programm", "Data", "Layover", "temp"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(n));
+        ordner = {dir.filePath(QStringLiteral("Programm")), dir.filePath(QStringLiteral("Data")),
+                  dir.filePath(QStringLiteral("Layover")), dir.filePath(QStringLiteral("temp"))};
+    }
+    QTemporaryDir dir;
+    TTransferOrdner ordner;
+};
+
+// Port 21 is never bound in tests: the binder refuses it as an unprivileged
+// user's system would.
+QString OhnePort21(QTcpServer& aServer, const QHostAddress& aAdresse, quint16 aPort)
+{
+    if (aPort == kFtpPort)
+        return QStringLiteral("permission denied");
+    return aServer.listen(aAdresse, aPort) ? QString() : aServer.errorString();
+}
+
+// A receiver on 127.0.0.1 and a port the system chooses.
+struct Empfaenger {
+    Empfaenger()
+    {
+        TSessionHandler h;
+        h.Status = [this](const QString& aText) { status << aText; };
+        h.Import = [this](TOrdner aArt) { return ImportiereArchiv(inst.ordner, aArt); };
+        server = std::make_unique<TTransferServer>(inst.ordner, h);
+        server->SetBinder(OhnePort21);
+        server->SetDatenTimeout(5000);
+        port = server->Starte(kLokal, 0);
+    }
+    Installation inst;
+    QStringList status;
+    std::unique_ptr<TTransferServer> server;
+    quint16 port = 0;
+};
+
+std::unique_ptr<TTransferClient> Verbunden(quint16 aPort)
+{
+    auto c = std::make_unique<TTransferClient>();
+    c->SetTimeout(5000);
+    c->SetImportTimeout(10000);
+    c->Verbinde(QStringLiteral("127.0.0.1"), aPort);
+    return c;
+}
+
+TEST(TransferSessionTest, LogInWithTheFixedAccountOnly)
+{
+    Installation inst;
+    TTransferSession s(inst.ordner, {});
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    EXPECT_TRUE(s.Behandle("USER tarvolin\r\n", jetzt).Text.startsWith("331"));
+    EXPECT_TRUE(s.Behandle("PASS pemzo\r\n", jetzt).Text.startsWith("530"));
+    EXPECT_TRUE(s.Behandle("GETPATH\tTemp\r\n", jetzt).Text.startsWith("530"));
+    EXPECT_TRUE(s.Behandle("STOR x\r\n", jetzt).Text.startsWith("530"));
+    s.Behandle("USER Tarvolin\r\n", jetzt);
+    EXPECT_TRUE(s.Behandle("PASS Pemzo\r\n", jetzt).Text.startsWith("530"));
+    s.Behandle("USER tarvolin\r\n", jetzt);
+    EXPECT_TRUE(s.Behandle("PASS Pemzo\r\n", jetzt).Text.startsWith("230"));
+    EXPECT_TRUE(s.Angemeldet());
+}
+
+TEST(TransferSessionTest, ExtraCommandsAnswerAsThePeerExpects)
+{
+    Installation inst;
+    QList<TOrdner> importe;
+    QStringList status;
+    TSessionHandler h;
+    h.Status = [&](const QString& t) { status << t; };
+    h.Import = [&](TOrdner a) -> QStringList {
+        importe << a;
+        if (a == TOrdner::Layover)
+            throw ETransferError(QStringLiteral("IMPORT FEHLER : Das Archiv fehlt: Layover.zip"));
+        return {};
+    };
+    TTransferSession s(inst.ordner, h);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    s.Behandle("USER tarvolin", jetzt);
+    s.Behandle("PASS Pemzo", jetzt);
+    struct Fall {
+        const char* Zeile;
+        const char* Antwort;
+    };
+    const Fall faelle[] = {
+        {"GETPATH\tProgramm\r\n", "203 Path follows\r\nC:\\Programm\\\r\n.\r\n"},
+        {"GETPATH\tdaten\r\n", "203 Path follows\r\nN/V\r\n.\r\n"},
+        {"GETPATH\tTemp\tx\r\n", "203 Path follows\r\nC:\\Temp\\\r\n.\r\n"},
+        {"RESET\tirgendwas\r\n", "204 OK\r\n"},
+        {"IMPORT\tDaten\tx\r\n", "204 OK\r\n"},
+        {"IMPORT\tLayover\r\n", "451 IMPORT FEHLER : Das Archiv fehlt: Layover.zip\r\n"},
+        {"IMPORT\tSonstwas\r\n", "204 OK\r\n"},
+        {"IMPORT\tEnde\r\n", "204 OK\r\n"},
+        {"FOO\r\n", "500 Unknown Command\r\n"},
+        {"RETR Daten.zip\r\n", "502 Command not offered\r\n"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(s.Behandle(f.Zeile, jetzt).Text, QByteArray(f.Antwort)) << f.Zeile;
+    EXPECT_EQ(importe, QList<TOrdner>({TOrdner::Daten, TOrdner::Layover}));
+    EXPECT_EQ(status, QStringList({QStringLiteral("Sende: C:\\Programm\\"), QStringLiteral("Sende: N/V"),
+                                   QStringLiteral("Sende: C:\\Temp\\"), QStringLiteral("Import Daten"),
+                                   QStringLiteral("Import Layover"), QStringLiteral("Import Sonstwas"),
+                                   QStringLiteral("Übertragung beendet")}));
+    // RESET changed nothing.
+    EXPECT_TRUE(AlleDateien(inst.dir.path()).isEmpty());
+}
+
+TEST(TransferServerTest, BindsOnlyTheChosenAddressAndFallsBackWhenPort21IsRefused)
+{
+    Empfaenger e;
+    EXPECT_NE(e.port, 0);
+    EXPECT_NE(e.port, kFtpPort);
+    EXPECT_TRUE(e.server->Laeuft());
+
+    Installation inst;
+    TTransferServer keiner(inst.ordner, {});
+    keiner.SetBinder([](QTcpServer&, const QHostAddress&, quint16) { return QStringLiteral("permission denied"); });
+    try {
+        keiner.Starte(kLokal, 2121);
+        FAIL() << "started without a port";
+    } catch (const ETransferError& fehler) {
+        EXPECT_TRUE(fehler.Message().contains(QStringLiteral("Port 21: permission denied")));
+        EXPECT_TRUE(fehler.Message().contains(QStringLiteral("Port 2121: permission denied")));
+    }
+    EXPECT_FALSE(keiner.Laeuft());
+
+    // Bound on 127.0.0.1 only.
+    e.server->Stoppe();
+    QString gebunden;
+    TTransferServer s(inst.ordner, {});
+    s.SetBinder([&gebunden](QTcpServer& aServer, const QHostAddress& aAdresse, quint16 aPort) {
+        const QString fehler = OhnePort21(aServer, aAdresse, aPort);
+        if (fehler.isEmpty())
+            gebunden = aServer.serverAddress().toString();
+        return fehler;
+    });
+    s.Starte(kLokal, 0);
+    EXPECT_EQ(gebunden, QStringLiteral("127.0.0.1"));
+}
+
+TEST(TransferServerTest, PathsOutsideTheVirtualRootAreRefusedOverTheWire)
+{
+    Empfaenger e;
+    auto c = Verbunden(e.port);
+    EXPECT_EQ(c->GetPath(QStringLiteral("Programm")), QStringLiteral("Programm\\"));
+    EXPECT_EQ(c->GetPath(QStringLiteral("daten")), QString());
+    for (const char* pfad : {"../", "..", "/etc", "C:\\Windows", "Temp/../..", "\\..\\"})
+        EXPECT_EQ(c->Befehl(QStringLiteral("CWD ") + QString::fromUtf8(pfad)).Code, 550) << pfad;
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    const QString aussen = e.inst.dir.filePath(QStringLiteral("aussen.txt"));
+    for (const QString& name : {QStringLiteral("../aussen.txt"), QStringLiteral("..\\aussen.txt"), aussen,
+                                QStringLiteral("/Temp/../../aussen.txt"), QStringLiteral("a/b")})
+        EXPECT_THROW(c->Sende(name, "boese"), ETransferError) << name.toStdString();
+    EXPECT_EQ(c->Befehl(QStringLiteral("SIZE ../../etc/passwd")).Text, QStringLiteral("0"));
+    c->Sende(QStringLiteral("gut.txt"), "gut");
+    EXPECT_EQ(AlleDateien(e.inst.dir.path()), QStringList({QStringLiteral("temp/gut.txt")}));
+    EXPECT_EQ(c->Befehl(QStringLiteral("SIZE gut.txt")).Text, QStringLiteral("3"));
+    // A listing of the folder names its plain files.
+    const QList<TListenEintrag> liste = ParseListing(c->Liste(), QDateTime::currentDateTime());
+    ASSERT_EQ(liste.size(), 1);
+    EXPECT_EQ(liste[0].Name, QStringLiteral("gut.txt"));
+}
+
+class TransferEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QDateTime vorhin = QDateTime::currentDateTime().addSecs(-3600);
+        const QDateTime minute(vorhin.date(), QTime(vorhin.time().hour(), vorhin.time().minute()));
+        const QString& daten = sender.ordner.Daten;
+        const QString& fremd = e.inst.ordner.Daten;
+        Schreibe(daten + QStringLiteral("/tarvpers.db"), "logbuch", minute);
+        Schreibe(fremd + QStringLiteral("/tarvpers.db"), "logbuch", minute);  // unchanged, sent all the same
+        Schreibe(daten + QStringLiteral("/a.b"), "neu");
+        Schreibe(daten + QStringLiteral("/a.c"), "c", minute);
+        Schreibe(fremd + QStringLiteral("/a.c"), "c", minute);
+        Schreibe(daten + QStringLiteral("/a.b.d"), "d", minute);
+        Schreibe(fremd + QStringLiteral("/a.b.d"), "d", minute);
+        Schreibe(daten + QStringLiteral("/x.y"), "gleich", minute);
+        Schreibe(fremd + QStringLiteral("/x.y"), "gleich", minute);
+        Schreibe(sender.ordner.Layover + QStringLiteral("/FRA_2024.pdf"), "%PDF layover");
+        Schreibe(sender.ordner.Programm + QStringLiteral("/Umlauf.ini"), "[Pilot]\nName=Sender\n");
+    }
+
+    Empfaenger e;
+    Installation sender;
+};
+
+TEST_F(TransferEndToEndTest, ChangedFilesArriveAndAreUnpacked)
+{
+    auto c = Verbunden(e.port);
+    TTransferSender s(*c, sender.ordner);
+    QList<int> zustaende;
+    int layoverChecks = 0;
+    s.OnStatus = [&](int z) { zustaende << z; };
+    s.LayoverCheck = [&] { ++layoverChecks; };
+    s.Uebertrage();
+
+    EXPECT_EQ(zustaende, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(TTransferSender::StatusText(s.Status()), QStringLiteral("Synchronisation beendet"));
+    EXPECT_EQ(layoverChecks, 1);
+    EXPECT_EQ(s.Daten(), QStringList({QStringLiteral("a.b"), QStringLiteral("a.b.d"), QStringLiteral("a.c"),
+                                      QStringLiteral("tarvpers.db")}));
+    EXPECT_EQ(s.Layover(), QStringList({QStringLiteral("FRA_2024.pdf")}));
+    EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/a.b")), "neu");
+    EXPECT_EQ(Lies(e.inst.ordner.Layover + QStringLiteral("/FRA_2024.pdf")), "%PDF layover");
+    EXPECT_EQ(Lies(e.inst.ordner.Temp + QStringLiteral("/Umlauf.trs")), "[Pilot]\nName=Sender\n");
+    EXPECT_EQ(e.status.filter(QStringLiteral("Import")),
+              QStringList({QStringLiteral("Import Daten"), QStringLiteral("Import Layover")}));
+    EXPECT_EQ(e.status.last(), QStringLiteral("Übertragung beendet"));
+    // Nothing but the folders' files was written on the receiving side.
+    for (const QString& f : AlleDateien(e.inst.dir.path()))
+        EXPECT_FALSE(f.contains(QStringLiteral(".tarv-"))) << f.toStdString();
+}
+
+TEST_F(TransferEndToEndTest, AReceiverRefusingUploadsStopsTheSenderBeforeAnyImport)
+{
+    QDir(e.inst.ordner.Temp).removeRecursively();  // uploads cannot be stored
+    auto c = Verbunden(e.port);
+    TTransferSender s(*c, sender.ordner);
+    try {
+        s.Uebertrage();
+        FAIL() << "the transfer reported success";
+    } catch (const ETransferError& fehler) {
+        EXPECT_TRUE(fehler.Message().contains(QStringLiteral("Daten.zip"))) << fehler.what();
+    }
+    EXPECT_EQ(s.Status(), 2);
+    EXPECT_TRUE(e.status.filter(QStringLiteral("Import")).isEmpty());
+    EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/a.b")), "(fehlt)");
+}
+
+// A peer that greets, takes any log-in and then, on the command numbered
+// aNach, drops the connection or stays silent.
+class StummerEmpfaenger : public QObject {
+public:
+    StummerEmpfaenger(int aNach, bool aTrennen)
+    {
+        server.listen(kLokal, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this, aNach, aTrennen] {
+            QTcpSocket* s = server.nextPendingConnection();
+            s->write("220 hallo\r\n");
+            connect(s, &QTcpSocket::readyRead, this, [this, s, aNach, aTrennen] {
+                while (s->canReadLine()) {
+                    s->readLine();
+                    if (++befehle < aNach) {
+                        s->write(befehle == 2 ? "230 ok\r\n" : "200 ok\r\n");
+                    } else if (aTrennen) {
+                        s->disconnectFromHost();
+                        return;
+                    }
+                }
+            });
+        });
+    }
+    QTcpServer server;
+    int befehle = 0;
+};
+
+TEST(TransferClientTest, ADroppedOrSilentReceiverEndsTheTransferWithAMessage)
+{
+    Installation inst;
+    for (const bool trennen : {true, false}) {
+        StummerEmpfaenger peer(4, trennen);  // USER, PASS, TYPE, then GETPATH
+        TTransferClient c;
+        c.SetTimeout(trennen ? 5000 : 300);
+        c.Verbinde(QStringLiteral("127.0.0.1"), peer.server.serverPort());
+        TTransferSender s(c, inst.ordner);
+        try {
+            s.Uebertrage();
+            FAIL() << "the transfer reported success";
+        } catch (const ETransferError& fehler) {
+            EXPECT_EQ(fehler.Message(), trennen
+                                            ? QStringLiteral("Verbindung getrennt")
+                                            : QStringLiteral("Der Empfänger antwortet nicht (Zeitüberschreitung)."));
+        }
+        EXPECT_EQ(s.Status(), 0);
+    }
+}
+
+TEST(TransferClientTest, NoReceiverAtTheAddressIsReported)
+{
+    QTcpServer frei;
+    ASSERT_TRUE(frei.listen(kLokal, 0));
+    const quint16 port = frei.serverPort();
+    frei.close();  // nobody listens there now
+    TTransferClient c;
+    c.SetTimeout(5000);
+    EXPECT_THROW(c.Verbinde(QStringLiteral("127.0.0.1"), port), ETransferError);
+    EXPECT_FALSE(c.Verbunden());
+}
+
+}  // namespace
