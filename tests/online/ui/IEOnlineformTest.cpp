@@ -200,4 +200,20 @@ TEST_F(IEOnlineformTest, AnItemThatRaisesEndsTheRunWithItsMessageAndAReset)
     form.reject();
 }
 
+TEST_F(IEOnlineformTest, AnEntryShowsTheProgressOfItsOwnItem)
+{
+    TIEOnlineform form;
+    form.show();
+    form.ViewModel().RemoveToDo(*form.ViewModel().ToDoListe()[0]);
+    // Equal texts, two items: each entry follows its own.
+    Script(form, 10, QStringLiteral("Gleich"));
+    TScriptItem* zweites = Script(form, 20, QStringLiteral("Gleich"));
+    zweites->SetProgress(40);
+    const QAbstractItemModel* model = form.ToDoList()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data(Qt::UserRole + 3).toInt(), 0);
+    EXPECT_EQ(model->index(1, 0).data(Qt::UserRole + 3).toInt(), 40);
+    form.reject();
+}
+
 }  // namespace
