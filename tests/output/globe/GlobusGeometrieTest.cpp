@@ -97,8 +97,9 @@ TEST(GlobusGeometrie, PickRayMeetsTheNearSideOrMisses)
     for (const auto& c : cases) {
         QVector3D t;
         ASSERT_EQ(RayTrifftKugel(c.start, c.richtung, 0.5F, t), c.trifft) << c.name;
-        if (c.trifft)
+        if (c.trifft) {
             EXPECT_NEAR((t - c.treffer).length(), 0, 1e-4) << c.name;
+        }
     }
 }
 
