@@ -57,6 +57,7 @@
 #include "StartInfoForm.h"
 #include "TextExport.h"
 #include "UmlaufStoreSql.h"
+#include "Umlaufdruckform.h"
 #include "WUKEinlesen.h"
 
 #include <QApplication>
@@ -284,6 +285,11 @@ void InstallWindows()
         FreeFlugsuchform();
         WindowServices().FlugSuchen = nullptr;
     });
+    WindowServices().UmlaufDrucken = [](TUmlObj* aUml) { ShowUmlaufdruckform(Mainform, aUml); };
+    Install("TWindowServices::UmlaufDrucken", [] {
+        FreeUmlaufdruckform();
+        WindowServices().UmlaufDrucken = nullptr;
+    });
     WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
         return ShowLOAirportFrame(aPage, aCode);
     };
@@ -469,6 +475,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::FlugAnalyse"),
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
+        {QStringLiteral("TWindowServices::UmlaufDrucken"), static_cast<bool>(WindowServices().UmlaufDrucken)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
