@@ -175,7 +175,7 @@ void TUmlaufDruck::DrawCrew(TLauf& l, const TCrewList& aCrew, int& x, int& y)
             l.Groesse(l.Normal, false);
             l.Stift(1);
             const int yy = y + c.TextHeight(QStringLiteral("X"));
-            c.Line(x, yy, FViewModel.Rahmen.right() - 130);
+            c.Line(x, yy, FViewModel.Rahmen.right() - 130, yy);
         }
         l.Groesse(l.Normal, false);
         y += c.TextHeight(QStringLiteral("X"));

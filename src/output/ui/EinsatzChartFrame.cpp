@@ -45,7 +45,7 @@ void TEinsatzChartFrame::SetChart(const TEinsatzChart* aChart, std::vector<int> 
     FAnspruch = std::move(aAnspruch);
     FGlobalBel = nullptr;
     const int zeilen = FChart ? static_cast<int>(FChart->Monate().size()) : 0;
-    setMinimumHeight(HeaderHeight + zeilen * RowHeight + 1);
+    setMinimumHeight(HeaderHeight + zeilen * (RowHeight() + 1) + 1);
     update();
 }
 
@@ -64,8 +64,8 @@ void TEinsatzChartFrame::resizeEvent(QResizeEvent* event)
 
 QRect TEinsatzChartFrame::CellRect(int aTag, int aZeile) const
 {
-    const int top = aZeile < 0 ? 0 : HeaderHeight + 1 + aZeile * (RowHeight + 1);
-    const int hoehe = aZeile < 0 ? HeaderHeight : RowHeight;
+    const int top = aZeile < 0 ? 0 : HeaderHeight + 1 + aZeile * (RowHeight() + 1);
+    const int hoehe = aZeile < 0 ? HeaderHeight : RowHeight();
     if (aTag == 0)
         return QRect(0, top, FCaptionWidth, hoehe);
     return QRect(FCaptionWidth + 1 + (aTag - 1) * (FColWidth + 1), top, FColWidth, hoehe);

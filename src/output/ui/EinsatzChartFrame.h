@@ -7,6 +7,7 @@
 // offers "Detailansicht".
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -31,7 +32,8 @@ public:
     int CaptionWidth() const { return FCaptionWidth; }
     int ColWidth() const { return FColWidth; }
     static constexpr int HeaderHeight = 20;
-    static constexpr int RowHeight = 48;
+    // Three lines of the caption cell: the month, the BZW sum, the days off.
+    int RowHeight() const { return std::max(48, 3 * fontMetrics().height() + 6); }
     QRect CellRect(int aTag, int aZeile) const;  // day 1..31, row 0..; day 0: the caption cell
     QRect BarRect(const TEinsatzBalken& aBalken, int aZeile) const;
     // The bar under a point; nullptr beside every bar.

@@ -217,6 +217,15 @@ TEST_F(UmlaufDruckFixture, CrewListsCompactOnlyWhereTheCrewChanges)
         EXPECT_EQ(Count(QStringLiteral("-/-")), c.listen);  // no birthday
         EXPECT_EQ(Count(QStringLiteral("29/54")), c.listen);
         EXPECT_EQ(gefragt, c.crew == TCrewDruck::Ohne ? 0 : 4);
+        // Each member's blank line ends inside the frame: 130 units before
+        // its right edge (1000 + 8500).
+        int blanks = 0;
+        for (const QString& shape : device.Shapes)
+            blanks += shape.startsWith(QStringLiteral("line ")) &&
+                      shape.endsWith(QStringLiteral("-9370,") +
+                                     shape.section(QLatin1Char(','), 1, 1).section(QLatin1Char('-'), 0, 0));
+        EXPECT_EQ(blanks, 2 * c.listen);
+        device.Shapes.clear();
     }
 }
 
