@@ -61,6 +61,7 @@
 #include "StartInfoForm.h"
 #include "TextExport.h"
 #include "UmlaufStoreSql.h"
+#include "Umlaufdruckform.h"
 #include "WUKEinlesen.h"
 
 #include <QApplication>
@@ -291,6 +292,11 @@ void InstallWindows()
     // Made anew on every use.
     WindowServices().Erde = [] { ShowEarthform(Mainform); };
     Install("TWindowServices::Erde", [] { WindowServices().Erde = nullptr; });
+    WindowServices().UmlaufDrucken = [](TUmlObj* aUml) { ShowUmlaufdruckform(Mainform, aUml); };
+    Install("TWindowServices::UmlaufDrucken", [] {
+        FreeUmlaufdruckform();
+        WindowServices().UmlaufDrucken = nullptr;
+    });
     WindowServices().AirportPage = [](QWidget* aPage, const QString& aCode) -> QWidget* {
         return ShowLOAirportFrame(aPage, aCode);
     };
@@ -489,6 +495,7 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::Erde"), static_cast<bool>(WindowServices().Erde)},
+        {QStringLiteral("TWindowServices::UmlaufDrucken"), static_cast<bool>(WindowServices().UmlaufDrucken)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
         {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
         {QStringLiteral("TWindowServices::Empfaenger"), static_cast<bool>(WindowServices().Empfaenger)},

@@ -13,6 +13,7 @@
 
 class QWidget;
 class TFlugbuchitem;
+class TUmlObj;
 
 struct TLogbookServices {
     // Regroups the logbook into shifts and rotations from the month before
@@ -59,6 +60,8 @@ struct TWindowServices {
     std::function<void()> FlugAnalyse;      // flight analysis, no flight chosen
     std::function<void()> FlugSuchen;       // logbook search
     std::function<void()> Erde;             // globe of flown routes
+    // Rotation printout with that rotation chosen (nullptr: none).
+    std::function<void(TUmlObj* aUml)> UmlaufDrucken;
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
     std::function<void()> Export;      // export dialog

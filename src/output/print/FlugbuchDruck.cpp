@@ -3,6 +3,7 @@
 #include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "CrewPreload.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
@@ -35,31 +36,6 @@ QString Zahl(double aValue)
 {
     return QString::number(RoundHalfEven(aValue));
 }
-
-// Keeps the crew module's preloaded range of before the run and puts it back
-// afterwards, also when the run fails.
-class TCrewPreload {
-public:
-    TCrewPreload(bool aActive, TDateTime aVon, TDateTime aBis) : FActive(aActive && DataCrew)
-    {
-        if (!FActive)
-            return;
-        DataCrew->GetPreloadRange(FSavedSD, FSavedED);
-        DataCrew->PreloadCrewlisten(DateOf(aVon), DateOf(aBis) + 1, false);
-    }
-    ~TCrewPreload()
-    {
-        if (FActive && DataCrew)
-            DataCrew->PreloadCrewlisten(FSavedSD, FSavedED, false);
-    }
-    TCrewPreload(const TCrewPreload&) = delete;
-    TCrewPreload& operator=(const TCrewPreload&) = delete;
-
-private:
-    bool FActive;
-    TDateTime FSavedSD = 0;
-    TDateTime FSavedED = 0;
-};
 
 }  // namespace
 

@@ -2,8 +2,12 @@
 
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "Detailframe.h"
+#include "EinsatzChartFrame.h"
 #include "FlugStdFrame.h"
 #include "Flugdaten.h"
+#include "ModelEinsatzplan.h"
+#include "ModelUmlauf.h"
 #include "Seams.h"
 #include "Statframe.h"
 #include "Zeitraumframe.h"
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,6 +60,29 @@ TFlugGesamtForm::TFlugGesamtForm(QWidget* parent) : QDialog(parent)
     FStdGrid->setFont(f);
     FPages->addTab(FStdGrid, QStringLiteral("Flugstunden"));
 
+    auto* einsaetze = new QScrollArea(this);
+    einsaetze->setWidgetResizable(true);
+    FEGantt = new TEinsatzChartFrame(einsaetze);
+    FEGantt->OnDetail = [this](TUmlObj* aUml) {
+        try {
+            ShowDetail(aUml);
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Detailansicht"));
+        }
+    };
+    einsaetze->setWidget(FEGantt);
+    FPages->addTab(einsaetze, QStringLiteral("Einsätze"));
+    // "Nightstops" has nothing to show; "Detailansicht" only a rotation chosen
+    // on the chart. Both tabs stay hidden.
+    FPages->addTab(new QWidget(this), QStringLiteral("Nightstops"));
+    FPages->setTabVisible(2, false);
+    FDetailPage = new QWidget(this);
+    auto* dl = new QVBoxLayout(FDetailPage);
+    FDetail = new TDetailframe(FDetailPage);
+    dl->addWidget(FDetail);
+    FPages->addTab(FDetailPage, QStringLiteral("Detailansicht"));
+    FPages->setTabVisible(3, false);
+
     auto* gesamt = new QWidget(this);
     auto* gl = new QVBoxLayout(gesamt);
     FNacht = new QCheckBox(QStringLiteral("incl. Nachtflugzeitberechnung. Hinweis: längere Rechenzeit"), gesamt);
@@ -72,7 +100,7 @@ TFlugGesamtForm::TFlugGesamtForm(QWidget* parent) : QDialog(parent)
     FPages->addTab(FFluege, QStringLiteral("Flüge"));
     FKZ = new TFrameFluege(this);
     FPages->addTab(FKZ, QStringLiteral("Kennzeichen"));
-    FPages->setCurrentIndex(1);
+    FPages->setCurrentIndex(4);
 
     connect(FPages, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(FZeitraum->Startbutton(), &QPushButton::clicked, this, [this] { StartButtonClick(); });
@@ -105,7 +133,7 @@ TFlugGesamtForm::~TFlugGesamtForm()
 void TFlugGesamtForm::PageControl1Change()
 {
     const int i = FPages->currentIndex();
-    if (OhneZeitraum(FPages->tabText(i), i, 2))
+    if (OhneZeitraum(FPages->tabText(i), i, 5))
         FZeitraum->hideDateSelection();
     else
         FZeitraum->ShowDateselection();
@@ -119,6 +147,8 @@ void TFlugGesamtForm::StartButtonClick()
         FFluege->Reset();
         FKZ->Reset();
         FViewModel->InitWerte(FZeitraum->Vondate(), FZeitraum->Bisdate());
+        InitGantt();
+        LoadGantt();
         FViewModel->Calc();
         ShowMonate();
         FFlugStd->Fill(FViewModel->JahresWerte());
@@ -139,6 +169,36 @@ void TFlugGesamtForm::StartButtonClick()
         return;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TFlugGesamtForm::InitGantt()
+{
+    // The detail page shows a rotation of the list replaced here.
+    FPages->setTabVisible(FPages->indexOf(FDetailPage), false);
+    FEGantt->SetChart(nullptr, {});
+    FDetail->setUmlObj(nullptr);
+    FEinsaetze.Init(FViewModel->Von(), FViewModel->Anzmonat());
+    FEGantt->SetChart(&FEinsaetze, {});
+}
+
+void TFlugGesamtForm::LoadGantt()
+{
+    FEGantt->SetChart(nullptr, {});
+    FDetail->setUmlObj(nullptr);
+    FEinsaetze.Laden(TEinsatzplan::AlleEinsaetzeVonBis(FViewModel->Von(), FViewModel->Bis()),
+                     [](const QString& aText, const QString& aCaption) { ShowInfo(aText, aCaption); });
+    std::vector<int> anspruch;
+    for (const TEinsatzMonat& m : FEinsaetze.Monate())
+        anspruch.push_back(TEinsatzplan::GetAnspruch(m.ErsterTag()));
+    FEGantt->SetChart(&FEinsaetze, std::move(anspruch));
+}
+
+void TFlugGesamtForm::ShowDetail(TUmlObj* aUml)
+{
+    FDetail->setUmlObj(aUml);
+    // The tab appears once it has something to show.
+    FPages->setTabVisible(FPages->indexOf(FDetailPage), true);
+    FPages->setCurrentWidget(FDetailPage);
 }
 
 void TFlugGesamtForm::ShowMonate()

@@ -1,9 +1,11 @@
 #pragma once
 // The statistics window "Flugbuch Gesamtauswertung": the period strip at the
-// top; pages for the month grid, the career totals per aircraft type (on a
-// worker thread), the hours per year and the flights per destination and per
-// registration. Created once and kept; shown modally.
+// top; pages for the month grid, the month chart of the duties ("Einsätze",
+// with the hidden page "Detailansicht" its bars lead to), the career totals per
+// aircraft type (on a worker thread), the hours per year and the flights per
+// destination and per registration. Created once and kept; shown modally.
 
+#include "EinsatzChart.h"
 #include "FlugCalcThread.h"
 #include "GesamtStatistikViewModel.h"
 
@@ -17,6 +19,9 @@ class TZeitraumframe;
 class TStatframe;
 class TFlugStdFrame;
 class TFrameFluege;
+class TEinsatzChartFrame;
+class TDetailframe;
+class TUmlObj;
 
 class TFlugGesamtForm : public QDialog {
     Q_OBJECT
@@ -37,6 +42,15 @@ public:
     TFrameFluege* Fluege() const { return FFluege; }
     TFrameFluege* Kennzeichen() const { return FKZ; }
     QCheckBox* NachtCheck() const { return FNacht; }
+    TEinsatzChartFrame* EGantt() const { return FEGantt; }
+    const TEinsatzChart& Einsaetze() const { return FEinsaetze; }
+    TDetailframe* Detailframe() const { return FDetail; }
+    // The month chart emptied for the view model's period, then filled with
+    // its rotations.
+    void InitGantt();
+    void LoadGantt();
+    // The rotation on the page "Detailansicht", which becomes the current one.
+    void ShowDetail(TUmlObj* aUml);
     // How the totals get night time (empty: the check box has no effect).
     void SetNachtRechner(TNachtRechner aRechner) { FNachtRechner = std::move(aRechner); }
     // Where the totals run reads from; the program's database files by default.
@@ -57,6 +71,10 @@ private:
     TFlugStdFrame* FFlugStd = nullptr;
     TFrameFluege* FFluege = nullptr;
     TFrameFluege* FKZ = nullptr;
+    TEinsatzChartFrame* FEGantt = nullptr;
+    TDetailframe* FDetail = nullptr;
+    QWidget* FDetailPage = nullptr;
+    TEinsatzChart FEinsaetze;
     TNachtRechner FNachtRechner;
     std::function<TFlugCalcAuftrag()> FQuelle;
 };

@@ -34,6 +34,7 @@
 #include "TipDayForm.h"
 #include "UpdateForm.h"
 #include "ViewEventEintrag.h"
+#include "ViewModelEinsatzplan.h"
 #include "ViewModelMain.h"
 #include "ViewMonatgrid.h"
 #include "WUKForm.h"
@@ -577,7 +578,9 @@ void TMainform::BuildMenus()
     AddAction(
         m, QStringLiteral("Flugbuch drucken..."),
         WindowServices().FlugbuchDrucken ? std::function<void()>([] { WindowServices().FlugbuchDrucken(); }) : later);
-    AddAction(m, QStringLiteral("Umlauf drucken..."), later);
+    AddAction(
+        m, QStringLiteral("Umlauf drucken..."),
+        WindowServices().UmlaufDrucken ? std::function<void()>([this] { OnDruckUmlauf(GewaehlterUmlauf()); }) : later);
     QMenu* imp = menu(m, QStringLiteral("Import"));
     imp_(imp, TMainImport::ICAL);
     imp_(imp, TMainImport::RosterPDF)->setShortcut(QKeySequence(Qt::Key_F5));
@@ -878,9 +881,17 @@ void TMainform::OnShowDetail(TUmlObj* aUml)
     SetActivePage(Page(QStringLiteral("TabDetail")));
 }
 
-void TMainform::OnDruckUmlauf(TUmlObj*)
+TUmlObj* TMainform::GewaehlterUmlauf()
 {
-    // The rotation printout comes with the printing windows.
+    if (EinsatzplanFrame && EinsatzplanFrame->ViewModel()->Current())
+        return EinsatzplanFrame->ViewModel()->Current();
+    return FDetailUml;
+}
+
+void TMainform::OnDruckUmlauf(TUmlObj* aUml)
+{
+    if (WindowServices().UmlaufDrucken)
+        Guarded([aUml] { WindowServices().UmlaufDrucken(aUml); });
 }
 
 void TMainform::ShowLayoverWindow(const QString& aIATA)

@@ -51,7 +51,10 @@ public:
     void PagecontrolChange();
     // Shows the rotation on the detail page (nothing without one).
     void OnShowDetail(TUmlObj* aUml);
+    // The rotation printout with the rotation chosen (nullptr: none).
     void OnDruckUmlauf(TUmlObj* aUml);
+    // The rotation chosen in the duty plan, else the one on the detail page.
+    TUmlObj* GewaehlterUmlauf();
     void SetExportTyp(int aTyp);
     void ActHinweisExecute();
     // The airport page with that airport shown (IATA or ICAO code).

@@ -367,8 +367,11 @@ void TFrameEinsatzplan::BarMenu(const QPoint& aPos)
         FMenu->close();
     });
     FMenu->addAction(QStringLiteral("Detail"), this, [this] { Guarded([this] { ViewModel()->ShowDetail(); }); });
-    // The rotation printout comes with a later version.
-    MarkNotYetAvailable(FMenu->addAction(QStringLiteral("Drucken")));
+    QAction* drucken = FMenu->addAction(QStringLiteral("Drucken"));
+    if (WindowServices().UmlaufDrucken)
+        connect(drucken, &QAction::triggered, this, [this] { Guarded([this] { ViewModel()->Drucken(); }); });
+    else
+        MarkNotYetAvailable(drucken);
     const QStringList layover = vm->LayoverCaptions();
     if (!layover.isEmpty())
         FMenu->addSeparator();

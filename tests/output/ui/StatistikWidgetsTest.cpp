@@ -142,11 +142,15 @@ TEST(FlugGesamtForm, PagesWithoutPeriodHideTheDates)
     form.show();
     QTabWidget* pages = form.PageControl();
     EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Gesamtauswertung"));
-    const QStringList titles{QStringLiteral("Flugstunden"), QStringLiteral("Gesamtauswertung"),
-                             QStringLiteral("Flugstunden"), QStringLiteral("Flüge"), QStringLiteral("Kennzeichen")};
-    const bool shown[] = {true, false, false, false, false};
+    const QStringList titles{
+        QStringLiteral("Flugstunden"),   QStringLiteral("Einsätze"),         QStringLiteral("Nightstops"),
+        QStringLiteral("Detailansicht"), QStringLiteral("Gesamtauswertung"), QStringLiteral("Flugstunden"),
+        QStringLiteral("Flüge"),         QStringLiteral("Kennzeichen")};
+    const bool shown[] = {true, true, true, true, false, false, false, false};
     ASSERT_EQ(pages->count(), titles.size());
     for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i))
+            continue;
         pages->setCurrentIndex(i);
         EXPECT_EQ(pages->tabText(i), titles[i]);
         EXPECT_EQ(form.Zeitraumframe()->bdate()->isVisible(), shown[i]) << i;

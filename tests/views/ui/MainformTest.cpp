@@ -778,6 +778,29 @@ TEST_F(MainformTest, StatisticsAndGlobeCommandsOpenTheInstalledWindow)
     }
 }
 
+// "Umlauf drucken..." and the duty plan's print message open the installed
+// rotation printout: the menu with the rotation chosen in the main window, the
+// message with the rotation it carries.
+TEST_F(MainformTest, RotationPrintoutOpensWithTheRotationChosen)
+{
+    QList<TUmlObj*> gedruckt;
+    tarv::test::ScopedValue<std::function<void(TUmlObj*)>> hook(WindowServices().UmlaufDrucken,
+                                                                [&](TUmlObj* aUml) { gedruckt << aUml; });
+    form.reset();
+    form = std::make_unique<TMainform>();
+    QAction* a = form->Action("Umlauf drucken...");
+    ASSERT_TRUE(a->isEnabled());
+    EXPECT_TRUE(a->toolTip() != NotYetAvailableText());
+    a->trigger();  // nothing chosen
+    TUmlObj uml;
+    form->OnShowDetail(&uml);
+    a->trigger();
+    TUmlObj anderer;
+    MessageManager().SendMessage(nullptr, new TDruckMessage(&anderer));
+    EXPECT_EQ(gedruckt, (QList<TUmlObj*>{nullptr, &uml, &anderer}));
+    form.reset();
+}
+
 TEST(MainformImportDialog, OffersTheFilesOfItsFilterWhateverTheirCase)
 {
     QTemporaryDir tmp;

@@ -6,12 +6,16 @@
 #include "DataAccess.h"
 #include "DrawUmlauf.h"
 #include "FakeServices.h"
+#include "LogbookServices.h"
 #include "MessagesBase.h"
+#include "MessagesDetails.h"
 #include "ModelAktuell.h"
 #include "ModelUmlauf.h"
+#include "MyMessages.h"
 #include "NotYetAvailable.h"
 #include "PersonalDb.h"
 #include "ProfileScope.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
@@ -80,12 +84,27 @@ TEST(ViewMonatgrid, BarsArePaintedInTheirColourAndTheMenuActsOnTheHighlightedBar
     for (QAction* a : frame.PopupMenu()->actions())
         captions << a->text();
     EXPECT_EQ(captions, QStringList({"Löschen", "Detail", "Drucken"}));
-    // The rotation printout comes later: the entry is off and says so.
+    // Without the rotation printout installed the entry is off and says so.
     const QAction* drucken = frame.PopupMenu()->actions().at(2);
     EXPECT_FALSE(drucken->isEnabled());
     EXPECT_EQ(drucken->toolTip(), NotYetAvailableText());
     EXPECT_TRUE(frame.PopupMenu()->toolTipsVisible());
     frame.PopupMenu()->close();
+    {
+        // With it, "Drucken" asks the main window to print the bar's rotation.
+        tarv::test::ScopedValue<std::function<void(TUmlObj*)>> hook(WindowServices().UmlaufDrucken, [](TUmlObj*) {});
+        QList<TUmlObj*> gedruckt;
+        const int id = MessageManager().SubscribeToMessage<TDruckMessage>(
+            [&](QObject*, const TDruckMessage& m) { gedruckt << m.Umlauf(); });
+        frame.BarMenu(p2);
+        QAction* a = frame.PopupMenu()->actions().at(2);
+        EXPECT_TRUE(a->isEnabled());
+        EXPECT_NE(a->toolTip(), NotYetAvailableText());
+        a->trigger();
+        frame.PopupMenu()->close();
+        MessageManager().Unsubscribe<TDruckMessage>(id);
+        EXPECT_EQ(gedruckt, (QList<TUmlObj*>{zweiter.get()}));
+    }
     // The selected flight bar gets a red frame.
     const QImage sel = frame.grab().toImage();
     const QRect r2 = frame.Chart().BarRect(*b2);

@@ -1,0 +1,70 @@
+#pragma once
+// "Umlauf drucken": the rotations around today in a list, the crew-list choice,
+// the frame size and the margins, "mit Details", "Vorschau", "Drucken" (the
+// preview of the pages the rotation needs, and without "Vorschau" then the
+// print dialog and the print) and "Setup". Frame size, margins and the crew
+// choice act on the print settings at once. Made on first use and kept.
+
+#include "UmlaufDruck.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QRadioButton;
+class TMyPreview;
+class TUmlObj;
+
+class TUmlaufdruckform : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUmlaufdruckform(QWidget* parent = nullptr);
+    ~TUmlaufdruckform() override;
+
+    // The rotations offered, aUml (nullptr: none) among them and chosen.
+    void Fillcombo(TUmlObj* aUml);
+    // The edits, the crew choice and "mit Details" from the settings.
+    void FormActivate();
+    // The crew choice into the settings.
+    void RadioCrewClick();
+    // One preview or print run of the chosen rotation; nothing without one.
+    // A failure is shown with its cause.
+    void DruckbuttonClick();
+    // The printer's page set-up.
+    void BitBtn1Click();
+
+    QComboBox* UmlaufCombo() const { return FCombo; }
+    QRadioButton* RadioCrew(int aIndex) const { return FRadio[aIndex]; }
+    QDoubleSpinBox* EditBreite() const { return FBreite; }
+    QDoubleSpinBox* EditHoehe() const { return FHoehe; }
+    QDoubleSpinBox* EditOben() const { return FOben; }
+    QDoubleSpinBox* EditLinks() const { return FLinks; }
+    QCheckBox* Checkdetails() const { return FDetails; }
+    QCheckBox* Previewcheckbox() const { return FVorschau; }
+    TMyPreview& MyPreview() { return *FPreview; }
+    TUmlaufDruck& Druck() { return FDruck; }
+
+private:
+    QDoubleSpinBox* Edit(const QString& aCaption, int& aSetting);
+
+    QComboBox* FCombo;
+    QRadioButton* FRadio[3];
+    QDoubleSpinBox* FBreite;
+    QDoubleSpinBox* FHoehe;
+    QDoubleSpinBox* FOben;
+    QDoubleSpinBox* FLinks;
+    QCheckBox* FDetails;
+    QCheckBox* FVorschau;
+    QPushButton* FDruckbutton;
+    TMyPreview* FPreview;
+    TUmlaufDruck FDruck;
+};
+
+// Shows the dialog modally over aParent with aUml (nullptr: none) chosen, made
+// on first use and kept.
+int ShowUmlaufdruckform(QWidget* aParent, TUmlObj* aUml);
+// The kept dialog, or nullptr before the first showing.
+TUmlaufdruckform* Umlaufdruckform();
+void FreeUmlaufdruckform();
