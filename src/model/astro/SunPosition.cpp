@@ -221,3 +221,161 @@ TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double f
 {
     return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Set);
 }
+
+// ---- Short series ----
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Rad = Pi / 180.0;
+// 2451544.5 minus the date-time value of 1 January 2000.
+constexpr double JulianOffset = 2451544.5 - 36526.0;
+
+double Reduced360(double a)
+{
+    a -= 360.0 * std::floor(a / 360.0);
+    return a >= 360.0 ? 0.0 : a;
+}
+
+// Julian centuries from J2000.0.
+double ShortCenturies(TDateTime date)
+{
+    return (date + JulianOffset - 2451545.0) / 36525.0;
+}
+
+// Longitude of the moon's ascending node, degrees (not reduced).
+double Node(double t)
+{
+    return 125.04452 - 1934.136261 * t;
+}
+
+struct TShortDay {
+    TShortSun Sun[3];  // the day before, the day, the day after
+    double Star = 0;   // sidereal time at 0h of the day
+};
+
+// The sun's position at the three days of a rise and set and the sidereal time of
+// the middle one, kept for the day asked last on this thread: a search along a
+// route asks for the same day again and again.
+const TShortDay& ShortDay(TDateTime d0)
+{
+    thread_local TShortDay day;
+    thread_local TDateTime asked = 0;
+    thread_local bool used = false;
+    if (!used || asked != d0) {
+        for (int i = 0; i < 3; ++i)
+            day.Sun[i] = ShortSunCoordinate(d0 - 1 + i);
+        day.Star = ShortStarTime(d0);
+        asked = d0;
+        used = true;
+    }
+    return day;
+}
+
+double ShortUnwrapped(double difference)
+{
+    if (difference > 100.0)
+        difference -= 360.0;
+    else if (difference < -100.0)
+        difference += 360.0;
+    return difference;
+}
+
+double ShortInterpolate(double y1, double y2, double y3, double n)
+{
+    const double a = ShortUnwrapped(y2 - y1);
+    const double b = ShortUnwrapped(y3 - y2);
+    return y2 + n / 2.0 * (a + b + n * (b - a));
+}
+
+}  // namespace
+
+TShortSun ShortSunCoordinate(TDateTime date)
+{
+    const double t = ShortCenturies(date);
+    const double L0 = 280.46646 + t * (36000.76983 + t * 0.0003032);
+    const double M = (357.52911 + t * (35999.05029 - t * 0.0001537)) * Rad;
+    const double C = (1.914602 - t * (0.004817 + t * 0.000014)) * std::sin(M) +
+                     (0.019993 - t * 0.000101) * std::sin(2 * M) + 0.000289 * std::sin(3 * M);
+    const double omega = Node(t) * Rad;
+    const double twoL = 2 * L0 * Rad;
+    // apparent longitude: aberration and the two leading nutation terms
+    const double lambda = (L0 + C - 0.00569 - 0.00478 * std::sin(omega) - 0.000367 * std::sin(twoL)) * Rad;
+    const double eps0 = (84381.448 + t * (-46.815 + t * (-0.00059 + t * 0.001813))) / 3600.0;
+    const double eps = (eps0 + 0.00256 * std::cos(omega) + 0.000158 * std::cos(twoL)) * Rad;
+    TShortSun result;
+    result.RightAscension = Reduced360(std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda)) / Rad);
+    result.Declination = std::asin(std::sin(eps) * std::sin(lambda)) / Rad;
+    return result;
+}
+
+double ShortStarTime(TDateTime date)
+{
+    const double d = date + JulianOffset - 2451545.0;
+    const double t = d / 36525.0;
+    const double omega = Node(t) * Rad;
+    const double eps = 23.4393 * Rad;
+    // nutation in longitude, its leading term (-17.2 arc seconds)
+    const double psi = -0.00478 * std::sin(omega);
+    // the whole turns of the days first, so the fraction keeps its precision
+    const double turns = 0.98564736629 * d - 360.0 * std::floor(0.98564736629 * d / 360.0);
+    return Reduced360(280.46061837 + 360.0 * (d - std::floor(d)) + turns + t * t * (0.000387933 - t / 38710000.0) +
+                      psi * std::cos(eps));
+}
+
+TSunRiseSet ShortSunRiseSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    double h0 = -0.8333;
+    if (fl > 0)
+        h0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
+
+    const TShortDay& day = ShortDay(d0);
+    const double phi = latitude * Rad;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double sinH0 = std::sin(h0 * Rad);
+    const double dec2 = day.Sun[1].Declination * Rad;
+    const double cosH0 = (sinH0 - sinPhi * std::sin(dec2)) / (cosPhi * std::cos(dec2));
+    if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
+        throw E_NoRiseSet();
+    const double H0 = std::acos(cosH0) / Rad;
+    const double m0 = (day.Sun[1].RightAscension + longitude - day.Star) / 360.0;
+
+    const auto moment = [&](double m) {
+        m -= std::floor(m);
+        if (m >= 1.0)
+            m = 0.0;
+        // one correction step
+        const double theta = day.Star + 360.985647 * m;
+        const double ra =
+            ShortInterpolate(day.Sun[0].RightAscension, day.Sun[1].RightAscension, day.Sun[2].RightAscension, m);
+        const double dec =
+            ShortInterpolate(day.Sun[0].Declination, day.Sun[1].Declination, day.Sun[2].Declination, m) * Rad;
+        double H = Reduced360(theta - longitude - ra);
+        if (H > 180.0)
+            H -= 360.0;
+        H *= Rad;
+        const double cosDec = std::cos(dec);
+        const double h = std::asin(sinPhi * std::sin(dec) + cosPhi * cosDec * std::cos(H)) / Rad;
+        const double dm = (h - h0) / (360.0 * cosDec * cosPhi * std::sin(H));
+        // at the very edge of polar day or night the step may divide by zero
+        if (!std::isfinite(dm))
+            throw E_NoRiseSet();
+        return static_cast<TDateTime>(d0 + m + dm);
+    };
+    TSunRiseSet result;
+    result.CosH0 = cosH0;
+    result.Rise = moment(m0 - H0 / 360.0);
+    result.Set = moment(m0 + H0 / 360.0);
+    return result;
+}
+
+double ShortSunAltitude(TDateTime date, double latitude, double longitude)
+{
+    const TShortSun pos = ShortSunCoordinate(date);
+    const double H = (ShortStarTime(date) - longitude - pos.RightAscension) * Rad;
+    const double phi = latitude * Rad;
+    const double dec = pos.Declination * Rad;
+    return std::asin(std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos(H)) / Rad;
+}

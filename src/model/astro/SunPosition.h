@@ -41,3 +41,29 @@ TSunCoordinate SunCoordinate(TDateTime date);
 // sets that day.
 TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl);
 TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl);
+
+// The same rise, set and altitude from a short series for the sun (Meeus, the
+// solar coordinates of lower accuracy, with the leading nutation terms): good to
+// about 0.01 degree in position and a few seconds in the times, in double
+// precision. For searches that ask for the sun at many points, such as the night
+// time along a route; the full series above stays for single places and days.
+struct TShortSun {
+    double RightAscension = 0;  // degrees
+    double Declination = 0;     // degrees
+};
+TShortSun ShortSunCoordinate(TDateTime date);
+// Apparent sidereal time at Greenwich, degrees 0..360, with the leading nutation term.
+double ShortStarTime(TDateTime date);
+
+struct TSunRiseSet {
+    TDateTime Rise = 0;
+    TDateTime Set = 0;
+    // cosine of the hour angle of rise and set: near 1 or -1 the sun grazes the
+    // horizon, and a small error in its position moves the times a lot
+    double CosH0 = 0;
+};
+// Rise and set on the UTC day of date, as CalcSunRise and CalcSunSet; raise
+// E_NoRiseSet when the sun does not cross the horizon that day.
+TSunRiseSet ShortSunRiseSet(TDateTime date, double latitude, double longitude, double fl);
+// Altitude of the sun's centre above the true horizon (degrees) at a UTC instant.
+double ShortSunAltitude(TDateTime date, double latitude, double longitude);

@@ -75,6 +75,7 @@ void TFlugdaten::Clear()
     lat1 = lon1 = lat2 = lon2 = 0;
     lat1dg = lon1dg = lat2dg = lon2dg = 0;
     sunrise1 = sunset1 = sunrise2 = sunset2 = sunrise3 = sunset3 = 0;
+    fl3 = 0;
     dist = distnm = distkm = 0;
     Geschwnm = Geschwkm = 0;
     NightFlight = 0;
@@ -100,18 +101,45 @@ int TFlugdaten::IsDayAt(TDateTime T, TDateTime R, TDateTime S)
     return 0;
 }
 
-int TFlugdaten::SonneAm(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet)
+namespace {
+
+// The short series is trusted where its few seconds cannot change an answer:
+// more than this away from the rise and the set (the search stops within a
+// minute of them), and where the sun does not graze the horizon.
+constexpr TDateTime Naehe = 1.5 / 1440;
+
+// Rise and set from the full series; 0 and 0 in polar day or night, where the
+// sun's altitude tells day from night.
+int SonneVoll(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet)
 {
     try {
         aRise = CalcSunRise(aTime, aLatDG, aLonDG, aFL);
         aSet = CalcSunSet(aTime, aLatDG, aLonDG, aFL);
-        return IsDayAt(aTime, aRise, aSet);
+        return TFlugdaten::IsDayAt(aTime, aRise, aSet);
     } catch (const E_NoRiseSet&) {
-        // Polar day or polar night: the sun stays above or below the horizon.
         aRise = 0;
         aSet = 0;
         return SonnenHoehe(aTime, aLatDG, aLonDG) > Horizont(aFL) ? 1 : 0;
     }
+}
+
+}  // namespace
+
+int TFlugdaten::SonneAm(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet)
+{
+    // A route's search asks at many points: the short series answers where it
+    // is sure, the full one near a rise or set: every decision is the full one's.
+    try {
+        const TSunRiseSet sun = ShortSunRiseSet(aTime, aLatDG, aLonDG, aFL);
+        if (std::abs(sun.CosH0) < 0.95 && std::abs(aTime - sun.Rise) > Naehe && std::abs(aTime - sun.Set) > Naehe) {
+            aRise = sun.Rise;
+            aSet = sun.Set;
+            return IsDayAt(aTime, aRise, aSet);
+        }
+    } catch (const E_NoRiseSet&) {
+        // polar day or night, or at its edge: the full series decides
+    }
+    return SonneVoll(aTime, aLatDG, aLonDG, aFL, aRise, aSet);
 }
 
 const TBasetime& TFlugdaten::Referenz() const
@@ -224,8 +252,17 @@ void TFlugdaten::Classify()
 
 bool TFlugdaten::HasSecondTransition() const
 {
-    return std::abs(sunrise1 - sunrise3) >= EineMinute && std::abs(sunset1 - sunset3) >= EineMinute &&
-           (dist - dist3) * NMproRad >= 1;
+    const auto zweiter = [this](TDateTime r1, TDateTime s1, TDateTime r3, TDateTime s3) {
+        return std::abs(r1 - r3) >= EineMinute && std::abs(s1 - s3) >= EineMinute && (dist - dist3) * NMproRad >= 1;
+    };
+    // Near the minute the times of the short series may not decide: the full ones do.
+    const auto knapp = [](TDateTime a, TDateTime b) { return std::abs(std::abs(a - b) - EineMinute) < Naehe; };
+    if (!knapp(sunrise1, sunrise3) && !knapp(sunset1, sunset3))
+        return zweiter(sunrise1, sunset1, sunrise3, sunset3);
+    TDateTime r1 = 0, s1 = 0, r3 = 0, s3 = 0;
+    SonneVoll(Referenz().UTCStart(), lat1dg, lon1dg, 0, r1, s1);
+    SonneVoll(Time3, lat3dg, lon3dg, fl3, r3, s3);
+    return zweiter(r1, s1, r3, s3);
 }
 
 void TFlugdaten::IntermediatePoint(double aDist, double& aLat, double& aLon) const
@@ -257,6 +294,7 @@ void TFlugdaten::FindTransition(int aTarget, double P1, double P2)
         else if (h > rest)
             fl = FL * rest / h;
 
+        fl3 = fl;
         IntermediatePoint(m, lat3, lon3);
         lat3dg = Deg(lat3);
         lon3dg = Deg(lon3);

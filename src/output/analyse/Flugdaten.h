@@ -49,6 +49,7 @@ public:
     TDateTime sunrise1 = 0, sunset1 = 0;
     TDateTime sunrise2 = 0, sunset2 = 0;
     TDateTime sunrise3 = 0, sunset3 = 0;
+    double fl3 = 0;  // flight level at point 3
     double dist = 0, distnm = 0, distkm = 0;
     double Geschwnm = 0, Geschwkm = 0;  // ground speed, knots and km/h
     TDateTime NightFlight = 0;          // night time, fraction of a day

@@ -181,6 +181,81 @@ TEST(SunPosition, MatchesPublishedExamples)
     EXPECT_NEAR(static_cast<double>(earth.Radius()), 1.0167, 0.0002);  // aphelion
 }
 
+// The short series against the full one: position and sidereal time every few
+// days over a century, the rise, set and altitude at places from the equator to
+// the edge of the polar day, and the same verdict where the sun does not rise.
+TEST(ShortSun, AgreesWithTheFullSeries)
+{
+    double worstRa = 0, worstDec = 0, worstStar = 0;
+    for (TDateTime day = EncodeDate(1960, 1, 1) + 0.3; day < EncodeDate(2060, 1, 1); day += 7.3) {
+        const TSunCoordinate full = SunCoordinate(day);
+        const TShortSun kurz = ShortSunCoordinate(day);
+        double dRa = std::fabs(kurz.RightAscension - static_cast<double>(full.RightAscension));
+        dRa = std::min(dRa, 360 - dRa);
+        worstRa = std::max(worstRa, dRa);
+        worstDec = std::max(worstDec, std::fabs(kurz.Declination - static_cast<double>(full.Declination)));
+        double dStar = std::fabs(ShortStarTime(day) - static_cast<double>(StarTime(day)));
+        dStar = std::min(dStar, 360 - dStar);
+        worstStar = std::max(worstStar, dStar);
+        ASSERT_GE(kurz.RightAscension, 0);
+        ASSERT_LT(kurz.RightAscension, 360);
+    }
+    EXPECT_LT(worstRa, 0.011);  // about 0.01 degree over the century
+    EXPECT_LT(worstDec, 0.01);
+    EXPECT_LT(worstStar, 0.001);
+
+    struct Place {
+        const char* name;
+        double lat, lon, fl;
+    };
+    const Place places[] = {
+        {"Singapore", 1.35, -103.99, 0}, {"FRA", 50.0333, -8.5706, 0},          {"FRA FL 350", 50.0333, -8.5706, 350},
+        {"JFK", 40.64, 73.78, 0},        {"Sydney", -33.95, -151.18, 0},        {"Anchorage", 61.17, 150.0, 370},
+        {"Tromsø", 69.65, -18.96, 0},    {"Tromsø FL 350", 69.65, -18.96, 350},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        int beide = 0;
+        for (TDateTime day = EncodeDate(1995, 1, 1); day < EncodeDate(2035, 1, 1); day += 4.9) {
+            bool fullRaises = true;
+            TDateTime rise = 0, set = 0;
+            try {
+                rise = CalcSunRise(day, p.lat, p.lon, p.fl);
+                set = CalcSunSet(day, p.lat, p.lon, p.fl);
+            } catch (const E_NoRiseSet&) {
+                fullRaises = false;
+            }
+            bool shortRaises = true;
+            TSunRiseSet kurz;
+            try {
+                kurz = ShortSunRiseSet(day, p.lat, p.lon, p.fl);
+            } catch (const E_NoRiseSet&) {
+                shortRaises = false;
+            }
+            // Near the edge of the polar day or night the sun grazes the horizon:
+            // there a hundredth of a degree moves the times by minutes, and within
+            // a day or two of the edge the two may disagree whether it rises.
+            const double kante = std::fabs(ShortSunCoordinate(day).Declination) + std::fabs(p.lat);
+            if (fullRaises != shortRaises) {
+                EXPECT_GT(kante, 85.0) << qPrintable(Hhmm(day));
+                continue;
+            }
+            if (!fullRaises || kante > 85.0)
+                continue;
+            ++beide;
+            ASSERT_LT(std::fabs(Minutes(kurz.Rise, rise)), 0.25) << qPrintable(Hhmm(day));
+            ASSERT_LT(std::fabs(Minutes(kurz.Set, set)), 0.25) << qPrintable(Hhmm(day));
+            const TDateTime t = day + 0.37;
+            const TSunCoordinate pos = SunCoordinate(t);
+            const Extended H = StarTime(t) - p.lon - pos.RightAscension;
+            const double hoehe = static_cast<double>(
+                ArcSinD(SinD(p.lat) * SinD(pos.Declination) + CosD(p.lat) * CosD(pos.Declination) * CosD(H)));
+            ASSERT_NEAR(ShortSunAltitude(t, p.lat, p.lon), hoehe, 0.01) << qPrintable(Hhmm(t));
+        }
+        EXPECT_GT(beide, 1000);
+    }
+}
+
 TEST(AngleRoutines, ReduceAndInvert)
 {
     struct Reduce {
