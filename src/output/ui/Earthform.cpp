@@ -219,7 +219,9 @@ TEarthform::TEarthform(QWidget* parent) : QDialog(parent)
     FKoordinaten = new QLabel(FEinstellung);
     FKoordinaten->setObjectName(QStringLiteral("LabelKoordinaten"));
     FKoordinaten->setWordWrap(true);
-    FKoordinaten->setMaximumWidth(260);
+    FKoordinaten->setFixedWidth(260);
+    FKoordinaten->setMinimumHeight(90);
+    FKoordinaten->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     el->addWidget(FKoordinaten);
 
     // What the window starts with: the stars as set, the sun of this moment,

@@ -132,7 +132,9 @@ TGlobusView::TGlobusView(QWidget* parent) : QOpenGLWidget(parent)
         for (int j = 0; j <= slices; ++j) {
             const double lonWest = 180.0 - 360.0 * j / slices;
             const QVector3D p = LatLonToVector(lat, lonWest, 0);
-            FKugelDaten << p.x() << p.y() << p.z() << static_cast<float>(j) / slices << static_cast<float>(i) / stacks;
+            // The picture's first row is the north.
+            FKugelDaten << p.x() << p.y() << p.z() << static_cast<float>(j) / slices
+                        << 1.0F - static_cast<float>(i) / stacks;
         }
     }
     for (int i = 0; i < stacks; ++i)

@@ -23,7 +23,7 @@ protected:
     {
         for (int i = 0; i < anzahl; ++i)
             InsertRow(priv->Connection(), QStringLiteral("flugdat"),
-                      {{"Tag", DateValue(EncodeDate(2024, 1, 1) + n)},
+                      {{"Tag", DateValue(EncodeDate(2024, 1, 1) + n + i)},
                        {"Leg", 1},
                        {"Typ", 1},
                        {"Von", QString::fromLatin1(von)},

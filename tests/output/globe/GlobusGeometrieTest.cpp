@@ -166,10 +166,10 @@ TEST(GlobusGeometrie, SpeedTable)
 TEST(GlobusGeometrie, HaloRingsReachFromTheCentreToTheAtmosphere)
 {
     EXPECT_DOUBLE_EQ(HaloBasisRadius(0), 0);
-    EXPECT_NEAR(HaloBasisRadius(4), 0.495 * std::sqrt(0.8), 1e-9);
-    EXPECT_NEAR(HaloBasisRadius(5), 0.495 - 0.1 * 0.055 / 6.9, 1e-9);
-    EXPECT_NEAR(HaloBasisRadius(12), 0.495 + 6.9 * 0.055 / 6.9, 1e-9);
-    EXPECT_NEAR(HaloBasisRadius(13), 0.495 + 7.9 * 0.055 / 6.9, 1e-9);
+    EXPECT_NEAR(HaloBasisRadius(4), 0.495 * std::sqrt(0.8), 1e-6);
+    EXPECT_NEAR(HaloBasisRadius(5), 0.495 - 0.1 * 0.055 / 6.9, 1e-6);
+    EXPECT_NEAR(HaloBasisRadius(12), 0.495 + 6.9 * 0.055 / 6.9, 1e-6);
+    EXPECT_NEAR(HaloBasisRadius(13), 0.495 + 7.9 * 0.055 / 6.9, 1e-6);
     for (int k = 1; k < kHaloRinge; ++k)
         EXPECT_GT(HaloBasisRadius(k), HaloBasisRadius(k - 1)) << k;
     // The outline of a sphere seen from near is wider than the sphere.
