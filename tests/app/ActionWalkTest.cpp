@@ -215,6 +215,9 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     ASSERT_NE(LayoverBar(nightstop), QPoint(-1, -1));
     root.Write(QStringLiteral("Layover/") + nightstop + QStringLiteral(".json"),
                R"({"response":[{"category":"accommodation_LH","sections":[{"title":"Hotel am Park"}]}]})");
+    // The main window's start-up scan may already have run (its timer fires
+    // after a second): ask for a fresh one, as the online window does after a run.
+    MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Reset, QString()));
     MessageManager().SendMessage(nullptr, new TLayoverMessage(ly_Check, QString()));
     ASSERT_TRUE(RepositoryLayover->ExistsLayover(nightstop));
 
