@@ -12,6 +12,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "ExportForm.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
@@ -24,11 +25,11 @@
 #include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
-#include "ICALExportForm.h"
 #include "ImpAPIDutyplan.h"
 #include "ImpBlz68.h"
 #include "ImpOFFBlock.h"
 #include "ImportAction.h"
+#include "KalenderZugang.h"
 #include "LLEGEinlesen.h"
 #include "LOAList.h"
 #include "LOAirportFrame.h"
@@ -60,6 +61,7 @@
 #include "WUKEinlesen.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
 #include <QLocale>
 #include <QStyleFactory>
@@ -291,8 +293,13 @@ void InstallWindows()
         WindowServices().AirportPage = nullptr;
         FreeLOAList();
     });
-    WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
-    Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
+    WindowServices().Export = [] { ShowExportForm(Mainform); };
+    KalenderBrowserHook() = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+    Install("TWindowServices::Export", [] {
+        FreeExportForm();
+        KalenderBrowserHook() = nullptr;
+        WindowServices().Export = nullptr;
+    });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -470,6 +477,7 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::Export"), WindowServices().Export && KalenderBrowserHook()},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

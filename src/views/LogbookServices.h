@@ -60,9 +60,8 @@ struct TWindowServices {
     std::function<void()> FlugSuchen;       // logbook search
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
-    std::function<void()> Export;      // export dialog
-    std::function<void()> ICALExport;  // iCalendar file of a chosen period
-    std::function<void()> Online;      // online import window
+    std::function<void()> Export;  // export dialog "Export nach..." (it reads [Export] Typ)
+    std::function<void()> Online;  // online import window
     // The airport briefing page: its frame made on aPage when there is none,
     // entered, and with a code that airport shown. Returns the frame.
     std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;
