@@ -298,10 +298,10 @@ QJsonObject TKalenderZugang::Anfrage(const QByteArray& aMethode, const QUrl& aUr
     if (status == 0)
         throw EKalenderFehler(QStringLiteral("%1: keine Verbindung (%2)").arg(FDienst.Name, netz));
     if (status < 200 || status > 299)
+        // One pass: an address may hold "%2F", which a later arg() would take for its own.
         throw EKalenderFehler(QStringLiteral("%1: %2 %3 fehlgeschlagen, HTTP %4 %5")
-                                  .arg(FDienst.Name, QString::fromLatin1(aMethode), aUrl.path())
-                                  .arg(status)
-                                  .arg(FehlerText(antwort)));
+                                  .arg(FDienst.Name, QString::fromLatin1(aMethode), aUrl.path(QUrl::FullyEncoded),
+                                       QString::number(status), FehlerText(antwort)));
     if (antwort.trimmed().isEmpty())
         return {};
     QJsonParseError pe;

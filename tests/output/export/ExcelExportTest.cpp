@@ -3,6 +3,7 @@
 // layout written and read back by a small xlsx reader.
 
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "ExcelExport.h"
 #include "FakeServices.h"
 #include "Flugbuchitem.h"
@@ -37,6 +38,33 @@ TFlugbuchitem* LayoverTag(TDateTime aTag, const char* aOrt)
     return f;
 }
 
+// The crews of the store: two members on LH400.
+class TCrewStore : public tarv::test::FakeUmlaufStore {
+public:
+    std::unique_ptr<TCrewList> MonthCrewlist(const TFlugbuchitem*, const TFlugbuchitem* aFlug,
+                                             const TFlugbuchitem*) override
+    {
+        auto crew = std::make_unique<TCrewList>();
+        if (aFlug->FlugNr() != QLatin1String("LH400"))
+            return crew;
+        auto* cp = new TCrew();
+        cp->Fkt = QStringLiteral("CP");
+        cp->Name = QStringLiteral("Muster");
+        cp->Vorname = QStringLiteral("Max");
+        cp->Position = 1;
+        cp->Einstellung = EncodeDate(2004, 1, 1);
+        cp->Geburtstag = EncodeDate(1975, 6, 1);
+        crew->Add(cp);
+        auto* fo = new TCrew();
+        fo->Fkt = QStringLiteral("FO");
+        fo->Name = QStringLiteral("Beispiel");
+        fo->Position = 2;
+        fo->Einstellung = EncodeDate(2020, 7, 1);
+        crew->Add(fo);
+        return crew;
+    }
+};
+
 class ExcelExportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,22 +86,6 @@ protected:
                                             DT(2024, 6, 10, 8, 0), DT(2024, 6, 10, 16, 40));
         hin->Muster = QStringLiteral("B748");
         hin->SetCheckIn(QStringLiteral("0615"));
-        auto* crew = new TCrewList();
-        auto* cp = new TCrew();
-        cp->Fkt = QStringLiteral("CP");
-        cp->Name = QStringLiteral("Muster");
-        cp->Vorname = QStringLiteral("Max");
-        cp->Position = 1;
-        cp->Einstellung = EncodeDate(2004, 1, 1);
-        cp->Geburtstag = EncodeDate(1975, 6, 1);
-        crew->Add(cp);
-        auto* fo = new TCrew();
-        fo->Fkt = QStringLiteral("FO");
-        fo->Name = QStringLiteral("Beispiel");
-        fo->Position = 2;
-        fo->Einstellung = EncodeDate(2020, 7, 1);
-        crew->Add(fo);
-        hin->SetCrewListe(crew);
         auto zurueck = tarv::test::PlannedEntry(1, QStringLiteral("LH401"), QStringLiteral("JFK"),
                                                 QStringLiteral("FRA"), DT(2024, 6, 12, 20, 0), DT(2024, 6, 13, 3, 30));
         zurueck->DH = true;
@@ -109,7 +121,7 @@ protected:
     tarv::test::FixedNow now{EncodeDateTime(2024, 6, 20, 10, 0)};
     tarv::test::ProfileScope profile{"LH"};
     tarv::test::FakeAirports airports;
-    tarv::test::FakeUmlaufStore store;
+    TCrewStore store;
     tarv::test::FakeFlugbuchLookup lookup;
 };
 
@@ -151,8 +163,9 @@ TEST_F(ExcelExportTest, TablesKeepShiftsLegsAndCrewsWithTheirRotation)
         EXPECT_EQ(t.Schicht[i].Tag, erwartet[i].tag);
         EXPECT_EQ(t.Schicht[i].BriefPickup, QString::fromLatin1(erwartet[i].label));
         EXPECT_EQ(t.Schicht[i].Legs, erwartet[i].legs);
-        if (i < 2)
+        if (i < 2) {
             EXPECT_EQ(t.Schicht[i].Briefing, QString::fromLatin1(erwartet[i].brief));
+        }
     }
     // "früh" is no time: the computed briefing (before the leg, local time) instead.
     EXPECT_FALSE(t.Schicht[2].Briefing.isEmpty());

@@ -10,10 +10,12 @@
 #include "ExportViewModel.h"
 #include "ICALEinlesen.h"
 #include "ScopedInstall.h"
+#include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -117,13 +119,18 @@ TEST_F(ExportViewModelTest, TheRunWidensToItsRotationsAndWritesTheSelectedGroups
                                           QStringLiteral("Alte Einträge gelöscht")}));
     EXPECT_EQ(log.last(), QStringLiteral("Disconnected."));
     EXPECT_TRUE(log.contains(QStringLiteral("Transfer gestartet...")));
-    EXPECT_EQ(Gespeichert().size(), 5) << log.join(QLatin1Char('\n')).toStdString();  // four legs, one OFF
+    // Four legs, the two layover days, the OFF.
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save Flug ")).size(), 4)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save OFF")).size(), 1);
+    EXPECT_EQ(Gespeichert().size(), 7);
 
     // The type filter: without OFF only the legs; with neither legs nor shifts nothing.
     log.clear();
     Settings::Export::OFF = false;
     Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
-    EXPECT_EQ(Gespeichert().size(), 4);
+    EXPECT_TRUE(Gespeichert().filter(QStringLiteral("save OFF")).isEmpty());
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save Flug ")).size(), 4);
     log.clear();
     Settings::Export::Flug = false;
     Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));

@@ -124,7 +124,7 @@ protected:
     {
         QStringList l;
         for (const TPortalRequest& r : server.Requests)
-            if (r.Method == aMethode)
+            if (r.Method == aMethode && !r.Target.startsWith("/token"))
                 l << QString::fromUtf8(r.Target).section(QLatin1Char('?'), 0, 0);
         return l;
     }
@@ -132,7 +132,7 @@ protected:
     {
         QList<QJsonObject> l;
         for (const TPortalRequest& r : server.Requests)
-            if (r.Method == aMethode)
+            if (r.Method == aMethode && !r.Target.startsWith("/token"))
                 l << Objekt(r.Body);
         return l;
     }
@@ -284,7 +284,7 @@ TEST_F(KalenderExportTest, GoogleReplacesOnlyTheProgramsEventsOfThePeriod)
     EXPECT_EQ(Anfragen("DELETE"), QStringList{QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/m1")});
 
     TExportItem off = Eintrag(DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), QStringLiteral("OFF"));
-    ziel.ExportIt(off);
+    ziel.SaveIt(off);
     TExportItem flug = Eintrag(DutyType::Flug, EncodeDateTime(2024, 6, 10, 12, 0), EncodeDateTime(2024, 6, 10, 20, 40),
                                QStringLiteral("LH400 FRA-JFK"));
     ziel.SaveIt(flug);
@@ -296,7 +296,11 @@ TEST_F(KalenderExportTest, GoogleReplacesOnlyTheProgramsEventsOfThePeriod)
     const QList<QJsonObject> neu = Bodies("POST");
     ASSERT_EQ(neu.size(), 2);
     // The period's bounds are local midnights, asked in UTC; both pages were read.
-    const QUrlQuery q(QUrl(QStringLiteral("http://x") + QString::fromUtf8(server.Requests.at(3).Target)));
+    QByteArray liste;
+    for (const TPortalRequest& r : server.Requests)
+        if (r.Target.contains("timeMin=") && liste.isEmpty())
+            liste = r.Target;
+    const QUrlQuery q(QUrl(QStringLiteral("http://x") + QString::fromUtf8(liste)));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("timeMin")), QStringLiteral("2024-05-31T22:00:00Z"));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("timeMax")), QStringLiteral("2024-06-30T22:00:00Z"));
 

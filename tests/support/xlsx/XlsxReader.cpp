@@ -1,22 +1,85 @@
 #include "XlsxReader.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
+#include <zlib.h>
+#include <QFile>
+#include <QHash>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 namespace tarv::test {
 
 namespace {
 
-QByteArray Entry(QuaZip& zip, const QString& name)
+// The entries of a zip file by name. The reader unpacks with zlib itself: QuaZip
+// brings its own copy of minizip's functions, which would stand in for those
+// libxlsxwriter calls when both are in one test binary.
+class TZip {
+public:
+    explicit TZip(const QString& path)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            FDaten = f.readAll();
+        // End of central directory: signature 0x06054b50 within the last 64 KiB.
+        for (qsizetype i = FDaten.size() - 22; i >= 0 && i >= FDaten.size() - 65557; --i) {
+            if (U32(i) != 0x06054b50)
+                continue;
+            const int anzahl = U16(i + 10);
+            qsizetype p = U32(i + 16);
+            for (int n = 0; n < anzahl && p + 46 <= FDaten.size() && U32(p) == 0x02014b50; ++n) {
+                const int namLen = U16(p + 28), extraLen = U16(p + 30), kommLen = U16(p + 32);
+                FEintraege.insert(QString::fromUtf8(FDaten.mid(p + 46, namLen)), p);
+                p += 46 + namLen + extraLen + kommLen;
+            }
+            break;
+        }
+    }
+    bool IsOpen() const { return !FEintraege.isEmpty(); }
+    QByteArray Entry(const QString& name) const
+    {
+        if (!FEintraege.contains(name))
+            return {};
+        const qsizetype c = FEintraege.value(name);
+        const int methode = U16(c + 10);
+        const quint32 gepackt = U32(c + 20), groesse = U32(c + 24);
+        const qsizetype l = U32(c + 42);
+        if (l + 30 > FDaten.size() || U32(l) != 0x04034b50)
+            return {};
+        const qsizetype start = l + 30 + U16(l + 26) + U16(l + 28);
+        const QByteArray roh = FDaten.mid(start, gepackt);
+        if (methode == 0)
+            return roh;
+        if (methode != 8)
+            return {};
+        QByteArray aus(static_cast<qsizetype>(groesse), Qt::Uninitialized);
+        z_stream z = {};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return {};
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(roh.constData()));
+        z.avail_in = static_cast<uInt>(roh.size());
+        z.next_out = reinterpret_cast<Bytef*>(aus.data());
+        z.avail_out = static_cast<uInt>(aus.size());
+        const int r = inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        return r == Z_STREAM_END ? aus : QByteArray();
+    }
+
+private:
+    quint32 U32(qsizetype i) const
+    {
+        return i + 4 <= FDaten.size() ? qFromLittleEndian<quint32>(FDaten.constData() + i) : 0;
+    }
+    quint16 U16(qsizetype i) const
+    {
+        return i + 2 <= FDaten.size() ? qFromLittleEndian<quint16>(FDaten.constData() + i) : 0;
+    }
+    QByteArray FDaten;
+    QHash<QString, qsizetype> FEintraege;
+};
+
+QByteArray Entry(const TZip& zip, const QString& name)
 {
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    return zip.Entry(name);
 }
 
 // Text of every <t> below the current element, up to its end.
@@ -51,7 +114,7 @@ struct TBlatt {
     QString Pfad;
 };
 
-QVector<TBlatt> Blaetter(QuaZip& zip)
+QVector<TBlatt> Blaetter(const TZip& zip)
 {
     QMap<QString, QString> ziele;
     QXmlStreamReader rels(Entry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
@@ -82,8 +145,8 @@ QVector<TBlatt> Blaetter(QuaZip& zip)
 
 QStringList ReadXlsxSheetNames(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const TZip zip(path);
+    if (!zip.IsOpen())
         return {};
     QStringList n;
     for (const TBlatt& b : Blaetter(zip))
@@ -93,8 +156,8 @@ QStringList ReadXlsxSheetNames(const QString& path)
 
 QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const TZip zip(path);
+    if (!zip.IsOpen())
         return {};
     const QVector<TBlatt> blaetter = Blaetter(zip);
     if (sheetIndex < 0 || sheetIndex >= blaetter.size())
@@ -118,7 +181,7 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
         if (x.name() == QLatin1String("row")) {
             zeile = x.attributes().value(QLatin1String("r")).toInt() - 1;
             while (zeilen.size() <= zeile)
-                zeilen.append({});
+                zeilen.append(QVector<QVariant>());
             continue;
         }
         if (x.name() != QLatin1String("c") || zeile < 0)
@@ -158,8 +221,8 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 
 QMap<QString, QString> ReadXlsxDefinedNames(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const TZip zip(path);
+    if (!zip.IsOpen())
         return {};
     QMap<QString, QString> namen;
     QXmlStreamReader x(Entry(zip, QStringLiteral("xl/workbook.xml")));

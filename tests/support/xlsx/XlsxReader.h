@@ -1,5 +1,5 @@
 #pragma once
-// A small reader of .xlsx workbooks for the tests: the cells of one sheet (shared
+// A small reader of .xlsx workbooks for the tests (zlib and QXmlStreamReader): the cells of one sheet (shared
 // strings, inline strings, numbers, booleans) and the workbook's defined names.
 // It reads what the tests write; it is no general spreadsheet reader.
 
