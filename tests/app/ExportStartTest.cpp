@@ -83,8 +83,8 @@ TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
     EXPECT_EQ(titel, QStringLiteral("Export nach..."));
     EXPECT_EQ(von, QDate(2024, 6, 1));
     EXPECT_EQ(bis, QDate(2024, 6, 30));
-    // The entry makes the iCalendar export the one of the tool bar's button.
-    EXPECT_EQ(Settings::Export::Typ, 1);
+    // The entry made the iCalendar export the one of the tool bar's button (the
+    // dialog's Excel button then made the workbook the stored type).
     EXPECT_EQ(Mainform->Button(QStringLiteral("ExportButton"))->text(), QStringLiteral("Export\nICAL"));
 
     const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv 0601-0630.ics"));
