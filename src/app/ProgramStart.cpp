@@ -13,6 +13,7 @@
 #include "DataAccess.h"
 #include "DataCrew.h"
 #include "Earthform.h"
+#include "ExportForm.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
@@ -27,12 +28,12 @@
 #include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
 #include "ICALEinlesen.h"
-#include "ICALExportForm.h"
 #include "IEOnlineform.h"
 #include "ImpAPIDutyplan.h"
 #include "ImpBlz68.h"
 #include "ImpOFFBlock.h"
 #include "ImportAction.h"
+#include "KalenderZugang.h"
 #include "LLEGEinlesen.h"
 #include "LOAList.h"
 #include "LOAirportFrame.h"
@@ -65,6 +66,7 @@
 #include "WUKEinlesen.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
 #include <QLocale>
 #include <QStyleFactory>
@@ -304,8 +306,6 @@ void InstallWindows()
         WindowServices().AirportPage = nullptr;
         FreeLOAList();
     });
-    WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
-    Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
     WindowServices().Online = [] { ShowIEOnlineform(Mainform); };
     Install("TWindowServices::Online", [] { WindowServices().Online = nullptr; });
     WindowServices().Empfaenger = [] { ShowFormEmpfaenger(Mainform); };
@@ -317,6 +317,13 @@ void InstallWindows()
     Install("TWindowServices::Sender", [] {
         FreeFormsender();
         WindowServices().Sender = nullptr;
+    });
+    WindowServices().Export = [] { ShowExportForm(Mainform); };
+    KalenderBrowserHook() = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+    Install("TWindowServices::Export", [] {
+        FreeExportForm();
+        KalenderBrowserHook() = nullptr;
+        WindowServices().Export = nullptr;
     });
 }
 
@@ -497,6 +504,7 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Erde"), static_cast<bool>(WindowServices().Erde)},
         {QStringLiteral("TWindowServices::UmlaufDrucken"), static_cast<bool>(WindowServices().UmlaufDrucken)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::Export"), WindowServices().Export && KalenderBrowserHook()},
         {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
         {QStringLiteral("TWindowServices::Empfaenger"), static_cast<bool>(WindowServices().Empfaenger)},
         {QStringLiteral("TWindowServices::Sender"), static_cast<bool>(WindowServices().Sender)},

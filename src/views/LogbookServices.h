@@ -64,9 +64,8 @@ struct TWindowServices {
     std::function<void(TUmlObj* aUml)> UmlaufDrucken;
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
-    std::function<void()> Export;      // export dialog
-    std::function<void()> ICALExport;  // iCalendar file of a chosen period
-    std::function<void()> Online;      // online import window
+    std::function<void()> Export;  // export dialog "Export nach..." (it reads [Export] Typ)
+    std::function<void()> Online;  // online import window
     std::function<void()> Empfaenger;  // transfer receiver
     std::function<void()> Sender;      // transfer sender
     // The airport briefing page: its frame made on aPage when there is none,

@@ -151,21 +151,7 @@ QString TMainViewModel::ExportTypName(int aTyp)
 void TMainViewModel::Exportieren()
 {
     const TWindowServices& w = WindowServices();
-    if (w.Export) {
-        w.Export();
-        return;
-    }
-    if (!w.ICALExport)
+    if (!w.Export)
         throw ETarvException(QStringLiteral("Der Export ist in dieser Version nicht verfügbar."));
-    constexpr int ICAL = 1;
-    if (Settings::Export::Typ != ICAL) {
-        const QString name = ExportTypName(Settings::Export::Typ);
-        if (!AskYesNo(QStringLiteral("Der Export \"%1\" ist in dieser Version nicht verfügbar.\n"
-                                     "Soll das Flugbuch stattdessen als ICalendar exportiert werden?")
-                          .arg(name.isEmpty() ? QString::number(Settings::Export::Typ) : name),
-                      QStringLiteral("Export")))
-            return;
-        Settings::Export::Typ = ICAL;
-    }
-    w.ICALExport();
+    w.Export();
 }

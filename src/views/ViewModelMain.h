@@ -53,10 +53,7 @@ public:
     // Asks the layover window to show the night stop of the current or next rotation.
     void ShowNextLayover();
 
-    // The export of the stored type ([Export] Typ): the export window when the
-    // program has it (it reads the type itself), else the iCalendar export.
-    // For a type this version cannot export it offers the iCalendar export
-    // instead, which then becomes the stored type.
+    // The export window, which reads the stored type ([Export] Typ) itself.
     void Exportieren();
     // "Outlook", "ICAL", "Google", "Excel", "Text", "ICloud", "Live" for 0 to 6;
     // empty for any other value.

@@ -1,5 +1,6 @@
-// The crew API's JSON documents on a saved file's bytes: the first byte picks the
-// reader, the rest is the file. A new JSON reader is one line in the table below.
+// The crew API's JSON documents on a saved file's bytes, and the answers of the
+// calendar services: the first byte picks the reader, the rest is the file. A new
+// JSON reader is one line in the table below.
 
 #include "APICrewList.h"
 #include "APICrewlistEinlesen.h"
@@ -7,9 +8,11 @@
 #include "APILLEG.h"
 #include "APILayover.h"
 #include "FuzzSupport.h"
+#include "GoogleExport.h"
 #include "ImpAPIDutyplan.h"
 #include "JSonLayover.h"
 #include "LLEGEinlesen.h"
+#include "OutlookExport.h"
 
 namespace {
 
@@ -69,6 +72,30 @@ void CrewlisteLesen(const QByteArray& aBytes)
     APICrewlistTextLesen(aBytes, r);
 }
 
+void GoogleKalender(const QByteArray& aBytes)
+{
+    for (const TKalenderEintrag& k : TGoogleExport::KalenderSeite(aBytes).Eintraege)
+        Expect(!k.ID.isEmpty(), "a calendar without id");
+}
+
+void GoogleEreignisse(const QByteArray& aBytes)
+{
+    for (const TGoogleEreignis& e : TGoogleExport::EreignisSeite(aBytes).Eintraege)
+        Expect(!e.ID.isEmpty(), "an event without id");
+}
+
+void OutlookKalender(const QByteArray& aBytes)
+{
+    for (const TKalenderEintrag& k : TOutlookExport::KalenderSeite(aBytes).Eintraege)
+        Expect(!k.ID.isEmpty(), "a calendar without id");
+}
+
+void OutlookTermine(const QByteArray& aBytes)
+{
+    for (const TGraphTermin& t : TOutlookExport::TerminSeite(aBytes).Eintraege)
+        Expect(!t.ID.isEmpty(), "an appointment without id");
+}
+
 const tarv::fuzz::TReader kReaders[] = {
     {"Dienstplan", Dienstplan},
     {"Dienstplan-Dokument", Record<TAPIDutyplan>},
@@ -79,6 +106,10 @@ const tarv::fuzz::TReader kReaders[] = {
     {"Crewliste gelesen", CrewlisteLesen},
     {"Layover", Layover},
     {"Layover-Liste", LayoverListe},
+    {"Google-Kalender", GoogleKalender},
+    {"Google-Ereignisse", GoogleEreignisse},
+    {"Outlook-Kalender", OutlookKalender},
+    {"Outlook-Termine", OutlookTermine},
 };
 
 }  // namespace

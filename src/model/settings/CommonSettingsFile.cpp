@@ -5,6 +5,7 @@
 #include "CommonUtils.h"
 #include "CrewApiSettings.h"
 #include "DataRoot.h"
+#include "KalenderSettings.h"
 #include "ModelProfil.h"
 #include "Seams.h"
 
@@ -77,6 +78,11 @@ namespace CrewAPI {
 QString AuthorizationEndpoint, AccessTokenEndpoint, Scope, ClientID, ClientSecret;
 int Port = 23344;
 }  // namespace CrewAPI
+namespace Kalender {
+QString GoogleClientID, GoogleClientSecret, GoogleAuthUrl, GoogleTokenUrl, GoogleApiUrl;
+QString GraphClientID, GraphAuthUrl, GraphTokenUrl, GraphApiUrl;
+int TimeoutSek = 60;
+}  // namespace Kalender
 namespace Einstell {
 bool Hinweis = true, Termine = true, Geburtstag = true, Request = true, Startbild = true, AutoLandung = true,
      AutoUpdate = true;
@@ -181,6 +187,37 @@ void WriteInts(TIniFile& ini, const char* sec, std::initializer_list<TIntKey> ke
     for (const TIntKey& k : keys)
         ini.WriteInteger(S(sec), S(k.key), *k.value);
 }
+struct TKalenderKey {
+    const char* key;
+    QString* value;
+    const char* standard;
+};
+const TKalenderKey kKalenderKeys[] = {
+    {"GoogleClientID", &Kalender::GoogleClientID, ""},
+    {"GoogleClientSecret", &Kalender::GoogleClientSecret, ""},
+    {"GoogleAuthUrl", &Kalender::GoogleAuthUrl, "https://accounts.google.com/o/oauth2/v2/auth"},
+    {"GoogleTokenUrl", &Kalender::GoogleTokenUrl, "https://oauth2.googleapis.com/token"},
+    {"GoogleApiUrl", &Kalender::GoogleApiUrl, "https://www.googleapis.com/calendar/v3"},
+    {"GraphClientID", &Kalender::GraphClientID, ""},
+    {"GraphAuthUrl", &Kalender::GraphAuthUrl, "https://login.microsoftonline.com/common/oauth2/v2.0/authorize"},
+    {"GraphTokenUrl", &Kalender::GraphTokenUrl, "https://login.microsoftonline.com/common/oauth2/v2.0/token"},
+    {"GraphApiUrl", &Kalender::GraphApiUrl, "https://graph.microsoft.com/v1.0"},
+};
+void ReadKalender(const TIniFile& ini)
+{
+    for (const TKalenderKey& k : kKalenderKeys)
+        *k.value = ini.ReadString(S("Kalender"), S(k.key), QString::fromLatin1(k.standard));
+    Kalender::TimeoutSek = ini.ReadInteger(S("Kalender"), S("Timeout"), 60);
+    if (Kalender::TimeoutSek < 1)
+        Kalender::TimeoutSek = 60;
+}
+void WriteKalender(TIniFile& ini)
+{
+    for (const TKalenderKey& k : kKalenderKeys)
+        ini.WriteString(S("Kalender"), S(k.key), *k.value);
+    ini.WriteInteger(S("Kalender"), S("Timeout"), Kalender::TimeoutSek);
+}
+
 void ReadTexts(const TIniFile& ini, const char* sec, std::initializer_list<TTextKey> keys)
 {
     for (const TTextKey& k : keys)
@@ -481,6 +518,7 @@ void ReadSettings(TIniFile& ini)
     Einstell::UpdateServer = ini.ReadString(S("Einstell"), S("UpdateServer"), QString());
     ReadTexts(ini, "CrewAPI", CREWAPI_TEXT_KEYS);
     CrewAPI::Port = ini.ReadInteger(S("CrewAPI"), S("Port"), 23344);
+    ReadKalender(ini);
     Erde::Sterne = ini.ReadBool(S("Erde"), S("Sterne"), true);
 
     ReadBools(ini, "Export", EXPORT_BOOL_KEYS);
@@ -558,6 +596,7 @@ void SaveSettings()
     ini.WriteString(S("Einstell"), S("UpdateServer"), Einstell::UpdateServer);
     WriteTexts(ini, "CrewAPI", CREWAPI_TEXT_KEYS);
     ini.WriteInteger(S("CrewAPI"), S("Port"), CrewAPI::Port);
+    WriteKalender(ini);
     ini.WriteBool(S("Erde"), S("Sterne"), Erde::Sterne);
     ini.WriteBool(S("Programm"), S("gestartet"), false);
     ini.WriteDate(S("Start"), S("NextCheckUpdate"), Start::NextCheckUpdate);

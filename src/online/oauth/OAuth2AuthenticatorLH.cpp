@@ -44,15 +44,15 @@ QString Seite(const QString& aInhalt)
            QStringLiteral("</body></html>");
 }
 
-// Refuses an address of [CrewAPI] that the log-in would send to unencrypted: https, plain
-// http only to this machine.
-void PruefeAdresse(const QString& aAdresse, const char* aSchluessel)
+// Refuses an address of the settings that the log-in would send to unencrypted: https,
+// plain http only to this machine.
+void PruefeAdresse(const QString& aAdresse, const QString& aAbschnitt, const char* aSchluessel)
 {
     if (IsSecureServerUrl(QUrl(aAdresse, QUrl::StrictMode)))
         return;
-    throw EOAuthError(QStringLiteral("Die Adresse \"%1\" in [CrewAPI] %2 ist keine HTTPS-Adresse; "
+    throw EOAuthError(QStringLiteral("Die Adresse \"%1\" in [%2] %3 ist keine HTTPS-Adresse; "
                                      "unverschlüsselt (http) ist nur der eigene Rechner erlaubt.")
-                          .arg(aAdresse, QString::fromLatin1(aSchluessel)));
+                          .arg(aAdresse, aAbschnitt, QString::fromLatin1(aSchluessel)));
 }
 
 constexpr int kMaxAnfrage = 16 * 1024;
@@ -121,8 +121,8 @@ QUrl TOAuth2AuthenticatorLH::BuildAuthURI()
 {
     // Both addresses before anything is sent: the user is not asked for a password that
     // would then travel unencrypted.
-    PruefeAdresse(FKonfig.AuthorizationEndpoint, "AuthorizationEndpoint");
-    PruefeAdresse(FKonfig.AccessTokenEndpoint, "AccessTokenEndpoint");
+    PruefeAdresse(FKonfig.AuthorizationEndpoint, FKonfig.Abschnitt, "AuthorizationEndpoint");
+    PruefeAdresse(FKonfig.AccessTokenEndpoint, FKonfig.Abschnitt, "AccessTokenEndpoint");
     return BuildUniversalAuthURI(FKonfig.AuthorizationEndpoint);
 }
 
@@ -147,11 +147,12 @@ void TOAuth2AuthenticatorLH::SetupServer()
     if (!v4->listen(QHostAddress::LocalHost, static_cast<quint16>(FKonfig.Port))) {
         const QString grund = v4->errorString();
         delete v4;
-        throw EOAuthError(QStringLiteral("Die Anmeldung am Crew-API kann den Anschluss %1 nicht öffnen (%2). "
+        throw EOAuthError(QStringLiteral("Die Anmeldung am %1 kann den Anschluss %2 nicht öffnen (%3). "
                                          "Ein anderes Programm belegt ihn; der Anschluss ist in den "
-                                         "Einstellungen unter [CrewAPI] Port einstellbar.")
+                                         "Einstellungen unter [%4] Port einstellbar.")
+                              .arg(FKonfig.Dienst)
                               .arg(FKonfig.Port)
-                              .arg(grund));
+                              .arg(grund, FKonfig.Abschnitt));
     }
     FPort = v4->serverPort();
     FServer.append(v4);
@@ -301,7 +302,7 @@ void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
     const QUrl ziel(FKonfig.AccessTokenEndpoint);
     // The client secret and the code travel only encrypted, or to this machine.
     try {
-        PruefeAdresse(FKonfig.AccessTokenEndpoint, "AccessTokenEndpoint");
+        PruefeAdresse(FKonfig.AccessTokenEndpoint, FKonfig.Abschnitt, "AccessTokenEndpoint");
     } catch (const EOAuthError& e) {
         if (FWartet) {
             Antworten(FWartet, 200,
@@ -315,13 +316,17 @@ void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
     }
     QNetworkRequest request(ziel);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setRawHeader("Authorization",
-                         "Basic " + (FKonfig.ClientID + QLatin1Char(':') + FKonfig.ClientSecret).toUtf8().toBase64());
+    if (FKonfig.BasicAuth)
+        request.setRawHeader(
+            "Authorization",
+            "Basic " + (FKonfig.ClientID + QLatin1Char(':') + FKonfig.ClientSecret).toUtf8().toBase64());
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(30000);
-    const QByteArray body = "code=" + Kodiert(FAuthCode) + "&client_id=" + Kodiert(FKonfig.ClientID) +
-                            "&client_secret=" + Kodiert(FKonfig.ClientSecret) +
+    const QByteArray secret = FKonfig.BasicAuth || !FKonfig.ClientSecret.isEmpty()
+                                  ? "&client_secret=" + Kodiert(FKonfig.ClientSecret)
+                                  : QByteArray();
+    const QByteArray body = "code=" + Kodiert(FAuthCode) + "&client_id=" + Kodiert(FKonfig.ClientID) + secret +
                             "&redirect_uri=" + Kodiert(RedirectionEndpoint()) +
                             "&grant_type=authorization_code&code_verifier=" + Kodiert(CodeVerifier());
     QNetworkReply* reply = FNetz->post(request, body);
@@ -383,7 +388,7 @@ void TOAuth2AuthenticatorLH::Abbrechen()
     if (FServerStatus != Lauscht)
         return;
     StopServer();
-    Ende(OhneCode, QStringLiteral("Die Anmeldung am Crew-API wurde abgebrochen."));
+    Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 wurde abgebrochen.").arg(FKonfig.Dienst));
 }
 
 bool TOAuth2AuthenticatorLH::WarteAufRedirect(int aZeitMs, const std::function<bool()>& aAbgebrochen)
@@ -397,7 +402,7 @@ bool TOAuth2AuthenticatorLH::WarteAufRedirect(int aZeitMs, const std::function<b
             if (FServerStatus != Lauscht)
                 return;
             StopServer();
-            Ende(OhneCode, QStringLiteral("Die Anmeldung am Crew-API hat zu lange gedauert."));
+            Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 hat zu lange gedauert.").arg(FKonfig.Dienst));
         });
         if (aZeitMs >= 0)
             frist.start(aZeitMs);

@@ -1,6 +1,7 @@
 #pragma once
-// Log-in at the airline's crew API: OAuth2 authorization code with PKCE (S256)
-// and the program's own redirect listener on the loopback address.
+// Log-in at an OAuth2 service (the airline's crew API, the calendar services):
+// authorization code with PKCE (S256) and the program's own redirect listener on
+// the loopback address.
 //
 // How a log-in runs:
 //   TOAuth2AuthenticatorLH auth(TOAuth2AuthenticatorLH::AusEinstellungen());
@@ -32,7 +33,7 @@ class QNetworkRequest;
 class QTcpServer;
 class QTcpSocket;
 
-// The log-in at the crew API cannot go on; the message is German.
+// The log-in cannot go on; the message is German.
 class EOAuthError : public ETarvException {
 public:
     using ETarvException::ETarvException;
@@ -50,6 +51,12 @@ public:
         QString ClientSecret;
         int Port = 23344;  // 0: any free port (the redirect address follows it)
         QString RedirectHost = QStringLiteral("localhost");
+        // Who is logged in at (in the messages) and the settings section of the addresses.
+        QString Dienst = QStringLiteral("Crew-API");
+        QString Abschnitt = QStringLiteral("CrewAPI");
+        // The client authenticates with a Basic header (a confidential client); a public
+        // client sends its id in the body only, and its secret only when it has one.
+        bool BasicAuth = true;
     };
     // The configuration of the settings ([CrewAPI]).
     static TKonfig AusEinstellungen();

@@ -378,7 +378,7 @@ void TMainform::BuildToolbar(QToolBar* bar)
                  }));
     // The export of the stored type; the type stays as it is.
     std::function<void()> export_;
-    if (WindowServices().Export || WindowServices().ICALExport)
+    if (WindowServices().Export)
         export_ = [this] {
             ViewModel()->Exportieren();
             SetExportTyp(Settings::Export::Typ);
@@ -590,17 +590,21 @@ void TMainform::BuildMenus()
     AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), later);
     imp_(imp, TMainImport::OffBlock);
     QMenu* exp = menu(m, QStringLiteral("Export"));
-    AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), later);
-    std::function<void()> ical;
-    if (WindowServices().ICALExport)
-        ical = [this] {
-            Settings::Export::Typ = 1;
-            SetExportTyp(1);
-            WindowServices().ICALExport();
+    // Each entry makes its type the stored one (and the tool bar's), then opens
+    // the export window.
+    const auto exportNach = [this](int aTyp) -> std::function<void()> {
+        if (!WindowServices().Export)
+            return {};
+        return [this, aTyp] {
+            Settings::Export::Typ = aTyp;
+            SetExportTyp(aTyp);
+            WindowServices().Export();
         };
-    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), ical);
-    AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), later);
-    AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), later);
+    };
+    AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), exportNach(0));
+    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), exportNach(1));
+    AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), exportNach(2));
+    AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), exportNach(3));
     std::function<void()> text;
     if (FlugbuchTextExportHook())
         text = [this] {

@@ -7,9 +7,9 @@
 #include "../../import/merge/MergeDbFixture.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "ExportForm.h"
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
-#include "ICALExportForm.h"
 #include "ScriptedDialogs.h"
 #include "Zeitraumframe.h"
 
@@ -83,7 +83,9 @@ protected:
 TEST_F(ICALExportFileTest, TheDialogNamesTheFileAsItsPeriodStripDoes)
 {
     Logbuch();
-    TICALExportForm form(nullptr);
+    Settings::Export::Typ = 1;
+    TExportForm form(nullptr);
+    EXPECT_TRUE(form.ZielButton(1)->isChecked());
     TZeitraumframe* zeitraum = form.Zeitraum();
     ASSERT_NE(zeitraum, nullptr);
     // It opens on the current month.
@@ -93,14 +95,14 @@ TEST_F(ICALExportFileTest, TheDialogNamesTheFileAsItsPeriodStripDoes)
     // A whole year chosen day by day is a free range, named by its days.
     zeitraum->SetBisdate(EncodeDate(2024, 12, 31));
     zeitraum->SetVondate(EncodeDate(2024, 1, 1));
-    ASSERT_TRUE(form.Exportieren()) << form.Log()->toPlainText().toStdString();
+    ASSERT_TRUE(form.ExportStarten()) << form.Log()->toPlainText().toStdString();
     const QDir export_(Settings::Path::ICAL);
     EXPECT_EQ(export_.entryList(QDir::Files), QStringList{QStringLiteral("tarv 0101-1231.ics")});
     EXPECT_TRUE(form.Log()->toPlainText().contains(export_.filePath(QStringLiteral("tarv 0101-1231.ics"))));
 
     // The same days as the year.
     zeitraum->Jahrbutton()->click();
-    ASSERT_TRUE(form.Exportieren());
+    ASSERT_TRUE(form.ExportStarten());
     EXPECT_TRUE(export_.exists(QStringLiteral("tarv Y2024.ics")));
     EXPECT_EQ(zeitraum->Zeitraum().CreateFilename(), QStringLiteral("tarv Y2024.ics"));
 }
@@ -176,7 +178,8 @@ TEST_F(ICALExportFileTest, AnUnwritableFolderIsReportedAndNoFileIsClaimed)
 TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
 {
     Logbuch();
-    TICALExportForm form(nullptr);
+    Settings::Export::Typ = 1;
+    TExportForm form(nullptr);
     form.Zeitraum()->SetBisdate(EncodeDate(2024, 6, 30));
     form.Zeitraum()->SetVondate(EncodeDate(2024, 6, 1));
     TExportParam p;
@@ -188,16 +191,30 @@ TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
     ExportZeitraum(target, p, [&log](const QString& s) { log << s; });
     ASSERT_GT(log.size(), 3);
 
-    ASSERT_TRUE(form.Exportieren());
-    EXPECT_EQ(form.Log()->toPlainText(), log.join(QLatin1Char('\n')));
+    // The dialog's log: the steps of the run around the target's own lines.
+    const QStringList schritte = {QStringLiteral("Connecting..."),
+                                  QStringLiteral("Lösche alte Einträge..."),
+                                  QStringLiteral("Alte Einträge gelöscht"),
+                                  QStringLiteral("Transfer gestartet..."),
+                                  QStringLiteral("Transfer abschliessen..."),
+                                  QStringLiteral("Disconnect...")};
+    const auto ohneSchritte = [&schritte](const QString& text) {
+        QStringList l;
+        for (const QString& z : text.split(QLatin1Char('\n')))
+            if (!schritte.contains(z))
+                l << z;
+        return l;
+    };
+    ASSERT_TRUE(form.ExportStarten());
+    EXPECT_EQ(ohneSchritte(form.Log()->toPlainText()), log);
 
     // A failing run: the lines up to the failure, then its cause.
     QDir(Settings::Path::ICAL).removeRecursively();
     QFile sperre(Settings::Path::ICAL);
     ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
     sperre.close();
-    EXPECT_FALSE(form.Exportieren());
-    const QStringList lines = form.Log()->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_FALSE(form.ExportStarten());
+    const QStringList lines = ohneSchritte(form.Log()->toPlainText());
     ASSERT_EQ(lines.size(), log.size());
     EXPECT_EQ(lines.mid(0, log.size() - 1), log.mid(0, log.size() - 1));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Export abgebrochen: "))) << lines.last().toStdString();

@@ -510,49 +510,51 @@ TEST_F(MainformTest, CommandsWithoutTheirWindowAreOffAndSaySo)
     }
 }
 
-// The toolbar's export runs the export of the stored type and leaves the type
-// as it is; a type this version cannot export is offered as iCalendar instead.
-TEST_F(MainformTest, TheExportButtonRunsTheExportOfTheStoredType)
+// The toolbar's export opens the export window, which reads the stored type;
+// the type stays as it is. The export menu's entries each make their type the
+// stored one first.
+TEST_F(MainformTest, TheExportButtonAndEntriesOpenTheExportWindow)
 {
     form.reset();
+    tarv::test::ScopedValue<std::function<void()>> ohne(WindowServices().Export, nullptr);
     form = std::make_unique<TMainform>();
     EXPECT_FALSE(form->Button("ExportButton")->isEnabled());  // nothing to export with
     EXPECT_EQ(form->Button("ExportButton")->toolTip(), NotYetAvailableText());
 
-    int ical = 0, window = 0;
-    tarv::test::ScopedValue<std::function<void()>> icalHook(WindowServices().ICALExport, [&] { ++ical; });
+    int window = 0;
+    tarv::test::ScopedValue<std::function<void()>> windowHook(WindowServices().Export, [&] { ++window; });
     form.reset();
     form = std::make_unique<TMainform>();
     QToolButton* button = form->Button("ExportButton");
     ASSERT_TRUE(button->isEnabled());
-    struct Case {
-        int typ;
-        bool exportWindow;
-        int answer;  // -1: no question
-        int ical, window, typAfter;
-        QString caption;
-    };
-    const QList<Case> cases = {{1, false, -1, 1, 0, 1, "Export\nICAL"},
-                               {2, false, 0, 0, 0, 2, "Export\nGoogle"},
-                               {0, false, 1, 1, 0, 1, "Export\nICAL"},
-                               {3, true, -1, 0, 1, 3, "Export\nExcel"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typ);
-        ical = window = 0;
-        dialogs.Questions.clear();
-        Settings::Export::Typ = c.typ;
-        form->SetExportTyp(c.typ);
-        std::optional<tarv::test::ScopedValue<std::function<void()>>> windowHook;
-        if (c.exportWindow)
-            windowHook.emplace(WindowServices().Export, [&] { ++window; });
-        if (c.answer >= 0)
-            dialogs.Answer(c.answer == 1);
+    for (int typ : {0, 1, 2, 3}) {
+        SCOPED_TRACE(typ);
+        window = 0;
+        Settings::Export::Typ = typ;
+        form->SetExportTyp(typ);
         button->click();
-        EXPECT_EQ(ical, c.ical);
-        EXPECT_EQ(window, c.window);
-        EXPECT_EQ(dialogs.Questions.size(), c.answer >= 0 ? 1 : 0);
-        EXPECT_EQ(Settings::Export::Typ, c.typAfter);
-        EXPECT_EQ(button->text(), c.caption);
+        EXPECT_EQ(window, 1);
+        EXPECT_EQ(Settings::Export::Typ, typ);
+    }
+    struct Entry {
+        const char* text;
+        int typ;
+        const char* caption;
+    };
+    for (const Entry& e : {Entry{"Flugbuch nach Outlook exportieren...", 0, "Export\nOutlook"},
+                           Entry{"Flugbuch als ICalendar exportieren...", 1, "Export\nICAL"},
+                           Entry{"Flugbuch in den Google Kalender exportieren...", 2, "Export\nGoogle"},
+                           Entry{"Flugbuch nach Excel exportieren...", 3, "Export\nExcel"}}) {
+        SCOPED_TRACE(e.text);
+        window = 0;
+        Settings::Export::Typ = 5;
+        QAction* a = form->Action(QString::fromUtf8(e.text));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(window, 1);
+        EXPECT_EQ(Settings::Export::Typ, e.typ);
+        EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
     }
     form.reset();
 }

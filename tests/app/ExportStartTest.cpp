@@ -1,14 +1,15 @@
-// The iCalendar export in the started program: the main window's menu entry
-// opens the export window with the current month, which writes the month's
-// rotations into the ICAL folder and lists what it wrote; the file written is
-// the program's own export, which the roster import refuses to read back.
+// The export in the started program: the main window's menu entry "Flugbuch als
+// ICalendar exportieren..." opens the export dialog on the iCalendar target with
+// the current month, which writes the month's rotations into the ICAL folder and
+// lists what it wrote; the file written is the program's own export, which the
+// roster import refuses to read back. The same dialog writes the month's workbook.
 
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "DateTime.h"
-#include "ICALExportForm.h"
+#include "ExportForm.h"
 #include "Importer.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
@@ -18,6 +19,7 @@
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"
+#include "XlsxReader.h"
 #include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
+TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
 {
     tarv::test::TempRoot root;
     tarv::test::WriteCrewProfile(root, "LH", "FO", "A340");
@@ -59,9 +61,9 @@ TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
 
     QString titel;
     QDate von, bis;
-    QStringList log;
+    QStringList log, excelLog;
     QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TICALExportForm*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<TExportForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         titel = form->windowTitle();
         von = ToQDate(form->Zeitraum()->Vondate());
@@ -70,20 +72,24 @@ TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
         ASSERT_NE(start, nullptr);
         start->click();
         log = form->Log()->toPlainText().split(QLatin1Char('\n'));
+        // The workbook of the same month.
+        form->ZielButton(3)->click();
+        start->click();
+        excelLog = form->Log()->toPlainText().split(QLatin1Char('\n'));
         form->reject();
     });
     entry->trigger();
 
-    EXPECT_EQ(titel, QStringLiteral("Export nach ICalendar"));
+    EXPECT_EQ(titel, QStringLiteral("Export nach..."));
     EXPECT_EQ(von, QDate(2024, 6, 1));
     EXPECT_EQ(bis, QDate(2024, 6, 30));
-    // The entry makes the iCalendar export the one of the tool bar's button.
-    EXPECT_EQ(Settings::Export::Typ, 1);
+    // The entry made the iCalendar export the one of the tool bar's button (the
+    // dialog's Excel button then made the workbook the stored type).
     EXPECT_EQ(Mainform->Button(QStringLiteral("ExportButton"))->text(), QStringLiteral("Export\nICAL"));
 
     const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv 0601-0630.ics"));
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.first(), QStringLiteral("Verbunden"));
+    EXPECT_EQ(log.first(), QStringLiteral("Connecting..."));
     EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + datei) << log.last().toStdString();
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -92,6 +98,16 @@ TEST(StartupICALExport, TheMenuEntryOpensTheWindowThatWritesTheMonth)
     EXPECT_TRUE(text.contains(QStringLiteral("SUMMARY:LH401 JFK-FRA"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DTSTART;VALUE=DATE:20240615"))) << text.toStdString();
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    // The workbook lists the rotation's legs.
+    EXPECT_EQ(Settings::Export::Typ, 3);
+    const QString mappe = QDir(Settings::Path::Text).filePath(QStringLiteral("tarv 0601-0630.xlsx"));
+    ASSERT_FALSE(excelLog.isEmpty());
+    EXPECT_EQ(excelLog.last(), QStringLiteral("Datei erzeugt: ") + mappe);
+    QStringList fluege;
+    for (const auto& zeile : tarv::test::ReadXlsxSheet(mappe, 2))
+        fluege << zeile.value(2).toString();
+    EXPECT_EQ(fluege, (QStringList{QStringLiteral("Flugnr"), QStringLiteral("LH400"), QStringLiteral("LH401")}));
 
     // Read back as a roster it is refused, and the logbook stays as it is.
     const QStringList vorher = tarv::test::SqlRows(RequireDataPriv().Connection(),

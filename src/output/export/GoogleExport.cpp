@@ -1,0 +1,212 @@
+#include "GoogleExport.h"
+
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "KalenderZugang.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+const QString TGoogleExport::Marker = QStringLiteral("tarvolin");
+const QString TGoogleExport::Farbe = QStringLiteral("9");
+
+namespace {
+
+QString UtcText(TDateTime aUtc)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss\"Z\""), aUtc);
+}
+
+QString DatumText(TDateTime aTag)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), aTag);
+}
+
+// A start or end object: the whole day or the instant in UTC.
+QString ZeitText(const QJsonObject& o)
+{
+    const QString dt = o.value(QStringLiteral("dateTime")).toString();
+    if (dt.isEmpty())
+        return o.value(QStringLiteral("date")).toString();
+    const QDateTime d = QDateTime::fromString(dt, Qt::ISODate);
+    return d.isValid() ? d.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")) : dt;
+}
+
+QJsonObject Objekt(const QByteArray& aJson)
+{
+    return QJsonDocument::fromJson(aJson).object();
+}
+
+}  // namespace
+
+TGoogleExport::TGoogleExport(TKalenderZugang& aZugang) : FZugang(aZugang) {}
+TGoogleExport::~TGoogleExport() = default;
+
+TSeite<TKalenderEintrag> TGoogleExport::KalenderSeite(const QByteArray& aJson)
+{
+    const QJsonObject o = Objekt(aJson);
+    TSeite<TKalenderEintrag> s;
+    for (const QJsonValue v : o.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject k = v.toObject();
+        const QString id = k.value(QStringLiteral("id")).toString();
+        if (!id.isEmpty())
+            s.Eintraege.append({id, k.value(QStringLiteral("summary")).toString()});
+    }
+    s.Weiter = o.value(QStringLiteral("nextPageToken")).toString();
+    return s;
+}
+
+TSeite<TGoogleEreignis> TGoogleExport::EreignisSeite(const QByteArray& aJson)
+{
+    const QJsonObject o = Objekt(aJson);
+    TSeite<TGoogleEreignis> s;
+    for (const QJsonValue v : o.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject e = v.toObject();
+        TGoogleEreignis g;
+        g.ID = e.value(QStringLiteral("id")).toString();
+        if (g.ID.isEmpty())
+            continue;
+        g.Summary = e.value(QStringLiteral("summary")).toString();
+        g.Farbe = e.value(QStringLiteral("colorId")).toString();
+        g.Markiert = e.value(QStringLiteral("extendedProperties"))
+                         .toObject()
+                         .value(QStringLiteral("private"))
+                         .toObject()
+                         .value(Marker)
+                         .toString() == QLatin1String("1");
+        g.Start = ZeitText(e.value(QStringLiteral("start")).toObject());
+        s.Eintraege.append(g);
+    }
+    s.Weiter = o.value(QStringLiteral("nextPageToken")).toString();
+    return s;
+}
+
+QVector<TKalenderEintrag> TGoogleExport::Kalender()
+{
+    QVector<TKalenderEintrag> liste;
+    QString weiter;
+    do {
+        QUrlQuery q;
+        if (!weiter.isEmpty())
+            q.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(weiter)));
+        const QJsonObject o = FZugang.Anfrage(
+            "GET", FZugang.Adresse({QStringLiteral("users"), QStringLiteral("me"), QStringLiteral("calendarList")}, q));
+        const TSeite<TKalenderEintrag> s = KalenderSeite(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        liste += s.Eintraege;
+        weiter = s.Weiter;
+    } while (!weiter.isEmpty());
+    return liste;
+}
+
+void TGoogleExport::Connect()
+{
+    Info(QStringLiteral("Refresh Token"));
+    FZugang.Anmelden(FOnInfo);
+    Info(QStringLiteral("Read Calendars"));
+    FKalID.clear();
+    for (const TKalenderEintrag& k : Kalender()) {
+        if (k.Name == Settings::Export::GoogleKal) {
+            FKalID = k.ID;
+            break;
+        }
+    }
+    if (FKalID.isEmpty())
+        throw EKalenderFehler(
+            Settings::Export::GoogleKal.isEmpty()
+                ? QStringLiteral("Es ist kein Google-Kalender gewählt. Bitte unter \"Einstellungen\", "
+                                 "\"Verzeichnisse\" den Google-Kalender wählen.")
+                : QStringLiteral("Im Google-Konto gibt es keinen Kalender \"%1\". Bitte unter \"Einstellungen\", "
+                                 "\"Verzeichnisse\" den Google-Kalender wählen.")
+                      .arg(Settings::Export::GoogleKal));
+}
+
+void TGoogleExport::Entferne(const TGoogleEreignis& e)
+{
+    FZugang.Anfrage("DELETE", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events"), e.ID}));
+    Info(e.Start + QLatin1Char(' ') + e.Summary + QStringLiteral(" gelöscht."));
+}
+
+void TGoogleExport::Loeschen()
+{
+    FUnmarkiert.clear();
+    // Every page is read before the first deletion: a listing that fails changes nothing.
+    QVector<TGoogleEreignis> alle;
+    QString weiter;
+    do {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("timeMin"), UtcText(LTToUTC(DateOf(FParam.von))));
+        q.addQueryItem(QStringLiteral("timeMax"), UtcText(LTToUTC(DateOf(FParam.bis) + 1)));
+        q.addQueryItem(QStringLiteral("singleEvents"), QStringLiteral("true"));
+        q.addQueryItem(QStringLiteral("maxResults"), QStringLiteral("250"));
+        if (!weiter.isEmpty())
+            q.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(weiter)));
+        const QJsonObject o =
+            FZugang.Anfrage("GET", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events")}, q));
+        const TSeite<TGoogleEreignis> s = EreignisSeite(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        alle += s.Eintraege;
+        weiter = s.Weiter;
+    } while (!weiter.isEmpty());
+    for (const TGoogleEreignis& e : alle) {
+        if (e.Markiert)
+            Entferne(e);
+        else if (e.Farbe == Farbe)
+            FUnmarkiert.append(e);
+    }
+}
+
+QString TGoogleExport::StartText(const TExportItem& aItem)
+{
+    if (aItem.LTStart() == aItem.LTEnde())
+        return DatumText(DateOf(aItem.LTStart()));
+    return UtcText(aItem.UTCStart());
+}
+
+QJsonObject TGoogleExport::EventBody(const TExportItem& aItem)
+{
+    QJsonObject start, ende;
+    if (aItem.LTStart() == aItem.LTEnde()) {
+        // A whole day: Google's end date is the day after.
+        start.insert(QStringLiteral("date"), DatumText(DateOf(aItem.LTStart())));
+        ende.insert(QStringLiteral("date"), DatumText(DateOf(aItem.LTStart()) + 1));
+    } else {
+        start.insert(QStringLiteral("dateTime"), UtcText(aItem.UTCStart()));
+        ende.insert(QStringLiteral("dateTime"), UtcText(aItem.UTCEnde()));
+    }
+    QJsonObject priv;
+    priv.insert(Marker, QStringLiteral("1"));
+    QJsonObject ext;
+    ext.insert(QStringLiteral("private"), priv);
+    QJsonObject o;
+    o.insert(QStringLiteral("summary"), aItem.asubject);
+    o.insert(QStringLiteral("description"), aItem.aBody);
+    o.insert(QStringLiteral("colorId"), Farbe);
+    o.insert(QStringLiteral("start"), start);
+    o.insert(QStringLiteral("end"), ende);
+    o.insert(QStringLiteral("extendedProperties"), ext);
+    return o;
+}
+
+void TGoogleExport::SaveIt(TExportItem& aItem)
+{
+    Info(ExportTypCaption(aItem.typ) + QLatin1Char(' ') +
+         FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn "), aItem.LTStart()) + QStringLiteral("LT ") +
+         aItem.asubject + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy "), aItem.LTEnde()) +
+         QStringLiteral("LT"));
+    // An unmarked event of an earlier export of this very entry goes first.
+    const QString start = StartText(aItem);
+    for (qsizetype i = FUnmarkiert.size() - 1; i >= 0; --i) {
+        if (FUnmarkiert.at(i).Summary == aItem.asubject && FUnmarkiert.at(i).Start == start) {
+            Entferne(FUnmarkiert.at(i));
+            FUnmarkiert.removeAt(i);
+        }
+    }
+    FZugang.Anfrage("POST", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events")}),
+                    EventBody(aItem));
+}
+
+void TGoogleExport::Disconnect()
+{
+    Info(QStringLiteral("Kalender exportiert"));
+}

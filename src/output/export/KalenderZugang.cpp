@@ -1,0 +1,313 @@
+#include "KalenderZugang.h"
+
+#include "CommonIniFile.h"
+#include "CommonUtils.h"
+#include "DataRoot.h"
+#include "KalenderSettings.h"
+#include "PortalUrls.h"
+#include "Seams.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+namespace {
+
+// A text of the service as it may be shown: one line, at most 200 characters.
+QString Kurz(const QString& aText)
+{
+    QString s = aText.left(200);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+// The service's own words on a failure: {"error": {"message": ...}} (Google,
+// Graph) or {"error": "...", "error_description": ...} (the token servers).
+QString FehlerText(const QByteArray& aAntwort)
+{
+    const QJsonObject o = QJsonDocument::fromJson(aAntwort).object();
+    const QJsonValue e = o.value(QStringLiteral("error"));
+    if (e.isObject())
+        return Kurz(e.toObject().value(QStringLiteral("message")).toString());
+    const QString d = o.value(QStringLiteral("error_description")).toString();
+    return Kurz(d.isEmpty() ? e.toString() : d);
+}
+
+void PruefeSicher(const QString& aDienst, const QString& aAdresse)
+{
+    if (!IsSecureServerUrl(QUrl(aAdresse, QUrl::StrictMode)))
+        throw EKalenderFehler(QStringLiteral("%1: die Adresse \"%2\" in [Kalender] ist keine HTTPS-Adresse; "
+                                             "unverschlüsselt (http) ist nur der eigene Rechner erlaubt.")
+                                  .arg(aDienst, aAdresse));
+}
+
+}  // namespace
+
+TKalenderDienst GoogleDienst()
+{
+    namespace K = Settings::Kalender;
+    TKalenderDienst d;
+    d.Name = QStringLiteral("Google");
+    d.Anmeldung.AuthorizationEndpoint = K::GoogleAuthUrl;
+    d.Anmeldung.AccessTokenEndpoint = K::GoogleTokenUrl;
+    d.Anmeldung.Scope = QStringLiteral("https://www.googleapis.com/auth/calendar");
+    d.Anmeldung.ClientID = K::GoogleClientID;
+    d.Anmeldung.ClientSecret = K::GoogleClientSecret;
+    d.Anmeldung.Port = 0;
+    d.Anmeldung.RedirectHost = QStringLiteral("127.0.0.1");
+    d.Anmeldung.Dienst = QStringLiteral("Google-Kalender");
+    d.Anmeldung.Abschnitt = QStringLiteral("Kalender");
+    d.Anmeldung.BasicAuth = false;
+    // Without these Google gives no refresh token, and the user would sign in at every export.
+    d.ExtraAuthParameter = {QStringLiteral("access_type=offline"), QStringLiteral("prompt=consent")};
+    d.ApiUrl = K::GoogleApiUrl;
+    d.TimeoutSek = K::TimeoutSek;
+    return d;
+}
+
+TKalenderDienst GraphDienst()
+{
+    namespace K = Settings::Kalender;
+    TKalenderDienst d;
+    d.Name = QStringLiteral("Outlook");
+    d.Anmeldung.AuthorizationEndpoint = K::GraphAuthUrl;
+    d.Anmeldung.AccessTokenEndpoint = K::GraphTokenUrl;
+    d.Anmeldung.Scope = QStringLiteral("offline_access Calendars.ReadWrite");
+    d.Anmeldung.ClientID = K::GraphClientID;
+    d.Anmeldung.Port = 0;
+    d.Anmeldung.RedirectHost = QStringLiteral("localhost");
+    d.Anmeldung.Dienst = QStringLiteral("Outlook-Kalender");
+    d.Anmeldung.Abschnitt = QStringLiteral("Kalender");
+    d.Anmeldung.BasicAuth = false;
+    d.ApiUrl = K::GraphApiUrl;
+    d.TimeoutSek = K::TimeoutSek;
+    return d;
+}
+
+QString KalenderTokenDatei()
+{
+    return QDir(tarv::DataRoot()).filePath(QStringLiteral("KalenderTokens.ini"));
+}
+
+std::function<void(const QUrl&)>& KalenderBrowserHook()
+{
+    static std::function<void(const QUrl&)> hook;
+    return hook;
+}
+
+TKalenderZugang::TKalenderZugang(TKalenderDienst aDienst)
+    : FDienst(std::move(aDienst)), FNetz(new QNetworkAccessManager())
+{
+    LadeTokens();
+}
+
+TKalenderZugang::~TKalenderZugang()
+{
+    delete FNetz;
+}
+
+QString TKalenderZugang::Schluessel(const char* aName) const
+{
+    return FDienst.Name + QString::fromLatin1(aName);
+}
+
+void TKalenderZugang::LadeTokens()
+{
+    QFile f(KalenderTokenDatei());
+    FAccess.clear();
+    FRefresh.clear();
+    FAblauf = 0;
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKalenderFehler(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(f.fileName(), f.errorString()));
+    TIniFile ini(f.fileName());
+    ini.LoadFromText(QString::fromUtf8(f.readAll()));
+    const QString s = QStringLiteral("Tokens");
+    FAccess = ini.ReadString(s, Schluessel("AccessToken"), QString());
+    FRefresh = ini.ReadString(s, Schluessel("RefreshToken"), QString());
+    FAblauf = ini.ReadFloat(s, Schluessel("Ablauf"), 0);
+}
+
+void TKalenderZugang::SpeichereTokens() const
+{
+    const QString datei = KalenderTokenDatei();
+    TIniFile ini(datei);
+    {
+        QFile alt(datei);
+        if (alt.exists()) {
+            if (!alt.open(QIODevice::ReadOnly))
+                throw EKalenderFehler(
+                    QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(datei, alt.errorString()));
+            ini.LoadFromText(QString::fromUtf8(alt.readAll()));
+        }
+    }
+    const QString s = QStringLiteral("Tokens");
+    ini.WriteString(s, Schluessel("AccessToken"), FAccess);
+    ini.WriteString(s, Schluessel("RefreshToken"), FRefresh);
+    ini.WriteFloat(s, Schluessel("Ablauf"), FAblauf);
+    // Written beside the old file and renamed into place; readable by the user only
+    // from the first byte on.
+    QSaveFile f(datei);
+    const bool ok = f.open(QIODevice::WriteOnly) &&
+                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                    f.write(ini.ToText().toUtf8()) >= 0 && f.commit();
+    if (!ok)
+        throw EKalenderFehler(
+            QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+}
+
+QUrl TKalenderZugang::Adresse(const QStringList& aTeile, const QUrlQuery& aQuery) const
+{
+    QByteArray pfad = FDienst.ApiUrl.toUtf8();
+    while (pfad.endsWith('/'))
+        pfad.chop(1);
+    for (const QString& t : aTeile)
+        pfad += '/' + QUrl::toPercentEncoding(t);
+    QUrl url = QUrl::fromEncoded(pfad, QUrl::StrictMode);
+    if (!aQuery.isEmpty())
+        url.setQuery(aQuery);
+    return url;
+}
+
+int TKalenderZugang::Senden(const QByteArray& aMethode, const QUrl& aUrl, const QByteArray& aBody,
+                            const QByteArray& aTyp, bool aMitToken, QByteArray& aAntwort, QString& aNetzFehler)
+{
+    QNetworkRequest r(aUrl);
+    r.setTransferTimeout(FDienst.TimeoutSek * 1000);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    r.setRawHeader("Accept", "application/json");
+    if (!aTyp.isEmpty())
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(aTyp));
+    if (aMitToken)
+        r.setRawHeader("Authorization", "Bearer " + FAccess.toUtf8());
+    QNetworkReply* reply = FNetz->sendCustomRequest(r, aMethode, aBody);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    aAntwort = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    aNetzFehler = status == 0 ? reply->errorString() : QString();
+    reply->deleteLater();
+    return status;
+}
+
+bool TKalenderZugang::TokenAnfrage(const QByteArray& aForm, QString& aFehler)
+{
+    QByteArray antwort;
+    QString netz;
+    const auto& k = FDienst.Anmeldung;
+    QByteArray form = aForm + "&client_id=" + QUrl::toPercentEncoding(k.ClientID);
+    if (!k.ClientSecret.isEmpty())
+        form += "&client_secret=" + QUrl::toPercentEncoding(k.ClientSecret);
+    const int status =
+        Senden("POST", QUrl(k.AccessTokenEndpoint), form, "application/x-www-form-urlencoded", false, antwort, netz);
+    if (status != 200) {
+        aFehler = status == 0 ? netz : QStringLiteral("HTTP %1 %2").arg(status).arg(FehlerText(antwort));
+        return false;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(antwort).object();
+    const QString access = o.value(QStringLiteral("access_token")).toString();
+    if (access.isEmpty()) {
+        aFehler = QStringLiteral("keine Zugriffsberechtigung in der Antwort");
+        return false;
+    }
+    FAccess = access;
+    if (o.contains(QStringLiteral("refresh_token")))
+        FRefresh = o.value(QStringLiteral("refresh_token")).toString();
+    const int sek = o.value(QStringLiteral("expires_in")).toInt(3600);
+    FAblauf = tarv::Now() + sek / SecsPerDay;
+    return true;
+}
+
+bool TKalenderZugang::Erneuern(QString& aFehler)
+{
+    if (FRefresh.isEmpty()) {
+        aFehler = QStringLiteral("keine gespeicherte Anmeldung");
+        return false;
+    }
+    PruefeSicher(FDienst.Name, FDienst.Anmeldung.AccessTokenEndpoint);
+    if (!TokenAnfrage("grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(FRefresh), aFehler))
+        return false;
+    SpeichereTokens();
+    return true;
+}
+
+void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
+{
+    if (!KalenderBrowserHook())
+        throw EKalenderFehler(QStringLiteral("%1: die Anmeldung braucht einen Browser.").arg(FDienst.Name));
+    TOAuth2AuthenticatorLH auth(FDienst.Anmeldung);
+    QUrl url = auth.BuildAuthURI();
+    auth.SetupServer();
+    // The listener's port is known only now; the address is built again with it.
+    url = auth.BuildAuthURI();
+    if (!FDienst.ExtraAuthParameter.isEmpty()) {
+        QByteArray q = url.query(QUrl::FullyEncoded).toUtf8();
+        for (const QString& p : FDienst.ExtraAuthParameter)
+            q += '&' + p.toUtf8();
+        url.setQuery(QString::fromUtf8(q), QUrl::StrictMode);
+    }
+    if (aInfo)
+        aInfo(QStringLiteral("Anmeldung im Browser..."));
+    KalenderBrowserHook()(url);
+    if (!auth.WarteAufRedirect(FFrist))
+        throw EKalenderFehler(
+            QStringLiteral("%1: die Anmeldung ist fehlgeschlagen. %2").arg(FDienst.Name, auth.Fehler()));
+    FAccess = auth.AccessToken();
+    FRefresh = auth.RefreshToken();
+    FAblauf = auth.AccessTokenExpiry() > 0 ? auth.AccessTokenExpiry() : tarv::Now() + 3000 / SecsPerDay;
+    SpeichereTokens();
+}
+
+void TKalenderZugang::Anmelden(const TInform& aInfo)
+{
+    PruefeSicher(FDienst.Name, FDienst.ApiUrl);
+    // A token that runs out within the next minute is not used any more.
+    if (!FAccess.isEmpty() && FAblauf > tarv::Now() + 60 / SecsPerDay)
+        return;
+    QString fehler;
+    if (!FRefresh.isEmpty() && Erneuern(fehler))
+        return;
+    if (!fehler.isEmpty() && aInfo)
+        aInfo(QStringLiteral("Anmeldung erneuern: ") + fehler);
+    BrowserAnmeldung(aInfo);
+}
+
+QJsonObject TKalenderZugang::Anfrage(const QByteArray& aMethode, const QUrl& aUrl, const QJsonObject& aBody)
+{
+    const QByteArray body = aBody.isEmpty() ? QByteArray() : QJsonDocument(aBody).toJson(QJsonDocument::Compact);
+    const QByteArray typ = aBody.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json");
+    QByteArray antwort;
+    QString netz;
+    int status = Senden(aMethode, aUrl, body, typ, true, antwort, netz);
+    if (status == 401) {
+        QString fehler;
+        if (!Erneuern(fehler))
+            throw EKalenderFehler(QStringLiteral("%1: die Anmeldung ist abgelaufen (%2). Bitte erneut exportieren.")
+                                      .arg(FDienst.Name, fehler));
+        status = Senden(aMethode, aUrl, body, typ, true, antwort, netz);
+    }
+    if (status == 0)
+        throw EKalenderFehler(QStringLiteral("%1: keine Verbindung (%2)").arg(FDienst.Name, netz));
+    if (status < 200 || status > 299)
+        // One pass: an address may hold "%2F", which a later arg() would take for its own.
+        throw EKalenderFehler(QStringLiteral("%1: %2 %3 fehlgeschlagen, HTTP %4 %5")
+                                  .arg(FDienst.Name, QString::fromLatin1(aMethode), aUrl.path(QUrl::FullyEncoded),
+                                       QString::number(status), FehlerText(antwort)));
+    if (antwort.trimmed().isEmpty())
+        return {};
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(antwort, &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject())
+        throw EKalenderFehler(QStringLiteral("%1: die Antwort auf %2 ist kein JSON-Objekt (%3)")
+                                  .arg(FDienst.Name, aUrl.path(), pe.errorString()));
+    return doc.object();
+}

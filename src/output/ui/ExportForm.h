@@ -1,0 +1,82 @@
+#pragma once
+// "Export nach...": the export dialog. The user picks a target (Outlook, ICAL,
+// Google, Excel), a period, the duty groups and extras, the folders and
+// calendars, and starts the run; every step goes into the log below. The main
+// window creates it once and keeps it.
+
+#include <QDialog>
+#include <QMap>
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TExportViewModel;
+class TZeitraumframe;
+
+class TExportForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TExportForm(QWidget* parent);
+    ~TExportForm() override;
+
+    TExportViewModel* ViewModel();
+    TZeitraumframe* Zeitraum() const { return FZeitraum; }
+    QPlainTextEdit* Log() const { return FLog; }
+    QCheckBox* Check(const QString& aName) const;
+    QAbstractButton* ZielButton(int aTyp) const;
+    QLineEdit* Dir(const QString& aName) const;
+    // Presses the button of the target number (Typ); "Nur Löschen" follows it.
+    void SelectTargetButton(int aTyp);
+    // The run of "Export Starten": failures are logged and shown with their cause.
+    // True when the run went through.
+    bool ExportStarten();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* BaueAuswahl();
+    QWidget* BaueZusatz();
+    QWidget* BaueOptionen();
+    QWidget* BaueVerzeichnisse();
+    QCheckBox* NeuerCheck(QWidget* aEltern, const char* aName, const QString& aText, bool* aSetting);
+    void LoadOptions();
+    void StoreSliderOptions();
+    void ShowFolders();
+    void StoreFolders();
+    void ZielGeklickt();
+    void AllesGeklickt(bool aAn);
+    void MarkierungGeklickt(bool aAn);
+    void OrdnerWaehlen(QLineEdit* aEdit);
+    void KalenderWaehlen(bool aGoogle);
+    void AddInfoLine(const QString& aText);
+
+    TExportViewModel* FViewModel = nullptr;
+    TZeitraumframe* FZeitraum = nullptr;
+    QButtonGroup* FZiele = nullptr;
+    QMap<QString, QCheckBox*> FChecks;
+    QMap<QCheckBox*, bool*> FSettings;
+    QMap<QString, QLineEdit*> FDirs;
+    QWidget* FDetail = nullptr;
+    QLabel* FInfo = nullptr;
+    QProgressBar* FProgress = nullptr;
+    QPlainTextEdit* FLog = nullptr;
+    QPushButton* FExport = nullptr;
+    QAction* FTabelle = nullptr;
+    QAction* FSmartphone = nullptr;
+    int FDirSelId = -1;
+};
+
+// Opens the dialog (created once, kept) modally over aParent.
+void ShowExportForm(QWidget* aParent);
+// Frees the kept dialog (end of the program).
+void FreeExportForm();

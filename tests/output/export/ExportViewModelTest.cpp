@@ -1,0 +1,212 @@
+// One run of the export dialog's logic with a target that records what it is
+// given: the period widened to the rotations, an empty period, "Nur Löschen" per
+// target, the duty-group filter, and the crew preload put back after a failure.
+
+#include "../../import/merge/MergeDbFixture.h"
+#include "CommonSettingsFile.h"
+#include "CommonUtils.h"
+#include "DataCrew.h"
+#include "DutyType.h"
+#include "ExportViewModel.h"
+#include "ICALEinlesen.h"
+#include "ScopedInstall.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// A rotation of June, one across the end of June into July, a day OFF.
+const char* const kRoster =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T100000Z\r\n"
+    "DTEND:20240610T184000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH401: JFK-FRA\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240612T200000Z\r\n"
+    "DTEND:20240613T033000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART;VALUE=DATE:20240615\r\nDTEND;VALUE=DATE:20240616\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH402: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240630T100000Z\r\n"
+    "DTEND:20240630T184000Z\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nSUMMARY:LH403: JFK-FRA\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240702T200000Z\r\n"
+    "DTEND:20240703T033000Z\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+class TRecordingTarget : public TCustomExport {
+public:
+    explicit TRecordingTarget(QStringList& aLog, bool aFehler) : FLog(aLog), FFehler(aFehler) {}
+    void SetParameter(const TExportParam& p) override
+    {
+        TCustomExport::SetParameter(p);
+        FLog << QStringLiteral("param %1 %2")
+                    .arg(FormatDateTime(QStringLiteral("dd.mm.yy"), p.von),
+                         FormatDateTime(QStringLiteral("dd.mm.yy"), p.bis));
+    }
+    void Loeschen() override { FLog << QStringLiteral("loeschen"); }
+    void SaveIt(TExportItem& aItem) override
+    {
+        if (FFehler)
+            throw EInOutError(QStringLiteral("Ziel kaputt"));
+        FLog << QStringLiteral("save ") + ExportTypCaption(aItem.typ) + QLatin1Char(' ') + aItem.asubject;
+    }
+    void Save() override { FLog << QStringLiteral("save"); }
+
+private:
+    QStringList& FLog;
+    bool FFehler;
+};
+
+class ExportViewModelTest : public tarv::test::MergeDbFixture {
+protected:
+    void SetUp() override
+    {
+        MergeDbFixture::SetUp();
+        airports.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+        namespace E = Settings::Export;
+        E::Flug = E::Sim = E::SBRES = E::UTK = E::OFF = E::Geb = E::Dienst = E::Sonst = true;
+        E::Schicht = E::NurLoesch = false;
+        E::Pickup = E::Crew = E::Buchung = E::AnAb = E::Waehr = E::Hotel = false;
+        const QString f = dir.filePath(QStringLiteral("roster.ics"));
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kRoster);
+        file.close();
+        TICALEinlesen().Importiere(f);
+        Rebuild(true, EncodeDate(2024, 5, 1));
+        dialogs.Messages.clear();
+        vm.SetZielMacher([this](int aTyp) -> std::unique_ptr<TCustomExport> {
+            if (aTyp > 3)
+                return nullptr;
+            log << QStringLiteral("ziel %1").arg(aTyp);
+            return std::make_unique<TRecordingTarget>(log, fehler);
+        });
+        vm.SetDoOnInfo([this](const QString& s) { log << s; });
+    }
+
+    void Lauf(TDateTime aVon, TDateTime aBis)
+    {
+        vm.SetexpVondate(aVon);
+        vm.SetexpBisdate(aBis);
+        TExportParam p;
+        p.von = aVon;
+        p.bis = aBis;
+        vm.ExportCal(p);
+    }
+
+    QStringList Gespeichert() const { return log.filter(QRegularExpression(QStringLiteral("^save "))); }
+
+    tarv::test::FakeAirports airports;
+    tarv::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TExportViewModel vm;
+    QStringList log;
+    bool fehler = false;
+};
+
+}  // namespace
+
+TEST_F(ExportViewModelTest, TheRunWidensToItsRotationsAndWritesTheSelectedGroups)
+{
+    Settings::Export::Typ = 1;
+    Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+    // The rotation of 30 June ends in July: its old entries go as a whole.
+    ASSERT_TRUE(log.contains(QStringLiteral("param 01.06.24 03.07.24"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.first(), QStringLiteral("ziel 1"));
+    EXPECT_EQ(log.mid(2, 5), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected."),
+                                          QStringLiteral("Lösche alte Einträge..."), QStringLiteral("loeschen"),
+                                          QStringLiteral("Alte Einträge gelöscht")}));
+    EXPECT_EQ(log.last(), QStringLiteral("Disconnected."));
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfer gestartet...")));
+    // Four legs, the two layover days, the OFF.
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save Flug ")).size(), 4)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save OFF")).size(), 1);
+    EXPECT_EQ(Gespeichert().size(), 7);
+
+    // The type filter: without OFF only the legs; with neither legs nor shifts nothing.
+    log.clear();
+    Settings::Export::OFF = false;
+    Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+    EXPECT_TRUE(Gespeichert().filter(QStringLiteral("save OFF")).isEmpty());
+    EXPECT_EQ(Gespeichert().filter(QStringLiteral("save Flug ")).size(), 4);
+    log.clear();
+    Settings::Export::Flug = false;
+    Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+    EXPECT_TRUE(Gespeichert().isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ExportViewModelTest, AnEmptyPeriodDeletesExactlyThatPeriod)
+{
+    Settings::Export::Typ = 2;
+    Lauf(EncodeDate(2024, 8, 1), EncodeDate(2024, 8, 31));
+    EXPECT_TRUE(log.contains(QStringLiteral("param 01.08.24 31.08.24")));
+    EXPECT_TRUE(Gespeichert().isEmpty());
+}
+
+TEST_F(ExportViewModelTest, OnlyDeletingActsOnTheCalendarTargets)
+{
+    Settings::Export::NurLoesch = true;
+    struct Fall {
+        int typ;
+        bool schreibt;
+    };
+    for (const Fall& f : {Fall{0, false}, Fall{1, true}, Fall{2, false}, Fall{3, true}}) {
+        SCOPED_TRACE(f.typ);
+        log.clear();
+        Settings::Export::Typ = f.typ;
+        Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+        EXPECT_TRUE(log.contains(QStringLiteral("loeschen")));
+        EXPECT_EQ(log.contains(QStringLiteral("Transfer gestartet...")), f.schreibt);
+        EXPECT_EQ(!Gespeichert().isEmpty(), f.schreibt);
+        EXPECT_TRUE(log.contains(QStringLiteral("Disconnect...")));
+    }
+    // A type without target does nothing.
+    log.clear();
+    Settings::Export::Typ = 6;
+    Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(vm.ExportInterface(), nullptr);
+}
+
+TEST_F(ExportViewModelTest, TheCrewPreloadComesBackAfterAFailingTarget)
+{
+    ASSERT_NE(DataCrew, nullptr);
+    DataCrew->PreloadCrewlisten(EncodeDate(2023, 1, 1), EncodeDate(2023, 2, 1), false);
+    Settings::Export::Typ = 1;
+    fehler = true;
+    EXPECT_THROW(Lauf(EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30)), EInOutError);
+    TDateTime sd = 0, ed = 0;
+    DataCrew->GetPreloadRange(sd, ed);
+    EXPECT_EQ(sd, EncodeDate(2023, 1, 1));
+    EXPECT_EQ(ed, EncodeDate(2023, 2, 1));
+    EXPECT_FALSE(log.contains(QStringLiteral("Disconnect...")));
+}
+
+TEST(ExportTypFilter, EachTypeFollowsItsGroup)
+{
+    tarv::test::TempRoot root;
+    namespace E = Settings::Export;
+    struct Gruppe {
+        bool* schalter;
+        QList<int> typen;
+    };
+    const QList<Gruppe> gruppen = {
+        {&E::Sim, {3, 14}}, {&E::Dienst, {4, 5, 8}}, {&E::OFF, {6, 16}},           {&E::Sonst, {9}},
+        {&E::Geb, {10}},    {&E::SBRES, {13}},       {&E::UTK, {2, 7, 11, 12, 15}}};
+    tarv::test::ScopedValue<bool> flug(E::Flug, false), schicht(E::Schicht, false);
+    for (const Gruppe& g : gruppen) {
+        for (const Gruppe& h : gruppen)
+            *h.schalter = &h == &g;
+        for (int t = -1; t <= 20; ++t)
+            EXPECT_EQ(TExportViewModel::IsTypGewaehlt(t), g.typen.contains(t)) << t;
+    }
+    for (const Gruppe& h : gruppen)
+        *h.schalter = false;
+    for (const auto& [f, s, an] : {std::tuple{true, false, true}, {false, true, true}, {false, false, false}}) {
+        E::Flug = f;
+        E::Schicht = s;
+        EXPECT_EQ(TExportViewModel::IsTypGewaehlt(1), an);
+    }
+}

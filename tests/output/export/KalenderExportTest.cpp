@@ -1,0 +1,524 @@
+// The calendar targets against fake Google and Microsoft Graph servers on
+// 127.0.0.1: the sign-in in the "browser" through the loopback listener, the
+// token file and its refresh, the calendar lists, the deletion of the program's
+// earlier entries over two pages (foreign ones kept), the request bodies, and a
+// listing that fails before anything is changed.
+
+#include "CommonSettingsFile.h"
+#include "DutyType.h"
+#include "FakePortal.h"
+#include "GoogleExport.h"
+#include "KalenderSettings.h"
+#include "KalenderZugang.h"
+#include "OAuth2AuthenticatorLH.h"
+#include "OutlookExport.h"
+#include "ProfileScope.h"
+#include "ScopedInstall.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+using tarv::test::TFakePortal;
+using tarv::test::TPortalRequest;
+using tarv::test::TPortalResponse;
+
+namespace {
+
+TPortalResponse Json(const QJsonObject& o, int aStatus = 200)
+{
+    TPortalResponse r;
+    r.Status = aStatus;
+    r.ContentType = "application/json";
+    r.Body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+QJsonObject Objekt(const QByteArray& aBody)
+{
+    return QJsonDocument::fromJson(aBody).object();
+}
+
+// The OAuth server and the sign-in page of a fake service. The "browser"
+// follows the sign-in page's redirect to the program's listener.
+class TFakeAnmeldung {
+public:
+    explicit TFakeAnmeldung(TFakePortal& aServer) : FServer(aServer)
+    {
+        aServer.RoutePath("/auth", [this](const TPortalRequest& r) {
+            const QUrlQuery q(QUrl(QStringLiteral("http://x") + QString::fromUtf8(r.Target)));
+            Challenge = q.queryItemValue(QStringLiteral("code_challenge"));
+            AuthQuery = q;
+            TPortalResponse a;
+            a.Status = 302;
+            a.Headers.append(
+                {"Location", q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded).toUtf8() +
+                                 "/?code=CODE1&state=" + q.queryItemValue(QStringLiteral("state")).toUtf8()});
+            return a;
+        });
+        aServer.Route("/token", [this](const TPortalRequest& r) {
+            Grants << r.FormValue(QStringLiteral("grant_type"));
+            QJsonObject o;
+            if (r.FormValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code")) {
+                if (r.FormValue(QStringLiteral("code")) != QLatin1String("CODE1") ||
+                    TOAuth2AuthenticatorLH::CodeChallenge(r.FormValue(QStringLiteral("code_verifier"))) != Challenge)
+                    return Json({{QStringLiteral("error"), QStringLiteral("invalid_grant")}}, 400);
+                o.insert(QStringLiteral("access_token"), QStringLiteral("A1"));
+                o.insert(QStringLiteral("refresh_token"), QStringLiteral("R1"));
+            } else {
+                if (r.FormValue(QStringLiteral("refresh_token")) != QLatin1String("R1") || RefreshKaputt)
+                    return Json({{QStringLiteral("error"), QStringLiteral("invalid_grant")}}, 400);
+                o.insert(QStringLiteral("access_token"), QStringLiteral("A%1").arg(Grants.size()));
+            }
+            o.insert(QStringLiteral("expires_in"), 3600);
+            return Json(o);
+        });
+        KalenderBrowserHook() = [this](const QUrl& aUrl) {
+            ++Browserstarts;
+            QNetworkRequest r(aUrl);
+            r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply* reply = FNetz.get(r);
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        };
+    }
+    ~TFakeAnmeldung() { KalenderBrowserHook() = nullptr; }
+
+    QString Challenge;
+    QUrlQuery AuthQuery;
+    QStringList Grants;
+    int Browserstarts = 0;
+    bool RefreshKaputt = false;
+
+private:
+    TFakePortal& FServer;
+    QNetworkAccessManager FNetz;
+};
+
+class KalenderExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace K = Settings::Kalender;
+        const QString b = server.BaseUrl();
+        K::GoogleAuthUrl = K::GraphAuthUrl = b + QStringLiteral("/auth");
+        K::GoogleTokenUrl = K::GraphTokenUrl = b + QStringLiteral("/token");
+        K::GoogleApiUrl = b + QStringLiteral("/calendar/v3");
+        K::GraphApiUrl = b + QStringLiteral("/v1.0");
+        K::GoogleClientID = QStringLiteral("gid");
+        K::GoogleClientSecret = QStringLiteral("gsecret");
+        K::GraphClientID = QStringLiteral("mid");
+        K::TimeoutSek = 10;
+        Settings::Export::Geb = Settings::Export::OFF = Settings::Export::UTK = Settings::Export::Sim = true;
+        Settings::Export::DPAnw = true;
+        Settings::Export::OFFAnw = false;
+    }
+
+    // Requests of a method, without the query.
+    QStringList Anfragen(const char* aMethode) const
+    {
+        QStringList l;
+        for (const TPortalRequest& r : server.Requests)
+            if (r.Method == aMethode && !r.Target.startsWith("/token"))
+                l << QString::fromUtf8(r.Target).section(QLatin1Char('?'), 0, 0);
+        return l;
+    }
+    QList<QJsonObject> Bodies(const char* aMethode) const
+    {
+        QList<QJsonObject> l;
+        for (const TPortalRequest& r : server.Requests)
+            if (r.Method == aMethode && !r.Target.startsWith("/token"))
+                l << Objekt(r.Body);
+        return l;
+    }
+
+    static TExportItem Eintrag(int aTyp, TDateTime aLTStart, TDateTime aLTEnde, const QString& aSubject)
+    {
+        TExportItem e;
+        e.typ = aTyp;
+        e.SetLT(aLTStart, aLTEnde);
+        e.asubject = aSubject;
+        e.aBody = QStringLiteral("Zeile 1\r\nZeile 2");
+        return e;
+    }
+
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now{EncodeDateTime(2024, 6, 20, 10, 0)};
+    tarv::test::ProfileScope profile{"LH"};
+    TFakePortal server;
+};
+
+}  // namespace
+
+TEST_F(KalenderExportTest, SignInThroughTheBrowserKeepsTheTokensInAFileOnlyTheUserReads)
+{
+    TFakeAnmeldung anmeldung(server);
+    {
+        TKalenderZugang g(GoogleDienst());
+        g.SetAnmeldeFrist(10000);
+        g.Anmelden({});
+        EXPECT_EQ(g.AccessToken(), QStringLiteral("A1"));
+        EXPECT_EQ(g.RefreshToken(), QStringLiteral("R1"));
+    }
+    EXPECT_EQ(anmeldung.Browserstarts, 1);
+    EXPECT_EQ(anmeldung.Grants, QStringList{QStringLiteral("authorization_code")});
+    // PKCE with S256, offline access for a refresh token, the listener on the loopback.
+    EXPECT_EQ(anmeldung.AuthQuery.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+    EXPECT_EQ(anmeldung.AuthQuery.queryItemValue(QStringLiteral("access_type")), QStringLiteral("offline"));
+    EXPECT_TRUE(anmeldung.AuthQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("http://127.0.0.1:")));
+
+    const QString datei = KalenderTokenDatei();
+    EXPECT_EQ(datei, root.File(QStringLiteral("KalenderTokens.ini")));
+    const QFileDevice::Permissions rechte = QFile::permissions(datei);
+    EXPECT_TRUE(rechte & QFileDevice::ReadOwner);
+    EXPECT_EQ(rechte & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Tokens]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("GoogleRefreshToken=R1")));
+
+    // A new start uses the stored token while it is valid, then the refresh token.
+    {
+        TKalenderZugang g(GoogleDienst());
+        g.Anmelden({});
+        EXPECT_EQ(g.AccessToken(), QStringLiteral("A1"));
+    }
+    now.Set(EncodeDateTime(2024, 6, 20, 11, 30));
+    {
+        TKalenderZugang g(GoogleDienst());
+        g.Anmelden({});
+        EXPECT_EQ(g.AccessToken(), QStringLiteral("A2"));
+        EXPECT_EQ(g.RefreshToken(), QStringLiteral("R1"));
+    }
+    EXPECT_EQ(anmeldung.Browserstarts, 1);
+    // A refresh token the service no longer takes leads to a new sign-in; the
+    // Outlook tokens are kept beside Google's.
+    now.Set(EncodeDateTime(2024, 6, 21, 11, 30));
+    anmeldung.RefreshKaputt = true;
+    {
+        TKalenderZugang g(GoogleDienst());
+        g.SetAnmeldeFrist(10000);
+        g.Anmelden({});
+        EXPECT_EQ(g.AccessToken(), QStringLiteral("A1"));
+    }
+    EXPECT_EQ(anmeldung.Browserstarts, 2);
+    {
+        TKalenderZugang o(GraphDienst());
+        o.SetAnmeldeFrist(10000);
+        o.Anmelden({});
+    }
+    TKalenderZugang g(GoogleDienst());
+    EXPECT_EQ(g.RefreshToken(), QStringLiteral("R1"));
+}
+
+TEST_F(KalenderExportTest, AnApiAddressWithoutTlsIsRefusedBeforeAnyRequest)
+{
+    Settings::Kalender::GoogleApiUrl = QStringLiteral("http://calendar.example/v3");
+    TKalenderZugang g(GoogleDienst());
+    EXPECT_THROW(g.Anmelden({}), EKalenderFehler);
+    EXPECT_TRUE(server.Requests.isEmpty());
+}
+
+namespace {
+
+// A Google account with two calendars and events of June over two pages.
+void GoogleKonto(TFakePortal& s, bool aZweiteSeiteKaputt = false)
+{
+    s.RoutePath("/calendar/v3/users/me/calendarList", [](const TPortalRequest&) {
+        return Json(QJsonDocument::fromJson(R"({"items":[{"id":"privat@x","summary":"Privat"},
+            {"id":"dienst/1","summary":"Dienstplan"}]})")
+                        .object());
+    });
+    s.RoutePath("/calendar/v3/calendars/dienst%2F1/events", [aZweiteSeiteKaputt](const TPortalRequest& r) {
+        if (r.Method == "POST")
+            return Json(QJsonObject{{QStringLiteral("id"), QStringLiteral("neu")}});
+        if (!r.Target.contains("pageToken="))
+            return Json(QJsonDocument::fromJson(R"({"items":[
+                {"id":"m1","summary":"LH400 FRA-JFK","colorId":"9","start":{"dateTime":"2024-06-10T12:00:00+02:00"},
+                 "extendedProperties":{"private":{"tarvolin":"1"}}},
+                {"id":"u1","summary":"Zahnarzt","colorId":"5","start":{"dateTime":"2024-06-11T08:00:00Z"}}],
+                "nextPageToken":"seite 2"})")
+                            .object());
+        if (aZweiteSeiteKaputt)
+            return Json(
+                {{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Backend Error")}}}},
+                503);
+        return Json(QJsonDocument::fromJson(R"({"items":[
+            {"id":"alt9","summary":"OFF","colorId":"9","start":{"date":"2024-06-15"}},
+            {"id":"eigen9","summary":"Geburtstag Oma","colorId":"9","start":{"date":"2024-06-16"}}]})")
+                        .object());
+    });
+    s.RoutePath("/calendar/v3/calendars/dienst%2F1/events/m1", [](const TPortalRequest&) { return Json({}, 204); });
+    s.RoutePath("/calendar/v3/calendars/dienst%2F1/events/alt9", [](const TPortalRequest&) { return Json({}, 204); });
+}
+
+}  // namespace
+
+TEST_F(KalenderExportTest, GoogleReplacesOnlyTheProgramsEventsOfThePeriod)
+{
+    TFakeAnmeldung anmeldung(server);
+    GoogleKonto(server);
+    Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
+    TKalenderZugang zugang(GoogleDienst());
+    zugang.SetAnmeldeFrist(10000);
+    TGoogleExport ziel(zugang);
+    QStringList log;
+    ziel.SetOnInfo([&log](const QString& s) { log << s; });
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    ziel.SetParameter(p);
+    ziel.Connect();
+    EXPECT_EQ(ziel.KalenderID(), QStringLiteral("dienst/1"));
+    ziel.Loeschen();
+    // The marked event goes at once; the unmarked colour-9 ones wait for the entries.
+    EXPECT_EQ(Anfragen("DELETE"), QStringList{QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/m1")});
+
+    TExportItem off = Eintrag(DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), QStringLiteral("OFF"));
+    ziel.SaveIt(off);
+    TExportItem flug = Eintrag(DutyType::Flug, EncodeDateTime(2024, 6, 10, 12, 0), EncodeDateTime(2024, 6, 10, 20, 40),
+                               QStringLiteral("LH400 FRA-JFK"));
+    ziel.SaveIt(flug);
+    ziel.Disconnect();
+    // The unmarked OFF of an earlier export is replaced; the user's own colour-9
+    // birthday and the event of another colour stay.
+    EXPECT_EQ(Anfragen("DELETE"), (QStringList{QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/m1"),
+                                               QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/alt9")}));
+    const QList<QJsonObject> neu = Bodies("POST");
+    ASSERT_EQ(neu.size(), 2);
+    // The period's bounds are local midnights, asked in UTC; both pages were read.
+    QByteArray liste;
+    for (const TPortalRequest& r : server.Requests)
+        if (r.Target.contains("timeMin=") && liste.isEmpty())
+            liste = r.Target;
+    const QUrlQuery q(QUrl(QStringLiteral("http://x") + QString::fromUtf8(liste)));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("timeMin")), QStringLiteral("2024-05-31T22:00:00Z"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("timeMax")), QStringLiteral("2024-06-30T22:00:00Z"));
+
+    // Request bodies: a whole day as dates (end the day after), a timed entry in UTC.
+    struct Fall {
+        int i;
+        const char* summary;
+        const char* startKey;
+        const char* start;
+        const char* end;
+    };
+    for (const Fall& f : {Fall{0, "OFF", "date", "2024-06-15", "2024-06-16"},
+                          Fall{1, "LH400 FRA-JFK", "dateTime", "2024-06-10T10:00:00Z", "2024-06-10T18:40:00Z"}}) {
+        SCOPED_TRACE(f.summary);
+        const QJsonObject& o = neu.at(f.i);
+        EXPECT_EQ(o.value(QStringLiteral("summary")).toString(), QString::fromUtf8(f.summary));
+        EXPECT_EQ(o.value(QStringLiteral("colorId")).toString(), QStringLiteral("9"));
+        EXPECT_EQ(o.value(QStringLiteral("description")).toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
+        EXPECT_EQ(o.value(QStringLiteral("start")).toObject().value(QString::fromLatin1(f.startKey)).toString(),
+                  QString::fromLatin1(f.start));
+        EXPECT_EQ(o.value(QStringLiteral("end")).toObject().value(QString::fromLatin1(f.startKey)).toString(),
+                  QString::fromLatin1(f.end));
+        EXPECT_EQ(o.value(QStringLiteral("extendedProperties"))
+                      .toObject()
+                      .value(QStringLiteral("private"))
+                      .toObject()
+                      .value(QStringLiteral("tarvolin"))
+                      .toString(),
+                  QStringLiteral("1"));
+    }
+    EXPECT_EQ(log.first(), QStringLiteral("Refresh Token"));
+    EXPECT_EQ(log.last(), QStringLiteral("Kalender exportiert"));
+}
+
+TEST_F(KalenderExportTest, GoogleStopsWithoutItsCalendarAndWhenAListingFails)
+{
+    TFakeAnmeldung anmeldung(server);
+    GoogleKonto(server, true);
+    TKalenderZugang zugang(GoogleDienst());
+    zugang.SetAnmeldeFrist(10000);
+    TGoogleExport ziel(zugang);
+    Settings::Export::GoogleKal = QStringLiteral("Gibt es nicht");
+    try {
+        ziel.Connect();
+        ADD_FAILURE() << "connected without the calendar";
+    } catch (const EKalenderFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Gibt es nicht\""))) << e.what();
+    }
+    Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    ziel.SetParameter(p);
+    ziel.Connect();
+    try {
+        ziel.Loeschen();
+        ADD_FAILURE() << "a failed listing went on";
+    } catch (const EKalenderFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("503"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Backend Error"))) << e.what();
+    }
+    // The marked event of the first page is still there.
+    EXPECT_TRUE(Anfragen("DELETE").isEmpty());
+    EXPECT_TRUE(Anfragen("POST").isEmpty());
+}
+
+namespace {
+
+// A Microsoft account with two calendar groups and appointments of June over two pages.
+void GraphKonto(TFakePortal& s, bool aZweiteSeiteKaputt = false)
+{
+    s.Route("/v1.0/me/calendarGroups", [](const TPortalRequest&) {
+        return Json(QJsonDocument::fromJson(R"({"value":[{"id":"g1","name":"Meine Kalender"},
+            {"id":"g2","name":"Andere Kalender"}]})")
+                        .object());
+    });
+    s.Route("/v1.0/me/calendarGroups/g1/calendars", [](const TPortalRequest&) {
+        return Json(QJsonDocument::fromJson(R"({"value":[{"id":"k1","name":"Kalender"},{"id":"k2","name":"Dienst"}]})")
+                        .object());
+    });
+    s.Route("/v1.0/me/calendarGroups/g2/calendars", [](const TPortalRequest&) {
+        return Json(QJsonDocument::fromJson(R"({"value":[{"id":"k3","name":"Dienst"}]})").object());
+    });
+    const QByteArray zweite = "/v1.0/me/calendars/k2/calendarView?seite=2";
+    s.RoutePath("/v1.0/me/calendars/k2/calendarView", [&s, aZweiteSeiteKaputt](const TPortalRequest& r) {
+        if (!r.Target.contains("seite=2"))
+            return Json(QJsonObject{{QStringLiteral("value"), QJsonDocument::fromJson(R"([
+                    {"id":"f1","subject":"LH400","categories":["Flug"],"isAllDay":false,
+                     "start":{"dateTime":"2024-06-10T10:00:00.0000000","timeZone":"UTC"}},
+                    {"id":"sim","subject":"Simulation Kino","categories":["Simulation"],"isAllDay":false,
+                     "start":{"dateTime":"2024-06-11T18:00:00.0000000","timeZone":"UTC"}}])")
+                                                                  .array()},
+                                    {QStringLiteral("@odata.nextLink"),
+                                     s.Url(QStringLiteral("/v1.0/me/calendars/k2/calendarView?seite=2"))}});
+        if (aZweiteSeiteKaputt)
+            return Json({}, 500);
+        return Json(QJsonObject{{QStringLiteral("value"), QJsonDocument::fromJson(R"([
+                    {"id":"krank","subject":"Krank","categories":["Krank"],"isAllDay":true,
+                     "start":{"dateTime":"2024-06-12T00:00:00.0000000","timeZone":"UTC"}},
+                    {"id":"off","subject":"OFF","categories":["OFF","Privat"],"isAllDay":true,
+                     "start":{"dateTime":"2024-06-15T00:00:00.0000000","timeZone":"UTC"}},
+                    {"id":"juli","subject":"LH401","categories":["Flug"],"isAllDay":false,
+                     "start":{"dateTime":"2024-06-30T23:00:00.0000000","timeZone":"UTC"}}])")
+                                                              .array()}});
+    });
+    Q_UNUSED(zweite);
+    for (const char* id : {"f1", "off", "krank", "sim", "juli"})
+        s.Route("/v1.0/me/calendars/k2/events/" + QByteArray(id), [](const TPortalRequest&) { return Json({}, 204); });
+    s.Route("/v1.0/me/calendars/k2/events", [](const TPortalRequest&) {
+        return Json(QJsonObject{{QStringLiteral("id"), QStringLiteral("neu")}}, 201);
+    });
+}
+
+}  // namespace
+
+TEST_F(KalenderExportTest, OutlookDeletesOnlyAppointmentsWithAnEntryCaptionOfThePeriod)
+{
+    TFakeAnmeldung anmeldung(server);
+    GraphKonto(server);
+    Settings::Export::OutlKal = QStringLiteral("Meine Kalender\tDienst");
+    Settings::Export::UTK = false;  // "Krank" is not exported, so its old entries stay
+    TKalenderZugang zugang(GraphDienst());
+    zugang.SetAnmeldeFrist(10000);
+    TOutlookExport ziel(zugang);
+    EXPECT_EQ(ziel.GetKalender(),
+              (QStringList{QStringLiteral("Meine Kalender"), QStringLiteral("Kalender: \tKalender\tk1"),
+                           QStringLiteral("Kalender: \tDienst\tk2"), QStringLiteral("Andere Kalender"),
+                           QStringLiteral("Kalender: \tDienst\tk3")}));
+    QStringList log;
+    ziel.SetOnInfo([&log](const QString& s) { log << s; });
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    ziel.SetParameter(p);
+    ziel.Connect();
+    EXPECT_EQ(ziel.KalenderID(), QStringLiteral("k2"));
+    ziel.Loeschen();
+    // "Simulation" only contains a caption; an appointment starting 1 July local time is outside.
+    EXPECT_EQ(Anfragen("DELETE"), (QStringList{QStringLiteral("/v1.0/me/calendars/k2/events/f1"),
+                                               QStringLiteral("/v1.0/me/calendars/k2/events/off")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Anzahl: 5")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 2")));
+
+    // Bodies: the category is the caption, busy status by type, whole days midnight to midnight.
+    struct Fall {
+        int typ;
+        TDateTime start, ende;
+        const char* showAs;
+        bool ganztag;
+        const char* von;
+        const char* bis;
+    };
+    const QList<Fall> faelle = {
+        {DutyType::Flug, EncodeDateTime(2024, 6, 10, 12, 0), EncodeDateTime(2024, 6, 10, 20, 40), "oof", false,
+         "2024-06-10T10:00:00", "2024-06-10T18:40:00"},
+        {DutyType::Dienstlich, EncodeDateTime(2024, 6, 11, 9, 0), EncodeDateTime(2024, 6, 11, 17, 0), "free", false,
+         "2024-06-11T07:00:00", "2024-06-11T15:00:00"},
+        {DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), "oof", true, "2024-06-15T00:00:00",
+         "2024-06-16T00:00:00"},
+    };
+    for (const Fall& f : faelle) {
+        TExportItem e = Eintrag(f.typ, f.start, f.ende, QStringLiteral("x"));
+        ziel.SaveIt(e);
+    }
+    const QList<QJsonObject> neu = Bodies("POST");
+    ASSERT_EQ(neu.size(), faelle.size());
+    for (int i = 0; i < faelle.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject& o = neu.at(i);
+        EXPECT_EQ(o.value(QStringLiteral("categories")).toArray(), QJsonArray{ExportTypCaption(faelle[i].typ)});
+        EXPECT_EQ(o.value(QStringLiteral("showAs")).toString(), QString::fromLatin1(faelle[i].showAs));
+        EXPECT_EQ(o.value(QStringLiteral("isAllDay")).toBool(), faelle[i].ganztag);
+        EXPECT_FALSE(o.value(QStringLiteral("isReminderOn")).toBool(true));
+        EXPECT_EQ(o.value(QStringLiteral("start")).toObject().value(QStringLiteral("dateTime")).toString(),
+                  QString::fromLatin1(faelle[i].von));
+        EXPECT_EQ(o.value(QStringLiteral("end")).toObject().value(QStringLiteral("dateTime")).toString(),
+                  QString::fromLatin1(faelle[i].bis));
+        EXPECT_EQ(o.value(QStringLiteral("body")).toObject().value(QStringLiteral("content")).toString(),
+                  QStringLiteral("Zeile 1\r\nZeile 2"));
+    }
+}
+
+TEST_F(KalenderExportTest, OutlookChoosesItsCalendarAndStopsWhenTheListingFails)
+{
+    TFakeAnmeldung anmeldung(server);
+    GraphKonto(server, true);
+    TKalenderZugang zugang(GraphDienst());
+    zugang.SetAnmeldeFrist(10000);
+    zugang.Anmelden({});
+    TOutlookExport ziel(zugang);
+    struct Fall {
+        const char* wahl;
+        const char* id;
+    };
+    for (const Fall& f : {Fall{"Andere Kalender\tDienst", "k3"}, Fall{"Meine Kalender", "k1"},
+                          Fall{"Gibt es nicht\tDienst", ""}, Fall{"", ""}}) {
+        ziel.SetKalender(QString::fromUtf8(f.wahl));
+        EXPECT_EQ(ziel.KalenderID(), QString::fromUtf8(f.id)) << f.wahl;
+    }
+    Settings::Export::OutlKal = QStringLiteral("Meine Kalender\tDienst");
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    ziel.SetParameter(p);
+    ziel.Connect();
+    EXPECT_THROW(ziel.Loeschen(), EKalenderFehler);
+    EXPECT_TRUE(Anfragen("DELETE").isEmpty());
+}
+
+TEST(KalenderJson, AnswersOfAnyShapeReadWithoutHarm)
+{
+    for (const char* text : {"", "[]", "{\"items\":5}", "{\"items\":[1,\"x\",{\"id\":7}]}", "{\"value\":[{}]}",
+                             "{\"value\":[{\"id\":\"a\",\"start\":{\"dateTime\":\"kaputt\"},\"categories\":[3]}]}"}) {
+        SCOPED_TRACE(text);
+        const QByteArray b(text);
+        EXPECT_TRUE(TGoogleExport::KalenderSeite(b).Eintraege.isEmpty());
+        EXPECT_TRUE(TGoogleExport::EreignisSeite(b).Eintraege.isEmpty());
+        EXPECT_TRUE(TOutlookExport::KalenderSeite(b).Eintraege.size() <= 1);
+        EXPECT_LE(TOutlookExport::TerminSeite(b).Eintraege.size(), 1);
+    }
+}
