@@ -273,8 +273,8 @@ void TFormEmpfaenger::changeEvent(QEvent* e)
         return;
     if (isActiveWindow())
         FormActivate();
-    else
-        FormDeactivate();
+    else if (QApplication::activeWindow())
+        FormDeactivate();  // another window of the program took over; another program's does not count
 }
 
 void TFormEmpfaenger::showEvent(QShowEvent* e)

@@ -9,6 +9,7 @@
 #include "ModelAktuell.h"
 #include "TransferSender.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -246,8 +247,8 @@ void TFormsender::changeEvent(QEvent* e)
         return;
     if (isActiveWindow())
         FormActivate();
-    else
-        FormDeactivate();
+    else if (QApplication::activeWindow())
+        FormDeactivate();  // another window of the program took over; another program's does not count
 }
 
 void TFormsender::showEvent(QShowEvent* e)
