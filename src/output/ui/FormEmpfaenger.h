@@ -65,6 +65,7 @@ private:
     QProgressBar* FFortschritt;
     QListWidget* FFehler;
     bool FAktiv = false;
+    bool FSchliesst = false;  // closing: activations no longer count
 };
 
 // The one window of the program, made on first use with the owner given then.

@@ -243,7 +243,7 @@ void TFormsender::BtnStartClick()
 void TFormsender::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible())
+    if (e->type() != QEvent::ActivationChange || !isVisible() || FSchliesst)
         return;
     if (isActiveWindow())
         FormActivate();
@@ -253,6 +253,7 @@ void TFormsender::changeEvent(QEvent* e)
 
 void TFormsender::showEvent(QShowEvent* e)
 {
+    FSchliesst = false;
     QDialog::showEvent(e);
     activateWindow();
 }
@@ -260,7 +261,8 @@ void TFormsender::showEvent(QShowEvent* e)
 void TFormsender::done(int r)
 {
     if (FLaeuft)
-        return;  // not while a transfer runs
+        return;         // not while a transfer runs
+    FSchliesst = true;  // no activation while it closes
     FormDeactivate();
     QDialog::done(r);
 }

@@ -61,6 +61,7 @@ private:
     QProgressBar* FWarteBar;
     int FStatus = -1;
     bool FAktiv = false;
+    bool FSchliesst = false;  // closing: activations no longer count
     bool FLaeuft = false;
 };
 
