@@ -22,7 +22,6 @@
 #include "NotYetAvailable.h"
 #include "ProgramStart.h"
 #include "RepositoryLayover.h"
-#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"
@@ -184,15 +183,16 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
     dialogs.Yes = true;
     // The receiver's window as the program opens it, but its server never
-    // binds anything but 127.0.0.1 (and never port 21).
-    tarv::test::ScopedValue<std::function<void()>> empfaenger(WindowServices().Empfaenger, [] {
+    // binds anything but 127.0.0.1 (and never port 21). The end of the
+    // program takes the hook out again.
+    WindowServices().Empfaenger = [] {
         TFormEmpfaenger f(Mainform, [](QTcpServer& aServer, const QHostAddress& aAdresse, quint16 aPort) {
             if (aAdresse != QHostAddress(QHostAddress::LocalHost) || aPort == 21)
                 return QStringLiteral("nur 127.0.0.1 im Test");
             return aServer.listen(aAdresse, 0) ? QString() : aServer.errorString();
         });
         f.exec();
-    });
+    };
 
     // A year of duties through the program's own save functions, grouped
     // as the program keeps them.

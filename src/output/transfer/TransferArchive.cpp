@@ -107,6 +107,13 @@ bool SchreibeEintrag(QuaZip& aZip, const QString& aZiel, const QString& aName, c
 
 TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt)
 {
+    // An archive without files is only its end record, which the unzip side
+    // does not open: nothing to unpack.
+    if (aArchiv.size() == 22) {
+        const QByteArray ende = aArchiv.peek(22);
+        if (ende.startsWith("PK\x05\x06") && ende.mid(8, 4) == QByteArray(4, '\0'))
+            return {};
+    }
     QuaZip zip(&aArchiv);
     if (!zip.open(QuaZip::mdUnzip))
         throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));

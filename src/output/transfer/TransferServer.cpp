@@ -232,9 +232,8 @@ quint16 TTransferServer::Starte(const QHostAddress& aAdresse, quint16 aErsatzPor
 
 void TTransferServer::Stoppe()
 {
-    if (FServer)
-        FServer->close();
-    FServer.reset();
+    // The connections first: they are children of the listening server and
+    // must not call back while it takes them down.
     for (auto& v : FOffen) {
         Abbauen(v.get());
         if (v->Steuer) {
@@ -244,6 +243,9 @@ void TTransferServer::Stoppe()
         }
     }
     FOffen.clear();
+    if (FServer)
+        FServer->close();
+    FServer.reset();
     if (FVerbindungen != 0) {
         FVerbindungen = 0;
         emit VerbindungenGeaendert(0);

@@ -269,22 +269,26 @@ QStringList TFormEmpfaenger::Importiere(TOrdner aArt)
 void TFormEmpfaenger::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible())
+    if (e->type() != QEvent::ActivationChange || !isVisible() || FSchliesst)
         return;
     if (isActiveWindow())
         FormActivate();
-    else
-        FormDeactivate();
+    else if (QApplication::activeWindow())
+        FormDeactivate();  // another window of the program took over; another program's does not count
 }
 
 void TFormEmpfaenger::showEvent(QShowEvent* e)
 {
+    FSchliesst = false;
     QDialog::showEvent(e);
     activateWindow();
 }
 
 void TFormEmpfaenger::done(int r)
 {
+    // Reopening the databases and reloading may let the window be activated
+    // once more before it is hidden: that must not start the server again.
+    FSchliesst = true;
     FormDeactivate();
     QDialog::done(r);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The window "Empfänger": while it is the program's active window both
 // databases are closed and the transfer server runs on the chosen local
-// address; when it stops being active (or closes) the server stops, the
+// address; when another window of the program becomes active (or it closes;
+// switching to another program does not count) the server stops, the
 // profile sections of a received "Umlauf.trs" are taken over, the databases
 // reopen and every view reloads. Made once on first use and kept; shown
 // modally.
@@ -64,6 +65,7 @@ private:
     QProgressBar* FFortschritt;
     QListWidget* FFehler;
     bool FAktiv = false;
+    bool FSchliesst = false;  // closing: activations no longer count
 };
 
 // The one window of the program, made on first use with the owner given then.

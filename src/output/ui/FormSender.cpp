@@ -9,6 +9,7 @@
 #include "ModelAktuell.h"
 #include "TransferSender.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -242,16 +243,17 @@ void TFormsender::BtnStartClick()
 void TFormsender::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible())
+    if (e->type() != QEvent::ActivationChange || !isVisible() || FSchliesst)
         return;
     if (isActiveWindow())
         FormActivate();
-    else
-        FormDeactivate();
+    else if (QApplication::activeWindow())
+        FormDeactivate();  // another window of the program took over; another program's does not count
 }
 
 void TFormsender::showEvent(QShowEvent* e)
 {
+    FSchliesst = false;
     QDialog::showEvent(e);
     activateWindow();
 }
@@ -259,7 +261,8 @@ void TFormsender::showEvent(QShowEvent* e)
 void TFormsender::done(int r)
 {
     if (FLaeuft)
-        return;  // not while a transfer runs
+        return;         // not while a transfer runs
+    FSchliesst = true;  // no activation while it closes
     FormDeactivate();
     QDialog::done(r);
 }

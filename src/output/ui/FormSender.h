@@ -2,8 +2,8 @@
 // The window "Sender": connects to the receiver of another installation at
 // the typed address, finds the changed data and layover files, packs and
 // uploads them with the settings and has the receiver unpack them. While it
-// is the program's active window both databases are closed; when it stops
-// being active the connection ends, the databases reopen and every view
+// is the program's active window both databases are closed; when another
+// window of the program becomes active (or it closes) the connection ends, the databases reopen and every view
 // reloads. Made once on first use and kept; shown modally.
 
 #include "TransferClient.h"
@@ -61,6 +61,7 @@ private:
     QProgressBar* FWarteBar;
     int FStatus = -1;
     bool FAktiv = false;
+    bool FSchliesst = false;  // closing: activations no longer count
     bool FLaeuft = false;
 };
 
