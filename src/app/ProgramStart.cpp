@@ -12,13 +12,16 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "FlottenEinlesen.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
 #include "FlugbuchTextExport.h"
 #include "Flugbuchdruckform.h"
 #include "Flugsuchform.h"
+#include "FormImport.h"
 #include "FormKopfdaten.h"
+#include "FormXLSImport.h"
 #include "HTMLDelayParser.h"
 #include "HTMLLOAParser.h"
 #include "HTMLParserDatenblatt.h"
@@ -51,6 +54,7 @@
 #include "RepositoryBLZ68.h"
 #include "RepositoryLayover.h"
 #include "Seams.h"
+#include "SenListeEinlesen.h"
 #include "SkinManager.h"
 #include "SpesenSql.h"
 #include "Splashform.h"
@@ -241,6 +245,21 @@ void InstallImporters()
         // Tables of the common database.
         {"BLZ68Einlesen", &TImportServices::BLZ68Einlesen, [](const QString& aFile) { BLZ68Einlesen(aFile); }},
         {"WUKEinlesen", &TImportServices::WUKEinlesen, [](const QString& aFile) { WUKEinlesen(aFile); }},
+        // A fleet list gives the registrations their types, also those of the
+        // flights already in the logbook.
+        {"AircraftListeEinlesen", &TImportServices::FlottenEinlesen,
+         [](const QString& aFile) {
+             AircraftListeEinlesen(aFile);
+             if (DataPriv)
+                 MusterPruefen(false);
+         }},
+        // The crew master data: seniority lists and the CLH master data.
+        {"SenListeCOCEinlesen", &TImportServices::SeniorityCOCEinlesen,
+         [](const QString& aFile) { SenListeCOCEinlesen(aFile); }},
+        {"SenListeCABEinlesen", &TImportServices::SeniorityCABEinlesen,
+         [](const QString& aFile) { SenListeCABEinlesen(aFile); }},
+        {"StammdatenCLHEinlesen", &TImportServices::StammlisteCLHEinlesen,
+         [](const QString& aFile) { StammdatenCLHEinlesen(aFile); }},
         // Crews of stored flights, and delays put into stored flights.
         {"CrewlisteEinlesen", &TImportServices::CrewlisteEinlesen,
          [](const QString& aFile) { CrewlisteEinlesen(aFile); }},
@@ -290,6 +309,16 @@ void InstallWindows()
     Install("TWindowServices::AirportPage", [] {
         WindowServices().AirportPage = nullptr;
         FreeLOAList();
+    });
+    WindowServices().FremdDatenbank = [](int aFilter) { ShowFormImport(Mainform, aFilter); };
+    Install("TWindowServices::FremdDatenbank", [] {
+        FreeFormImport();
+        WindowServices().FremdDatenbank = nullptr;
+    });
+    WindowServices().XLSImport = [] { ShowFormXLSImport(Mainform); };
+    Install("TWindowServices::XLSImport", [] {
+        FreeFormXLSImport();
+        WindowServices().XLSImport = nullptr;
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
@@ -470,6 +499,8 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::FremdDatenbank"), static_cast<bool>(WindowServices().FremdDatenbank)},
+        {QStringLiteral("TWindowServices::XLSImport"), static_cast<bool>(WindowServices().XLSImport)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
