@@ -51,6 +51,8 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent)
     kopf->addWidget(new QLabel(QStringLiteral("2. \"START\" drücken"), this), 1, 0);
     FStart = new QPushButton(QStringLiteral("start"), this);
     FStart->setEnabled(false);
+    // Return in the file field reads the file; only a click starts the take-over.
+    FStart->setAutoDefault(false);
     kopf->addWidget(FStart, 1, 1, Qt::AlignLeft);
     layout->addLayout(kopf);
     FInfo = new QLabel(this);

@@ -56,6 +56,9 @@ TFormXLSImport::TFormXLSImport(QWidget* parent) : QDialog(parent)
     auto* einlesen = new QPushButton(QStringLiteral("Einlesen"), this);
     FStart = new QPushButton(QStringLiteral("Start"), this);
     FStart->setEnabled(false);
+    // Return in the file field starts nothing; each step is a click.
+    einlesen->setAutoDefault(false);
+    FStart->setAutoDefault(false);
     knoepfe->addStretch(1);
     knoepfe->addWidget(einlesen);
     knoepfe->addWidget(FStart);

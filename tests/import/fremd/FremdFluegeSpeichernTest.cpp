@@ -53,6 +53,8 @@ TEST_F(FremdFluegeSpeichernTest, TheFlightBookLayoutThroughTheWindow)
     TFormImport form;
     form.DateiGewaehlt(kFlugBuch);
     ASSERT_TRUE(form.StartButton()->isEnabled());
+    // Return in the file field reads the file; it does not start the take-over.
+    EXPECT_FALSE(form.StartButton()->autoDefault());
     EXPECT_EQ(form.FlugGrid()->rowCount(), 4);
     EXPECT_EQ(form.CrewGrid()->rowCount(), 2);  // the crew of the first flight
     form.StartClick();
