@@ -15,7 +15,7 @@ PACKAGES=(
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 libsqlite3-dev openssl
   fonts-dejavu-core fonts-liberation2 xvfb xauth
-  python3-icalendar locales
+  python3-icalendar python3-xlwt locales
   # The fuzz build (build-fuzz/): clang, and its runtime with libFuzzer
   # (named: recommendations are not installed).
   clang libclang-rt-14-dev

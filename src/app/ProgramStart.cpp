@@ -14,6 +14,7 @@
 #include "DataCrew.h"
 #include "Earthform.h"
 #include "ExportForm.h"
+#include "FlottenEinlesen.h"
 #include "FlugAnalForm.h"
 #include "FlugGesamtForm.h"
 #include "FlugbuchLookupSql.h"
@@ -21,8 +22,10 @@
 #include "Flugbuchdruckform.h"
 #include "Flugsuchform.h"
 #include "FormEmpfaenger.h"
+#include "FormImport.h"
 #include "FormKopfdaten.h"
 #include "FormSender.h"
+#include "FormXLSImport.h"
 #include "HTMLDelayParser.h"
 #include "HTMLLOAParser.h"
 #include "HTMLParserDatenblatt.h"
@@ -56,6 +59,7 @@
 #include "RepositoryBLZ68.h"
 #include "RepositoryLayover.h"
 #include "Seams.h"
+#include "SenListeEinlesen.h"
 #include "SkinManager.h"
 #include "SpesenSql.h"
 #include "Splashform.h"
@@ -248,6 +252,21 @@ void InstallImporters()
         // Tables of the common database.
         {"BLZ68Einlesen", &TImportServices::BLZ68Einlesen, [](const QString& aFile) { BLZ68Einlesen(aFile); }},
         {"WUKEinlesen", &TImportServices::WUKEinlesen, [](const QString& aFile) { WUKEinlesen(aFile); }},
+        // A fleet list gives the registrations their types, also those of the
+        // flights already in the logbook.
+        {"AircraftListeEinlesen", &TImportServices::FlottenEinlesen,
+         [](const QString& aFile) {
+             AircraftListeEinlesen(aFile);
+             if (DataPriv)
+                 MusterPruefen(false);
+         }},
+        // The crew master data: seniority lists and the CLH master data.
+        {"SenListeCOCEinlesen", &TImportServices::SeniorityCOCEinlesen,
+         [](const QString& aFile) { SenListeCOCEinlesen(aFile); }},
+        {"SenListeCABEinlesen", &TImportServices::SeniorityCABEinlesen,
+         [](const QString& aFile) { SenListeCABEinlesen(aFile); }},
+        {"StammdatenCLHEinlesen", &TImportServices::StammlisteCLHEinlesen,
+         [](const QString& aFile) { StammdatenCLHEinlesen(aFile); }},
         // Crews of stored flights, and delays put into stored flights.
         {"CrewlisteEinlesen", &TImportServices::CrewlisteEinlesen,
          [](const QString& aFile) { CrewlisteEinlesen(aFile); }},
@@ -324,6 +343,16 @@ void InstallWindows()
         FreeExportForm();
         KalenderBrowserHook() = nullptr;
         WindowServices().Export = nullptr;
+    });
+    WindowServices().FremdDatenbank = [](int aFilter) { ShowFormImport(Mainform, aFilter); };
+    Install("TWindowServices::FremdDatenbank", [] {
+        FreeFormImport();
+        WindowServices().FremdDatenbank = nullptr;
+    });
+    WindowServices().XLSImport = [] { ShowFormXLSImport(Mainform); };
+    Install("TWindowServices::XLSImport", [] {
+        FreeFormXLSImport();
+        WindowServices().XLSImport = nullptr;
     });
 }
 
@@ -508,6 +537,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Online"), static_cast<bool>(WindowServices().Online)},
         {QStringLiteral("TWindowServices::Empfaenger"), static_cast<bool>(WindowServices().Empfaenger)},
         {QStringLiteral("TWindowServices::Sender"), static_cast<bool>(WindowServices().Sender)},
+        {QStringLiteral("TWindowServices::FremdDatenbank"), static_cast<bool>(WindowServices().FremdDatenbank)},
+        {QStringLiteral("TWindowServices::XLSImport"), static_cast<bool>(WindowServices().XLSImport)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

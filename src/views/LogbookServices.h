@@ -68,6 +68,10 @@ struct TWindowServices {
     std::function<void()> Online;  // online import window
     std::function<void()> Empfaenger;  // transfer receiver
     std::function<void()> Sender;      // transfer sender
+    // "Import externe Datenbanken" with the file filter of one foreign
+    // logbook format (0 the newer, 1 the older).
+    std::function<void(int aFilter)> FremdDatenbank;
+    std::function<void()> XLSImport;  // "Import Exceldatei"
     // The airport briefing page: its frame made on aPage when there is none,
     // entered, and with a code that airport shown. Returns the frame.
     std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;

@@ -4,11 +4,16 @@
 #include "BDFL.h"
 #include "BuchungEinlesen.h"
 #include "CrewText.h"
+#include "FlottenEinlesen.h"
 #include "FuzzSupport.h"
 #include "ImpOFFBlock.h"
+#include "ImportText.h"
 #include "LLEGEinlesen.h"
+#include "MdbDatei.h"
 #include "Seams.h"
+#include "SenListeEinlesen.h"
 #include "WUKEinlesen.h"
+#include "XLSFluege.h"
 
 namespace {
 
@@ -87,6 +92,44 @@ void Wechselkurse(const QByteArray& aBytes)
     WUKLese(aBytes);
 }
 
+// Every row of a list is a person with a staff number; cabin ranks are negative.
+template <TSenListe L>
+void SenListe(const QByteArray& aBytes)
+{
+    for (const auto& r : SenListeLese(L, ImportText(aBytes))) {
+        Expect(!r.PkNr.isEmpty(), "a crew member without staff number");
+        Expect(L != TSenListe::Kabine || r.SenRang <= 0, "a cabin rank above 0");
+    }
+}
+
+// Only German registrations with a start are stored, none ending before it starts.
+void Flottenliste(const QByteArray& aBytes)
+{
+    for (const TAircraftPeriode& p : FlottenLese(aBytes, QStringLiteral("BOEING-737.XLS"))) {
+        Expect(p.Tailsign.startsWith(QLatin1String("D-")), "a foreign registration stored");
+        Expect(p.Von > 0, "a period without start");
+    }
+}
+
+// A flight lies on a logbook day, its times within the day.
+void Flugliste(const QByteArray& aBytes)
+{
+    for (const TFremdFlug& f : XLSFluegeLese(aBytes)) {
+        Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
+        Expect(f.Ab >= 0 && f.Ab < 1 && f.An >= 0 && f.An < 1, "a time outside the day");
+    }
+}
+
+// A table as mdb-export writes it, taken as a logbook of the LOG layout.
+void AccessExport(const QByteArray& aBytes)
+{
+    TFremdDatenbank db;
+    db.Tabellen = {QStringLiteral("LOG")};
+    db.Zeilen.insert(QStringLiteral("LOG"), FremdCsvZeilen(aBytes));
+    for (const TFremdFlug& f : FremdFluege(db))
+        Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
+}
+
 const tarv::fuzz::TReader kReaders[] = {
     {"Landebericht", LandeberichtBenannt},
     {"Landebericht ohne Namen", LandeberichtOhneName},
@@ -96,6 +139,12 @@ const tarv::fuzz::TReader kReaders[] = {
     {"BDFL", Dienstliste},
     {"OFF-Block", OffBlock},
     {"Wechselkurse", Wechselkurse},
+    {"Senioritätsliste Cockpit", SenListe<TSenListe::Cockpit>},
+    {"Senioritätsliste Kabine", SenListe<TSenListe::Kabine>},
+    {"Stammdaten CLH", SenListe<TSenListe::CLH>},
+    {"Flottenliste", Flottenliste},
+    {"Flugliste", Flugliste},
+    {"Access-Export", AccessExport},
 };
 
 }  // namespace

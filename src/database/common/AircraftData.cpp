@@ -1,5 +1,6 @@
 #include "AircraftData.h"
 
+#include "DataAccess.h"
 #include "LogCategories.h"
 
 #include <QDate>
@@ -135,4 +136,30 @@ QString AircraftSaveError(const QString& databaseText)
     if (databaseText.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
         return QStringLiteral("Dieses Kennzeichen gibt es mit demselben Datum \"Von\" schon.");
     return databaseText;
+}
+
+TDateTime AircraftOffenesEnde()
+{
+    return EncodeDate(2100, 1, 1);
+}
+
+void StoreAircraftPerioden(const QSqlDatabase& db, const std::vector<TAircraftPeriode>& aPerioden)
+{
+    using namespace tarv::db;
+    TTransactionGuard trans(db);
+    for (const TAircraftPeriode& p : aPerioden) {
+        try {
+            UpsertRow(db, QStringLiteral("aircraft"),
+                      {{QStringLiteral("Tailsign"), p.Tailsign}, {QStringLiteral("Von"), DateValue(p.Von)}},
+                      {{QStringLiteral("Type"), p.Type},
+                       {QStringLiteral("Owner"), p.Owner},
+                       {QStringLiteral("Erstflug"), DateValue(p.Erstflug)},
+                       {QStringLiteral("Bis"), DateValue(p.Bis)},
+                       {QStringLiteral("Status"), p.Status}});
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(
+                QStringLiteral("Flugzeug %1 ab %2: %3").arg(p.Tailsign, DateToStr(p.Von), e.Message()));
+        }
+    }
+    trans.Commit();
 }

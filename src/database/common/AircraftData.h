@@ -2,10 +2,13 @@
 // What the aircraft and aircraft-type windows and the start-page notices read
 // of the tables aircraft and aircrafttypes of the common database.
 
+#include "DateTime.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The registrations of table aircraft that have no aircraft type (empty or
 // unset); empty when there are none.
@@ -42,3 +45,22 @@ QVariant AircraftDateValue(const QVariant& value, bool* ok);
 QString PrepareAircraftRow(QSqlRecord& record);
 // A refused save in German: the key taken or another database error.
 QString AircraftSaveError(const QString& databaseText);
+
+// One period of an aircraft in table aircraft: registration, type code and
+// operator from Von to Bis (2100-01-01 for an open period). Status 0 active,
+// 1 inactive, 2 scrapped, 4 stored, 5 written off.
+struct TAircraftPeriode {
+    QString Tailsign;
+    QString Type;
+    QString Owner;
+    TDateTime Erstflug = 0;
+    TDateTime Von = 0;
+    TDateTime Bis = 0;
+    int Status = 1;
+};
+// The end of an open period.
+TDateTime AircraftOffenesEnde();
+// Stores the periods in one transaction: the row of the same registration and
+// start is updated, otherwise one inserted. A refused row raises naming its
+// registration and start, and nothing is stored.
+void StoreAircraftPerioden(const QSqlDatabase& db, const std::vector<TAircraftPeriode>& aPerioden);

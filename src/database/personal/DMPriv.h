@@ -143,6 +143,9 @@ public:
     std::unique_ptr<TFlugbuchitem> LoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
     // LoadFlug on the date, the day before, the day after, the same day a month before.
     std::unique_ptr<TFlugbuchitem> TryLoadFlug(TDateTime aDatum, const QString& aFlugnr, const QString& aVon);
+    // How many rows are stored under the given days (each day counted once).
+    // Failures are raised.
+    int EintraegeAnTagen(const QList<TDateTime>& aTage);
     // Deletes one row; failures are raised.
     void DeleteFlug(TDateTime aDatum, int aLeg);
     // Every stored entry of one duty type, by day, each read on its own.

@@ -175,6 +175,24 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
     return true;
 }
 
+int TDataPriv::EintraegeAnTagen(const QList<TDateTime>& aTage)
+{
+    QList<TDateTime> tage;
+    for (TDateTime t : aTage)
+        if (!tage.contains(DateOf(t)))
+            tage << DateOf(t);
+    auto qry = GetNewQry();
+    qry->Add(QStringLiteral("SELECT count(*) AS n FROM flugdat WHERE Tag = :ptag"));
+    int n = 0;
+    for (TDateTime t : tage) {
+        qry->ParamByName(QStringLiteral("ptag"), DateValue(t));
+        qry->Open();
+        n += qry->AsInteger(QStringLiteral("n"));
+        qry->Close();
+    }
+    return n;
+}
+
 bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
 {
     if (!aFlug || aFlug->Leg() < 0)

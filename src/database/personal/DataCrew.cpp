@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "DbSavepoint.h"
 #include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogCategories.h"
@@ -552,7 +553,8 @@ void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDat
                              const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon)
 {
     {
-        TTransactionGuard trans(Priv()->Connection());
+        // A transaction of its own, or a part of the caller's.
+        TSavepoint trans(Priv()->Connection(), QStringLiteral("saveflugcrew"));
         DeleteFlugcrew(aFlugNr, aStart, aDatum);
         InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), aKopfVon, aAC, 0, QString());
         for (const TFlugCrewEintrag& m : aCrew) {
@@ -563,7 +565,7 @@ void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDat
             InsertCrew(m.PkNr, vorname, name, m.Fkt, QString(), 0, 0, 0, 0);
             InsertFlugCrew(aFlugNr, aStart, aDatum, m.Fkt, m.PkNr, m.Von, m.Nach, m.Position, m.Platz);
         }
-        trans.Commit();
+        trans.Release();
     }
     // The month views read the new crew with their next preload.
     DropPreload();
@@ -624,6 +626,40 @@ QStringList TDataCrew::SenFilterValues(bool aKabine, const QString& aColumn)
     for (qry->First(); !qry->Eof(); qry->Next())
         values.append(qry->AsString(aColumn));
     return values;
+}
+
+void TDataCrew::SaveSenListe(TSenListe aListe, const QList<TSenRow>& aRows)
+{
+    const QSqlDatabase db = Priv()->Connection();
+    TTransactionGuard trans(db);
+    if (aListe == TSenListe::Cockpit)
+        ExecSQL(db, QStringLiteral("UPDATE crew SET SenRang = NULL, SenDatum1 = NULL, SenDatum2 = NULL "
+                                   "WHERE SenRang > 0"));
+    else if (aListe == TSenListe::Kabine)
+        ExecSQL(db, QStringLiteral("UPDATE crew SET SenRang = NULL, Flotte = NULL, Geburtstag = NULL, "
+                                   "SenDatum1 = NULL, SenDatum2 = NULL, Firma = NULL, Kurs = NULL "
+                                   "WHERE SenRang < 0"));
+    for (const TSenRow& r : aRows) {
+        TFieldValues values{{QStringLiteral("Vorname"), r.Vorname}, {QStringLiteral("Name"), r.Name},
+                            {QStringLiteral("SenRang"), r.SenRang}, {QStringLiteral("Fkt"), r.Fkt},
+                            {QStringLiteral("Flotte"), r.Flotte},   {QStringLiteral("Firma"), r.Firma}};
+        if (aListe == TSenListe::Kabine)
+            values.append({QStringLiteral("Kurs"), r.Kurs});
+        if (r.Geburtstag != 0)
+            values.append({QStringLiteral("Geburtstag"), DateValue(r.Geburtstag)});
+        if (r.SenDatum1 != 0)
+            values.append({QStringLiteral("SenDatum1"), DateValue(r.SenDatum1)});
+        if (r.SenDatum2 != 0)
+            values.append({QStringLiteral("SenDatum2"), DateValue(r.SenDatum2)});
+        try {
+            UpsertRow(db, QStringLiteral("crew"), {{QStringLiteral("PkNr"), r.PkNr}}, values);
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(QStringLiteral("Personalnummer %1: %2").arg(r.PkNr, e.Message()));
+        }
+    }
+    trans.Commit();
+    // The month views read the new names with their next preload.
+    DropPreload();
 }
 
 QList<TDataCrew::TSenRow> TDataCrew::SenListe(bool aKabine, const QString& aFirma, const QString& aFlotte,

@@ -91,7 +91,7 @@ public:
     // Replaces the crew of a flight in one transaction: its rows deleted, the
     // header row (aAC in Nach, aKopfVon in Von: a crew list's route text) and
     // every member (person and crew row) written. A failure anywhere keeps the
-    // old crew and raises.
+    // old crew and raises. Inside a caller's transaction it is a part of it.
     void SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
                       const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon = QString());
 
@@ -110,6 +110,16 @@ public:
         QString Kurs, PkNr, Name, Vorname, Firma, Fkt, Flotte;
         TDateTime Geburtstag = 0, SenDatum1 = 0, SenDatum2 = 0;
     };
+    // What a list being stored replaces: the cockpit list the seniority data of
+    // every cockpit member (rank above 0), the cabin list the list data of
+    // every cabin member (rank below 0), the CLH master data nothing.
+    enum class TSenListe { Cockpit, Kabine, CLH };
+    // Stores a read list in one transaction: the old data of its kind cleared,
+    // then each row updated or inserted by staff number with names, rank,
+    // function, fleet and airline (the cabin list also the course); dates only
+    // when not 0, so a row keeps a date it does not bring. A failing write
+    // raises naming the staff number and leaves the table as it was.
+    void SaveSenListe(TSenListe aListe, const QList<TSenRow>& aRows);
     // The distinct values of a column ("Fkt", "Flotte" or "Firma") of the list's rows.
     QStringList SenFilterValues(bool aKabine, const QString& aColumn);
     // The list's rows; an empty filter takes all. A function filter beginning

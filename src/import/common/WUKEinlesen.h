@@ -7,35 +7,11 @@
 
 #include "DateTime.h"
 #include "ModelWechselkurse.h"
+#include "XlsBlatt.h"
 
 #include <QByteArray>
 #include <QString>
 #include <vector>
-
-// One cell of a worksheet as the workbook reader gives it.
-struct TXlsZelle {
-    enum class TArt { Leer, Text, Zahl, Datum };
-    TArt Art = TArt::Leer;
-    QString Text;         // of a text cell
-    double Zahl = 0;      // of a number cell
-    TDateTime Datum = 0;  // of a date cell
-    bool IsLeer() const { return Art == TArt::Leer || (Art == TArt::Text && Text.trimmed().isEmpty()); }
-};
-
-// The cells of one worksheet; rows and columns counted from 1.
-class TXlsBlatt {
-public:
-    // Empty outside the sheet.
-    const TXlsZelle& Zelle(int aZeile, int aSpalte) const;
-    void Setze(int aZeile, int aSpalte, TXlsZelle aZelle);
-
-private:
-    std::vector<std::vector<TXlsZelle>> FZeilen;
-};
-
-// The first worksheet of a workbook file; EImportError naming the file when it
-// cannot be opened as one.
-TXlsBlatt LeseXlsBlatt(const QString& aFile);
 
 // The rates of an exchange-rate sheet, in sheet order (month columns, then
 // rows). A month column whose header is no date is passed over. A rate cell

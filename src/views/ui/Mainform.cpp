@@ -584,10 +584,18 @@ void TMainform::BuildMenus()
     QMenu* imp = menu(m, QStringLiteral("Import"));
     imp_(imp, TMainImport::ICAL);
     imp_(imp, TMainImport::RosterPDF)->setShortcut(QKeySequence(Qt::Key_F5));
-    AddAction(imp, QStringLiteral("Exceldatei (*.xls; *.cvs)"), later);
+    AddAction(imp, QStringLiteral("Exceldatei (*.xls; *.cvs)"), WindowHook(&TWindowServices::XLSImport));
     AddAction(imp, QStringLiteral("Textdatei (*.txt)"), later);
-    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (neu)"), later);
-    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), later);
+    const auto fremd = [](int aFilter) -> std::function<void()> {
+        if (!WindowServices().FremdDatenbank)
+            return {};
+        return [aFilter] {
+            if (WindowServices().FremdDatenbank)
+                WindowServices().FremdDatenbank(aFilter);
+        };
+    };
+    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (neu)"), fremd(0));
+    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), fremd(1));
     imp_(imp, TMainImport::OffBlock);
     QMenu* exp = menu(m, QStringLiteral("Export"));
     // Each entry makes its type the stored one (and the tool bar's), then opens

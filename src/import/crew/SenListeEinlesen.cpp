@@ -1,0 +1,153 @@
+#include "SenListeEinlesen.h"
+
+#include "CommonUtils.h"
+#include "ImportText.h"
+#include "Importer.h"
+#include "InstallPoint.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Field n (from 1) of a record, trimmed; empty when the record is shorter.
+QString Feld(const QStringList& aFelder, int n)
+{
+    return n <= aFelder.size() ? aFelder[n - 1].trimmed() : QString();
+}
+
+// The dates of a record in the order they are set: the first that cannot be
+// read leaves it and the ones after it unset.
+void SetzeDaten(std::initializer_list<std::pair<QString, TDateTime*>> aDaten)
+{
+    bool weiter = true;
+    for (const auto& [text, ziel] : aDaten) {
+        *ziel = 0;
+        if (weiter && !SenDatum(text, *ziel)) {
+            *ziel = 0;
+            weiter = false;
+        }
+    }
+}
+
+}  // namespace
+
+bool SenDatum(const QString& aText, TDateTime& aDatum)
+{
+    const QString t = aText.trimmed();
+    if (t.size() < 8)
+        return false;
+    bool okT = false, okM = false, okJ = false;
+    const int tag = t.mid(0, 2).toInt(&okT);
+    const int monat = t.mid(3, 2).toInt(&okM);
+    const int jj = t.right(2).toInt(&okJ);
+    if (!okT || !okM || !okJ || jj < 0)
+        return false;
+    const int jahr = jj <= 40 ? 2000 + jj : 1900 + jj;
+    return TryEncodeDate(jahr, monat, tag, aDatum);
+}
+
+QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
+{
+    const QChar trenner = aListe == TSenListe::CLH ? QLatin1Char(',') : QLatin1Char(';');
+    // The CLH master data begin after their header record.
+    bool imKopf = aListe == TSenListe::CLH;
+    QList<TDataCrew::TSenRow> rows;
+    const QStringList zeilen = ImportZeilen(aText);
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const QString& zeile = zeilen[i];
+        if (zeile.left(10).trimmed().isEmpty())
+            continue;
+        if (imKopf) {
+            imKopf = !zeile.startsWith(QLatin1String("ID"));
+            continue;
+        }
+        const auto fehler = [&](const QString& aGrund) {
+            return EImportError(QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, zeile.left(80)));
+        };
+        const QStringList f = zeile.split(trenner);
+        TDataCrew::TSenRow r;
+        bool ok = false;
+        r.SenRang = Feld(f, 1).toInt(&ok);
+        if (!ok)
+            throw fehler(QStringLiteral("Die Senioritätsnummer \"%1\" ist keine ganze Zahl.").arg(Feld(f, 1)));
+        QString geburtstag, sen1, sen2;
+        switch (aListe) {
+            case TSenListe::Cockpit:
+                r.Name = Feld(f, 2).toUpper();
+                r.Vorname = Feld(f, 3).toUpper();
+                r.PkNr = Feld(f, 4);
+                geburtstag = Feld(f, 5);
+                sen1 = Feld(f, 6);
+                sen2 = Feld(f, 7);
+                r.Firma = Feld(f, 8);
+                r.Flotte = Feld(f, 9);
+                r.Fkt = Feld(f, 10);
+                if (r.Firma.isEmpty())
+                    r.Firma = QStringLiteral("LH");
+                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}, {sen2, &r.SenDatum2}});
+                break;
+            case TSenListe::Kabine:
+                r.SenRang = -r.SenRang;
+                r.Name = Feld(f, 2).toUpper();
+                r.Vorname = Feld(f, 3).toUpper();
+                r.PkNr = Feld(f, 4);
+                r.Firma = Feld(f, 5);
+                geburtstag = Feld(f, 6);
+                sen1 = Feld(f, 7);
+                r.Kurs = Feld(f, 8);
+                r.Fkt = Feld(f, 9);
+                r.Flotte = Feld(f, 10);
+                if (r.Flotte.contains(QLatin1String("PUR")))
+                    r.Fkt = QStringLiteral("PUR");
+                if (r.Flotte.contains(QLatin1String("FB")))
+                    r.Fkt += QStringLiteral("FB");
+                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}});
+                break;
+            case TSenListe::CLH:
+                r.Name = Feld(f, 3);
+                r.Vorname = Feld(f, 4);
+                r.Fkt = Feld(f, 7);
+                r.Flotte = Feld(f, 8);
+                r.PkNr = Feld(f, 9);
+                geburtstag = Feld(f, 12);
+                r.Firma = Feld(f, 13);
+                if (r.Firma.isEmpty())
+                    r.Firma = QStringLiteral("CLH");
+                SetzeDaten({{geburtstag, &r.Geburtstag}});
+                break;
+        }
+        r.PkNr = UpperAscii(r.PkNr);
+        if (r.PkNr.isEmpty())
+            throw fehler(QStringLiteral("Die Personalnummer fehlt."));
+        rows << r;
+    }
+    return rows;
+}
+
+void SenListeEinlesen(TSenListe aListe, const QString& aFile)
+{
+    const QList<TDataCrew::TSenRow> rows = [&] {
+        try {
+            return SenListeLese(aListe, ImportText(LeseImportDatei(aFile)));
+        } catch (const EImportError& e) {
+            throw EImportError(QFileInfo(aFile).fileName() + QStringLiteral(", ") + e.Message());
+        }
+    }();
+    RequireInstalled(DataCrew != nullptr, "DataCrew");
+    DataCrew->SaveSenListe(aListe, rows);
+}
+
+void SenListeCOCEinlesen(const QString& aFile)
+{
+    SenListeEinlesen(TSenListe::Cockpit, aFile);
+}
+
+void SenListeCABEinlesen(const QString& aFile)
+{
+    SenListeEinlesen(TSenListe::Kabine, aFile);
+}
+
+void StammdatenCLHEinlesen(const QString& aFile)
+{
+    SenListeEinlesen(TSenListe::CLH, aFile);
+}

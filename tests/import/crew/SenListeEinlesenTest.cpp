@@ -1,0 +1,138 @@
+// The seniority lists and the CLH crew master data: the fields of each layout,
+// the dates, the re-import of one list beside the other, and a bad record that
+// leaves the crew table as it was, through the main window's commands.
+
+#include "Importer.h"
+#include "LogbookServices.h"
+#include "MainActions.h"
+#include "PersonalDb.h"
+#include "ScriptedDialogs.h"
+#include "SenListeEinlesen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarv::test::PersonalDbFixture;
+
+QString Zeile(const TDataCrew::TSenRow& r)
+{
+    const auto d = [](TDateTime t) { return t == 0 ? QStringLiteral("-") : DateToStr(t); };
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(r.SenRang)
+        .arg(r.PkNr, r.Name, r.Vorname, r.Fkt, r.Flotte, r.Firma, r.Kurs)
+        .arg(d(r.Geburtstag) + QLatin1Char('|') + d(r.SenDatum1) + QLatin1Char('|') + d(r.SenDatum2));
+}
+
+QStringList Zeilen(TSenListe aListe, const char* aText)
+{
+    QStringList z;
+    for (const auto& r : SenListeLese(aListe, QString::fromUtf8(aText)))
+        z << Zeile(r);
+    return z;
+}
+
+TEST(SenListeLese, FieldsOfTheThreeLayouts)
+{
+    // Cockpit: rank; surname; first name; staff number; birthday; seniority
+    // dates; airline; fleet; function. An empty airline is LH; 62 is 1962, 18
+    // is 2018; an unreadable date leaves the dates after it unset.
+    EXPECT_EQ(Zeilen(TSenListe::Cockpit,
+                     "12;Meier;Hans;123456;01.02.62;03.04.18;05.06.2019;;A320;CP\r\n"
+                     "          ;leer\n"
+                     "13;Kurz;Eva;123457;xx.02.70;03.04.18;;LH;B747;FO\n"),
+              QStringList({"12|123456|MEIER|HANS|CP|A320|LH||01.02.1962|03.04.2018|05.06.2019",
+                           "13|123457|KURZ|EVA|FO|B747|LH||-|-|-"}));
+    // Cabin: the rank negative; "PU" with a fleet naming "FB" is "PUFB", a
+    // fleet naming "PUR" makes the function "PUR".
+    EXPECT_EQ(Zeilen(TSenListe::Kabine,
+                     "120;Schulz;Anna;654321;LH;24.12.80;01.01.05;K12;PU;A340 FB\n"
+                     "121;Roth;Ina;654322;LH;24.12.80;01.01.05;K13;FB;PUR\n"),
+              QStringList({"-120|654321|SCHULZ|ANNA|PUFB|A340 FB|LH|K12|24.12.1980|01.01.2005|-",
+                           "-121|654322|ROTH|INA|PUR|PUR|LH|K13|24.12.1980|01.01.2005|-"}));
+    // CLH: records after the "ID" header only; names as written; empty airline CLH.
+    EXPECT_EQ(Zeilen(TSenListe::CLH,
+                     "Stammdaten CLH, Stand 2024\n"
+                     "7,Vor,Kopf\n"
+                     "ID,x,Name,Vorname,a,b,Fkt,Flotte,PkNr,c,d,Geb,Firma\n"
+                     "7,x,Berg,Jan,a,b,FO,CRJ,c123,c,d,09.09.99,\n"),
+              QStringList({"7|C123|Berg|Jan|FO|CRJ|CLH||09.09.1999|-|-"}));
+}
+
+TEST(SenListeLese, ABadRecordIsRefusedWithItsLine)
+{
+    const struct {
+        TSenListe liste;
+        const char* text;
+        const char* erwartet;
+    } faelle[] = {
+        {TSenListe::Cockpit, "1;A;B;111;;;;;;CP\nzwei;C;D;222;;;;;;FO\n", "Zeile 2"},
+        {TSenListe::Kabine, "1;A;B;;LH\n", "Personalnummer"},
+        {TSenListe::CLH, "ID\n1,x,A,B,a,b,FO,CRJ,111\n\n4.5,x,A,B,a,b,FO,CRJ,112\n", "Zeile 4"},
+    };
+    for (const auto& f : faelle) {
+        try {
+            SenListeLese(f.liste, QString::fromUtf8(f.text));
+            ADD_FAILURE() << f.text;
+        } catch (const EImportError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.erwartet))) << e.Message().toStdString();
+        }
+    }
+}
+
+class SenListeEinlesenTest : public ::testing::Test, protected PersonalDbFixture {
+protected:
+    void SetUp() override
+    {
+        OpenPersonalDb(Use::GlobalWithCrew);
+        ImportServices().SeniorityCOCEinlesen = SenListeCOCEinlesen;
+        ImportServices().SeniorityCABEinlesen = SenListeCABEinlesen;
+        ImportServices().StammlisteCLHEinlesen = StammdatenCLHEinlesen;
+    }
+    void TearDown() override
+    {
+        ImportServices() = TImportServices();
+        ClosePersonalDb();
+    }
+    // Runs the main window's command on a file with that text.
+    void Run(TMainImport aImport, const char* aText)
+    {
+        const QString datei = root.Write(QStringLiteral("sen_liste.txt"), aText);
+        TMainActions actions(nullptr);
+        actions.ChooseFiles = [&](int, const QString&) { return QStringList{datei}; };
+        actions.Run(aImport);
+    }
+    QStringList Crew() const
+    {
+        return Rows(QStringLiteral("SELECT PkNr, Name, SenRang, SenDatum1, Firma, Kurs FROM crew ORDER BY PkNr"));
+    }
+    tarv::test::ScriptedDialogs dialogs;
+};
+
+TEST_F(SenListeEinlesenTest, ACockpitListReplacesCockpitNumbersAndKeepsTheCabin)
+{
+    Run(TMainImport::SeniorityCAB, "120;Schulz;Anna;654321;LH;24.12.80;01.01.05;K12;PU;A340\n");
+    Run(TMainImport::SeniorityCOC,
+        "1;Alt;Otto;100001;01.01.60;01.01.90;;;A320;CP\n"
+        "2;Meier;Hans;123456;01.02.62;03.04.18;;;A320;FO\n");
+    Run(TMainImport::SeniorityCOC, "5;Meier;Hans;123456;01.02.62;03.04.18;;;A320;CP\n");
+    // The member missing from the new list keeps the name, not the number.
+    EXPECT_EQ(Crew(), QStringList({"100001|ALT|||LH|", "123456|MEIER|5|2018-04-03|LH|",
+                                   "654321|SCHULZ|-120|2005-01-01|LH|K12"}));
+}
+
+TEST_F(SenListeEinlesenTest, ABadRecordLeavesTheTableAsItWas)
+{
+    Run(TMainImport::SeniorityCOC, "1;Alt;Otto;100001;01.01.60;01.01.90;;;A320;CP\n");
+    const QStringList vorher = Crew();
+    try {
+        Run(TMainImport::SeniorityCOC, "1;Neu;Ulf;100002;01.01.60;01.01.90;;;A320;CP\nx;Neu;Ute;100003\n");
+        ADD_FAILURE() << "no error";
+    } catch (const ETarvException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Zeile 2"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Crew(), vorher);
+    ASSERT_EQ(vorher.size(), 1);
+}
+
+}  // namespace
