@@ -11,7 +11,7 @@ PACKAGES=(
   # The globe: earth pictures, star catalogue and constellation outlines.
   xplanet xplanet-images
   libgtest-dev libgmock-dev
-  libsimpleini-dev libquazip1-qt6-dev libgumbo-dev libfreexl-dev
+  libsimpleini-dev libminizip-dev libgumbo-dev libfreexl-dev
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 libsqlite3-dev openssl
   fonts-dejavu-core fonts-liberation2 xvfb xauth

@@ -2,53 +2,143 @@
 
 #include "TransferProtocol.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
+#include "CommonUtils.h"
+
 #include <unzip.h>
+#include <zip.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
 
+// The archives are written and read with the system's minizip, the same copy
+// the workbook writer uses, so the two never meet two different zip codes
+// under one symbol name in one process.
+
 namespace tarv::transfer {
+
+namespace {
+
+// minizip reads and writes through these calls on an open QIODevice.
+voidpf GeraetOeffnen(voidpf aOpaque, const void*, int)
+{
+    return aOpaque;
+}
+uLong GeraetLesen(voidpf, voidpf aStrom, void* aPuffer, uLong aLaenge)
+{
+    const qint64 n = static_cast<QIODevice*>(aStrom)->read(static_cast<char*>(aPuffer), static_cast<qint64>(aLaenge));
+    return n < 0 ? 0 : static_cast<uLong>(n);
+}
+uLong GeraetSchreiben(voidpf, voidpf aStrom, const void* aPuffer, uLong aLaenge)
+{
+    const qint64 n =
+        static_cast<QIODevice*>(aStrom)->write(static_cast<const char*>(aPuffer), static_cast<qint64>(aLaenge));
+    return n < 0 ? 0 : static_cast<uLong>(n);
+}
+ZPOS64_T GeraetPosition(voidpf, voidpf aStrom)
+{
+    return static_cast<ZPOS64_T>(static_cast<QIODevice*>(aStrom)->pos());
+}
+long GeraetSuchen(voidpf, voidpf aStrom, ZPOS64_T aOffset, int aVon)
+{
+    auto* d = static_cast<QIODevice*>(aStrom);
+    qint64 ziel = static_cast<qint64>(aOffset);
+    if (aVon == ZLIB_FILEFUNC_SEEK_CUR)
+        ziel += d->pos();
+    else if (aVon == ZLIB_FILEFUNC_SEEK_END)
+        ziel += d->size();
+    return ziel >= 0 && d->seek(ziel) ? 0 : -1;
+}
+int GeraetSchliessen(voidpf, voidpf)
+{
+    return 0;  // the device belongs to the caller
+}
+int GeraetFehler(voidpf, voidpf)
+{
+    return 0;
+}
+
+zlib_filefunc64_def GeraetFunktionen(QIODevice& aGeraet)
+{
+    zlib_filefunc64_def f{};
+    f.zopen64_file = GeraetOeffnen;
+    f.zread_file = GeraetLesen;
+    f.zwrite_file = GeraetSchreiben;
+    f.ztell64_file = GeraetPosition;
+    f.zseek64_file = GeraetSuchen;
+    f.zclose_file = GeraetSchliessen;
+    f.zerror_file = GeraetFehler;
+    f.opaque = &aGeraet;
+    return f;
+}
+
+// Entry names are written as UTF-8 and marked so (general purpose bit 11).
+constexpr uLong kUtf8Name = 1UL << 11;
+
+}  // namespace
 
 void PackeArchiv(const QString& aZip, const QString& aOrdner, const QStringList& aNamen,
                  const TArchivFortschritt& aFortschritt)
 {
+    const auto schreibfehler = [&] {
+        return ETransferError(QStringLiteral("Das Archiv kann nicht geschrieben werden: ") + aZip);
+    };
     QFile::remove(aZip);
-    QuaZip zip(aZip);
-    if (!zip.open(QuaZip::mdCreate))
+    QFile datei(aZip);
+    if (!datei.open(QIODevice::ReadWrite))
         throw ETransferError(QStringLiteral("Das Archiv kann nicht angelegt werden: ") + aZip);
+    zlib_filefunc64_def funktionen = GeraetFunktionen(datei);
+    zipFile zip = zipOpen2_64(&datei, APPEND_STATUS_CREATE, nullptr, &funktionen);
+    if (zip == nullptr)
+        throw ETransferError(QStringLiteral("Das Archiv kann nicht angelegt werden: ") + aZip);
+    struct TSchliessen {
+        zipFile& Zip;
+        ~TSchliessen()
+        {
+            if (Zip != nullptr)
+                zipClose(Zip, nullptr);
+        }
+    } schliessen{zip};
     int nr = 0;
     for (const QString& name : aNamen) {
         ++nr;
         if (aFortschritt)
             aFortschritt(name, nr, static_cast<int>(aNamen.size()));
-        const QString pfad = QDir(aOrdner).filePath(QFileInfo(name).fileName());
+        const QString bloss = QFileInfo(name).fileName();
+        const QString pfad = QDir(aOrdner).filePath(bloss);
         QFile quelle(pfad);
         if (!quelle.open(QIODevice::ReadOnly))
             throw ETransferError(QStringLiteral("Die Datei kann nicht gelesen werden: ") + pfad + QStringLiteral(" (") +
                                  quelle.errorString() + QLatin1Char(')'));
-        QuaZipFile ziel(&zip);
-        if (!ziel.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(name).fileName(), pfad)))
-            throw ETransferError(QStringLiteral("Das Archiv kann nicht geschrieben werden: ") + aZip);
+        zip_fileinfo info{};
+        const QDateTime zeit = QFileInfo(pfad).lastModified();
+        info.tmz_date.tm_sec = static_cast<uInt>(zeit.time().second());
+        info.tmz_date.tm_min = static_cast<uInt>(zeit.time().minute());
+        info.tmz_date.tm_hour = static_cast<uInt>(zeit.time().hour());
+        info.tmz_date.tm_mday = static_cast<uInt>(zeit.date().day());
+        info.tmz_date.tm_mon = static_cast<uInt>(zeit.date().month() - 1);
+        info.tmz_date.tm_year = static_cast<uInt>(zeit.date().year());
+        const QByteArray eintrag = bloss.toUtf8();
+        if (zipOpenNewFileInZip4_64(zip, eintrag.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                    0, 0, kUtf8Name, 1) != ZIP_OK)
+            throw schreibfehler();
         while (!quelle.atEnd()) {
             const QByteArray block = quelle.read(1 << 16);
             if (block.isEmpty() && quelle.error() != QFile::NoError)
                 throw ETransferError(QStringLiteral("Die Datei kann nicht gelesen werden: ") + pfad);
-            if (ziel.write(block) != block.size())
-                throw ETransferError(QStringLiteral("Das Archiv kann nicht geschrieben werden: ") + aZip);
+            if (zipWriteInFileInZip(zip, block.constData(), static_cast<unsigned>(block.size())) != ZIP_OK)
+                throw schreibfehler();
         }
-        ziel.close();
-        if (ziel.getZipError() != ZIP_OK)
-            throw ETransferError(QStringLiteral("Das Archiv kann nicht geschrieben werden: ") + aZip);
+        if (zipCloseFileInZip(zip) != ZIP_OK)
+            throw schreibfehler();
     }
-    zip.close();
-    if (zip.getZipError() != ZIP_OK)
-        throw ETransferError(QStringLiteral("Das Archiv kann nicht geschrieben werden: ") + aZip);
+    const int ende = zipClose(zip, nullptr);
+    zip = nullptr;
+    if (ende != ZIP_OK || !datei.flush())
+        throw schreibfehler();
 }
 
 bool IstBloesserName(const QString& aName)
@@ -64,32 +154,25 @@ bool IstBloesserName(const QString& aName)
 
 namespace {
 
-// One entry into aZiel/aName through a temporary file; false when it fails.
-bool SchreibeEintrag(QuaZip& aZip, const QString& aZiel, const QString& aName, const QDateTime& aZeit)
+// The current entry into aZiel/aName through a temporary file; false when it fails.
+bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, const QDateTime& aZeit)
 {
-    QuaZipFile quelle(&aZip);
-    if (!quelle.open(QIODevice::ReadOnly))
+    if (unzOpenCurrentFile(aZip) != UNZ_OK)
         return false;
     QTemporaryFile tmp(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
-    if (!tmp.open())
-        return false;
-    bool ok = true;
+    bool ok = tmp.open();
     char puffer[1 << 15];
-    for (;;) {
-        const qint64 n = quelle.read(puffer, sizeof puffer);
-        if (n < 0) {
+    while (ok) {
+        const int n = unzReadCurrentFile(aZip, puffer, sizeof puffer);
+        if (n < 0)
             ok = false;
+        else if (n == 0)
             break;
-        }
-        if (n == 0)
-            break;
-        if (tmp.write(puffer, n) != n) {
+        else if (tmp.write(puffer, n) != n)
             ok = false;
-            break;
-        }
     }
-    quelle.close();
-    ok = ok && quelle.getZipError() == UNZ_OK && tmp.flush();  // the checksum is checked on closing
+    // The checksum is checked on closing.
+    ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok && tmp.flush();
     if (ok && aZeit.isValid())
         tmp.setFileTime(aZeit, QFileDevice::FileModificationTime);
     tmp.close();
@@ -107,33 +190,50 @@ bool SchreibeEintrag(QuaZip& aZip, const QString& aZiel, const QString& aName, c
 
 TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt)
 {
-    // An archive without files is only its end record, which the unzip side
-    // does not open: nothing to unpack.
+    // An archive without files is only its end record: nothing to unpack.
     if (aArchiv.size() == 22) {
         const QByteArray ende = aArchiv.peek(22);
         if (ende.startsWith("PK\x05\x06") && ende.mid(8, 4) == QByteArray(4, '\0'))
             return {};
     }
-    QuaZip zip(&aArchiv);
-    if (!zip.open(QuaZip::mdUnzip))
+    zlib_filefunc64_def funktionen = GeraetFunktionen(aArchiv);
+    unzFile zip = unzOpen2_64(&aArchiv, &funktionen);
+    if (zip == nullptr)
         throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
+    struct TSchliessen {
+        unzFile Zip;
+        ~TSchliessen() { unzClose(Zip); }
+    } schliessen{zip};
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
+        throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
+    const int anzahl = static_cast<int>(qMin<ZPOS64_T>(global.number_entry, 1000000));
     TAuspackErgebnis e;
-    const int anzahl = zip.getEntriesCount();
     int nr = 0;
-    for (bool weiter = zip.goToFirstFile(); weiter; weiter = zip.goToNextFile()) {
+    int rc = unzGoToFirstFile(zip);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         ++nr;
-        QuaZipFileInfo64 info;
-        const QString name = zip.getCurrentFileInfo(&info) ? info.name : zip.getCurrentFileName();
+        unz_file_info64 info{};
+        char roh[1024];
+        if (unzGetCurrentFileInfo64(zip, &info, roh, sizeof roh, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            e.Fehler << QStringLiteral("(Eintrag %1 unlesbar)").arg(nr);
+            continue;
+        }
+        const QByteArray rohName(roh, static_cast<qsizetype>(qMin<uLong>(info.size_filename, sizeof roh - 1)));
+        const QString name = (info.flag & kUtf8Name) ? QString::fromUtf8(rohName) : DecodeUtf8Or1252(rohName);
+        const QDateTime zeit(QDate(static_cast<int>(info.tmu_date.tm_year), static_cast<int>(info.tmu_date.tm_mon) + 1,
+                                   static_cast<int>(info.tmu_date.tm_mday)),
+                             QTime(static_cast<int>(info.tmu_date.tm_hour), static_cast<int>(info.tmu_date.tm_min),
+                                   static_cast<int>(info.tmu_date.tm_sec)));
         if (aFortschritt)
             aFortschritt(name, nr, anzahl);
-        if (!IstBloesserName(name) || !SchreibeEintrag(zip, aZiel, name, info.dateTime))
+        if (!IstBloesserName(name) || !SchreibeEintrag(zip, aZiel, name, zeit))
             e.Fehler << name;
         else
             e.Dateien << name;
     }
-    if (zip.getZipError() != UNZ_OK && zip.getZipError() != UNZ_END_OF_LIST_OF_FILE)
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
         e.Fehler << QStringLiteral("(Archiv beschädigt)");
-    zip.close();
     return e;
 }
 

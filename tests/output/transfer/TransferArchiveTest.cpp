@@ -6,9 +6,7 @@
 #include "TransferProtocol.h"
 
 #include <gtest/gtest.h>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <zip.h>
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -36,18 +34,21 @@ void Schreibe(const QString& aPfad, const QByteArray& aInhalt)
 // An archive with entries named as given, each holding its name.
 QByteArray Archiv(const QStringList& aNamen)
 {
-    QByteArray bytes;
-    QBuffer puffer(&bytes);
-    QuaZip zip(&puffer);
-    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("a.zip"));
+    zipFile zip = zipOpen64(pfad.toUtf8().constData(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
     for (const QString& name : aNamen) {
-        QuaZipFile f(&zip);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-        f.write(name.toUtf8());
-        f.close();
+        const QByteArray n = name.toUtf8();
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, n.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, n.constData(), static_cast<unsigned>(n.size())), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
-    zip.close();
-    return bytes;
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    return Lies(pfad);
 }
 
 QStringList AlleDateien(const QString& aOrdner)
