@@ -53,8 +53,10 @@
 #include "Seams.h"
 #include "SkinManager.h"
 #include "SpesenSql.h"
+#include "Spesenframe.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "Steuerform.h"
 #include "TextExport.h"
 #include "UmlaufStoreSql.h"
 #include "WUKEinlesen.h"
@@ -293,6 +295,13 @@ void InstallWindows()
     });
     WindowServices().ICALExport = [] { ShowICALExportForm(Mainform); };
     Install("TICALExportForm", [] { WindowServices().ICALExport = nullptr; });
+    WindowServices().SpesenPage = [](QWidget* aPage) -> QWidget* { return ShowSpesenFrame(aPage); };
+    Install("TWindowServices::SpesenPage", [] { WindowServices().SpesenPage = nullptr; });
+    WindowServices().Steuern = [] { ShowSteuerform(Mainform); };
+    Install("TWindowServices::Steuern", [] {
+        FreeSteuerform();
+        WindowServices().Steuern = nullptr;
+    });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -470,6 +479,8 @@ QList<TInstallPointState> ProgramInstallPoints()
          WindowServices().FlugAnalyse && WindowServices().FlugAnalyseVon},
         {QStringLiteral("TWindowServices::FlugSuchen"), static_cast<bool>(WindowServices().FlugSuchen)},
         {QStringLiteral("TWindowServices::AirportPage"), static_cast<bool>(WindowServices().AirportPage)},
+        {QStringLiteral("TWindowServices::SpesenPage"), static_cast<bool>(WindowServices().SpesenPage)},
+        {QStringLiteral("TWindowServices::Steuern"), static_cast<bool>(WindowServices().Steuern)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},
