@@ -47,7 +47,9 @@ QString Umlautfrei(QString s)
 }  // namespace
 
 TAusgabenViewModel::TAusgabenViewModel(bool aAusgabe, const TKontoItem* aOriginal)
-    : FOriginal(aOriginal), FKontoItem(std::make_unique<TKontoItem>()), FWukList(std::make_unique<TWukList>()),
+    : FOriginal(aOriginal),
+      FKontoItem(std::make_unique<TKontoItem>()),
+      FWukList(std::make_unique<TWukList>()),
       fAusgabe(aAusgabe)
 {
     FKontoItem->Assign(FOriginal);
@@ -60,9 +62,9 @@ QString TAusgabenViewModel::TitleText() const
 
 QStringList TAusgabenViewModel::DefaultTexte()
 {
-    return {QStringLiteral("Hotel"),          QStringLiteral("Verpflegungskosten"),
-            QStringLiteral("Crew-Verpflegung"), QStringLiteral("Reisevorschuss"),
-            QStringLiteral("Ausgleich Reisekonto"), QStringLiteral("BAR")};
+    return {
+        QStringLiteral("Hotel"),          QStringLiteral("Verpflegungskosten"),   QStringLiteral("Crew-Verpflegung"),
+        QStringLiteral("Reisevorschuss"), QStringLiteral("Ausgleich Reisekonto"), QStringLiteral("BAR")};
 }
 
 QString TAusgabenViewModel::LandZeile(const QString& aLand, const QString& aWaehrung, const QString& aCoAlpha)

@@ -71,8 +71,8 @@ bool TSpesenViewModel::Aktiv()
 void TSpesenViewModel::Aktivieren(TDateTime aStart, const TRebuild& aRebuild)
 {
     Settings::Spesen::Start = DateOf(aStart);
-    const QString frage = QStringLiteral("Spesenkonto\nSpesen älter als ") +
-                          FormatDateTime(QStringLiteral("dd.mm.yy"), aStart) + QStringLiteral(" löschen");
+    const QString frage = QStringLiteral("Spesen älter als ") + FormatDateTime(QStringLiteral("dd.mm.yy"), aStart) +
+                          QStringLiteral(" löschen");
     if (AskYesNo(frage, QStringLiteral("Spesenkonto"))) {
         auto qry = RequireDataPriv().GetNewQry();
         qry->Add(QStringLiteral("delete from kontoeuro"));
@@ -101,24 +101,24 @@ QList<TKontoItem*> TSpesenViewModel::LadeSpesen()
 QString TSpesenViewModel::ZellText(const TKontoItem& k, int aSpalte)
 {
     switch (aSpalte) {
-    case SpesenSpalte::Datum:
-        return FormatDateTime(QStringLiteral("dd.mm.yy"), k.Datum);
-    case SpesenSpalte::Beschreibung:
-        return k.Text;
-    case SpesenSpalte::Betrag:
-        return k.Betrag() == 0 ? QString() : Deutsch().toString(k.Betrag(), 'f', 2) + QLatin1Char(' ') + k.CoAlpha;
-    case SpesenSpalte::Soll:
-        return SpesenEuroText(k.Soll);
-    case SpesenSpalte::Haben:
-        return SpesenEuroText(k.haben);
-    case SpesenSpalte::Stand:
-        return SpesenEuroText(k.GesamtEuro);
-    case SpesenSpalte::Degussa:
-        return SpesenEuroText(k.AbgleichEuro);
-    case SpesenSpalte::Gesamt:
-        return SpesenEuroText(k.AbgleichGesamtEuro);
-    default:
-        return QString();
+        case SpesenSpalte::Datum:
+            return FormatDateTime(QStringLiteral("dd.mm.yy"), k.Datum);
+        case SpesenSpalte::Beschreibung:
+            return k.Text;
+        case SpesenSpalte::Betrag:
+            return k.Betrag() == 0 ? QString() : Deutsch().toString(k.Betrag(), 'f', 2) + QLatin1Char(' ') + k.CoAlpha;
+        case SpesenSpalte::Soll:
+            return SpesenEuroText(k.Soll);
+        case SpesenSpalte::Haben:
+            return SpesenEuroText(k.haben);
+        case SpesenSpalte::Stand:
+            return SpesenEuroText(k.GesamtEuro);
+        case SpesenSpalte::Degussa:
+            return SpesenEuroText(k.AbgleichEuro);
+        case SpesenSpalte::Gesamt:
+            return SpesenEuroText(k.AbgleichGesamtEuro);
+        default:
+            return QString();
     }
 }
 
@@ -137,18 +137,18 @@ QString TSpesenViewModel::EditText(const TKontoItem& k, int aSpalte)
 {
     const auto zahl = [](double v) { return Deutsch().toString(v, 'f', 2); };
     switch (aSpalte) {
-    case SpesenSpalte::Beschreibung:
-        return k.Text;
-    case SpesenSpalte::Betrag:
-        return zahl(k.Betrag());
-    case SpesenSpalte::Soll:
-        return zahl(k.Soll);
-    case SpesenSpalte::Haben:
-        return zahl(k.haben);
-    case SpesenSpalte::Degussa:
-        return zahl(k.AbgleichEuro);
-    default:
-        return QString();
+        case SpesenSpalte::Beschreibung:
+            return k.Text;
+        case SpesenSpalte::Betrag:
+            return zahl(k.Betrag());
+        case SpesenSpalte::Soll:
+            return zahl(k.Soll);
+        case SpesenSpalte::Haben:
+            return zahl(k.haben);
+        case SpesenSpalte::Degussa:
+            return zahl(k.AbgleichEuro);
+        default:
+            return QString();
     }
 }
 
@@ -184,35 +184,35 @@ bool TSpesenViewModel::EditCommit(int aRow, int aSpalte, const QString& aText)
     } else {
         const double v = SpesenCent(SpesenZahl(aText));
         switch (aSpalte) {
-        case SpesenSpalte::Soll:
-            k->Soll = -std::fabs(v);
-            if (k->Soll != 0) {
-                k->haben = 0;
-                k->BetragEuro = k->Soll;
-            }
-            break;
-        case SpesenSpalte::Haben:
-            k->haben = std::fabs(v);
-            if (k->haben != 0) {
-                k->Soll = 0;
-                k->BetragEuro = k->haben;
-            }
-            break;
-        case SpesenSpalte::Degussa:
-            k->AbgleichEuro = v;
-            break;
-        case SpesenSpalte::Betrag:
-            // The euro amount follows the currency amount at the entry's rate,
-            // with the sign it had; without a rate it stays.
-            k->SetBetrag(v);
-            if (k->inEuro != 0) {
-                const double euro = SpesenCent(std::fabs(v) / k->inEuro);
-                k->BetragEuro = k->BetragEuro < 0 ? -euro : euro;
-                SollHabenAusEuro(*k);
-            }
-            break;
-        default:
-            break;
+            case SpesenSpalte::Soll:
+                k->Soll = -std::fabs(v);
+                if (k->Soll != 0) {
+                    k->haben = 0;
+                    k->BetragEuro = k->Soll;
+                }
+                break;
+            case SpesenSpalte::Haben:
+                k->haben = std::fabs(v);
+                if (k->haben != 0) {
+                    k->Soll = 0;
+                    k->BetragEuro = k->haben;
+                }
+                break;
+            case SpesenSpalte::Degussa:
+                k->AbgleichEuro = v;
+                break;
+            case SpesenSpalte::Betrag:
+                // The euro amount follows the currency amount at the entry's rate,
+                // with the sign it had; without a rate it stays.
+                k->SetBetrag(v);
+                if (k->inEuro != 0) {
+                    const double euro = SpesenCent(std::fabs(v) / k->inEuro);
+                    k->BetragEuro = k->BetragEuro < 0 ? -euro : euro;
+                    SollHabenAusEuro(*k);
+                }
+                break;
+            default:
+                break;
         }
     }
     Speichern(k);
@@ -253,10 +253,9 @@ bool TSpesenViewModel::Loeschen(int aRow, bool aKurz)
     TKontoItem* k = ItemAt(aRow);
     if (!k)
         return false;
-    const QString frage =
-        aKurz ? QStringLiteral("Eintrag löschen\nMöchten Sie diesen Eintrag löschen?")
-              : QStringLiteral("Eintrag löschen\nEintrag ") + FormatDateTime(QStringLiteral("dd.mm.yy"), k->Datum) + QStringLiteral(" - ") +
-                    k->Text + QStringLiteral(" wirklich löschen ?");
+    const QString frage = aKurz ? QStringLiteral("Möchten Sie diesen Eintrag löschen?")
+                                : QStringLiteral("Eintrag ") + FormatDateTime(QStringLiteral("dd.mm.yy"), k->Datum) +
+                                      QStringLiteral(" - ") + k->Text + QStringLiteral(" wirklich löschen ?");
     if (!AskYesNo(frage, QStringLiteral("Eintrag löschen")))
         return false;
     try {

@@ -2,10 +2,10 @@
 
 #include "CommonExceptions.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -49,8 +49,7 @@ public:
     static void Formel(lxw_worksheet* s, int r, int c, const QString& formel, double wert, lxw_format* f = nullptr)
     {
         const QByteArray u = formel.toUtf8();
-        worksheet_write_formula_num(s, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), u.constData(), f,
-                                    wert);
+        worksheet_write_formula_num(s, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), u.constData(), f, wert);
     }
     void Kopf(lxw_worksheet* s, int r, const QStringList& aSpalten)
     {
@@ -108,12 +107,14 @@ void WriteFahrtenWorkbook(const QString& aFile, const TSteuerWerte& w, const std
     lxw_worksheet* s = b.Sheet("Fahrten");
     worksheet_set_column(s, 0, 1, 14, nullptr);
     const QString jahr = QStringLiteral("Jahr ") + QString::number(w.Jahr);
-    const QString bem1 = w.Homebase + QStringLiteral(" = Fahrten zwischen Wohnung und Arbeitsstätte oft auch "
-                                                     "mehrtägiger Einsatz.");
+    const QString bem1 = w.Homebase + QStringLiteral(
+                                          " = Fahrten zwischen Wohnung und Arbeitsstätte oft auch "
+                                          "mehrtägiger Einsatz.");
     const QString bem2 = w.Ort.isEmpty() ? QString()
-                                         : w.Ort + QStringLiteral(" = Während eines mehrtägigen Einsatzes "
-                                                                  "Übernachtung in Wohnnähe. Daraus folgt "
-                                                                  "Heimfahrt und erneute Anfahrt.");
+                                         : w.Ort + QStringLiteral(
+                                                       " = Während eines mehrtägigen Einsatzes "
+                                                       "Übernachtung in Wohnnähe. Daraus folgt "
+                                                       "Heimfahrt und erneute Anfahrt.");
     TBook::Text(s, 0, 0, QStringLiteral("Fahrten zwischen Wohnung und Arbeitsstätte"), b.FKopf);
     TBook::Text(s, 0, 2, jahr, b.FKopf);
     b.Name("Jahr", "=Fahrten!$C$1");
@@ -135,8 +136,9 @@ void WriteFahrtenWorkbook(const QString& aFile, const TSteuerWerte& w, const std
     b.Name("Bem2", "=Fahrten!$A$7");
 
     const int kopf = FahrtenErsteZeile - 2;
-    b.Kopf(s, kopf, {QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Typ"), QStringLiteral("Tage"),
-                     QStringLiteral("Ziel1"), QStringLiteral("Ziel2"), QStringLiteral("Bildung")});
+    b.Kopf(s, kopf,
+           {QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Typ"), QStringLiteral("Tage"),
+            QStringLiteral("Ziel1"), QStringLiteral("Ziel2"), QStringLiteral("Bildung")});
     int r = kopf + 1;
     int tage = 0, ziel1 = 0, ziel2 = 0, bildung = 0;
     for (const TFahrtZeile& z : aFahrten) {
@@ -178,10 +180,10 @@ void WritePauschaleWorkbook(const QString& aFile, int aJahr, const std::vector<T
     b.Name("Jahr", "=Einsatz!$G$1");
 
     const int kopfE = EinsatzErsteZeile - 2;
-    b.Kopf(e, kopfE,
-           {QStringLiteral("UmlNr"), QStringLiteral("Startdatum"), QStringLiteral("Startzeit"),
-            QStringLiteral("Enddatum"), QStringLiteral("Endzeit"), QStringLiteral("Art"), QStringLiteral("Erhalten"),
-            QStringLiteral("Tage")});
+    b.Kopf(
+        e, kopfE,
+        {QStringLiteral("UmlNr"), QStringLiteral("Startdatum"), QStringLiteral("Startzeit"), QStringLiteral("Enddatum"),
+         QStringLiteral("Endzeit"), QStringLiteral("Art"), QStringLiteral("Erhalten"), QStringLiteral("Tage")});
     worksheet_set_column(e, 0, 7, 12, nullptr);
     int r = kopfE + 1;
     double erhalten = 0;

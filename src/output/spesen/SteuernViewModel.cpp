@@ -9,8 +9,8 @@
 #include "ModelSchicht.h"
 #include "ModelUmlauf.h"
 #include "Seams.h"
-#include "Spesensatz.h"
 #include "SpesenViewModel.h"
+#include "Spesensatz.h"
 #include "SteuerWorkbooks.h"
 
 #include <QDir>
@@ -21,8 +21,8 @@ namespace {
 bool InFahrten(int aTyp)
 {
     using namespace DutyType;
-    return aTyp == Flug || aTyp == Sim || aTyp == Emergency || aTyp == Dienstlich || aTyp == Medical ||
-           aTyp == SbRes || aTyp == Ausbildung;
+    return aTyp == Flug || aTyp == Sim || aTyp == Emergency || aTyp == Dienstlich || aTyp == Medical || aTyp == SbRes ||
+           aTyp == Ausbildung;
 }
 
 bool InPauschale(int aTyp, bool aDienstAusgelassen)
@@ -65,18 +65,18 @@ void TSteuernViewModel::Reset()
 QString TSteuernViewModel::TypText(int aTyp)
 {
     switch (aTyp) {
-    case DutyType::Flug:
-        return QStringLiteral("Einsatz");
-    case DutyType::Sim:
-        return QStringLiteral("Sim");
-    case DutyType::Emergency:
-        return QStringLiteral("Emergency");
-    case DutyType::Medical:
-        return QStringLiteral("Medical");
-    case DutyType::SbRes:
-        return QStringLiteral("Stby/Res");
-    default:
-        return QStringLiteral("???");
+        case DutyType::Flug:
+            return QStringLiteral("Einsatz");
+        case DutyType::Sim:
+            return QStringLiteral("Sim");
+        case DutyType::Emergency:
+            return QStringLiteral("Emergency");
+        case DutyType::Medical:
+            return QStringLiteral("Medical");
+        case DutyType::SbRes:
+            return QStringLiteral("Stby/Res");
+        default:
+            return QStringLiteral("???");
     }
 }
 
@@ -105,7 +105,8 @@ QString TSteuernViewModel::FahrtenFile() const
 
 QString TSteuernViewModel::PauschaleFile() const
 {
-    return QDir(tarv::DataRoot()).filePath(QStringLiteral("pauschale") + QString::number(Jahr) + QStringLiteral(".xlsx"));
+    return QDir(tarv::DataRoot())
+        .filePath(QStringLiteral("pauschale") + QString::number(Jahr) + QStringLiteral(".xlsx"));
 }
 
 void TSteuernViewModel::CalcSteuernNS()
@@ -143,8 +144,8 @@ void TSteuernViewModel::CalcTage(TUmlObj& aUml, TEinsatzZeile& aEinsatz)
         d.UmlNr = aEinsatz.UmlNr;
         d.Datum = t;
         TDateTime dauer = 0;
-        d.Pauschale = SpesenCent(CalcAbwesenheitsSpesen(&aUml, t, TAnreiseZeit(TimeHomeHin),
-                                                        TAbreiseZeit(TimeHomeBack), dauer, d.Land, d.Ort));
+        d.Pauschale = SpesenCent(CalcAbwesenheitsSpesen(&aUml, t, TAnreiseZeit(TimeHomeHin), TAbreiseZeit(TimeHomeBack),
+                                                        dauer, d.Land, d.Ort));
         d.Stunden = static_cast<int>(std::floor(dauer * 24 + 1e-9));
         d.Erhalten = SpesenCent(CalcSpesenTag(&aUml, false, t));
         aEinsatz.Erhalten = SpesenCent(aEinsatz.Erhalten + d.Erhalten);

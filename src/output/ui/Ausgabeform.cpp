@@ -90,9 +90,7 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     connect(FEditBetrag, &QLineEdit::textEdited, this, [this] { BetragChanged(); });
     connect(FEditBetrag, &QLineEdit::returnPressed, this, [this] { BetragChanged(); });
     connect(FEditEuro, &QLineEdit::returnPressed, this, [this] { EuroEntered(); });
-    connect(FDatum, &QDateEdit::dateChanged, this, [this](const QDate& nd) {
-        FViewModel->SetDatum(FromQDate(nd));
-    });
+    connect(FDatum, &QDateEdit::dateChanged, this, [this](const QDate& nd) { FViewModel->SetDatum(FromQDate(nd)); });
     // Enter in the amount fields converts; it does not close the dialog.
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
@@ -132,6 +130,6 @@ void TAusgabeForm::EuroEntered()
 void TAusgabeForm::GetData(TKontoItem& aEntry) const
 {
     const QString zeile = FLandCombo->currentText().contains(QLatin1Char('[')) ? FLandCombo->currentText() : QString();
-    FViewModel->Uebernehmen(aEntry, FromQDate(FDatum->date()), FTextCombo->currentText(), zeile,
-                            Zahl(FEditBetrag), Zahl(FEditEuro));
+    FViewModel->Uebernehmen(aEntry, FromQDate(FDatum->date()), FTextCombo->currentText(), zeile, Zahl(FEditBetrag),
+                            Zahl(FEditEuro));
 }

@@ -294,7 +294,8 @@ void TSpesenFrame::ShowKontoItem(int aRow, const TKontoItem& k)
     auto* datum = Zelle(TSpesenViewModel::ZellText(k, SpesenSpalte::Datum));
     datum->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     FKontoGrid->setItem(g, SpesenSpalte::Datum, datum);
-    FKontoGrid->setItem(g, SpesenSpalte::Beschreibung, Zelle(TSpesenViewModel::ZellText(k, SpesenSpalte::Beschreibung)));
+    FKontoGrid->setItem(g, SpesenSpalte::Beschreibung,
+                        Zelle(TSpesenViewModel::ZellText(k, SpesenSpalte::Beschreibung)));
     SetZahlCell(g, SpesenSpalte::Betrag, TSpesenViewModel::ZellText(k, SpesenSpalte::Betrag));
     SetZahlCell(g, SpesenSpalte::Soll, TSpesenViewModel::ZellText(k, SpesenSpalte::Soll), true);
     SetZahlCell(g, SpesenSpalte::Haben, TSpesenViewModel::ZellText(k, SpesenSpalte::Haben));
@@ -389,11 +390,8 @@ TCalculator::TCalculator(QWidget* parent) : QDialog(parent)
     FAnzeige->setReadOnly(true);
     FAnzeige->setAlignment(Qt::AlignRight);
     grid->addWidget(FAnzeige, 0, 0, 1, 4);
-    const char* tasten[5][4] = {{"7", "8", "9", "/"},
-                                {"4", "5", "6", "*"},
-                                {"1", "2", "3", "-"},
-                                {"0", ",", "=", "+"},
-                                {"C", "", "", ""}};
+    const char* tasten[5][4] = {
+        {"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"}, {"0", ",", "=", "+"}, {"C", "", "", ""}};
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 4; ++c) {
             const QString t = QLatin1String(tasten[r][c]);

@@ -74,9 +74,9 @@ TSteuerform::TSteuerform(QWidget* parent) : QDialog(parent), FViewModel(std::mak
     // Page 1: the year.
     auto* p1 = new QWidget(FSeiten);
     auto* l1 = new QVBoxLayout(p1);
-    for (const QString& t : {QStringLiteral("Steuerliche Auswertung"), QStringLiteral("von"),
-                             QStringLiteral("Fahrten zur Arbeitsstätte"), QStringLiteral("und"),
-                             QStringLiteral("Neuberechnung der Verpflegungspauschale")})
+    for (const QString& t :
+         {QStringLiteral("Steuerliche Auswertung"), QStringLiteral("von"), QStringLiteral("Fahrten zur Arbeitsstätte"),
+          QStringLiteral("und"), QStringLiteral("Neuberechnung der Verpflegungspauschale")})
         l1->addWidget(Titel(t, p1));
     auto* jahrRow = new QHBoxLayout();
     jahrRow->addStretch(1);

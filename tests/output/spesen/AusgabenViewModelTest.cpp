@@ -57,8 +57,9 @@ TEST_F(AusgabenViewModelTest, WithoutAShiftTheCountryOfFrankfurt)
     EXPECT_EQ(liste[1], TAusgabenViewModel::Trennlinie());
     EXPECT_EQ(TAusgabenViewModel::FindLand(liste, v.Land), 0);
     // Umlauts match written out too; no line, no choice.
-    EXPECT_EQ(TAusgabenViewModel::FindLand({"USA [US-Dollar] USD", "Oesterreich [Euro] EUR"}, QStringLiteral("Österreich")),
-              1);
+    EXPECT_EQ(
+        TAusgabenViewModel::FindLand({"USA [US-Dollar] USD", "Oesterreich [Euro] EUR"}, QStringLiteral("Österreich")),
+        1);
     EXPECT_EQ(TAusgabenViewModel::FindLand(liste, QStringLiteral("Atlantis")), -1);
 }
 

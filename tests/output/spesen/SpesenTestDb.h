@@ -21,8 +21,15 @@
 #include "UmlaufStoreSql.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tarv::test {
+
+// Lines compared as one text, so a failure shows them readably.
+inline std::string Zeilen(const QStringList& l)
+{
+    return l.join(QLatin1Char('\n')).toStdString();
+}
 
 inline TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
 {
@@ -54,6 +61,10 @@ protected:
         SetSpesenSource(&saetze);
         Settings::Spesen::Start = 0;
         Settings::Spesen::AbgleichAusblenden = false;
+        airports.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        airports.Add("MUC", "EDDM", 48.35, -11.79, "Europe/Berlin", true);
+        airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+        airports.Add("NRT", "RJAA", 35.77, -140.39, "Asia/Tokyo", false);
         com = OpenSeededCommonDb(root, root.File(QStringLiteral("Common")), [](QSqlDatabase& db) {
             using tarv::db::InsertRow;
             for (const auto& a : {std::pair{"FRA", "DE"}, std::pair{"NRT", "JP"}, std::pair{"JFK", "US"}})
@@ -98,8 +109,8 @@ protected:
     // A leg of the logbook, stored; Rebuild() then makes the rotations.
     void Leg(int typ, const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an)
     {
-        std::unique_ptr<TFlugbuchitem> f = PlannedEntry(typ, QString::fromLatin1(nr), QString::fromLatin1(von),
-                                                        QString::fromLatin1(nach), ab, an);
+        std::unique_ptr<TFlugbuchitem> f =
+            PlannedEntry(typ, QString::fromLatin1(nr), QString::fromLatin1(von), QString::fromLatin1(nach), ab, an);
         ASSERT_TRUE(priv->SaveNewFlug(f.get()));
     }
     void Rebuild() { ::Rebuild(true, 0); }
@@ -116,6 +127,8 @@ protected:
     ScriptedDialogs dialogs;
     FesteSpesensaetze saetze;
     FakeFlugbuchLookup muster;
+    FakeBlz68 blz;
+    FakeAirports airports;
     std::unique_ptr<TSqlUmlaufStore> store;
     std::unique_ptr<TDatacom> com;
     ScopedValue<TDatacom*> keepCom{Datacom};

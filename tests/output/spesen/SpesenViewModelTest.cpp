@@ -26,17 +26,18 @@ protected:
     void Konto(const char* datum, bool autom, const char* text, const char* waehrung, const char* co, double betrag,
                double euro, const char* detail = "", bool abgleich = false, double abgleichEuro = 0)
     {
-        tarv::db::InsertRow(priv->Connection(), QStringLiteral("kontoeuro"),
-                            {{QStringLiteral("Datum"), QString::fromLatin1(datum)},
-                             {QStringLiteral("Auto"), autom ? 1 : 0},
-                             {QStringLiteral("Text"), QString::fromLatin1(text)},
-                             {QStringLiteral("Detail"), QString::fromLatin1(detail)},
-                             {QStringLiteral("Waehrung"), QString::fromLatin1(waehrung)},
-                             {QStringLiteral("CoAlpha"), QString::fromLatin1(co)},
-                             {QStringLiteral("Betrag"), betrag},
-                             {QStringLiteral("BetragEuro"), euro},
-                             {QStringLiteral("Abgleich"), abgleich ? 1 : 0},
-                             {QStringLiteral("AbgleichEuro"), abgleichEuro == 0 ? QVariant() : QVariant(abgleichEuro)}});
+        tarv::db::InsertRow(
+            priv->Connection(), QStringLiteral("kontoeuro"),
+            {{QStringLiteral("Datum"), QString::fromLatin1(datum)},
+             {QStringLiteral("Auto"), autom ? 1 : 0},
+             {QStringLiteral("Text"), QString::fromLatin1(text)},
+             {QStringLiteral("Detail"), QString::fromLatin1(detail)},
+             {QStringLiteral("Waehrung"), QString::fromLatin1(waehrung)},
+             {QStringLiteral("CoAlpha"), QString::fromLatin1(co)},
+             {QStringLiteral("Betrag"), betrag},
+             {QStringLiteral("BetragEuro"), euro},
+             {QStringLiteral("Abgleich"), abgleich ? 1 : 0},
+             {QStringLiteral("AbgleichEuro"), abgleichEuro == 0 ? QVariant() : QVariant(abgleichEuro)}});
     }
     QString Zelle(TSpesenViewModel& vm, int row, int spalte)
     {
@@ -63,9 +64,9 @@ TEST_F(SpesenViewModelTest, TwoGridRowsPerEntryWithRunningTotals)
     EXPECT_EQ(shown[0]->row, 1);
     EXPECT_EQ(shown[2]->row, 5);
     EXPECT_EQ(vm.ItemAt(2), nullptr);  // a second line is no entry
-    const QStringList erste = {Zelle(vm, 3, SpesenSpalte::Datum),  Zelle(vm, 3, SpesenSpalte::Beschreibung),
-                               Zelle(vm, 3, SpesenSpalte::Betrag), Zelle(vm, 3, SpesenSpalte::Soll),
-                               Zelle(vm, 3, SpesenSpalte::Haben),  Zelle(vm, 3, SpesenSpalte::Stand),
+    const QStringList erste = {Zelle(vm, 3, SpesenSpalte::Datum),   Zelle(vm, 3, SpesenSpalte::Beschreibung),
+                               Zelle(vm, 3, SpesenSpalte::Betrag),  Zelle(vm, 3, SpesenSpalte::Soll),
+                               Zelle(vm, 3, SpesenSpalte::Haben),   Zelle(vm, 3, SpesenSpalte::Stand),
                                Zelle(vm, 3, SpesenSpalte::Degussa), Zelle(vm, 3, SpesenSpalte::Gesamt)};
     EXPECT_EQ(erste, QStringList({"03.05.24", "Hotel NRT", "15.000,00 JPY", "-100,00 €", "", "-16,00 €", "", ""}));
     EXPECT_EQ(Zelle(vm, 5, SpesenSpalte::Stand), QStringLiteral("34,00 €"));
@@ -101,14 +102,13 @@ TEST_F(SpesenViewModelTest, WhatTypingIntoTheGridStores)
         const char* haben;
     };
     const Case cases[] = {
-        {"a debit in Soll clears Haben", 5, SpesenSpalte::Soll, "12,50", "Ausgleich Reisekonto", 50, -12.5,
-         "-12,50 €", ""},
+        {"a debit in Soll clears Haben", 5, SpesenSpalte::Soll, "12,50", "Ausgleich Reisekonto", 50, -12.5, "-12,50 €",
+         ""},
         {"0 in Soll changes only the debit shown", 1, SpesenSpalte::Soll, "0", "Spesen FRA-NRT-FRA", 84, 84, "",
          "84,00 €"},
-        {"a credit with thousands", 3, SpesenSpalte::Haben, "1.234,5 €", "Hotel NRT", 15000, 1234.5, "",
-         "1.234,50 €"},
-        {"the currency amount moves the euro amount at the rate", 3, SpesenSpalte::Betrag, "30000", "Hotel NRT",
-         30000, -200, "-200,00 €", ""},
+        {"a credit with thousands", 3, SpesenSpalte::Haben, "1.234,5 €", "Hotel NRT", 15000, 1234.5, "", "1.234,50 €"},
+        {"the currency amount moves the euro amount at the rate", 3, SpesenSpalte::Betrag, "30000", "Hotel NRT", 30000,
+         -200, "-200,00 €", ""},
         {"no number reads as 0", 5, SpesenSpalte::Soll, "abc", "Ausgleich Reisekonto", 50, 50, "", "50,00 €"},
         {"the text", 3, SpesenSpalte::Beschreibung, "Hotel Narita", "Hotel Narita", 15000, -100, "-100,00 €", ""},
     };
@@ -177,7 +177,8 @@ TEST_F(SpesenViewModelTest, DeletingAsksFirst)
     dialogs.Answer(false);
     EXPECT_FALSE(vm.Loeschen(3));
     ASSERT_EQ(dialogs.Questions.size(), 1);
-    EXPECT_EQ(dialogs.Questions[0].message, QStringLiteral("Eintrag löschen\nEintrag 03.05.24 - Hotel NRT wirklich löschen ?"));
+    EXPECT_EQ(dialogs.Questions[0].message,
+              QStringLiteral("Eintrag löschen\nEintrag 03.05.24 - Hotel NRT wirklich löschen ?"));
     dialogs.Answer(true);
     EXPECT_TRUE(vm.Loeschen(3, true));
     EXPECT_EQ(dialogs.Questions[1].message, QStringLiteral("Eintrag löschen\nMöchten Sie diesen Eintrag löschen?"));
@@ -205,12 +206,14 @@ TEST_F(SpesenViewModelTest, NewExpensesAndIncomesGoThroughTheEntryDialog)
     EXPECT_FALSE(vm.AddNewKontoItem(true));  // cancelled
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 3);
     ASSERT_TRUE(vm.AddNewKontoItem(true));
-    EXPECT_EQ(tarv::test::SqlRows(priv->Connection(),
-                                  QStringLiteral("select Datum, Auto, Text, Detail, Waehrung, CoAlpha, Betrag, BetragEuro "
-                                                 "from kontoeuro where Text = 'Taxi'")),
-              QStringList({"2024-05-11|0|Taxi|Japan [Yen] JPY - Yen|Yen|JPY|4500|-30"}));
+    EXPECT_EQ(
+        tarv::test::SqlRows(priv->Connection(),
+                            QStringLiteral("select Datum, Auto, Text, Detail, Waehrung, CoAlpha, Betrag, BetragEuro "
+                                           "from kontoeuro where Text = 'Taxi'")),
+        QStringList({"2024-05-11|0|Taxi|Japan [Yen] JPY - Yen|Yen|JPY|4500|-30"}));
     ASSERT_EQ(vm.Gezeigt().size(), 4);
-    EXPECT_EQ(vm.Gezeigt()[3]->Text, QStringLiteral("Ausgleich Reisekonto"));  // by date
+    EXPECT_EQ(vm.Gezeigt()[2]->Text, QStringLiteral("Ausgleich Reisekonto"));  // by date
+    EXPECT_EQ(vm.Gezeigt()[3]->Text, QStringLiteral("Taxi"));
     EXPECT_EQ(Zelle(vm, 7, SpesenSpalte::Stand), QStringLiteral("4,00 €"));
 }
 

@@ -22,19 +22,20 @@ protected:
         // Over New Year into 2024.
         Leg(1, "LH400", "FRA", "JFK", DT(2023, 12, 31, 10), DT(2023, 12, 31, 18));
         Leg(1, "LH401", "JFK", "FRA", DT(2024, 1, 1, 22), DT(2024, 1, 2, 6));
-        // 3rd to 6th March, nights at MUC, JFK, MUC.
-        Leg(1, "LH100", "FRA", "MUC", DT(2024, 3, 3, 6), DT(2024, 3, 3, 7));
-        Leg(1, "LH410", "MUC", "JFK", DT(2024, 3, 4, 10), DT(2024, 3, 4, 18));
-        Leg(1, "LH411", "JFK", "MUC", DT(2024, 3, 5, 20), DT(2024, 3, 6, 4));
+        // 3rd to 6th March from 06:00 local, nights at MUC, JFK, MUC.
+        Leg(1, "LH100", "FRA", "MUC", DT(2024, 3, 3, 5), DT(2024, 3, 3, 6));
+        Leg(1, "LH410", "MUC", "JFK", DT(2024, 3, 4, 0, 30), DT(2024, 3, 4, 8, 30));
+        Leg(1, "LH411", "JFK", "MUC", DT(2024, 3, 5, 1), DT(2024, 3, 5, 9));
         Leg(1, "LH101", "MUC", "FRA", DT(2024, 3, 6, 8), DT(2024, 3, 6, 9));
         Leg(3, "SIM", "FRA", "FRA", DT(2024, 4, 10, 8), DT(2024, 4, 10, 12));
         Leg(5, "EK", "FRA", "FRA", DT(2024, 4, 15, 9), DT(2024, 4, 15, 17));
         Leg(5, "S", "FRA", "FRA", DT(2024, 4, 16, 9), DT(2024, 4, 16, 17));
         Leg(13, "SB", "FRA", "FRA", DT(2024, 4, 20, 5), DT(2024, 4, 20, 17));
         // On 31 December only.
-        Leg(1, "LH102", "FRA", "MUC", DT(2024, 12, 31, 6), DT(2024, 12, 31, 7));
-        Leg(1, "LH103", "MUC", "FRA", DT(2024, 12, 31, 15), DT(2024, 12, 31, 16));
+        Leg(1, "LH102", "FRA", "MUC", DT(2024, 12, 31, 5), DT(2024, 12, 31, 6));
+        Leg(1, "LH103", "MUC", "FRA", DT(2024, 12, 31, 12), DT(2024, 12, 31, 13));
         Rebuild();
+        ASSERT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages[0].message.toStdString();
         vm.Jahr = 2024;
         vm.Ort = QStringLiteral(" MUC ");
         vm.SimIsWeiterbildung = true;
@@ -63,15 +64,15 @@ TEST_F(SteuernViewModelTest, TheRotationsOfTheYearInTheCommutingTable)
 {
     vm.CalcSteuernNS();
     EXPECT_EQ(vm.Ort, QStringLiteral("MUC"));
-    EXPECT_EQ(FahrtenText(), QStringList({
-                                 "31.12.2023-02.01.2024 Einsatz 3 1/0/0",
-                                 "03.03.2024-06.03.2024 Einsatz 4 1/2/0",
-                                 "10.04.2024-10.04.2024 Sim 1 0/0/1",
-                                 "15.04.2024-15.04.2024 ??? 1 0/0/1",  // "EK" listed
-                                 "16.04.2024-16.04.2024 ??? 1 1/0/0",  // "S" is not "SIM"
-                                 "20.04.2024-20.04.2024 Stby/Res 1 1/0/0",
-                                 "31.12.2024-31.12.2024 Einsatz 1 1/0/0",
-                             }));
+    EXPECT_EQ(Zeilen(FahrtenText()), Zeilen({
+                                         "31.12.2023-02.01.2024 Einsatz 3 1/0/0",
+                                         "03.03.2024-06.03.2024 Einsatz 4 1/2/0",
+                                         "10.04.2024-10.04.2024 Sim 1 0/0/1",
+                                         "15.04.2024-15.04.2024 ??? 1 0/0/1",  // "EK" listed
+                                         "16.04.2024-16.04.2024 ??? 1 1/0/0",  // "S" is not "SIM"
+                                         "20.04.2024-20.04.2024 Stby/Res 1 1/0/0",
+                                         "31.12.2024-31.12.2024 Einsatz 1 1/0/0",
+                                     }));
     vm.SimIsWeiterbildung = false;
     vm.Ort.clear();
     vm.WBSymbols = QStringLiteral("S");
@@ -92,23 +93,23 @@ TEST_F(SteuernViewModelTest, ThePerDiemTableDayByDay)
                             DateToStr(z.Enddatum), FormatDateTime(QStringLiteral("hh:nn"), z.Endzeit), z.Art)
                        .arg(z.Tage);
     // Office duties left out, standby never; only the days of 2024.
-    EXPECT_EQ(einsatz, QStringList({
-                           "2023123110 31.12.2023 08:30 02.01.2024 06:00 Einsatz 2",
-                           "2024030306 03.03.2024 04:30 06.03.2024 09:00 Einsatz 4",
-                           "2024041008 10.04.2024 06:30 10.04.2024 12:00 Sim 1",
-                           "2024123106 31.12.2024 04:30 31.12.2024 16:00 Einsatz 1",
-                       }));
+    EXPECT_EQ(Zeilen(einsatz), Zeilen({
+                                   "2023123110 31.12.2023 09:30 02.01.2024 07:00 Einsatz 2",
+                                   "2024030305 03.03.2024 04:30 06.03.2024 10:00 Einsatz 4",
+                                   "2024041008 10.04.2024 08:30 10.04.2024 14:00 Sim 1",
+                                   "2024123105 31.12.2024 04:30 31.12.2024 14:00 Einsatz 1",
+                               }));
     QStringList tage;
     double erhalten = 0;
     for (const TDetailZeile& d : vm.Detail())
-        if (d.UmlNr == QLatin1String("2024030306")) {
+        if (d.UmlNr == QLatin1String("2024030305")) {
             tage << DateToStr(d.Datum);
             erhalten += d.Erhalten;
         }
     EXPECT_EQ(tage, QStringList({"03.03.2024", "04.03.2024", "05.03.2024", "06.03.2024"}));
     EXPECT_DOUBLE_EQ(vm.Einsatz()[1].Erhalten, erhalten);
-    ASSERT_EQ(vm.Detail().back().UmlNr, QStringLiteral("2024123106"));
-    EXPECT_EQ(vm.Detail().back().Stunden, 11);  // 04:30 to 16:00
+    ASSERT_EQ(vm.Detail().back().UmlNr.toStdString(), "2024123105");
+    EXPECT_EQ(vm.Detail().back().Stunden, 9);  // 04:30 to 14:00
 
     vm.DienstInPauschale = false;
     vm.CalcSteuernPauschale();
@@ -172,14 +173,14 @@ TEST_F(SteuernViewModelTest, BothWorkbooksOfTheYear)
     EXPECT_EQ(zelle(f, erste + 1, 5).toDouble(), 2);
     EXPECT_EQ(zelle(f, erste + 5, 2).toString(), QStringLiteral("Stby/Res"));
     EXPECT_EQ(zelle(f, erste + 7, 0).toString(), QStringLiteral("Summe"));
-    EXPECT_EQ(zelle(f, erste + 7, 4).toDouble(), 5);                // trips to the home base
+    EXPECT_EQ(zelle(f, erste + 7, 4).toDouble(), 5);               // trips to the home base
     EXPECT_EQ(zelle(f, erste + 8, 4).toDouble(), 5 * 42 + 2 * 7);  // the distance
 
     EXPECT_EQ(ReadXlsxDefinedNames(vm.PauschaleFile()).value(QStringLiteral("Jahr")), QStringLiteral("Einsatz!$G$1"));
     const QVector<QVector<QVariant>> e = ReadXlsxSheet(vm.PauschaleFile(), 0);
     EXPECT_EQ(zelle(e, 0, 6).toString(), QStringLiteral("Jahr 2024"));
     const int ersteE = EinsatzErsteZeile - 1;
-    EXPECT_EQ(zelle(e, ersteE + 1, 0).toString(), QStringLiteral("2024030306"));
+    EXPECT_EQ(zelle(e, ersteE + 1, 0).toString(), QStringLiteral("2024030305"));
     EXPECT_EQ(zelle(e, ersteE + 1, 1).toDouble(), EncodeDate(2024, 3, 3));
     EXPECT_NEAR(zelle(e, ersteE + 1, 2).toDouble(), 4.5 / 24, 1e-9);
     EXPECT_DOUBLE_EQ(zelle(e, ersteE + 1, 6).toDouble(), vm.Einsatz()[1].Erhalten);
@@ -187,13 +188,13 @@ TEST_F(SteuernViewModelTest, BothWorkbooksOfTheYear)
     const QVector<QVector<QVariant>> d = ReadXlsxSheet(vm.PauschaleFile(), 1);
     ASSERT_EQ(d.size(), static_cast<int>(DetailErsteZeile + vm.Detail().size() + 1));
     const TDetailZeile& letzte = vm.Detail().back();
-    const QVector<QVariant>& zeile = d[DetailErsteZeile - 1 + static_cast<int>(vm.Detail().size()) - 1];
-    EXPECT_EQ(zeile[0].toString(), letzte.UmlNr);
-    EXPECT_EQ(zeile[1].toDouble(), letzte.Datum);
-    EXPECT_EQ(zeile[2].toString(), letzte.Land);
-    EXPECT_EQ(zeile[3].toDouble(), letzte.Stunden);
-    EXPECT_DOUBLE_EQ(zeile[4].toDouble(), letzte.Pauschale);
-    EXPECT_EQ(zeile[6].toString(), letzte.Ort);
+    const int z = DetailErsteZeile - 1 + static_cast<int>(vm.Detail().size()) - 1;
+    EXPECT_EQ(zelle(d, z, 0).toString(), letzte.UmlNr);
+    EXPECT_EQ(zelle(d, z, 1).toDouble(), letzte.Datum);
+    EXPECT_EQ(zelle(d, z, 2).toString(), letzte.Land);
+    EXPECT_EQ(zelle(d, z, 3).toDouble(), letzte.Stunden);
+    EXPECT_DOUBLE_EQ(zelle(d, z, 4).toDouble(), letzte.Pauschale);
+    EXPECT_EQ(zelle(d, z, 6).toString(), letzte.Ort);
     EXPECT_FALSE(QFile::exists(vm.FahrtenFile() + QStringLiteral(".part")));
 }
 

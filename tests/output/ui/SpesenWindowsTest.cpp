@@ -5,8 +5,8 @@
 #include "../spesen/SpesenTestDb.h"
 #include "Ausgabeform.h"
 #include "AusgabenViewModel.h"
-#include "Spesenframe.h"
 #include "SpesenViewModel.h"
+#include "Spesenframe.h"
 #include "Steuerform.h"
 #include "SteuernViewModel.h"
 

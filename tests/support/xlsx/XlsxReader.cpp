@@ -1,27 +1,94 @@
 #include "XlsxReader.h"
 
+#include <zlib.h>
+#include <QFile>
+#include <QMap>
 #include <QXmlStreamReader>
-#include <quazip.h>
-#include <quazipfile.h>
+#include <cstring>
 
 namespace tarv::test {
 
 namespace {
 
-QByteArray Entry(QuaZip& zip, const QString& name)
-{
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+// The parts of a workbook by name. The archive is read with zlib alone: a
+// second minizip in the process (QuaZip bundles its own) would take over the
+// one libxlsxwriter writes with.
+class TZip {
+public:
+    explicit TZip(const QString& path)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            FData = f.readAll();
+        // End of the central directory: its signature, searched from the end.
+        const int eocd = FData.lastIndexOf(QByteArray("PK\x05\x06", 4));
+        if (eocd < 0 || eocd + 22 > FData.size())
+            return;
+        const int count = U16(eocd + 10);
+        int p = static_cast<int>(U32(eocd + 16));
+        for (int i = 0; i < count && p + 46 <= FData.size(); ++i) {
+            if (U32(p) != 0x02014b50)
+                break;
+            const int nameLen = U16(p + 28);
+            const int extraLen = U16(p + 30);
+            const int commentLen = U16(p + 32);
+            TEntry e;
+            e.Methode = U16(p + 10);
+            e.Gepackt = U32(p + 20);
+            e.Groesse = U32(p + 24);
+            e.Lokal = U32(p + 42);
+            FEntries.insert(QString::fromUtf8(FData.mid(p + 46, nameLen)), e);
+            p += 46 + nameLen + extraLen + commentLen;
+        }
+    }
+    bool Ok() const { return !FEntries.isEmpty(); }
 
-QStringList SharedStrings(QuaZip& zip)
+    QByteArray Entry(const QString& name) const
+    {
+        if (!FEntries.contains(name))
+            return {};
+        const TEntry e = FEntries.value(name);
+        const int l = static_cast<int>(e.Lokal);
+        if (l + 30 > FData.size() || U32(l) != 0x04034b50)
+            return {};
+        const int start = l + 30 + U16(l + 26) + U16(l + 28);
+        const QByteArray packed = FData.mid(start, static_cast<int>(e.Gepackt));
+        if (e.Methode == 0)
+            return packed;
+        if (e.Methode != 8)
+            return {};
+        QByteArray out(static_cast<int>(e.Groesse), Qt::Uninitialized);
+        z_stream z;
+        std::memset(&z, 0, sizeof z);
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return {};
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+        z.avail_in = static_cast<uInt>(packed.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        const int rc = inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        return rc == Z_STREAM_END ? out : QByteArray();
+    }
+
+private:
+    struct TEntry {
+        int Methode = 0;
+        quint32 Gepackt = 0;
+        quint32 Groesse = 0;
+        quint32 Lokal = 0;
+    };
+    int U16(int p) const { return static_cast<quint8>(FData[p]) | (static_cast<quint8>(FData[p + 1]) << 8); }
+    quint32 U32(int p) const { return static_cast<quint32>(U16(p)) | (static_cast<quint32>(U16(p + 2)) << 16); }
+
+    QByteArray FData;
+    QMap<QString, TEntry> FEntries;
+};
+
+QStringList SharedStrings(const TZip& zip)
 {
     QStringList result;
-    QXmlStreamReader x(Entry(zip, QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader x(zip.Entry(QStringLiteral("xl/sharedStrings.xml")));
     QString current;
     bool inSi = false;
     while (!x.atEnd()) {
@@ -57,11 +124,11 @@ void CellRef(const QString& ref, int& row, int& col)
 QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 {
     QVector<QVector<QVariant>> rows;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const TZip zip(path);
+    if (!zip.Ok())
         return rows;
     const QStringList shared = SharedStrings(zip);
-    QXmlStreamReader x(Entry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetIndex + 1)));
+    QXmlStreamReader x(zip.Entry(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetIndex + 1)));
     int row = 0, col = 0;
     QString type;
     QVariant value;
@@ -87,7 +154,7 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
             if (!value.isValid())
                 continue;
             while (rows.size() <= row)
-                rows.append({});
+                rows.append(QVector<QVariant>());
             QVector<QVariant>& r = rows[row];
             while (r.size() <= col)
                 r.append(QVariant());
@@ -100,10 +167,10 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 QMap<QString, QString> ReadXlsxDefinedNames(const QString& path)
 {
     QMap<QString, QString> names;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const TZip zip(path);
+    if (!zip.Ok())
         return names;
-    QXmlStreamReader x(Entry(zip, QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader x(zip.Entry(QStringLiteral("xl/workbook.xml")));
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == QLatin1String("definedName")) {
