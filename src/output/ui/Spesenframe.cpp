@@ -164,6 +164,9 @@ TSpesenFrame::TSpesenFrame(QWidget* parent) : QFrame(parent)
     connect(FKontoGrid, &QTableWidget::cellClicked, this,
             [this](int r, int c) { Guarded([this, r, c] { CellClicked(r, c); }); });
     p2->addWidget(FKontoGrid, 1);
+    FLeer = new QWidget(panel2);
+    FLeer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    p2->addWidget(FLeer, 1);
     layout->addWidget(panel2, 1);
 }
 
@@ -209,6 +212,7 @@ void TSpesenFrame::CheckAktiv()
 {
     const bool aktiv = TSpesenViewModel::Aktiv();
     FKontoGrid->setVisible(aktiv);
+    FLeer->setVisible(!aktiv);
     FPanel1->setEnabled(aktiv);
     FLabel1->setVisible(!aktiv);
     FLabel2->setVisible(!aktiv);

@@ -62,6 +62,7 @@ private:
     QPushButton* FAktivButton = nullptr;
     QCheckBox* FCheckAbgleich = nullptr;
     QTableWidget* FKontoGrid = nullptr;
+    QWidget* FLeer = nullptr;  // keeps the opening controls at the top
     bool FFilling = false;
 };
 
