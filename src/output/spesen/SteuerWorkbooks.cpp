@@ -2,12 +2,39 @@
 
 #include "CommonExceptions.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
+#include <clocale>
 #include <cstdio>
 
 namespace {
+
+// The library prints numbers with the C library: under a German locale they
+// would get a decimal comma, which no spreadsheet reads. The writing thread
+// uses the C numbers while a workbook is written.
+class TCZahlen {
+public:
+    TCZahlen() : FC(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
+    {
+        if (FC)
+            FVorher = uselocale(FC);
+    }
+    ~TCZahlen()
+    {
+        if (FC) {
+            uselocale(FVorher);
+            freelocale(FC);
+        }
+    }
+    TCZahlen(const TCZahlen&) = delete;
+    TCZahlen& operator=(const TCZahlen&) = delete;
+
+private:
+    locale_t FC;
+    locale_t FVorher = static_cast<locale_t>(nullptr);
+};
 
 // One workbook being written under a temporary name.
 class TBook {
@@ -82,6 +109,7 @@ private:
         return f;
     }
 
+    TCZahlen FZahlen;
     QString FFile;
     QString FTemp;
     QByteArray FTempName;

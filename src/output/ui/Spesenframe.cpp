@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScroller>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -158,9 +157,6 @@ TSpesenFrame::TSpesenFrame(QWidget* parent) : QFrame(parent)
     QFont f = FKontoGrid->font();
     f.setPointSize(10);
     FKontoGrid->setFont(f);
-    // Panning with the mouse or a finger.
-    QScroller::grabGesture(FKontoGrid->viewport(), QScroller::LeftMouseButtonGesture);
-    QScroller::grabGesture(FKontoGrid->viewport(), QScroller::TouchGesture);
     connect(FKontoGrid, &QTableWidget::cellClicked, this,
             [this](int r, int c) { Guarded([this, r, c] { CellClicked(r, c); }); });
     p2->addWidget(FKontoGrid, 1);
