@@ -62,8 +62,10 @@
 #include "SenListeEinlesen.h"
 #include "SkinManager.h"
 #include "SpesenSql.h"
+#include "Spesenframe.h"
 #include "Splashform.h"
 #include "StartInfoForm.h"
+#include "Steuerform.h"
 #include "TextExport.h"
 #include "UmlaufStoreSql.h"
 #include "Umlaufdruckform.h"
@@ -354,6 +356,13 @@ void InstallWindows()
         FreeFormXLSImport();
         WindowServices().XLSImport = nullptr;
     });
+    WindowServices().SpesenPage = [](QWidget* aPage) -> QWidget* { return ShowSpesenFrame(aPage); };
+    Install("TWindowServices::SpesenPage", [] { WindowServices().SpesenPage = nullptr; });
+    WindowServices().Steuern = [] { ShowSteuerform(Mainform); };
+    Install("TWindowServices::Steuern", [] {
+        FreeSteuerform();
+        WindowServices().Steuern = nullptr;
+    });
 }
 
 // The layover scanner, which keeps the layover store in step with the Layover
@@ -539,6 +548,8 @@ QList<TInstallPointState> ProgramInstallPoints()
         {QStringLiteral("TWindowServices::Sender"), static_cast<bool>(WindowServices().Sender)},
         {QStringLiteral("TWindowServices::FremdDatenbank"), static_cast<bool>(WindowServices().FremdDatenbank)},
         {QStringLiteral("TWindowServices::XLSImport"), static_cast<bool>(WindowServices().XLSImport)},
+        {QStringLiteral("TWindowServices::SpesenPage"), static_cast<bool>(WindowServices().SpesenPage)},
+        {QStringLiteral("TWindowServices::Steuern"), static_cast<bool>(WindowServices().Steuern)},
         {QStringLiteral("PendingLayover"), PendingLayover != nullptr},
         {QStringLiteral("TWindowServices::Layover"), static_cast<bool>(WindowServices().Layover)},
         {QStringLiteral("TSkinManager"), !sSkinManager1().SkinDirectory().isEmpty()},

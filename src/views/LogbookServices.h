@@ -77,6 +77,10 @@ struct TWindowServices {
     std::function<QWidget*(QWidget* aPage, const QString& aCode)> AirportPage;
     // Layover window positioned on a destination code.
     std::function<void(const QString& aIATA)> Layover;
+    // The per-diem account page: its frame made on aPage when there is none,
+    // then shown as the account's state asks. Returns the frame.
+    std::function<QWidget*(QWidget* aPage)> SpesenPage;
+    std::function<void()> Steuern;  // tax evaluation wizard
 };
 
 TLogbookServices& LogbookServices();

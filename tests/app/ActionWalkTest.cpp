@@ -282,6 +282,10 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
         } else if (action->text() == QLatin1String("Beenden")) {
             beenden = action;
         } else {
+            // Each menu command starts on the logbook page, so one that shows
+            // a page (both per-diem entries show the same page) shows it anew.
+            Mainform->Pagecontrol()->setCurrentWidget(Mainform->Page(QStringLiteral("TabFlugbuch")));
+            QApplication::processEvents();
             QPointer<QAction> a = action;
             run(name, [a] { a->trigger(); });
         }

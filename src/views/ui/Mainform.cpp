@@ -172,10 +172,10 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
         page->setObjectName(p.first);
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
-        // The per-diem page comes with a later version; the airport page with
-        // its frame when the program installed it.
+        // The airport and per-diem pages come with their frames when the
+        // program installed them.
         if ((p.first == QLatin1String("TabAirport") && !WindowServices().AirportPage) ||
-            p.first == QLatin1String("TabSpesen")) {
+            (p.first == QLatin1String("TabSpesen") && !WindowServices().SpesenPage)) {
             auto* hint = new QLabel(NotYetAvailableText(), page);
             hint->setObjectName(QStringLiteral("NotYetAvailable"));
             hint->setAlignment(Qt::AlignCenter);
@@ -651,8 +651,21 @@ void TMainform::BuildMenus()
     m = menu(nullptr, QStringLiteral("S&pesen"));
     // Opening the account clears its start date for the per-diem page to set a
     // new one; without that page it would only stop the per-diem entries.
-    AddAction(m, QStringLiteral("Konto eröffnen"), later);
-    AddAction(m, QStringLiteral("Bearbeiten..."), later);  // the per-diem page comes later
+    std::function<void()> kontoEroeffnen;
+    std::function<void()> spesenBearbeiten;
+    if (WindowServices().SpesenPage) {
+        kontoEroeffnen = [this] {
+            Settings::Spesen::Start = 0;
+            SetActivePage(Page(QStringLiteral("TabSpesen")));
+            PagecontrolChange();
+        };
+        spesenBearbeiten = [this] {
+            SetActivePage(Page(QStringLiteral("TabSpesen")));
+            PagecontrolChange();
+        };
+    }
+    AddAction(m, QStringLiteral("Konto eröffnen"), kontoEroeffnen);
+    AddAction(m, QStringLiteral("Bearbeiten..."), spesenBearbeiten);
 
     m = menu(nullptr, QStringLiteral("&Online"));
     AddAction(m, QStringLiteral("GO-Online CRA"), WindowHook(&TWindowServices::Online));
@@ -673,7 +686,7 @@ void TMainform::BuildMenus()
 
     m = menu(nullptr, QStringLiteral("E&xtras"));
     AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
-    AddAction(m, QStringLiteral("Steuerliche Auswertung"), later);
+    AddAction(m, QStringLiteral("Steuerliche Auswertung"), WindowHook(&TWindowServices::Steuern));
     AddAction(m, QStringLiteral("Flug Analyse"), WindowServices().FlugAnalyse);
     AddAction(m, QStringLiteral("Wechselkurse"), wuk);
     AddAction(m, QStringLiteral("Delaycodes"), [this] {
@@ -844,8 +857,9 @@ void TMainform::PagecontrolChange()
         FProfilFrame->SetDaten();
     } else if (page == Page(QStringLiteral("TabAirport")) && WindowServices().AirportPage) {
         LOAFrame = WindowServices().AirportPage(page, QString());
+    } else if (page == Page(QStringLiteral("TabSpesen")) && WindowServices().SpesenPage) {
+        Spesenframe = WindowServices().SpesenPage(page);
     }
-    // The per-diem, profile and airport frames come with their pages' windows.
 }
 
 void TMainform::ShowAirport(const QString& aCode)

@@ -134,6 +134,7 @@ public:
     TFlugbuchframe* FlugbuchFrame = nullptr;
     // The airport briefing page's frame, made when the page is first shown.
     QWidget* LOAFrame = nullptr;
+    QWidget* Spesenframe = nullptr;  // the per-diem page's frame, made on first use
     // The seniority list, made on first use.
     TSenListeForm* FSenListeForm = nullptr;
     // The duty-plan chart on Panel1, made in FormCreate.

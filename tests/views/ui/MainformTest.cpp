@@ -871,3 +871,40 @@ TEST_F(MainformTest, TheAirportPageEntersTheInstalledFrame)
     EXPECT_EQ(calls, (QStringList{"TabAirport:", "TabAirport:FRA"}));
     EXPECT_TRUE(form->Action(QStringLiteral("LOA einlesen")) != nullptr);
 }
+
+// The per-diem page comes with its frame when the program installed it:
+// "Konto eröffnen" clears the account's start for the page to ask for a new
+// one, "Bearbeiten..." only shows the page; the tax evaluation opens its wizard.
+TEST_F(MainformTest, ThePerDiemPageAndTheTaxEvaluationComeWithTheirWindows)
+{
+    QStringList calls;
+    TDateTime startSeen = -1;
+    int steuern = 0;
+    tarv::test::ScopedValue<std::function<QWidget*(QWidget*)>> hook(WindowServices().SpesenPage, [&](QWidget* aPage) {
+        calls << aPage->objectName();
+        startSeen = Settings::Spesen::Start;
+        return aPage;
+    });
+    tarv::test::ScopedValue<std::function<void()>> tax(WindowServices().Steuern, [&] { ++steuern; });
+    form.reset();
+    form = std::make_unique<TMainform>();
+    ShowLogbookPage();
+    EXPECT_EQ(form->Page("TabSpesen")->findChild<QLabel*>(QStringLiteral("NotYetAvailable")), nullptr);
+
+    Settings::Spesen::Start = EncodeDate(2020, 1, 1);
+    form->Action("Bearbeiten...")->trigger();
+    EXPECT_EQ(ActiveName(), "TabSpesen");
+    EXPECT_EQ(startSeen, EncodeDate(2020, 1, 1));
+    form->Pagecontrol()->setCurrentWidget(form->Page("TabFlugbuch"));
+    form->Action("Konto eröffnen")->trigger();
+    EXPECT_EQ(ActiveName(), "TabSpesen");
+    EXPECT_EQ(startSeen, 0);
+    EXPECT_EQ(calls, (QStringList{"TabSpesen", "TabSpesen"}));
+
+    QAction* auswertung = form->Action("Steuerliche Auswertung");
+    ASSERT_TRUE(auswertung->isEnabled());
+    auswertung->trigger();
+    EXPECT_EQ(steuern, 1);
+    form.reset();
+    Settings::Spesen::Start = 0;
+}
