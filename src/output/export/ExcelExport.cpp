@@ -10,6 +10,7 @@
 #include "ModelCrewlist.h"
 #include "ModelUmlauf.h"
 #include "Seams.h"
+#include "XlsxCZahlen.h"
 
 #include <xlsxwriter.h>
 #include <QDir>
@@ -398,6 +399,7 @@ void TExcelExport::Schreiben(const TExcelTabellen& aTab, const QString& aDatei, 
     const QString teil = aDatei + QStringLiteral(".teil");
     QFile::remove(teil);
     try {
+        const TCZahlen zahlen;
         TMappe m(teil);
         if (aSmartphone)
             Smartphone(m, aTab);

@@ -1,40 +1,14 @@
 #include "SteuerWorkbooks.h"
 
 #include "CommonExceptions.h"
+#include "XlsxCZahlen.h"
 
-#include <locale.h>
 #include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
-#include <clocale>
 #include <cstdio>
 
 namespace {
-
-// The library prints numbers with the C library: under a German locale they
-// would get a decimal comma, which no spreadsheet reads. The writing thread
-// uses the C numbers while a workbook is written.
-class TCZahlen {
-public:
-    TCZahlen() : FC(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
-    {
-        if (FC)
-            FVorher = uselocale(FC);
-    }
-    ~TCZahlen()
-    {
-        if (FC) {
-            uselocale(FVorher);
-            freelocale(FC);
-        }
-    }
-    TCZahlen(const TCZahlen&) = delete;
-    TCZahlen& operator=(const TCZahlen&) = delete;
-
-private:
-    locale_t FC;
-    locale_t FVorher = static_cast<locale_t>(nullptr);
-};
 
 // One workbook being written under a temporary name.
 class TBook {

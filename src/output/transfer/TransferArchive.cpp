@@ -122,8 +122,8 @@ void PackeArchiv(const QString& aZip, const QString& aOrdner, const QStringList&
         info.tmz_date.tm_year = static_cast<uInt>(zeit.date().year());
         const QByteArray eintrag = bloss.toUtf8();
         if (zipOpenNewFileInZip4_64(zip, eintrag.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                    0, 0, kUtf8Name, 1) != ZIP_OK)
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                    0, kUtf8Name, 1) != ZIP_OK)
             throw schreibfehler();
         while (!quelle.atEnd()) {
             const QByteArray block = quelle.read(1 << 16);
