@@ -22,6 +22,7 @@
 #include "NotYetAvailable.h"
 #include "ProgramStart.h"
 #include "RepositoryLayover.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "StartedProgram.h"
 #include "TestEnvironment.h"

@@ -4,10 +4,10 @@
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "CustomExport.h"
+#include "ExportForm.h"
 #include "FlugbuchDruck.h"
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
-#include "ICALExportForm.h"
 #include "MyPreview.h"
 #include "NetLinePDF.h"
 #include "RosterDoc.h"
@@ -108,12 +108,13 @@ QString ExportAll(const QString& aRoot, int aYears)
 void ExportAllInWindow(const QString& aRoot, int aYears)
 {
     Settings::Path::ICAL = IcsDir(aRoot);
-    TICALExportForm form(nullptr);
-    form.Zeitraum()->SetVondate(FirstDay(aYears));
-    form.Zeitraum()->SetBisdate(LastDay);
+    TExportForm form(nullptr);
     form.show();
     QCoreApplication::processEvents();
-    if (!form.Exportieren())
+    form.SelectTargetButton(1);  // the iCalendar file
+    form.Zeitraum()->SetVondate(FirstDay(aYears));
+    form.Zeitraum()->SetBisdate(LastDay);
+    if (!form.ExportStarten())
         Fail(QStringLiteral("export in its window"));
 }
 
