@@ -64,8 +64,8 @@ struct TWindowServices {
     std::function<void(TUmlObj* aUml)> UmlaufDrucken;
     // Flight analysis of one logbook entry (as the grid holds it, edits included).
     std::function<void(const TFlugbuchitem& aFlug)> FlugAnalyseVon;
-    std::function<void()> Export;  // export dialog "Export nach..." (it reads [Export] Typ)
-    std::function<void()> Online;  // online import window
+    std::function<void()> Export;      // export dialog "Export nach..." (it reads [Export] Typ)
+    std::function<void()> Online;      // online import window
     std::function<void()> Empfaenger;  // transfer receiver
     std::function<void()> Sender;      // transfer sender
     // "Import externe Datenbanken" with the file filter of one foreign
