@@ -160,27 +160,32 @@ void TFormImport::ZeigeCrew(int aZeile)
 
 void TFormImport::StartClick()
 {
-    if (FFluege.empty())
-        return;
+    if (!FFluege.empty())
+        UebernimmFremdFluege(FFluege, QStringLiteral("dieser Datenbank"), kTitel);
+}
+
+void UebernimmFremdFluege(const std::vector<TFremdFlug>& aFluege, const QString& aQuelle, const QString& aTitel)
+{
     try {
-        const int belegt = FremdTageBelegt(FFluege);
+        const int belegt = aFluege.empty() ? 0 : FremdTageBelegt(aFluege);
         if (belegt > 0 &&
-            !AskYesNo(QStringLiteral("Das Flugbuch enthält an den Tagen dieser Datenbank schon %1 Einträge. "
+            !AskYesNo(QStringLiteral("Das Flugbuch enthält an den Tagen %1 schon %2 Einträge. "
                                      "Einträge mit demselben Tag und Leg werden ersetzt, auch geflogene und "
                                      "bearbeitete.\nTrotzdem übernehmen?")
+                          .arg(aQuelle)
                           .arg(belegt),
-                      kTitel))
+                      aTitel))
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Cursor {
             ~Cursor() { QApplication::restoreOverrideCursor(); }
         } cursor;
-        FremdFluegeSpeichern(FFluege);
+        FremdFluegeSpeichern(aFluege);
     } catch (const std::exception& e) {
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
+        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), aTitel, tarv::DialogIcon::Error);
         return;
     }
-    ShowInfo(QStringLiteral("Import beendet"), kTitel);
+    ShowInfo(QStringLiteral("Import beendet"), aTitel);
 }
 
 void ShowFormImport(QWidget* aOwner, int aFilter)

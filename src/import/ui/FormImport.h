@@ -55,3 +55,9 @@ private:
 // with the filter of one format.
 void ShowFormImport(QWidget* aOwner, int aFilter);
 void FreeFormImport();
+
+// Takes flights of another program into the logbook: asks first when the
+// logbook already holds entries on their days (aQuelle names where they come
+// from, "dieser Datenbank"), shows a failure with its cause and the end with
+// "Import beendet".
+void UebernimmFremdFluege(const std::vector<TFremdFlug>& aFluege, const QString& aQuelle, const QString& aTitel);

@@ -1,6 +1,7 @@
 #include "FormXLSImport.h"
 
 #include "CommonUtils.h"
+#include "FormImport.h"
 #include "FremdFluegeSpeichern.h"
 #include "Seams.h"
 #include "XLSFluege.h"
@@ -105,26 +106,14 @@ void TFormXLSImport::StartClick()
 {
     if (!FBlatt)
         return;
+    std::vector<TFremdFlug> fluege;
     try {
-        const std::vector<TFremdFlug> fluege = XLSFluege(*FBlatt);
-        const int belegt = fluege.empty() ? 0 : FremdTageBelegt(fluege);
-        if (belegt > 0 &&
-            !AskYesNo(QStringLiteral("Das Flugbuch enthält an den Tagen dieser Arbeitsmappe schon %1 Einträge. "
-                                     "Einträge mit demselben Tag und Leg werden ersetzt, auch geflogene und "
-                                     "bearbeitete.\nTrotzdem übernehmen?")
-                          .arg(belegt),
-                      kTitel))
-            return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Cursor {
-            ~Cursor() { QApplication::restoreOverrideCursor(); }
-        } cursor;
-        FremdFluegeSpeichern(fluege);
+        fluege = XLSFluege(*FBlatt);
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
         return;
     }
-    ShowInfo(QStringLiteral("Import beendet"), kTitel);
+    UebernimmFremdFluege(fluege, QStringLiteral("dieser Arbeitsmappe"), kTitel);
 }
 
 void ShowFormXLSImport(QWidget* aOwner)

@@ -268,10 +268,8 @@ void TTransferServer::NeueVerbindung()
     }
 }
 
-void TTransferServer::Abbauen(TVerbindung* v)
+void TTransferServer::SchliesseDaten(TVerbindung* v)
 {
-    // Nothing that still knows the record may call back once it is gone.
-    v->Beendet = true;
     if (v->Uhr) {
         v->Uhr->stop();
         v->Uhr->deleteLater();
@@ -286,6 +284,13 @@ void TTransferServer::Abbauen(TVerbindung* v)
         v->Passiv->close();
         v->Passiv->deleteLater();
     }
+}
+
+void TTransferServer::Abbauen(TVerbindung* v)
+{
+    // Nothing that still knows the record may call back once it is gone.
+    v->Beendet = true;
+    SchliesseDaten(v);
 }
 
 void TTransferServer::Getrennt(TVerbindung* v)
@@ -464,20 +469,7 @@ void TTransferServer::DatenEnde(TVerbindung* v, const QByteArray& aAntwort)
         return;
     v->Auftrag = TFtpAntwort();
     v->Ziel.reset();  // an unfinished upload is removed
-    if (v->Uhr) {
-        v->Uhr->stop();
-        v->Uhr->deleteLater();
-    }
-    if (v->Daten) {
-        v->Daten->disconnect(this);
-        v->Daten->abort();
-        v->Daten->deleteLater();
-    }
-    if (v->Passiv) {
-        v->Passiv->disconnect(this);
-        v->Passiv->close();
-        v->Passiv->deleteLater();
-    }
+    SchliesseDaten(v);
     if (v->Steuer && !v->Beendet)
         v->Steuer->write(aAntwort);
 }

@@ -97,6 +97,8 @@ private:
     void DatenEnde(TVerbindung* v, const QByteArray& aAntwort);
     void Getrennt(TVerbindung* v);
     void Abbauen(TVerbindung* v);
+    // The data connection of v, its listener and its time-out, closed and freed later.
+    void SchliesseDaten(TVerbindung* v);
 
     TTransferOrdner FOrdner;
     TSessionHandler FHandler;
