@@ -36,7 +36,7 @@ TTransferOrdner ProgrammOrdner()
 
 }  // namespace
 
-TFormEmpfaenger::TFormEmpfaenger(QWidget* parent, TTransferServer::TBinder aBinder) : QDialog(parent)
+TFormEmpfaenger::TFormEmpfaenger(QWidget* parent, TTransferServer::TBinder aBinder) : TTransferDialog(parent)
 {
     setObjectName(QStringLiteral("FormEmpfaenger"));
     setWindowTitle(QStringLiteral("Empfänger"));
@@ -264,33 +264,6 @@ QStringList TFormEmpfaenger::Importiere(TOrdner aArt)
         resize(width(), 280);
     }
     return fehler;
-}
-
-void TFormEmpfaenger::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible() || FSchliesst)
-        return;
-    if (isActiveWindow())
-        FormActivate();
-    else if (QApplication::activeWindow())
-        FormDeactivate();  // another window of the program took over; another program's does not count
-}
-
-void TFormEmpfaenger::showEvent(QShowEvent* e)
-{
-    FSchliesst = false;
-    QDialog::showEvent(e);
-    activateWindow();
-}
-
-void TFormEmpfaenger::done(int r)
-{
-    // Reopening the databases and reloading may let the window be activated
-    // once more before it is hidden: that must not start the server again.
-    FSchliesst = true;
-    FormDeactivate();
-    QDialog::done(r);
 }
 
 void ShowFormEmpfaenger(QWidget* aOwner)

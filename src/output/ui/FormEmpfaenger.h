@@ -7,9 +7,9 @@
 // reopen and every view reloads. Made once on first use and kept; shown
 // modally.
 
+#include "TransferDialog.h"
 #include "TransferServer.h"
 
-#include <QDialog>
 #include <memory>
 
 class QComboBox;
@@ -18,7 +18,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-class TFormEmpfaenger : public QDialog {
+class TFormEmpfaenger : public TTransferDialog {
     Q_OBJECT
 public:
     // aBinder: how the server binds its address (tests replace it).
@@ -26,10 +26,10 @@ public:
     ~TFormEmpfaenger() override;
 
     // The window became the active one: databases closed, server started.
-    void FormActivate();
+    void FormActivate() override;
     // It stopped being the active one: server stopped, settings taken over,
     // databases reopened, views reloaded.
-    void FormDeactivate();
+    void FormDeactivate() override;
     // "Start"/"Stop": empties the temp folder, then starts or stops the server.
     void BtnStartClick();
     // Another address chosen: the server moves there.
@@ -41,11 +41,6 @@ public:
     QStringList Fehler() const;
     QString StatusLinks() const;
     QString StatusRechts() const;
-
-protected:
-    void changeEvent(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
 
 private:
     void Starte();
@@ -65,7 +60,6 @@ private:
     QProgressBar* FFortschritt;
     QListWidget* FFehler;
     bool FAktiv = false;
-    bool FSchliesst = false;  // closing: activations no longer count
 };
 
 // The one window of the program, made on first use with the owner given then.

@@ -31,7 +31,7 @@ QPointer<TFormsender> gFormsender;
 
 }  // namespace
 
-TFormsender::TFormsender(QWidget* parent) : QDialog(parent), FClient(std::make_unique<TTransferClient>())
+TFormsender::TFormsender(QWidget* parent) : TTransferDialog(parent), FClient(std::make_unique<TTransferClient>())
 {
     setObjectName(QStringLiteral("Formsender"));
     setWindowTitle(QStringLiteral("Sender"));
@@ -238,33 +238,6 @@ void TFormsender::BtnStartClick()
         FStatusLine->setText(problem);
         ShowInfo(problem, QStringLiteral("Sender"));
     }
-}
-
-void TFormsender::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible() || FSchliesst)
-        return;
-    if (isActiveWindow())
-        FormActivate();
-    else if (QApplication::activeWindow())
-        FormDeactivate();  // another window of the program took over; another program's does not count
-}
-
-void TFormsender::showEvent(QShowEvent* e)
-{
-    FSchliesst = false;
-    QDialog::showEvent(e);
-    activateWindow();
-}
-
-void TFormsender::done(int r)
-{
-    if (FLaeuft)
-        return;         // not while a transfer runs
-    FSchliesst = true;  // no activation while it closes
-    FormDeactivate();
-    QDialog::done(r);
 }
 
 void ShowFormsender(QWidget* aOwner)

@@ -7,8 +7,8 @@
 // reloads. Made once on first use and kept; shown modally.
 
 #include "TransferClient.h"
+#include "TransferDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class QComboBox;
@@ -18,14 +18,14 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-class TFormsender : public QDialog {
+class TFormsender : public TTransferDialog {
     Q_OBJECT
 public:
     explicit TFormsender(QWidget* parent = nullptr);
     ~TFormsender() override;
 
-    void FormActivate();
-    void FormDeactivate();
+    void FormActivate() override;
+    void FormDeactivate() override;
     // Leaving the address field: groups lose their leading zeros; the result
     // becomes the setting [Sync] IP.
     void IPEditoldExit();
@@ -40,9 +40,7 @@ public:
     QStringList Dateien() const;
 
 protected:
-    void changeEvent(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
+    bool KannSchliessen() const override { return !FLaeuft; }  // not while a transfer runs
 
 private:
     void SetStatus(int aStatus);
@@ -61,7 +59,6 @@ private:
     QProgressBar* FWarteBar;
     int FStatus = -1;
     bool FAktiv = false;
-    bool FSchliesst = false;  // closing: activations no longer count
     bool FLaeuft = false;
 };
 
