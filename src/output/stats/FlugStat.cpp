@@ -46,17 +46,31 @@ void TFlugStat::AddMonatsAnteil(TFlugbuchitem& aItem, int aMonat, double aBZW, d
         LZW += aLZW * anteil;
 }
 
-void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
+TFlugStat::TWerte TFlugStat::Werte(TFlugbuchitem& aItem)
 {
-    const TDateTime schicht = aItem.SchichtDatum();
-    const double bzw = aItem.BZW();
+    TWerte w;
+    w.BZW = aItem.BZW();
     // BZW68 counts from the estimated block time; the entry's own flag is
     // restored afterwards.
     const bool schaetzen = aItem.Schaetzen;
     aItem.Schaetzen = true;
-    const double bzw68 = aItem.BZW68();
+    w.BZW68 = aItem.BZW68();
     aItem.Schaetzen = schaetzen;
-    const double lzw = aItem.DH ? 0 : aItem.LZW();
+    w.LZW = aItem.DH ? 0 : aItem.LZW();
+    return w;
+}
+
+void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
+{
+    AddFlugData(aItem, Werte(aItem));
+}
+
+void TFlugStat::AddFlugData(TFlugbuchitem& aItem, const TWerte& aWerte)
+{
+    const TDateTime schicht = aItem.SchichtDatum();
+    const double bzw = aWerte.BZW;
+    const double bzw68 = aWerte.BZW68;
+    const double lzw = aWerte.LZW;
 
     int landungen = 0;
     bool schichtHier = false;

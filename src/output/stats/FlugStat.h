@@ -28,6 +28,17 @@ public:
     // the month (year) the entry ends in, flights and lost nights in the month
     // (year) of its shift date.
     void AddFlugData(TFlugbuchitem& aItem);
+    // The entry's pay values as AddFlugData counts them (BZW68 from the
+    // estimated block time), worked out once for all the buckets it goes into.
+    struct TWerte {
+        double BZW = 0;
+        double BZW68 = 0;
+        double LZW = 0;
+    };
+    static TWerte Werte(TFlugbuchitem& aItem);
+    // The same with the entry's values given; the profile of the entry must
+    // still be the one they were worked out under.
+    void AddFlugData(TFlugbuchitem& aItem, const TWerte& aWerte);
     // Adds the counts and times of another bucket (not Nachtzeit).
     void AddValues(const TFlugStat& aOther);
     // Average block minutes of a flight, simulator excluded; only asked when

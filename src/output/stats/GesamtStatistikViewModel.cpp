@@ -10,6 +10,7 @@
 #include "Seams.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -93,8 +94,15 @@ void TGesamtStatistikViewModel::Calc(const QList<TFlugbuchitem*>& aEntries)
 {
     TProfilRestorer profil;
     const TFlugbuchitem* prev = nullptr;
+    // The profile of a day is selected once for all its entries: nothing here
+    // changes it between them.
+    std::optional<TDateTime> profilTag;
     for (TFlugbuchitem* flug : aEntries) {
-        SelectProfil(flug->Plan()->UTCStartdatum());
+        const TDateTime planTag = flug->Plan()->UTCStartdatum();
+        if (profilTag != planTag) {
+            SelectProfil(planTag);
+            profilTag = planTag;
+        }
         const TDateTime tag = EintragsTag(*flug);
         // The charts and the years count the entries of the period only.
         const bool imZeitraum = tag >= FVon && tag <= FBis;
@@ -106,19 +114,27 @@ void TGesamtStatistikViewModel::Calc(const QList<TFlugbuchitem*>& aEntries)
             flug->Von() == prev->Nach())
             AddNightStop(prev->Nach(), prev->SchichtDatum());
 
-        if (TFlugStat* m = GetFlugStat(tag))
-            m->AddFlugData(*flug);
+        // The pay values once per entry, for all the buckets it goes into.
+        std::optional<TFlugStat::TWerte> werte;
+        auto add = [&](TFlugStat& b) {
+            if (!werte)
+                werte = TFlugStat::Werte(*flug);
+            b.AddFlugData(*flug, *werte);
+        };
+        TFlugStat* m = GetFlugStat(tag);
+        if (m)
+            add(*m);
         TFlugStat* j = imZeitraum ? GetFlugJahrStat(tag) : nullptr;
         if (j)
-            j->AddFlugData(*flug);
+            add(*j);
         if (flug->OverlapMonth()) {
             const TDateTime ende = DateOf(flug->Aktuell()->UTCEnde());
-            if (TFlugStat* m2 = GetFlugStat(ende); m2 && m2 != GetFlugStat(tag))
-                m2->AddFlugData(*flug);
+            if (TFlugStat* m2 = GetFlugStat(ende); m2 && m2 != m)
+                add(*m2);
         }
         if (j && flug->OverlapYear()) {
             if (TFlugStat* j2 = GetFlugJahrStat(DateOf(flug->Aktuell()->UTCEnde())); j2 && j2 != j)
-                j2->AddFlugData(*flug);
+                add(*j2);
         }
         prev = flug;
     }
