@@ -55,27 +55,48 @@ const QImage& TPainterDevice::Measure(int aPpi)
     return it.value();
 }
 
+TPainterDevice::TFontCache& TPainterDevice::CacheOf(const QFont& aFont, int aPpi, const QPaintDevice* aDevice)
+{
+    auto& caches = aDevice ? FDrawFonts : FMeasureFonts;
+    for (const auto& c : caches) {
+        if (c->Ppi == aPpi && c->Font == aFont)
+            return *c;
+    }
+    const QFont used = aDevice ? FontAt(aFont, aPpi, aDevice->logicalDpiY()) : aFont;
+    const QPaintDevice* on = aDevice ? aDevice : &Measure(aPpi);
+    caches.push_back(std::make_unique<TFontCache>(TFontCache{aFont, aPpi, used, QFontMetricsF(used, on), {}}));
+    return *caches.back();
+}
+
 int TPainterDevice::TextWidth(const QFont& aFont, int aPpi, const QString& aText)
 {
-    return qRound(QFontMetricsF(aFont, &Measure(aPpi)).horizontalAdvance(aText));
+    TFontCache& c = CacheOf(aFont, aPpi, nullptr);
+    auto it = c.Widths.constFind(aText);
+    if (it != c.Widths.cend())
+        return it.value();
+    // Bounded: a long run of distinct texts starts over rather than growing.
+    if (c.Widths.size() >= 100000)
+        c.Widths.clear();
+    const int w = qRound(c.Metrics.horizontalAdvance(aText));
+    c.Widths.insert(aText, w);
+    return w;
 }
 
 int TPainterDevice::TextHeight(const QFont& aFont, int aPpi, const QString& aText)
 {
     Q_UNUSED(aText);
-    return qRound(QFontMetricsF(aFont, &Measure(aPpi)).height());
+    return qRound(CacheOf(aFont, aPpi, nullptr).Metrics.height());
 }
 
 void TPainterDevice::DrawText(const QRect* aClip, int x, int y, const QFont& aFont, int aPpi, const QString& aText)
 {
-    const QFont f = FontAt(aFont, aPpi, FPainter->device()->logicalDpiY());
+    const TFontCache& c = CacheOf(aFont, aPpi, FPainter->device());
     FPainter->save();
-    FPainter->setFont(f);
+    FPainter->setFont(c.Used);
     FPainter->setPen(TextColor);
     if (aClip)
         FPainter->setClipRect(*aClip);
-    const QFontMetricsF fm(f, FPainter->device());
-    FPainter->drawText(QPointF(x, y + fm.ascent()), aText);
+    FPainter->drawText(QPointF(x, y + c.Metrics.ascent()), aText);
     FPainter->restore();
 }
 

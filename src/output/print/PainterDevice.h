@@ -5,12 +5,17 @@
 
 #include "PrintDevice.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <memory>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
+class QPaintDevice;
 
 class TPainterDevice : public TPrintDevice {
 public:
@@ -44,10 +49,23 @@ private:
     const QImage& Measure(int aPpi);
     void DrawText(const QRect* aClip, int x, int y, const QFont& aFont, int aPpi, const QString& aText);
     void Apply(bool aFill);
+    // A font at a resolution with its metrics and the widths measured in it so
+    // far: a printout measures the same texts on every page (and every text it
+    // draws), and shaping them again is most of a page's work.
+    struct TFontCache {
+        QFont Font;
+        int Ppi;
+        QFont Used;  // the font set on the painter (drawing) or measured with
+        QFontMetricsF Metrics;
+        QHash<QString, int> Widths;
+    };
+    TFontCache& CacheOf(const QFont& aFont, int aPpi, const QPaintDevice* aDevice);
 
     QPainter* FPainter;
     QPagedPaintDevice* FPaged;
     QImage* FImage;
     QPoint FPos;
     QMap<int, QImage> FMeasure;
+    std::vector<std::unique_ptr<TFontCache>> FMeasureFonts;  // measured on FMeasure's images
+    std::vector<std::unique_ptr<TFontCache>> FDrawFonts;     // as drawn on the painter's device
 };
