@@ -7,6 +7,7 @@
 #include "Flugbuchitem.h"
 #include "ModelUmlauf.h"
 #include "ProfileScope.h"
+#include "stats/TestUmlauf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,9 @@ namespace {
 
 constexpr TDateTime H = OneHour;
 
-// A rotation of local times with one entry, so that its part for a later month
-// copies it without reading the logbook.
 TUmlObj* Umlauf(const char* nr, TDateTime start, TDateTime ende, double bzw = 0, double bzw2 = 0)
 {
-    auto* u = new TUmlObj();
-    auto* f = new TFlugbuchitem();
-    f->Typ = 1;
-    f->SetVon(QStringLiteral("FRA"));
-    f->SetNach(QStringLiteral("JFK"));
-    f->Plan()->SetLTStart(start);
-    f->Plan()->SetLTEnde(ende);
-    f->SetSchichtDatum(DateOf(start));
-    EXPECT_TRUE(u->AddFlug(f));
-    u->Typ = 1;
-    u->UmlNr = QString::fromLatin1(nr);
-    u->Datum()->SetLTStart(start);
-    u->Datum()->SetLTEnde(ende);
-    u->UmlBZW = bzw;
-    u->UmlBZW2 = bzw2;
-    return u;
+    return tarv::test::ChartUmlauf(nr, start, ende, bzw, bzw2);
 }
 
 std::unique_ptr<TUmlaufList> Liste(std::initializer_list<TUmlObj*> umlaeufe)

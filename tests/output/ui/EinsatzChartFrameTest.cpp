@@ -15,6 +15,7 @@
 #include "SkinManager.h"
 #include "TestEnvironment.h"
 #include "Zeitraumframe.h"
+#include "stats/TestUmlauf.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -26,22 +27,9 @@ namespace {
 
 constexpr TDateTime H = OneHour;
 
-TUmlObj* Umlauf(const char* nr, TDateTime start, TDateTime ende)
+TUmlObj* Umlauf(const char* nr, TDateTime start, TDateTime ende, double bzw = 0, double bzw2 = 0)
 {
-    auto* u = new TUmlObj();
-    auto* f = new TFlugbuchitem();
-    f->Typ = 1;
-    f->SetVon(QStringLiteral("FRA"));
-    f->SetNach(QStringLiteral("JFK"));
-    f->Plan()->SetLTStart(start);
-    f->Plan()->SetLTEnde(ende);
-    f->SetSchichtDatum(DateOf(start));
-    EXPECT_TRUE(u->AddFlug(f));
-    u->Typ = 1;
-    u->UmlNr = QString::fromLatin1(nr);
-    u->Datum()->SetLTStart(start);
-    u->Datum()->SetLTEnde(ende);
-    return u;
+    return tarv::test::ChartUmlauf(nr, start, ende, bzw, bzw2);
 }
 
 struct ChartFixture : ::testing::Test {
