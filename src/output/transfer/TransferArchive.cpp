@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 // The archives are written and read with the system's minizip, the same copy
 // the workbook writer uses, so the two never meet two different zip codes
@@ -154,17 +157,20 @@ bool IstBloesserName(const QString& aName)
 
 namespace {
 
-// The current entry into aZiel/aName through a temporary file; false when it fails.
-bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, const QDateTime& aZeit)
+// The current entry into aZiel/aName through a temporary file; false when it
+// fails or gives more than the aGroesse bytes it declares.
+bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, const QDateTime& aZeit, quint64 aGroesse)
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
         return false;
     QTemporaryFile tmp(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
     bool ok = tmp.open();
     char puffer[1 << 15];
+    quint64 geschrieben = 0;
     while (ok) {
         const int n = unzReadCurrentFile(aZip, puffer, sizeof puffer);
-        if (n < 0)
+        geschrieben += static_cast<quint64>(std::max(n, 0));
+        if (n < 0 || geschrieben > aGroesse)
             ok = false;
         else if (n == 0)
             break;
@@ -186,9 +192,39 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, c
     return true;
 }
 
+// The sizes the entries declare, added up: the reader never gives more of an
+// entry than its declared size. Saturates instead of overflowing.
+quint64 EntpackteGroesse(unzFile aZip)
+{
+    quint64 summe = 0;
+    for (int rc = unzGoToFirstFile(aZip); rc == UNZ_OK; rc = unzGoToNextFile(aZip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(aZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue;
+        summe = info.uncompressed_size > std::numeric_limits<quint64>::max() - summe
+                    ? std::numeric_limits<quint64>::max()
+                    : summe + info.uncompressed_size;
+    }
+    return summe;
+}
+
+QString Megabyte(quint64 aBytes)
+{
+    return QString::number((aBytes + (1 << 20) - 1) >> 20);
+}
+
 }  // namespace
 
-TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt)
+qint64 FreierPlatz(const QString& aOrdner)
+{
+    QStorageInfo platz(aOrdner);
+    if (!platz.isValid())
+        throw ETransferError(QStringLiteral("Der freie Speicherplatz ist nicht lesbar: ") + aOrdner);
+    return std::max<qint64>(0, platz.bytesAvailable() - kPlatzReserve);
+}
+
+TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt,
+                          const std::function<qint64(const QString&)>& aFreierPlatz)
 {
     // An archive without files is only its end record: nothing to unpack.
     if (aArchiv.size() == 22) {
@@ -207,6 +243,13 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
         throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
+    // An archive that would not fit (a few bytes inflating to gigabytes) is
+    // refused before anything is written.
+    const quint64 noetig = EntpackteGroesse(zip);
+    const qint64 frei = aFreierPlatz ? aFreierPlatz(aZiel) : FreierPlatz(aZiel);
+    if (noetig > static_cast<quint64>(std::max<qint64>(0, frei)))
+        throw ETransferPlatz(QStringLiteral("Zu wenig freier Speicherplatz zum Entpacken: %1 MB nötig, %2 MB frei.")
+                                 .arg(Megabyte(noetig), Megabyte(static_cast<quint64>(std::max<qint64>(0, frei)))));
     const int anzahl = static_cast<int>(qMin<ZPOS64_T>(global.number_entry, 1000000));
     TAuspackErgebnis e;
     int nr = 0;
@@ -227,7 +270,7 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
                                    static_cast<int>(info.tmu_date.tm_sec)));
         if (aFortschritt)
             aFortschritt(name, nr, anzahl);
-        if (!IstBloesserName(name) || !SchreibeEintrag(zip, aZiel, name, zeit))
+        if (!IstBloesserName(name) || !SchreibeEintrag(zip, aZiel, name, zeit, info.uncompressed_size))
             e.Fehler << name;
         else
             e.Dateien << name;
@@ -237,13 +280,16 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
     return e;
 }
 
-TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt)
+TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt,
+                          const std::function<qint64(const QString&)>& aFreierPlatz)
 {
     QFile datei(aZip);
     if (!datei.open(QIODevice::ReadOnly))
         throw ETransferError(QStringLiteral("Das Archiv fehlt: ") + QFileInfo(aZip).fileName());
     try {
-        return PackeAus(datei, aZiel, aFortschritt);
+        return PackeAus(datei, aZiel, aFortschritt, aFreierPlatz);
+    } catch (const ETransferPlatz&) {
+        throw;
     } catch (const ETransferError&) {
         throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden: ") + QFileInfo(aZip).fileName());
     }

@@ -5,6 +5,8 @@
 // written under a temporary name beside its place and renamed into it, so a
 // broken entry never leaves half a file behind.
 
+#include "TransferProtocol.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,27 @@ struct TAuspackErgebnis {
     QStringList Fehler;   // the entries refused or not written
 };
 
+// Kept free on the receiving disk beyond what an archive unpacks to.
+inline constexpr qint64 kPlatzReserve = 64LL << 20;
+
+// The bytes aOrdner's file system has free, less kPlatzReserve (not below 0).
+// ETransferError when it cannot be asked.
+qint64 FreierPlatz(const QString& aOrdner);
+
+// An archive whose entries would need more room than there is free.
+class ETransferPlatz : public ETransferError {
+public:
+    using ETransferError::ETransferError;
+};
+
 // Unpacks every entry of the archive in aArchiv into aZiel, replacing files of
-// the same name. ETransferError when the archive cannot be read at all.
-TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt = {});
+// the same name. ETransferError when the archive cannot be read at all;
+// ETransferPlatz, before anything is written, when the sizes its entries
+// declare add up to more than aFreierPlatz(aZiel) (FreierPlatz when not given).
+TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt = {},
+                          const std::function<qint64(const QString&)>& aFreierPlatz = {});
 // The same from an archive file.
-TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt = {});
+TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt = {},
+                          const std::function<qint64(const QString&)>& aFreierPlatz = {});
 
 }  // namespace tarv::transfer

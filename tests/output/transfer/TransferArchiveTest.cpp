@@ -125,3 +125,53 @@ TEST(TransferArchiveTest, ABrokenEntryKeepsTheOldFileAndABrokenArchiveIsRefused)
 }
 
 }  // namespace
+
+// An archive is refused before anything is written when its entries declare
+// more than there is room for (a few bytes of zeros can inflate to gigabytes);
+// an entry whose data runs past its declared size is refused on its own.
+TEST(TransferArchiveTest, ArchivesLargerThanTheFreeRoomAndOverlongEntriesAreRefused)
+{
+    QTemporaryDir quelle;
+    QTemporaryDir ziel;
+    Schreibe(quelle.filePath(QStringLiteral("a.b")), QByteArray(200000, 'x'));
+    Schreibe(quelle.filePath(QStringLiteral("c.d")), "klein");
+    Schreibe(ziel.filePath(QStringLiteral("a.b")), "alt");
+    const QString zip = quelle.filePath(QStringLiteral("Daten.zip"));
+    PackeArchiv(zip, quelle.path(), {QStringLiteral("c.d"), QStringLiteral("a.b")});
+
+    QString gefragt;
+    auto frei = [&](qint64 aBytes) {
+        return [&gefragt, aBytes](const QString& aOrdner) {
+            gefragt = aOrdner;
+            return aBytes;
+        };
+    };
+    try {
+        PackeAus(zip, ziel.path(), {}, frei(200004));
+        ADD_FAILURE() << "not refused";
+    } catch (const ETransferPlatz& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Zu wenig freier Speicherplatz zum Entpacken: 1 MB nötig, 1 MB frei."));
+    }
+    EXPECT_EQ(gefragt, ziel.path());
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.b")}));
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.b"))), "alt");
+    EXPECT_EQ(PackeAus(zip, ziel.path(), {}, frei(200005)).Dateien.size(), 2);
+    // The free room of a real folder is asked when no function is given.
+    EXPECT_GE(FreierPlatz(ziel.path()), 0);
+
+    // The central record of "a.b" declares 1000 bytes of its 200000.
+    QByteArray bytes = Lies(zip);
+    const qsizetype zentral = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4), bytes.lastIndexOf("a.b"));
+    ASSERT_GT(zentral, 0);
+    const quint32 kurz = 1000;
+    for (int i = 0; i < 4; ++i)
+        bytes[zentral + 24 + i] = static_cast<char>((kurz >> (8 * i)) & 0xff);
+    Schreibe(ziel.filePath(QStringLiteral("a.b")), "alt");
+    QBuffer in(&bytes);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const TAuspackErgebnis e = PackeAus(in, ziel.path());
+    EXPECT_EQ(e.Dateien, QStringList({QStringLiteral("c.d")}));
+    EXPECT_EQ(e.Fehler, QStringList({QStringLiteral("a.b")}));
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.b"))), "alt");
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.b"), QStringLiteral("c.d")}));
+}
