@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -237,6 +238,9 @@ TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEac
     EXPECT_EQ(form.Log()->toPlainText(), einzeln.toPlainText());
     EXPECT_EQ(log->blockCount(), einzeln.blockCount());
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("InfoLabel"))->text(), QStringLiteral("Disconnected."));
+    // Scrolled to the last line, as the lines came.
+    EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
     // Gathered: a few appends in the whole run, not one per line.
     EXPECT_LT(aenderungen, zeilen.size() / 10);
 }
