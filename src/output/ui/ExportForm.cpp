@@ -15,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,6 +126,12 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     FLog->setObjectName(QStringLiteral("DetailMemo"));
     FLog->setReadOnly(true);
     FLog->setMinimumHeight(200);
+    // Nothing to undo in a read-only log; its thousands of lines keep no undo steps.
+    FLog->setUndoRedoEnabled(false);
+    FPendingTimer = new QTimer(this);
+    FPendingTimer->setSingleShot(true);
+    FPendingTimer->setInterval(0);
+    connect(FPendingTimer, &QTimer::timeout, this, [this] { ShowPendingLines(); });
     dl->addWidget(FInfo);
     dl->addWidget(FProgress);
     dl->addWidget(FLog);
@@ -442,6 +448,7 @@ void TExportForm::KalenderWaehlen(bool aGoogle)
             ViewModel()->SelectOutlookDir();
     } catch (const Exception& e) {
         AddInfoLine(QStringLiteral("Kalenderwahl abgebrochen: ") + e.Message());
+        ShowPendingLines();
         ShowInfo(QStringLiteral("Die Kalender konnten nicht gelesen werden:\n") + e.Message(), windowTitle());
     }
     ShowFolders();
@@ -449,20 +456,42 @@ void TExportForm::KalenderWaehlen(bool aGoogle)
 
 void TExportForm::AddInfoLine(const QString& aText)
 {
-    FLog->appendPlainText(aText);
-    FInfo->setText(aText.left(120));
-    // Repaints now and then, not after each of thousands of lines.
-    static QElapsedTimer zuletzt;
-    if (!zuletzt.isValid() || zuletzt.elapsed() > 100) {
+    FPending << aText;
+    // Any wait for the user (a sign-in, a calendar choice) shows the lines so far.
+    if (!FPendingTimer->isActive())
+        FPendingTimer->start();
+    // A run keeps the event loop busy: its lines are laid out and the window
+    // repainted now and then, not after each of thousands of lines.
+    if (!FLastShown.isValid() || FLastShown.elapsed() > 100) {
+        ShowPendingLines();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        zuletzt.restart();
+        FLastShown.restart();
     }
+}
+
+void TExportForm::ShowPendingLines()
+{
+    FPendingTimer->stop();
+    if (FPending.isEmpty())
+        return;
+    // One block per line, as if appended one by one (the paragraph separator
+    // does not merge with a carriage return ending a line, a line feed would).
+    FLog->appendPlainText(FPending.join(QChar(QChar::ParagraphSeparator)));
+    FInfo->setText(FPending.constLast().left(120));
+    FPending.clear();
+}
+
+QPlainTextEdit* TExportForm::Log()
+{
+    ShowPendingLines();
+    return FLog;
 }
 
 bool TExportForm::ExportStarten()
 {
     FDetail->setVisible(true);
     FExport->setEnabled(false);
+    FPending.clear();
     FLog->clear();
     TExportParam p;
     ViewModel()->SetexpVondate(FZeitraum->Vondate());
@@ -476,8 +505,10 @@ bool TExportForm::ExportStarten()
     } catch (const Exception& e) {
         ok = false;
         AddInfoLine(QStringLiteral("Export abgebrochen: ") + e.Message());
+        ShowPendingLines();
         ShowInfo(QStringLiteral("Der Export ist fehlgeschlagen:\n") + e.Message(), QStringLiteral("Export"));
     }
+    ShowPendingLines();
     FExport->setEnabled(true);
     return ok;
 }

@@ -5,7 +5,9 @@
 // window creates it once and keeps it.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QStringList>
 
 class QAbstractButton;
 class QAction;
@@ -17,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QWidget;
 class TExportViewModel;
@@ -30,7 +33,8 @@ public:
 
     TExportViewModel* ViewModel();
     TZeitraumframe* Zeitraum() const { return FZeitraum; }
-    QPlainTextEdit* Log() const { return FLog; }
+    // The log with every line of the run so far.
+    QPlainTextEdit* Log();
     QCheckBox* Check(const QString& aName) const;
     QAbstractButton* ZielButton(int aTyp) const;
     QLineEdit* Dir(const QString& aName) const;
@@ -59,6 +63,8 @@ private:
     void OrdnerWaehlen(QLineEdit* aEdit);
     void KalenderWaehlen(bool aGoogle);
     void AddInfoLine(const QString& aText);
+    // Appends the lines gathered since the last time to the log in one piece.
+    void ShowPendingLines();
 
     TExportViewModel* FViewModel = nullptr;
     TZeitraumframe* FZeitraum = nullptr;
@@ -70,6 +76,11 @@ private:
     QLabel* FInfo = nullptr;
     QProgressBar* FProgress = nullptr;
     QPlainTextEdit* FLog = nullptr;
+    // Lines not yet in the log, shown at the latest when the event loop runs
+    // again or a tenth of a second after the last showing.
+    QStringList FPending;
+    QTimer* FPendingTimer = nullptr;
+    QElapsedTimer FLastShown;
     QPushButton* FExport = nullptr;
     QAction* FTabelle = nullptr;
     QAction* FSmartphone = nullptr;

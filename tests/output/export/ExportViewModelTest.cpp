@@ -7,15 +7,20 @@
 #include "CommonUtils.h"
 #include "DataCrew.h"
 #include "DutyType.h"
+#include "ExportForm.h"
 #include "ExportViewModel.h"
 #include "ICALEinlesen.h"
 #include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -55,6 +60,21 @@ public:
 private:
     QStringList& FLog;
     bool FFehler;
+};
+
+// A target that reports many lines while it connects, some of them awkward.
+class TFloodTarget : public TCustomExport {
+public:
+    explicit TFloodTarget(QStringList aZeilen) : FZeilen(std::move(aZeilen)) {}
+    void Connect() override
+    {
+        for (const QString& z : FZeilen)
+            Info(z);
+    }
+    void SaveIt(TExportItem&) override {}
+
+private:
+    QStringList FZeilen;
 };
 
 class ExportViewModelTest : public tarv::test::MergeDbFixture {
@@ -182,6 +202,47 @@ TEST_F(ExportViewModelTest, TheCrewPreloadComesBackAfterAFailingTarget)
     EXPECT_EQ(sd, EncodeDate(2023, 1, 1));
     EXPECT_EQ(ed, EncodeDate(2023, 2, 1));
     EXPECT_FALSE(log.contains(QStringLiteral("Disconnect...")));
+}
+
+TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEachAlone)
+{
+    QStringList zeilen;
+    for (int i = 0; i < 5000; ++i)
+        zeilen << QStringLiteral("Zeile %1 Übertrag").arg(i);
+    // Empty lines, a line ending in a carriage return, one of two lines, a tab.
+    zeilen[10] = QString();
+    zeilen[11] = QStringLiteral("Ende\r");
+    zeilen[12] = QStringLiteral("zwei\nZeilen");
+    zeilen[13] = QStringLiteral("\t");
+    zeilen.last() = QStringLiteral("letzte Zeile");
+    Settings::Export::Typ = 1;
+    TExportForm form(nullptr);
+    form.show();
+    form.ViewModel()->SetZielMacher([&zeilen](int) { return std::make_unique<TFloodTarget>(zeilen); });
+    // A month without rotations: the run's own lines around the target's.
+    form.Zeitraum()->SetVondate(EncodeDate(2024, 8, 1));
+    form.Zeitraum()->SetBisdate(EncodeDate(2024, 8, 31));
+    QPlainTextEdit* log = form.findChild<QPlainTextEdit*>(QStringLiteral("DetailMemo"));
+    ASSERT_NE(log, nullptr);
+    int aenderungen = 0;
+    QObject::connect(log->document(), &QTextDocument::contentsChange, [&aenderungen] { ++aenderungen; });
+    ASSERT_TRUE(form.ExportStarten());
+
+    // The same text, block for block, as the lines appended one by one.
+    QPlainTextEdit einzeln;
+    for (const QString& z : QStringList{QStringLiteral("Connecting...")} + zeilen)
+        einzeln.appendPlainText(z);
+    for (const char* z : {"Lösche alte Einträge...", "Alte Einträge gelöscht", "Transfer gestartet...",
+                          "Transfer abschliessen...", "Disconnect...", "Disconnected."})
+        einzeln.appendPlainText(QString::fromUtf8(z));
+    EXPECT_EQ(form.Log()->toPlainText(), einzeln.toPlainText());
+    EXPECT_EQ(log->blockCount(), einzeln.blockCount());
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("InfoLabel"))->text(), QStringLiteral("Disconnected."));
+    // Scrolled to the last line, as the lines came.
+    EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    // Gathered: a few appends in the whole run, not one per line.
+    EXPECT_LT(aenderungen, zeilen.size() / 10);
 }
 
 TEST(ExportTypFilter, EachTypeFollowsItsGroup)
