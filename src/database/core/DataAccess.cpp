@@ -905,6 +905,81 @@ bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
     return true;
 }
 
+TUpsertQuery::TUpsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& keyFields,
+                           const QStringList& valueFields)
+    : FDb(db), FTable(table), FKeyFields(keyFields), FValueFields(valueFields)
+{
+    const auto columns = ColumnsOrThrow(db, table);
+    QStringList where, sets, names, marks;
+    for (int i = 0; i < keyFields.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, keyFields[i]);
+        FKeyColumns << c;
+        where << QStringLiteral("%1 = :k%2").arg(QuoteIdent(c.Name)).arg(i);
+        names << QuoteIdent(c.Name);
+        marks << QStringLiteral(":k%1").arg(i);
+    }
+    for (int i = 0; i < valueFields.size(); ++i) {
+        const auto& c = ColumnOf(columns, table, valueFields[i]);
+        FValueColumns << c;
+        sets << QStringLiteral("%1 = :v%2").arg(QuoteIdent(c.Name)).arg(i);
+        bool isKey = false;
+        for (const QString& k : keyFields)
+            isKey = isKey || k.compare(valueFields[i], Qt::CaseInsensitive) == 0;
+        FValueIsKey << isKey;
+        if (!isKey) {
+            names << QuoteIdent(c.Name);
+            marks << QStringLiteral(":v%1").arg(i);
+        }
+    }
+    const QString condition = where.join(QStringLiteral(" AND "));
+    FCount = std::make_unique<TQuery>(db);
+    FCount->Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdent(table), condition));
+    FUpdate = std::make_unique<TQuery>(db);
+    FUpdate->Add(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QuoteIdent(table), sets.join(QLatin1Char(',')), condition));
+    FInsert = std::make_unique<TQuery>(db);
+    FInsert->Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+TUpsertQuery::~TUpsertQuery() = default;
+
+bool TUpsertQuery::Upsert(const QList<QVariant>& keys, const QList<QVariant>& values)
+{
+    if (keys.size() != FKeyColumns.size() || values.size() != FValueColumns.size())
+        throw EDatabaseError(QStringLiteral("%1 und %2 Werte für %3 und %4 Felder")
+                                 .arg(keys.size())
+                                 .arg(values.size())
+                                 .arg(FKeyColumns.size())
+                                 .arg(FValueColumns.size()));
+    QList<QVariant> k;
+    for (int i = 0; i < keys.size(); ++i) {
+        k << ToColumnValue(FKeyColumns[i], keys[i]);
+        if (k.last().isNull()) {
+            // IS NULL instead of "=": the general path writes that statement.
+            TFieldValues kv, vv;
+            for (int j = 0; j < keys.size(); ++j)
+                kv.append({FKeyFields[j], keys[j]});
+            for (int j = 0; j < values.size(); ++j)
+                vv.append({FValueFields[j], values[j]});
+            return UpsertRow(FDb, FTable, kv, vv);
+        }
+    }
+    for (int i = 0; i < k.size(); ++i)
+        FCount->ParamByName(QStringLiteral(":k%1").arg(i), k[i]);
+    FCount->Open();
+    const bool exists = !FCount->Eof() && FCount->Field(0).toInt() > 0;
+    FCount->Close();
+    TQuery& write = exists ? *FUpdate : *FInsert;
+    for (int i = 0; i < k.size(); ++i)
+        write.ParamByName(QStringLiteral(":k%1").arg(i), k[i]);
+    for (int i = 0; i < values.size(); ++i)
+        if (exists || !FValueIsKey[i])
+            write.ParamByName(QStringLiteral(":v%1").arg(i), ToColumnValue(FValueColumns[i], values[i]));
+    write.ExecSQL();
+    return !exists;
+}
+
 // ---- transactions --------------------------------------------------------------
 
 TTransactionGuard::TTransactionGuard(QSqlDatabase db) : FDb(std::move(db))

@@ -211,6 +211,28 @@ int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues&
 // none. True when a row was inserted.
 bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& keys, const TFieldValues& values);
 
+// UpsertRow for many rows of one table: its three statements are prepared once.
+// Key and other values come in the order of their fields; a row whose key holds
+// a null (matched with IS NULL) goes through UpsertRow. Throws EDatabaseError.
+class TUpsertQuery {
+public:
+    TUpsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& keyFields,
+                 const QStringList& valueFields);
+    ~TUpsertQuery();
+    TUpsertQuery(const TUpsertQuery&) = delete;
+    TUpsertQuery& operator=(const TUpsertQuery&) = delete;
+    // True when a row was inserted.
+    bool Upsert(const QList<QVariant>& keys, const QList<QVariant>& values);
+
+private:
+    QSqlDatabase FDb;
+    QString FTable;
+    QStringList FKeyFields, FValueFields;
+    QList<TColumnInfo> FKeyColumns, FValueColumns;
+    QList<bool> FValueIsKey;  // per value field: one of the key fields too
+    std::unique_ptr<TQuery> FCount, FUpdate, FInsert;
+};
+
 // ---- transactions --------------------------------------------------------------
 
 // Begins a transaction; the destructor rolls it back unless Commit was called.

@@ -219,6 +219,48 @@ TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
     EXPECT_THROW(TInsertQuery(db, QStringLiteral("t"), {QStringLiteral("Gibtsnicht")}), EDatabaseError);
 }
 
+// The prepared upsert leaves a table as UpsertRow leaves its twin, null keys,
+// cut texts and stored dates included, and tells inserts from updates alike.
+TEST_F(DataAccessTest, UpsertQueryWritesWhatUpsertRowWrites)
+{
+    for (const char* table : {"u", "v"})
+        ExecSQL(db, QStringLiteral("CREATE TABLE %1 ('Id' INTEGER, 'Tag' DATE, 'Name' VARCHAR(5), 'Betrag' FLOAT)")
+                        .arg(QLatin1String(table)));
+    const struct {
+        QVariant Id, Tag, Name, Betrag;
+    } rows[] = {
+        {1, DateValue(EncodeDate(2024, 5, 1)), QStringLiteral("abcdefgh"), 1.5},
+        {1, DateValue(EncodeDate(2024, 5, 2)), QStringLiteral("b"), 2.0},
+        {1, DateValue(EncodeDate(2024, 5, 1)), QStringLiteral("neu"), QVariant()},  // replaces the first
+        {2, QVariant(), QStringLiteral("ohne"), 3.0},                               // a null key
+        {2, QVariant(), QStringLiteral("wieder"), 4.0},
+        {3, DateValue(EncodeDate(2024, 5, 1)), QVariant(), 5.0},
+    };
+    TUpsertQuery upsert(db, QStringLiteral("v"), {QStringLiteral("Id"), QStringLiteral("Tag")},
+                        {QStringLiteral("name"), QStringLiteral("Betrag"), QStringLiteral("id")});
+    for (const auto& r : rows) {
+        const bool inserted = UpsertRow(
+            db, QStringLiteral("u"), {{QStringLiteral("Id"), r.Id}, {QStringLiteral("Tag"), r.Tag}},
+            {{QStringLiteral("name"), r.Name}, {QStringLiteral("Betrag"), r.Betrag}, {QStringLiteral("id"), r.Id}});
+        EXPECT_EQ(upsert.Upsert({r.Id, r.Tag}, {r.Name, r.Betrag, r.Id}), inserted) << r.Name.toString().toStdString();
+    }
+    auto dump = [&](const QString& table) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("select Id, Tag, Name, Betrag, typeof(Tag) from %1 order by rowid").arg(table)));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString());
+        return out;
+    };
+    EXPECT_EQ(dump(QStringLiteral("v")), dump(QStringLiteral("u")));
+    EXPECT_EQ(dump(QStringLiteral("v")).size(), 4);
+    EXPECT_THROW(upsert.Upsert({1}, {}), EDatabaseError);
+    EXPECT_THROW(TUpsertQuery(db, QStringLiteral("v"), {QStringLiteral("Gibtsnicht")}, {}), EDatabaseError);
+}
+
 TEST(DataAccessReaders, StoredFormsReadAsTheGeneralParserReadsThem)
 {
     // The forms this layer writes take a short way; the result must not differ.
