@@ -12,7 +12,6 @@
 #include <vector>
 
 class TVCalEntity;
-class TVObjStorage;
 
 // One event of the file.
 class TIcalFlug : public TImpFlug {
@@ -68,8 +67,8 @@ public:
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
 private:
-    // Reads the calendar out of aStorage, which it empties on the way.
-    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVObjStorage& aStorage, const QString& aFile);
+    // Reads the calendar of a file's bytes event by event.
+    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(const QByteArray& aBytes, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
     QString FCheckIn;       // pending check-in time "hh:mm"

@@ -581,6 +581,16 @@ void TVCalendar::Clear()
     VProdID.clear();
 }
 
+void TVCalendar::ChildRead(std::unique_ptr<TVBaseObj> aChild)
+{
+    if (!FEntitySink) {
+        TVBaseObj::ChildRead(std::move(aChild));
+        return;
+    }
+    // The calendar makes nothing but entities.
+    FEntitySink(std::unique_ptr<TVCalEntity>(static_cast<TVCalEntity*>(aChild.release())));
+}
+
 TVCalEntity* TVCalendar::GetCalEntityByItemIndex(int n) const
 {
     return dynamic_cast<TVCalEntity*>(GetByItemIndex(n));

@@ -8,6 +8,7 @@
 // (folding long lines). The calendar classes (VCalendar.h) decide which
 // properties an object keeps and which child objects it makes.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,65 @@ QString VTypeText(TVType aType);
 enum class TVCalCharSet { tecNone, tecAscii, tecUtf8, tecUtf8Ascii };
 
 class TVBaseObj;
+
+// A forward-only run of text lines, read one at a time: a file need not be
+// held as lines to be parsed.
+class TVLineSource {
+public:
+    virtual ~TVLineSource() = default;
+    // The next line; false behind the last one.
+    bool Next(QString& aLine);
+    // Whether there is a next line.
+    bool HasNext();
+    // Whether the next line begins with a blank.
+    bool NextBeginsWithBlank();
+
+protected:
+    // Reads the line after the last one read; false at the end.
+    virtual bool Read(QString& aLine) = 0;
+
+private:
+    bool Fill();
+    QString FAhead;
+    bool FHasAhead = false;
+    bool FAtEnd = false;
+};
+
+// The lines of a list.
+class TVListLines : public TVLineSource {
+public:
+    explicit TVListLines(const QStringList& aLines) : FLines(aLines) {}
+
+protected:
+    bool Read(QString& aLine) override;
+
+private:
+    const QStringList& FLines;
+    qsizetype FPos = 0;
+};
+
+// The lines of a file's bytes, decoded as TVObjStorage::DecodeFile does and
+// unfolded as TVObjStorage::Unfold does, made one at a time: the bytes are
+// all that is held of the file.
+class TVFileLines : public TVLineSource {
+public:
+    explicit TVFileLines(const QByteArray& aBytes);
+
+protected:
+    bool Read(QString& aLine) override;
+
+private:
+    enum class TMode { Utf8, Win1252, Text };
+    template <typename View>
+    bool ReadFrom(View aText, QString& aLine);
+    QString Decode(QByteArrayView aBytes) const;
+
+    QByteArray FBytes;  // the file (shared, not copied)
+    QString FText;      // the file's text when it is UTF-16
+    TMode FMode = TMode::Utf8;
+    qsizetype FPos = 0;
+    bool FDone = false;  // the last piece has been read
+};
 
 // One content line: name, parameters after ";", ":" and the value.
 class TVProperty {
@@ -103,7 +163,10 @@ public:
 
     // The object as text lines, and parsing text lines into the object.
     virtual QStringList Raw();
-    virtual void SetRaw(const QStringList& aLines);
+    void SetRaw(const QStringList& aLines);
+    // Parses the object's lines from aLines up to and with its END line; the
+    // lines behind that line are left unread.
+    void ReadLines(TVLineSource& aLines);
     // One parsed property line of the object (VERSION, X-FMA-STATE here).
     virtual void ReadProperty(TVProperty& aLine);
     // The child object for a nested block of that type, or nullptr to skip it.
@@ -134,6 +197,9 @@ public:
     int VFmaState = 3;
 
 protected:
+    // Takes a child read from the text; it is added to the list here.
+    virtual void ChildRead(std::unique_ptr<TVBaseObj> aChild);
+
     // The object's own property lines; filled by subclasses before Raw wraps them.
     QStringList FStrList;
 
@@ -157,6 +223,7 @@ public:
     QStringList Raw();
     // Parses the lines of a file (already unfolded); the storage is cleared first.
     void SetRaw(const QStringList& aLines);
+    void ReadLines(TVLineSource& aLines);
     // A VCALENDAR block (any case) gives a calendar; other types nothing.
     virtual std::unique_ptr<TVBaseObj> CreateChild(const QString& aType);
     // Writes UTF-8, lines folded at 75 octets. The file is written beside the
@@ -166,6 +233,8 @@ public:
     // Reads a file: a byte-order mark selects UTF-8 or UTF-16, else strict
     // UTF-8, else Windows-1252. EInOutError when it cannot be read.
     virtual void LoadFromFile(const QString& aFile);
+    // The bytes of a file; EInOutError when it cannot be read.
+    static QByteArray ReadFile(const QString& aFile);
     // Reads the bytes of a file held in memory, decoded as LoadFromFile does.
     void LoadFromBytes(const QByteArray& aBytes);
     void Clear();
