@@ -11,6 +11,7 @@
 #include "VCalendar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -142,6 +143,8 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
     }
     if (aItem.Bemerkung.endsWith(QChar(6)))
         aItem.Bemerkung.chop(1);
+    // Kept for as long as the roster is: without the room it grew into.
+    aItem.Bemerkung.squeeze();
 }
 
 void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept)
@@ -211,15 +214,21 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFile)
 {
-    return LeseKalender(TVObjStorage::ReadFile(aFile), aFile);
+    QFile file(aFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
+    TVFileLines lines(file, aFile);
+    return LeseKalender(lines, aFile);
 }
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LesenDaten(const QByteArray& aBytes, const QString& aFile)
 {
-    return LeseKalender(aBytes, aFile);
+    TVFileLines lines(aBytes);
+    return LeseKalender(lines, aFile);
 }
 
-std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(const QByteArray& aBytes, const QString& aFile)
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource& aLines, const QString& aFile)
 {
     // Each event is taken over as soon as it is read and let go: a roster of
     // decades is never held as a whole. Whether the file is taken at all is
@@ -272,10 +281,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(const QByteA
         }
     };
     TRosterStorage storage(uebernimm);
-    {
-        TVFileLines lines(aBytes);
-        storage.ReadLines(lines);
-    }
+    storage.ReadLines(aLines);
 
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     FCheckIn.clear();

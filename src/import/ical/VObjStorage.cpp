@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cctype>
 
@@ -147,27 +148,45 @@ QString Decode1252(QByteArrayView aBytes)
     return text;
 }
 
-// Strict UTF-8 throughout: read in pieces that end behind a line feed, which
-// never splits a character.
-bool IsUtf8(QByteArrayView aBytes)
-{
-    constexpr qsizetype kPiece = 1 << 18;
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    qsizetype pos = 0;
-    while (pos < aBytes.size()) {
-        qsizetype end = std::min(aBytes.size(), pos + kPiece);
-        if (end < aBytes.size()) {
-            const qsizetype lf = aBytes.sliced(end).indexOf('\n');
-            end = lf < 0 ? aBytes.size() : end + lf + 1;
-        }
-        (void)utf8.decode(aBytes.sliced(pos, end - pos));
-        if (utf8.hasError())
-            return false;
-        pos = end;
+constexpr qsizetype kPiece = 1 << 16;
+
+// Checks a file for strict UTF-8 piece by piece: a piece ends behind an ASCII
+// byte, which is never part of a longer character.
+class TUtf8Check {
+public:
+    void Add(QByteArrayView aBytes)
+    {
+        if (!FOk)
+            return;
+        FRest.append(aBytes);
+        qsizetype cut = FRest.size();
+        while (cut > 0 && static_cast<unsigned char>(FRest.at(cut - 1)) >= 0x80)
+            --cut;
+        if (cut == 0)
+            return;
+        // The decoder works when its result is taken.
+        const QString text = FUtf8.decode(QByteArrayView(FRest).first(cut));
+        FOk = !FUtf8.hasError();
+        FRest.remove(0, cut);
     }
-    return true;
-}
+    bool Failed() const { return !FOk; }
+    // After the last piece.
+    bool Ok()
+    {
+        if (FOk && !FRest.isEmpty()) {
+            const QString text = FUtf8.decode(QByteArrayView(FRest));
+            FOk = !FUtf8.hasError();
+            FRest.clear();
+        }
+        return FOk;
+    }
+
+private:
+    QStringDecoder FUtf8{QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QByteArray FRest;
+    bool FOk = true;
+};
 
 // The value as UTF-8 bytes held one per character (decoded from quoted-printable
 // or read as Windows-1252); false when it is no such byte string.
@@ -234,13 +253,64 @@ TVFileLines::TVFileLines(const QByteArray& aBytes) : FBytes(aBytes)
         FText = TVObjStorage::DecodeFile(FBytes);
         FBytes = QByteArray();
         FMode = TMode::Text;
-    } else if (IsUtf8(FBytes)) {
-        // The decoder drops a byte-order mark at the start of the file only.
-        if (FBytes.startsWith("\xEF\xBB\xBF"))
-            FPos = 3;
-    } else {
-        FMode = TMode::Win1252;
+        return;
     }
+    TUtf8Check check;
+    for (qsizetype pos = 0; pos < FBytes.size(); pos += kPiece)
+        check.Add(QByteArrayView(FBytes).sliced(pos, std::min(kPiece, FBytes.size() - pos)));
+    if (!check.Ok())
+        FMode = TMode::Win1252;
+    // The decoder drops a byte-order mark at the start of the file only.
+    else if (FBytes.startsWith("\xEF\xBB\xBF"))
+        FPos = 3;
+}
+
+TVFileLines::TVFileLines(QIODevice& aFile, const QString& aName) : FFile(&aFile), FName(aName)
+{
+    const QByteArray kopf = ReadPiece(kPiece);
+    if (kopf.startsWith("\xFF\xFE") || kopf.startsWith("\xFE\xFF")) {
+        QByteArray alles = kopf;
+        for (QByteArray p = ReadPiece(kPiece); !p.isEmpty(); p = ReadPiece(kPiece))
+            alles += p;
+        FText = TVObjStorage::DecodeFile(alles);
+        FMode = TMode::Text;
+        FFile = nullptr;
+        return;
+    }
+    TUtf8Check check;
+    check.Add(kopf);
+    for (QByteArray p = ReadPiece(kPiece); !p.isEmpty() && !check.Failed(); p = ReadPiece(kPiece))
+        check.Add(p);
+    const bool utf8 = check.Ok();
+    if (!utf8)
+        FMode = TMode::Win1252;
+    // The decoder drops a byte-order mark at the start of the file only.
+    if (!aFile.seek(utf8 && kopf.startsWith("\xEF\xBB\xBF") ? 3 : 0))
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(FName, aFile.errorString()));
+    FAllRead = false;
+}
+
+QByteArray TVFileLines::ReadPiece(qsizetype aMax)
+{
+    QByteArray b(aMax, Qt::Uninitialized);
+    const qint64 n = FFile->read(b.data(), aMax);
+    if (n < 0)
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(FName, FFile->errorString()));
+    b.truncate(n);
+    return b;
+}
+
+void TVFileLines::ReadMore()
+{
+    // A line longer than a piece doubles what is read: it is looked through a
+    // few times only.
+    FBytes.remove(0, FPos);
+    FPos = 0;
+    const QByteArray neu = ReadPiece(std::max(kPiece, FBytes.size()));
+    FAllRead = neu.isEmpty();
+    FBytes += neu;
 }
 
 QString TVFileLines::Decode(QByteArrayView aBytes) const
@@ -254,54 +324,68 @@ QString TVFileLines::Decode(QByteArrayView aBytes) const
 
 bool TVFileLines::Read(QString& aLine)
 {
-    if (FMode == TMode::Text)
-        return ReadFrom(QStringView(FText), aLine);
-    return ReadFrom(QByteArrayView(FBytes), aLine);
+    for (;;) {
+        const int r = FMode == TMode::Text ? Take(QStringView(FText), aLine) : Take(QByteArrayView(FBytes), aLine);
+        if (r >= 0)
+            return r > 0;
+        ReadMore();
+    }
 }
 
 template <typename View>
-bool TVFileLines::ReadFrom(View aText, QString& aLine)
+int TVFileLines::Take(View aText, QString& aLine)
 {
     // The text splits into pieces at CR LF, LF and CR; a piece that begins
     // with a blank continues the line before it (not so the first piece).
     if (FDone)
-        return false;
+        return 0;
     const qsizetype size = aText.size();
-    const auto piece = [&](qsizetype& aEnd) {
-        qsizetype e = FPos;
+    qsizetype pos = FPos;
+    bool done = false;
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> teile;
+    qsizetype start = pos;
+    for (;;) {
+        qsizetype e = start;
         while (e < size && aText[e] != u'\r' && aText[e] != u'\n')
             ++e;
-        aEnd = e;
-        const qsizetype from = FPos;
         if (e == size) {
-            FDone = true;
-            FPos = size;
-        } else {
-            FPos = e + (aText[e] == u'\r' && e + 1 < size && aText[e + 1] == u'\n' ? 2 : 1);
+            if (!FAllRead)
+                return -1;
+            teile.append({start, e});
+            pos = size;
+            done = true;
+            break;
         }
-        return from;
-    };
-    qsizetype end = 0;
-    const qsizetype from = piece(end);
-    if (FDone || FPos >= size || aText[FPos] != u' ') {
+        // A CR at the end of what was read may be followed by its LF.
+        if (aText[e] == u'\r' && e + 1 == size && !FAllRead)
+            return -1;
+        teile.append({start, e});
+        pos = e + (aText[e] == u'\r' && e + 1 < size && aText[e + 1] == u'\n' ? 2 : 1);
+        if (pos == size && !FAllRead)
+            return -1;
+        if (pos == size || aText[pos] != u' ')
+            break;
+        start = pos + 1;
+    }
+    FPos = pos;
+    FDone = done;
+    if (teile.size() == 1) {
+        const auto [from, end] = teile.front();
         if constexpr (std::is_same_v<View, QStringView>)
             aLine = aText.sliced(from, end - from).toString();
         else
             aLine = Decode(aText.sliced(from, end - from));
-        return true;
+        return 1;
     }
     // Continued: the bytes are joined first, a character may be split by the fold.
     std::conditional_t<std::is_same_v<View, QStringView>, QString, QByteArray> joined;
-    joined.append(aText.sliced(from, end - from));
-    while (!FDone && FPos < size && aText[FPos] == u' ') {
-        const qsizetype f = piece(end);
-        joined.append(aText.sliced(f + 1, end - f - 1));
-    }
+    for (const auto& [from, end] : teile)
+        joined.append(aText.sliced(from, end - from));
     if constexpr (std::is_same_v<View, QStringView>)
         aLine = std::move(joined);
     else
         aLine = Decode(joined);
-    return true;
+    return 1;
 }
 
 // ---- TVProperty ----
@@ -809,22 +893,14 @@ void TVObjStorage::SaveToFile(const QString& aFile)
             QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(aFile, file.errorString()));
 }
 
-QByteArray TVObjStorage::ReadFile(const QString& aFile)
+void TVObjStorage::LoadFromFile(const QString& aFile)
 {
     QFile file(aFile);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(aFile, file.errorString()));
-    return bytes;
-}
-
-void TVObjStorage::LoadFromFile(const QString& aFile)
-{
-    LoadFromBytes(ReadFile(aFile));
+    TVFileLines lines(file, aFile);
+    ReadLines(lines);
 }
 
 void TVObjStorage::LoadFromBytes(const QByteArray& aBytes)

@@ -9,6 +9,7 @@
 // properties an object keeps and which child objects it makes.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -60,27 +61,38 @@ private:
     qsizetype FPos = 0;
 };
 
-// The lines of a file's bytes, decoded as TVObjStorage::DecodeFile does and
-// unfolded as TVObjStorage::Unfold does, made one at a time: the bytes are
-// all that is held of the file.
+// The lines of a file, decoded as TVObjStorage::DecodeFile does and unfolded
+// as TVObjStorage::Unfold does, made one at a time.
 class TVFileLines : public TVLineSource {
 public:
+    // The bytes of a file held in memory.
     explicit TVFileLines(const QByteArray& aBytes);
+    // A file read piece by piece as its lines are taken; it is read twice, as
+    // its character set is known at its end only. aName names it in messages;
+    // EInOutError when it cannot be read.
+    TVFileLines(QIODevice& aFile, const QString& aName);
 
 protected:
     bool Read(QString& aLine) override;
 
 private:
     enum class TMode { Utf8, Win1252, Text };
+    // 1 with a line, 0 at the end, -1 when the bytes read so far do not tell
+    // where the line ends.
     template <typename View>
-    bool ReadFrom(View aText, QString& aLine);
+    int Take(View aText, QString& aLine);
     QString Decode(QByteArrayView aBytes) const;
+    QByteArray ReadPiece(qsizetype aMax);
+    void ReadMore();
 
-    QByteArray FBytes;  // the file (shared, not copied)
+    QIODevice* FFile = nullptr;
+    QString FName;
+    QByteArray FBytes;  // the file, or the part of it read and not yet taken
     QString FText;      // the file's text when it is UTF-16
     TMode FMode = TMode::Utf8;
     qsizetype FPos = 0;
-    bool FDone = false;  // the last piece has been read
+    bool FAllRead = true;  // FBytes run to the end of the file
+    bool FDone = false;    // the last piece has been taken
 };
 
 // One content line: name, parameters after ";", ":" and the value.
@@ -233,8 +245,6 @@ public:
     // Reads a file: a byte-order mark selects UTF-8 or UTF-16, else strict
     // UTF-8, else Windows-1252. EInOutError when it cannot be read.
     virtual void LoadFromFile(const QString& aFile);
-    // The bytes of a file; EInOutError when it cannot be read.
-    static QByteArray ReadFile(const QString& aFile);
     // Reads the bytes of a file held in memory, decoded as LoadFromFile does.
     void LoadFromBytes(const QByteArray& aBytes);
     void Clear();

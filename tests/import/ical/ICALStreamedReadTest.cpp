@@ -12,6 +12,7 @@
 #include "VCalendar.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QtCore/QStringEncoder>
@@ -36,7 +37,7 @@ QByteArray Utf16(const QString& aText, QStringEncoder::Encoding aEncoding, const
 
 // The read as it was: the whole file into a calendar, the calendar written out
 // and read again, then the events of that calendar.
-QString GelesenWieFrueher(const QByteArray& aBytes, const QString& aFile)
+QString GelesenWieFrueher(const QByteArray& aBytes)
 {
     TVObjStorage storage;
     storage.SetRaw(TVObjStorage::Unfold(TVObjStorage::DecodeFile(aBytes)));
@@ -146,8 +147,29 @@ TEST(ICALStreamedReadTest, FileLinesAreTheUnfoldedTextOfTheWholeFile)
         {"utf-16be", Utf16(umlaute, QStringEncoder::Utf16BE, "\xFE\xFF")},
     };
     for (const auto& c : cases) {
+        const QStringList ganz = TVObjStorage::Unfold(TVObjStorage::DecodeFile(c.bytes));
         TVFileLines lines(c.bytes);
-        EXPECT_EQ(AlleZeilen(lines), TVObjStorage::Unfold(TVObjStorage::DecodeFile(c.bytes))) << c.name;
+        EXPECT_EQ(AlleZeilen(lines), ganz) << c.name;
+        QBuffer datei;
+        datei.setData(c.bytes);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        TVFileLines gelesen(datei, QStringLiteral("roster.ics"));
+        EXPECT_EQ(AlleZeilen(gelesen), ganz) << c.name << " read from a file";
+    }
+
+    // A file is read in pieces of 64 KiB: line ends, continuations and characters
+    // at the border of two pieces, and lines longer than a piece.
+    for (const QByteArray& ende : {QByteArray("\r\n x\r\n\xC3\xBC\r\n"), QByteArray("\r\r\n \xE2\x82\xAC\n"),
+                                   QByteArray("\xF0\x9F\x98\x80\r"), QByteArray("\r\n\xFC")}) {
+        for (int vorn : {65536 - 4, 65536 - 3, 65536 - 2, 65536 - 1, 65536, 65536 + 1, 3 * 65536 + 7}) {
+            const QByteArray bytes = QByteArray("A:") + QByteArray(vorn - 2, 'x') + ende + "B:1";
+            QBuffer datei;
+            datei.setData(bytes);
+            ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+            TVFileLines gelesen(datei, QStringLiteral("roster.ics"));
+            EXPECT_EQ(AlleZeilen(gelesen), TVObjStorage::Unfold(TVObjStorage::DecodeFile(bytes)))
+                << vorn << " " << ende.toHex().toStdString();
+        }
     }
 
     // Long files cross the pieces the UTF-8 check reads in.
@@ -236,7 +258,7 @@ TEST(ICALStreamedReadTest, TheReadGivesWhatTheWholeCalendarGave)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GelesenJetzt(c.bytes, QStringLiteral("roster.ics")).toStdString(),
-                  GelesenWieFrueher(c.bytes, QStringLiteral("roster.ics")).toStdString())
+                  GelesenWieFrueher(c.bytes).toStdString())
             << c.name;
 }
 
