@@ -640,10 +640,13 @@ void TVBaseObj::Clear()
 
 void TVBaseObj::ReadProperty(TVProperty& aLine)
 {
+    // Names of another length never match, whatever their case.
     const QString name = aLine.PropertyName();
-    if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0) {
+    const QLatin1String version("VERSION");
+    const QLatin1String fmaState("X-FMA-STATE");
+    if (name.size() == version.size() && name.compare(version, Qt::CaseInsensitive) == 0) {
         VVersion = aLine.PropertyValue();
-    } else if (name.compare(QLatin1String("X-FMA-STATE"), Qt::CaseInsensitive) == 0) {
+    } else if (name.size() == fmaState.size() && name.compare(fmaState, Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const int v = aLine.PropertyValue().trimmed().toInt(&ok);
         if (!ok)
