@@ -1,19 +1,39 @@
 // The iCalendar text model and the airline's iCalendar roster on a file's bytes:
 // the first byte picks the reader, the rest is the file.
 
+#include "CommonUtils.h"
 #include "FuzzSupport.h"
 #include "ICALEinlesen.h"
+#include "ModelBaseTime.h"
 #include "VCalendar.h"
 #include "VObjStorage.h"
+
+#include <algorithm>
+#include <functional>
+#include <typeinfo>
 
 namespace {
 
 using tarv::fuzz::Expect;
 using tarv::fuzz::ExpectEqual;
 
+// The lines made one at a time are those of the whole text decoded and unfolded.
+void Zeilen(const QByteArray& aBytes)
+{
+    TVFileLines lines(aBytes);
+    QStringList made;
+    QString l;
+    while (lines.Next(l))
+        made << l;
+    ExpectEqual(made.join(QLatin1Char('\n')),
+                TVObjStorage::Unfold(TVObjStorage::DecodeFile(aBytes)).join(QLatin1Char('\n')),
+                "the lines read one at a time differ from the unfolded text");
+}
+
 // The text model: read, written back and read again gives the same text.
 void Textmodell(const QByteArray& aBytes)
 {
+    Zeilen(aBytes);
     TVObjStorage storage;
     storage.LoadFromBytes(aBytes);
     const QStringList einmal = storage.Raw();
@@ -23,8 +43,81 @@ void Textmodell(const QByteArray& aBytes)
                 "the text model does not read back what it wrote");
 }
 
+// What a read kept, or the exception it raised.
+QString Ausgang(const std::function<std::pair<std::vector<std::unique_ptr<TIcalFlug>>, int>()>& aLesen)
+{
+    try {
+        const auto [items, ohne] = aLesen();
+        QString s = TICALEinlesen::Listing(items) + QString::number(ohne);
+        for (const auto& f : items)
+            s += QLatin1Char('\n') + f->SInfo + QLatin1Char('|') + f->sreq + QLatin1Char('|') + f->sdep +
+                 QLatin1Char('|') + f->Bemerkung;
+        return s;
+    } catch (const Exception& e) {
+        return QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") + e.Message();
+    }
+}
+
+// The roster read through the whole calendar, written out and read back.
+std::pair<std::vector<std::unique_ptr<TIcalFlug>>, int> DurchDenKalender(const QByteArray& aBytes)
+{
+    std::vector<std::unique_ptr<TIcalFlug>> kept;
+    TVObjStorage storage;
+    storage.SetRaw(TVObjStorage::Unfold(TVObjStorage::DecodeFile(aBytes)));
+    if (!storage.FehlendesEnde().isEmpty())
+        throw EImportError(
+            QStringLiteral("Die Datei \"%1\" endet vorzeitig (\"%2\" fehlt); es wurde nichts eingelesen.")
+                .arg(QStringLiteral("roster.ics"), storage.FehlendesEnde()));
+    if (storage.Count() != 1)
+        return {std::move(kept), 0};
+    if (static_cast<const TVCalendar*>(storage.Item(0))->IstEigenerExport())
+        throw EImportError(
+            QStringLiteral("%1 ist ein Kalender-Export dieses Programms, kein Dienstplan, und wird nicht eingelesen.")
+                .arg(QStringLiteral("roster.ics")));
+    TVCalendar cal;
+    cal.SetRaw(storage.Item(0)->Raw());
+    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
+    int ohne = 0;
+    const auto utc = [](const TVCalDateTime& d) { return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime()); };
+    for (int n = 0; n < cal.Count(); ++n) {
+        const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
+        if (!e->VDtStart.IsSet()) {
+            ++ohne;
+            continue;
+        }
+        auto f = std::make_unique<TIcalFlug>();
+        f->SDuty = e->VSummary.PropertyValue();
+        if (f->SDuty.startsWith(QLatin1String("* ")))
+            f->SDuty.remove(0, 2);
+        f->Plan()->SetUTCStart(utc(e->VDtStart));
+        if (e->VDtEnd.IsSet())
+            f->Plan()->SetUTCEnde(utc(e->VDtEnd));
+        if (e->VLocation.IsSet())
+            f->sdep = e->VLocation.PropertyValue();
+        f->SInfo = e->VDescription.PropertyValue();
+        f->sreq = e->VCategories.PropertyValue();
+        gelesen.push_back(std::move(f));
+    }
+    const auto frueher = [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); };
+    std::stable_sort(gelesen.begin(), gelesen.end(), frueher);
+    TICALEinlesen k;
+    for (auto& f : gelesen)
+        k.Klassifiziere(std::move(f), kept);
+    std::stable_sort(kept.begin(), kept.end(), frueher);
+    return {std::move(kept), ohne};
+}
+
 void Dienstplan(const QByteArray& aBytes)
 {
+    // The read event by event gives what the read through the whole calendar gave.
+    ExpectEqual(Ausgang([&] {
+                    TICALEinlesen r;
+                    auto items = r.LesenDaten(aBytes, QStringLiteral("roster.ics"));
+                    return std::make_pair(std::move(items), r.OhneBeginn());
+                }),
+                Ausgang([&] { return DurchDenKalender(aBytes); }),
+                "the roster read event by event differs from the read through the calendar");
+
     TICALEinlesen r;
     const auto items = r.LesenDaten(aBytes, QStringLiteral("roster.ics"));
     Expect(r.OhneBeginn() >= 0, "a negative count of skipped events");

@@ -11,9 +11,12 @@
 #include "VCalendar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 namespace {
 
@@ -57,6 +60,29 @@ void Normalisiere(TIcalFlug& f)
     if (MinutenDesTages(e) == MinutenDesTages(s))
         p->SetUTCEnde(LTToUTC(e - kMinute));
 }
+
+// The storage of a roster: the first calendar hands its entities on as they
+// are read; those of any further calendar (the file is refused then) are dropped.
+class TRosterStorage : public TVObjStorage {
+public:
+    explicit TRosterStorage(std::function<void(std::unique_ptr<TVCalEntity>)> aSink) : FSink(std::move(aSink)) {}
+
+    std::unique_ptr<TVBaseObj> CreateChild(const QString& aType) override
+    {
+        auto obj = TVObjStorage::CreateChild(aType);
+        if (auto* cal = dynamic_cast<TVCalendar*>(obj.get())) {
+            if (FKalender++ == 0)
+                cal->SetEntitySink(FSink);
+            else
+                cal->SetEntitySink([](std::unique_ptr<TVCalEntity>) {});
+        }
+        return obj;
+    }
+
+private:
+    std::function<void(std::unique_ptr<TVCalEntity>)> FSink;
+    int FKalender = 0;
+};
 
 }  // namespace
 
@@ -117,6 +143,8 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
     }
     if (aItem.Bemerkung.endsWith(QChar(6)))
         aItem.Bemerkung.chop(1);
+    // Kept for as long as the roster is: without the room it grew into.
+    aItem.Bemerkung.squeeze();
 }
 
 void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept)
@@ -186,20 +214,75 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFile)
 {
-    TVObjStorage storage;
-    storage.LoadFromFile(aFile);
-    return LeseKalender(storage, aFile);
+    QFile file(aFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
+    TVFileLines lines(file, aFile);
+    return LeseKalender(lines, aFile);
 }
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LesenDaten(const QByteArray& aBytes, const QString& aFile)
 {
-    TVObjStorage storage;
-    storage.LoadFromBytes(aBytes);
-    return LeseKalender(storage, aFile);
+    TVFileLines lines(aBytes);
+    return LeseKalender(lines, aFile);
 }
 
-std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVObjStorage& storage, const QString& aFile)
+std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource& aLines, const QString& aFile)
 {
+    // Each event is taken over as soon as it is read and let go: a roster of
+    // decades is never held as a whole. Whether the file is taken at all is
+    // known at its end only; what fails on the way is raised then, in the
+    // order the checks below have.
+    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
+    int ohneBeginn = 0;
+    int ohneBeginnBisFehler = -1;
+    std::exception_ptr leseFehler;
+    std::exception_ptr uebernahmeFehler;
+    const auto uebernimm = [&](std::unique_ptr<TVCalEntity> aGelesen) {
+        if (leseFehler)
+            return;
+        // The calendar kept events and to-dos only; the entity is taken as it
+        // reads back from its own text.
+        const QString typ = aGelesen->VType.PropertyValue();
+        if (typ != QLatin1String("VEVENT") && typ != QLatin1String("VTODO"))
+            return;
+        TVCalEntity e;
+        try {
+            e.SetRaw(aGelesen->Raw());
+        } catch (...) {
+            leseFehler = std::current_exception();
+            return;
+        }
+        aGelesen.reset();
+        if (uebernahmeFehler)
+            return;
+        try {
+            // Without its day an entry belongs nowhere.
+            if (!e.VDtStart.IsSet()) {
+                ++ohneBeginn;
+                return;
+            }
+            auto f = std::make_unique<TIcalFlug>();
+            f->SDuty = e.VSummary.PropertyValue();
+            if (f->SDuty.startsWith(QLatin1String("* ")))
+                f->SDuty.remove(0, 2);
+            f->Plan()->SetUTCStart(AlsUTC(e.VDtStart));
+            if (e.VDtEnd.IsSet())
+                f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
+            if (e.VLocation.IsSet())
+                f->sdep = e.VLocation.PropertyValue();
+            f->SInfo = e.VDescription.PropertyValue();
+            f->sreq = e.VCategories.PropertyValue();
+            gelesen.push_back(std::move(f));
+        } catch (...) {
+            uebernahmeFehler = std::current_exception();
+            ohneBeginnBisFehler = ohneBeginn;
+        }
+    };
+    TRosterStorage storage(uebernimm);
+    storage.ReadLines(aLines);
+
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     FCheckIn.clear();
     FZuViele = false;
@@ -220,32 +303,13 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVObjStorage
         throw EImportError(
             QStringLiteral("%1 ist ein Kalender-Export dieses Programms, kein Dienstplan, und wird nicht eingelesen.")
                 .arg(aFile));
-    TVCalendar cal;
-    cal.SetRaw(storage.Item(0)->Raw());
-    storage.Clear();
-    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
-    for (int n = 0; n < cal.Count(); ++n) {
-        const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
-        if (!e)
-            continue;
-        // Without its day an entry belongs nowhere.
-        if (!e->VDtStart.IsSet()) {
-            ++FOhneBeginn;
-            continue;
-        }
-        auto f = std::make_unique<TIcalFlug>();
-        f->SDuty = e->VSummary.PropertyValue();
-        if (f->SDuty.startsWith(QLatin1String("* ")))
-            f->SDuty.remove(0, 2);
-        f->Plan()->SetUTCStart(AlsUTC(e->VDtStart));
-        if (e->VDtEnd.IsSet())
-            f->Plan()->SetUTCEnde(AlsUTC(e->VDtEnd));
-        if (e->VLocation.IsSet())
-            f->sdep = e->VLocation.PropertyValue();
-        f->SInfo = e->VDescription.PropertyValue();
-        f->sreq = e->VCategories.PropertyValue();
-        gelesen.push_back(std::move(f));
+    if (leseFehler)
+        std::rethrow_exception(leseFehler);
+    if (uebernahmeFehler) {
+        FOhneBeginn = ohneBeginnBisFehler;
+        std::rethrow_exception(uebernahmeFehler);
     }
+    FOhneBeginn = ohneBeginn;
     // Check-in, check-out and hotel belong to the duty next to them in time,
     // and legs are numbered in the order they are flown, whatever order the
     // file lists them in; equal starts keep the file's order.

@@ -12,7 +12,7 @@
 #include <vector>
 
 class TVCalEntity;
-class TVObjStorage;
+class TVLineSource;
 
 // One event of the file.
 class TIcalFlug : public TImpFlug {
@@ -68,8 +68,8 @@ public:
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
 private:
-    // Reads the calendar out of aStorage, which it empties on the way.
-    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVObjStorage& aStorage, const QString& aFile);
+    // Reads the calendar of a file's lines event by event.
+    std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVLineSource& aLines, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
     QString FCheckIn;       // pending check-in time "hh:mm"

@@ -12,6 +12,18 @@ const char* const kPropNames[VCalPropertyCount] = {
     "CATEGORIES", "CLASS",         "DALARM",      "EXDATE",    "MALARM",      "PALARM",     "RDATE",
     "RESOURCES",  "STATUS",        "X-IRMC-LUID", "X-ALERTED", "DTSTAMP"};
 
+// The names as views, their lengths counted once.
+const std::array<QLatin1String, VCalPropertyCount>& PropNames()
+{
+    static const auto names = [] {
+        std::array<QLatin1String, VCalPropertyCount> a;
+        for (int i = 0; i < VCalPropertyCount; ++i)
+            a[static_cast<size_t>(i)] = QLatin1String(kPropNames[i]);
+        return a;
+    }();
+    return names;
+}
+
 const QString kStatusTexts[] = {QStringLiteral("UNKNOWN"),  QStringLiteral("ACCEPTED"),  QStringLiteral("NEEDS ACTION"),
                                 QStringLiteral("SENT"),     QStringLiteral("TENTATIVE"), QStringLiteral("CONFIRMED"),
                                 QStringLiteral("DECLINED"), QStringLiteral("COMPLETED"), QStringLiteral("DELEGATED")};
@@ -484,8 +496,11 @@ void TVCalEntity::ReadProperty(TVProperty& aLine)
 {
     TVBaseObj::ReadProperty(aLine);
     const QString name = aLine.PropertyName();
+    const auto& names = PropNames();
     for (int i = 0; i < VCalPropertyCount; ++i) {
-        if (name.compare(QLatin1String(kPropNames[i]), Qt::CaseInsensitive) != 0)
+        // Names of another length never match, whatever their case.
+        const QLatin1String n = names[static_cast<size_t>(i)];
+        if (name.size() != n.size() || name.compare(n, Qt::CaseInsensitive) != 0)
             continue;
         if (TVProperty* p = PropertyOf(static_cast<VCalEntPropertyType>(i))) {
             // Parameters travel with the line (a DTSTART keeps "VALUE=DATE").
@@ -579,6 +594,16 @@ void TVCalendar::Clear()
     TVBaseObj::Clear();
     VType.SetEntityType(TVType::tenVCalendar);
     VProdID.clear();
+}
+
+void TVCalendar::ChildRead(std::unique_ptr<TVBaseObj> aChild)
+{
+    if (!FEntitySink) {
+        TVBaseObj::ChildRead(std::move(aChild));
+        return;
+    }
+    // The calendar makes nothing but entities.
+    FEntitySink(std::unique_ptr<TVCalEntity>(static_cast<TVCalEntity*>(aChild.release())));
 }
 
 TVCalEntity* TVCalendar::GetCalEntityByItemIndex(int n) const

@@ -8,6 +8,7 @@
 #include "VObjStorage.h"
 
 #include <array>
+#include <functional>
 
 // The properties an entity knows, in this order; VCalPropertyName gives the names.
 enum class VCalEntPropertyType {
@@ -217,6 +218,9 @@ public:
     std::unique_ptr<TVBaseObj> CreateChild(const QString& aType) override;
     void Clear() override;
 
+    // Each entity read is handed to aSink instead of being kept; nullptr keeps them.
+    void SetEntitySink(std::function<void(std::unique_ptr<TVCalEntity>)> aSink) { FEntitySink = std::move(aSink); }
+
     TVCalEntity* GetCalEntityByItemIndex(int n) const;
     TVCalEntity* GetCalEntityByLuid(const QString& aLuid) const;
 
@@ -227,4 +231,10 @@ public:
     static const QString EigeneProdID;
     // The calendar was written by this program: its PRODID is the program's own.
     bool IstEigenerExport() const;
+
+protected:
+    void ChildRead(std::unique_ptr<TVBaseObj> aChild) override;
+
+private:
+    std::function<void(std::unique_ptr<TVCalEntity>)> FEntitySink;
 };

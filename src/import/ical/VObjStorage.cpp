@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -67,30 +69,124 @@ bool IsEmptyLine(const QString& aLine)
     return TrimControl(aLine).isEmpty();
 }
 
-// The lines of a block that opens at aLines[aFrom] with type aType: up to and
+// The lines of a block that opens with aFirst (of type aType): up to and
 // including the first line that begins with "END:" + aType exactly, or to the
-// end of the input. aNext receives the index behind the block, aFehlt the END
-// line when the input ended before it (else it stays as it was).
-QStringList TakeBlock(const QStringList& aLines, int aFrom, const QString& aType, int& aNext, QString& aFehlt)
+// end of aLines. aFehlt receives the END line when the lines ended before it
+// (else it stays as it was).
+QStringList TakeBlock(TVLineSource& aLines, const QString& aFirst, const QString& aType, QString& aFehlt)
 {
     const QString ende = QStringLiteral("END:") + aType;
     QStringList block;
-    block << aLines.at(aFrom);
-    int i = aFrom + 1;
+    block << aFirst;
+    QString l;
     bool geschlossen = false;
-    for (; i < aLines.size(); ++i) {
-        block << aLines.at(i);
-        if (aLines.at(i).startsWith(ende)) {
+    while (aLines.Next(l)) {
+        block << l;
+        if (l.startsWith(ende)) {
             geschlossen = true;
-            ++i;
             break;
         }
     }
     if (!geschlossen && aFehlt.isEmpty())
         aFehlt = ende;
-    aNext = i;
     return block;
 }
+
+// The lines of a block read from the lines of its parent, aFirst first: they
+// end with the first line behind it that begins with "END:" + aType exactly.
+class TBlockLines : public TVLineSource {
+public:
+    TBlockLines(TVLineSource& aParent, const QString& aFirst, const QString& aType)
+        : FParent(aParent), FFirst(aFirst), FEnde(QStringLiteral("END:") + aType)
+    {
+    }
+    // Reads what is left of the block.
+    void Drain()
+    {
+        QString l;
+        while (Next(l)) {
+        }
+    }
+    bool Geschlossen() const { return FGeschlossen; }
+    const QString& Ende() const { return FEnde; }
+
+protected:
+    bool Read(QString& aLine) override
+    {
+        if (FErste) {
+            FErste = false;
+            aLine = FFirst;
+            return true;
+        }
+        if (FGeschlossen || !FParent.Next(aLine))
+            return false;
+        FGeschlossen = aLine.startsWith(FEnde);
+        return true;
+    }
+
+private:
+    TVLineSource& FParent;
+    QString FFirst;
+    QString FEnde;
+    bool FErste = true;
+    bool FGeschlossen = false;
+};
+
+// Windows-1252: Latin-1 apart from the bytes 0x80 to 0x9F.
+QString Decode1252(QByteArrayView aBytes)
+{
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(aBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : aBytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b >= 0x80 && b <= 0x9F ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+constexpr qsizetype kPiece = 1 << 16;
+
+// Checks a file for strict UTF-8 piece by piece: a piece ends behind an ASCII
+// byte, which is never part of a longer character.
+class TUtf8Check {
+public:
+    void Add(QByteArrayView aBytes)
+    {
+        if (!FOk)
+            return;
+        FRest.append(aBytes);
+        qsizetype cut = FRest.size();
+        while (cut > 0 && static_cast<unsigned char>(FRest.at(cut - 1)) >= 0x80)
+            --cut;
+        if (cut == 0)
+            return;
+        // The decoder works when its result is taken.
+        const QString text = FUtf8.decode(QByteArrayView(FRest).first(cut));
+        FOk = !FUtf8.hasError();
+        FRest.remove(0, cut);
+    }
+    bool Failed() const { return !FOk; }
+    // After the last piece.
+    bool Ok()
+    {
+        if (FOk && !FRest.isEmpty()) {
+            const QString text = FUtf8.decode(QByteArrayView(FRest));
+            FOk = !FUtf8.hasError();
+            FRest.clear();
+        }
+        return FOk;
+    }
+
+private:
+    QStringDecoder FUtf8{QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QByteArray FRest;
+    bool FOk = true;
+};
 
 // The value as UTF-8 bytes held one per character (decoded from quoted-printable
 // or read as Windows-1252); false when it is no such byte string.
@@ -110,6 +206,186 @@ bool DecodeUtf8Chars(const QString& aValue, QString& aResult)
 QString VTypeText(TVType aType)
 {
     return kTypeTexts[static_cast<int>(aType)];
+}
+
+// ---- TVLineSource ----
+
+bool TVLineSource::Fill()
+{
+    if (!FHasAhead && !FAtEnd) {
+        FHasAhead = Read(FAhead);
+        FAtEnd = !FHasAhead;
+    }
+    return FHasAhead;
+}
+
+bool TVLineSource::Next(QString& aLine)
+{
+    if (!Fill())
+        return false;
+    aLine = std::move(FAhead);
+    FAhead = QString();
+    FHasAhead = false;
+    return true;
+}
+
+bool TVLineSource::HasNext()
+{
+    return Fill();
+}
+
+bool TVLineSource::NextBeginsWithBlank()
+{
+    return Fill() && FAhead.startsWith(QLatin1Char(' '));
+}
+
+bool TVListLines::Read(QString& aLine)
+{
+    if (FPos >= FLines.size())
+        return false;
+    aLine = FLines.at(FPos++);
+    return true;
+}
+
+TVFileLines::TVFileLines(const QByteArray& aBytes) : FBytes(aBytes)
+{
+    if (FBytes.startsWith("\xFF\xFE") || FBytes.startsWith("\xFE\xFF")) {
+        FText = TVObjStorage::DecodeFile(FBytes);
+        FBytes = QByteArray();
+        FMode = TMode::Text;
+        return;
+    }
+    TUtf8Check check;
+    for (qsizetype pos = 0; pos < FBytes.size(); pos += kPiece)
+        check.Add(QByteArrayView(FBytes).sliced(pos, std::min(kPiece, FBytes.size() - pos)));
+    if (!check.Ok())
+        FMode = TMode::Win1252;
+    // The decoder drops a byte-order mark at the start of the file only.
+    else if (FBytes.startsWith("\xEF\xBB\xBF"))
+        FPos = 3;
+}
+
+TVFileLines::TVFileLines(QIODevice& aFile, const QString& aName) : FFile(&aFile), FName(aName)
+{
+    const QByteArray kopf = ReadPiece(kPiece);
+    if (kopf.startsWith("\xFF\xFE") || kopf.startsWith("\xFE\xFF")) {
+        QByteArray alles = kopf;
+        for (QByteArray p = ReadPiece(kPiece); !p.isEmpty(); p = ReadPiece(kPiece))
+            alles += p;
+        FText = TVObjStorage::DecodeFile(alles);
+        FMode = TMode::Text;
+        FFile = nullptr;
+        return;
+    }
+    TUtf8Check check;
+    check.Add(kopf);
+    for (QByteArray p = ReadPiece(kPiece); !p.isEmpty() && !check.Failed(); p = ReadPiece(kPiece))
+        check.Add(p);
+    const bool utf8 = check.Ok();
+    if (!utf8)
+        FMode = TMode::Win1252;
+    // The decoder drops a byte-order mark at the start of the file only.
+    if (!aFile.seek(utf8 && kopf.startsWith("\xEF\xBB\xBF") ? 3 : 0))
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(FName, aFile.errorString()));
+    FAllRead = false;
+}
+
+QByteArray TVFileLines::ReadPiece(qsizetype aMax)
+{
+    QByteArray b(aMax, Qt::Uninitialized);
+    const qint64 n = FFile->read(b.data(), aMax);
+    if (n < 0)
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(FName, FFile->errorString()));
+    b.truncate(n);
+    return b;
+}
+
+void TVFileLines::ReadMore()
+{
+    // A line longer than a piece doubles what is read: it is looked through a
+    // few times only.
+    FBytes.remove(0, FPos);
+    FPos = 0;
+    const QByteArray neu = ReadPiece(std::max(kPiece, FBytes.size()));
+    FAllRead = neu.isEmpty();
+    FBytes += neu;
+}
+
+QString TVFileLines::Decode(QByteArrayView aBytes) const
+{
+    if (FMode == TMode::Win1252)
+        return Decode1252(aBytes);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(aBytes);
+}
+
+bool TVFileLines::Read(QString& aLine)
+{
+    for (;;) {
+        const int r = FMode == TMode::Text ? Take(QStringView(FText), aLine) : Take(QByteArrayView(FBytes), aLine);
+        if (r >= 0)
+            return r > 0;
+        ReadMore();
+    }
+}
+
+template <typename View>
+int TVFileLines::Take(View aText, QString& aLine)
+{
+    // The text splits into pieces at CR LF, LF and CR; a piece that begins
+    // with a blank continues the line before it (not so the first piece).
+    if (FDone)
+        return 0;
+    const qsizetype size = aText.size();
+    qsizetype pos = FPos;
+    bool done = false;
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> teile;
+    qsizetype start = pos;
+    for (;;) {
+        qsizetype e = start;
+        while (e < size && aText[e] != u'\r' && aText[e] != u'\n')
+            ++e;
+        if (e == size) {
+            if (!FAllRead)
+                return -1;
+            teile.append({start, e});
+            pos = size;
+            done = true;
+            break;
+        }
+        // A CR at the end of what was read may be followed by its LF.
+        if (aText[e] == u'\r' && e + 1 == size && !FAllRead)
+            return -1;
+        teile.append({start, e});
+        pos = e + (aText[e] == u'\r' && e + 1 < size && aText[e + 1] == u'\n' ? 2 : 1);
+        if (pos == size && !FAllRead)
+            return -1;
+        if (pos == size || aText[pos] != u' ')
+            break;
+        start = pos + 1;
+    }
+    FPos = pos;
+    FDone = done;
+    if (teile.size() == 1) {
+        const auto [from, end] = teile.front();
+        if constexpr (std::is_same_v<View, QStringView>)
+            aLine = aText.sliced(from, end - from).toString();
+        else
+            aLine = Decode(aText.sliced(from, end - from));
+        return 1;
+    }
+    // Continued: the bytes are joined first, a character may be split by the fold.
+    std::conditional_t<std::is_same_v<View, QStringView>, QString, QByteArray> joined;
+    for (const auto& [from, end] : teile)
+        joined.append(aText.sliced(from, end - from));
+    if constexpr (std::is_same_v<View, QStringView>)
+        aLine = std::move(joined);
+    else
+        aLine = Decode(joined);
+    return 1;
 }
 
 // ---- TVProperty ----
@@ -364,10 +640,13 @@ void TVBaseObj::Clear()
 
 void TVBaseObj::ReadProperty(TVProperty& aLine)
 {
+    // Names of another length never match, whatever their case.
     const QString name = aLine.PropertyName();
-    if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0) {
+    const QLatin1String version("VERSION");
+    const QLatin1String fmaState("X-FMA-STATE");
+    if (name.size() == version.size() && name.compare(version, Qt::CaseInsensitive) == 0) {
         VVersion = aLine.PropertyValue();
-    } else if (name.compare(QLatin1String("X-FMA-STATE"), Qt::CaseInsensitive) == 0) {
+    } else if (name.size() == fmaState.size() && name.compare(fmaState, Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const int v = aLine.PropertyValue().trimmed().toInt(&ok);
         if (!ok)
@@ -400,20 +679,37 @@ QStringList TVBaseObj::Raw()
 
 void TVBaseObj::SetRaw(const QStringList& aLines)
 {
+    TVListLines lines(aLines);
+    ReadLines(lines);
+}
+
+void TVBaseObj::ChildRead(std::unique_ptr<TVBaseObj> aChild)
+{
+    Add(std::move(aChild));
+}
+
+void TVBaseObj::ReadLines(TVLineSource& aLines)
+{
     FItems.clear();
     FItemCounter = 0;
     FFehlendesEnde.clear();
     TVProperty line(this);
-    for (int i = 0; i < aLines.size(); ++i) {
-        if (IsEmptyLine(aLines.at(i)))
+    QString raw;
+    bool erste = true;
+    while (aLines.Next(raw)) {
+        // The first line opens the object unless a quoted-printable value ran on.
+        bool amAnfang = erste;
+        erste = false;
+        if (IsEmptyLine(raw))
             continue;
         line.Clear();
-        line.SetText(aLines.at(i));
+        line.SetText(raw);
         if (line.FindParam(QStringLiteral("QUOTED-PRINTABLE")) >= 0) {
             QString value = line.PropertyValue();
-            while (value.endsWith(QLatin1Char('=')) && i + 1 < aLines.size()) {
+            while (value.endsWith(QLatin1Char('=')) && aLines.Next(raw)) {
                 value.chop(1);
-                value += aLines.at(++i);
+                value += raw;
+                amAnfang = false;
             }
             line.SetPropertyValue(DecodeQuotedPrintable(value));
             QStringList params = line.PropertyParams();
@@ -426,28 +722,29 @@ void TVBaseObj::SetRaw(const QStringList& aLines)
         }
         const QString name = line.PropertyName();
         if (name.startsWith(QLatin1String("BEGIN"))) {
-            if (i == 0) {
+            if (amAnfang) {
                 VType.SetPropertyValue(line.PropertyValue());
                 continue;
             }
-            int next = i + 1;
-            const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next, FFehlendesEnde);
-            if (auto child = CreateChild(line.PropertyValue())) {
+            // A nested block begins with the last line read.
+            const QString type = line.PropertyValue();
+            const QStringList block = TakeBlock(aLines, raw, type, FFehlendesEnde);
+            if (auto child = CreateChild(type)) {
                 child->SetRaw(block);
                 if (FFehlendesEnde.isEmpty())
                     FFehlendesEnde = child->FehlendesEnde();
-                Add(std::move(child));
+                ChildRead(std::move(child));
             }
-            i = next - 1;
             continue;
         }
         if (name.startsWith(QLatin1String("END")) && line.PropertyValue() == VType.PropertyValue())
             break;
         // Lines given without unfolding still continue here.
-        QString text = aLines.at(i);
+        QString text = raw;
         bool more = false;
-        while (i + 1 < aLines.size() && aLines.at(i + 1).startsWith(QLatin1Char(' '))) {
-            text += aLines.at(++i).mid(1);
+        while (aLines.NextBeginsWithBlank()) {
+            aLines.Next(raw);
+            text += QStringView(raw).mid(1);
             more = true;
         }
         if (more) {
@@ -493,24 +790,35 @@ QStringList TVObjStorage::Raw()
 
 void TVObjStorage::SetRaw(const QStringList& aLines)
 {
+    TVListLines lines(aLines);
+    ReadLines(lines);
+}
+
+void TVObjStorage::ReadLines(TVLineSource& aLines)
+{
     Clear();
     TVProperty line(nullptr);
-    for (int i = 0; i < aLines.size(); ++i) {
-        if (IsEmptyLine(aLines.at(i)))
+    QString raw;
+    while (aLines.Next(raw)) {
+        if (IsEmptyLine(raw))
             continue;
         line.Clear();
-        line.SetText(aLines.at(i));
+        line.SetText(raw);
         if (!line.PropertyName().startsWith(QLatin1String("BEGIN")))
             continue;
-        int next = i + 1;
-        const QStringList block = TakeBlock(aLines, i, line.PropertyValue(), next, FFehlendesEnde);
-        if (auto obj = CreateChild(line.PropertyValue())) {
-            obj->SetRaw(block);
+        // The object reads its own lines; the rest of its block is passed over.
+        TBlockLines block(aLines, raw, line.PropertyValue());
+        auto obj = CreateChild(line.PropertyValue());
+        if (obj)
+            obj->ReadLines(block);
+        block.Drain();
+        if (!block.Geschlossen() && FFehlendesEnde.isEmpty())
+            FFehlendesEnde = block.Ende();
+        if (obj) {
             if (FFehlendesEnde.isEmpty())
                 FFehlendesEnde = obj->FehlendesEnde();
             Add(std::move(obj));
         }
-        i = next - 1;
     }
 }
 
@@ -594,18 +902,13 @@ void TVObjStorage::LoadFromFile(const QString& aFile)
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: %2").arg(aFile, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(aFile, file.errorString()));
-    LoadFromBytes(bytes);
+    TVFileLines lines(file, aFile);
+    ReadLines(lines);
 }
 
 void TVObjStorage::LoadFromBytes(const QByteArray& aBytes)
 {
-    // Each form of the text is let go as soon as the next one is made.
-    QString text = DecodeFile(aBytes);
-    QStringList lines = Unfold(text);
-    text = QString();
-    SetRaw(lines);
+    // The lines are made one at a time as the objects take them.
+    TVFileLines lines(aBytes);
+    ReadLines(lines);
 }

@@ -8,6 +8,8 @@
 // (folding long lines). The calendar classes (VCalendar.h) decide which
 // properties an object keeps and which child objects it makes.
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +24,76 @@ QString VTypeText(TVType aType);
 enum class TVCalCharSet { tecNone, tecAscii, tecUtf8, tecUtf8Ascii };
 
 class TVBaseObj;
+
+// A forward-only run of text lines, read one at a time: a file need not be
+// held as lines to be parsed.
+class TVLineSource {
+public:
+    virtual ~TVLineSource() = default;
+    // The next line; false behind the last one.
+    bool Next(QString& aLine);
+    // Whether there is a next line.
+    bool HasNext();
+    // Whether the next line begins with a blank.
+    bool NextBeginsWithBlank();
+
+protected:
+    // Reads the line after the last one read; false at the end.
+    virtual bool Read(QString& aLine) = 0;
+
+private:
+    bool Fill();
+    QString FAhead;
+    bool FHasAhead = false;
+    bool FAtEnd = false;
+};
+
+// The lines of a list.
+class TVListLines : public TVLineSource {
+public:
+    explicit TVListLines(const QStringList& aLines) : FLines(aLines) {}
+
+protected:
+    bool Read(QString& aLine) override;
+
+private:
+    const QStringList& FLines;
+    qsizetype FPos = 0;
+};
+
+// The lines of a file, decoded as TVObjStorage::DecodeFile does and unfolded
+// as TVObjStorage::Unfold does, made one at a time.
+class TVFileLines : public TVLineSource {
+public:
+    // The bytes of a file held in memory.
+    explicit TVFileLines(const QByteArray& aBytes);
+    // A file read piece by piece as its lines are taken; it is read twice, as
+    // its character set is known at its end only. aName names it in messages;
+    // EInOutError when it cannot be read.
+    TVFileLines(QIODevice& aFile, const QString& aName);
+
+protected:
+    bool Read(QString& aLine) override;
+
+private:
+    enum class TMode { Utf8, Win1252, Text };
+    // 1 with a line, 0 at the end, -1 when the bytes read so far do not tell
+    // where the line ends.
+    template <typename View>
+    int Take(View aText, QString& aLine);
+    QString Decode(QByteArrayView aBytes) const;
+    QByteArray ReadPiece(qsizetype aMax);
+    void ReadMore();
+
+    QIODevice* FFile = nullptr;
+    QString FName;
+    QByteArray FBytes;  // the file, or the part of it read and not yet taken
+    QString FText;      // the file's text when it is UTF-16
+    TMode FMode = TMode::Utf8;
+    qsizetype FPos = 0;
+    bool FAllRead = true;  // FBytes run to the end of the file
+    bool FDone = false;    // the last piece has been taken
+};
 
 // One content line: name, parameters after ";", ":" and the value.
 class TVProperty {
@@ -103,7 +175,10 @@ public:
 
     // The object as text lines, and parsing text lines into the object.
     virtual QStringList Raw();
-    virtual void SetRaw(const QStringList& aLines);
+    void SetRaw(const QStringList& aLines);
+    // Parses the object's lines from aLines up to and with its END line; the
+    // lines behind that line are left unread.
+    void ReadLines(TVLineSource& aLines);
     // One parsed property line of the object (VERSION, X-FMA-STATE here).
     virtual void ReadProperty(TVProperty& aLine);
     // The child object for a nested block of that type, or nullptr to skip it.
@@ -134,6 +209,9 @@ public:
     int VFmaState = 3;
 
 protected:
+    // Takes a child read from the text; it is added to the list here.
+    virtual void ChildRead(std::unique_ptr<TVBaseObj> aChild);
+
     // The object's own property lines; filled by subclasses before Raw wraps them.
     QStringList FStrList;
 
@@ -157,6 +235,7 @@ public:
     QStringList Raw();
     // Parses the lines of a file (already unfolded); the storage is cleared first.
     void SetRaw(const QStringList& aLines);
+    void ReadLines(TVLineSource& aLines);
     // A VCALENDAR block (any case) gives a calendar; other types nothing.
     virtual std::unique_ptr<TVBaseObj> CreateChild(const QString& aType);
     // Writes UTF-8, lines folded at 75 octets. The file is written beside the
