@@ -550,13 +550,28 @@ void TDataCrew::DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TD
 }
 
 void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
-                             const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon)
+                             const QList<TFlugCrewEintrag>& aCrew, const std::optional<QString>& aKopfVon)
 {
     {
         // A transaction of its own, or a part of the caller's.
         TSavepoint trans(Priv()->Connection(), QStringLiteral("saveflugcrew"));
+        QString kopfVon = aKopfVon.value_or(QString());
+        if (!aKopfVon) {
+            auto qry = Priv()->GetNewQry();
+            qry->Add(QStringLiteral("SELECT Von FROM flugcrew"));
+            qry->Add(
+                QStringLiteral("WHERE (FlugNr = :pFlugnr) and (Start = :pStart) and (Datum = :pDatum) and "
+                               "(Position = 0)"));
+            qry->ParamByName(QStringLiteral("pFlugnr"), aFlugNr);
+            qry->ParamByName(QStringLiteral("pStart"), aStart);
+            qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
+            qry->Open();
+            if (!qry->IsEmpty())
+                kopfVon = qry->AsString(QStringLiteral("Von"));
+            qry->Close();
+        }
         DeleteFlugcrew(aFlugNr, aStart, aDatum);
-        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), aKopfVon, aAC, 0, QString());
+        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), kopfVon, aAC, 0, QString());
         for (const TFlugCrewEintrag& m : aCrew) {
             // A member given only by staff number keeps the names stored for it.
             QString vorname = m.Vorname, name = m.Name, fkt;
