@@ -473,11 +473,23 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
         delete DataCrew;
         DataCrew = nullptr;
     });
-    Datacom = new TDatacom();
+    // Without the common database no airport, time zone or rate is known and
+    // every view would fail on it: the start ends, the user told which file and why.
+    try {
+        Datacom = new TDatacom();
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Die gemeinsame Datenbank %1 kann nicht gelesen werden.\n%2")
+                     .arg(DataDir + QStringLiteral("tarvcomm.s3db"), QString::fromUtf8(e.what())),
+                 QStringLiteral("Common"));
+        return Ended(exitCode);
+    }
     Install("Datacom", [] {
         delete Datacom;  // and with it the layover store
         Datacom = nullptr;
     });
+    // A file that could not be opened was reported by the module with its cause.
+    if (!Datacom->Connected())
+        return Ended(exitCode);
     InstallDataServices();
     InstallLogbookServices();
     // Rotations a change committed before the program ended is still waiting

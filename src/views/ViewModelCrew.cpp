@@ -151,7 +151,8 @@ void TCrewViewModel::SaveCrew(const QList<TCrewZeile>& aRows)
         }
         crew.append(m);
     }
-    DataCrew->SaveFlugcrew(FlugNr(), FFlug->Von(), FFlug->Plan()->UTCStartdatum(), AC(), crew);
+    // The route text a crew list left in the header row has no field here: it stays.
+    DataCrew->SaveFlugcrew(FlugNr(), FFlug->Von(), FFlug->Plan()->UTCStartdatum(), AC(), crew, std::nullopt);
     if (!ohnePkNr.isEmpty())
         ShowInfo(QStringLiteral("Ohne PkNr nicht gespeichert: ") + ohnePkNr.join(QStringLiteral(", ")),
                  QStringLiteral("Crew"));

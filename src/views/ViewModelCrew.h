@@ -65,7 +65,8 @@ public:
     bool FindName(const QString& aPkNr, QString& aVorname, QString& aName, QString& aFkt) const;
     // Writes the rows as the flight's crew: the row order is the stored
     // position. Rows with names but no staff number cannot be stored: they are
-    // named in the message the user gets. Raises when the database fails (the
+    // named in the message the user gets. The route text a crew list stored
+    // in the flight's header row stays. Raises when the database fails (the
     // old crew stays then).
     void SaveCrew(const QList<TCrewZeile>& aRows);
 

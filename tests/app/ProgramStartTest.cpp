@@ -6,6 +6,7 @@
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "DMComm.h"
 #include "DMPriv.h"
 #include "FlugGesamtForm.h"
 #include "Flugbuchdruckform.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -284,6 +286,47 @@ TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_TRUE(dialogs.Messages.first().message.contains("existiert nicht."));
     EndProgram();
+}
+
+TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
+{
+    // The shipped file missing or no database, or the laid-out copy damaged:
+    // the user is told which file and why, and the program ends without a window.
+    enum class Fall { OhneVorlage, VorlageKaputt, KopieKaputt };
+    for (const Fall fall : {Fall::OhneVorlage, Fall::VorlageKaputt, Fall::KopieKaputt}) {
+        SCOPED_TRACE(static_cast<int>(fall));
+        tarv::test::TempRoot root;
+        tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
+        const QString share = root.File(QStringLiteral("share"));
+        QDir().mkpath(share);
+        if (fall == Fall::VorlageKaputt)
+            root.Write(QStringLiteral("share/tarvcomm.s3db"), QByteArray(4096, 'x'));
+        if (fall == Fall::KopieKaputt)
+            root.Write(QStringLiteral("Data/tarvcomm.s3db"), QByteArray(4096, 'x'));
+        const QByteArray vorher = qgetenv("TARVOLIN_SHARE");
+        qputenv("TARVOLIN_SHARE", share.toUtf8());
+        tarv::test::ScriptedDialogs dialogs;
+        dialogs.Answer(false);
+        int rc = 0;
+        bool gestartet = true;
+        EXPECT_NO_THROW(gestartet = StartProgram(rc, {&dialogs, [] { return false; }}));
+        if (vorher.isNull())
+            qunsetenv("TARVOLIN_SHARE");
+        else
+            qputenv("TARVOLIN_SHARE", vorher);
+        EXPECT_FALSE(gestartet);
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(Mainform, nullptr);
+        QStringList meldungen;
+        for (const auto& m : dialogs.Messages)
+            meldungen << m.caption + QStringLiteral(": ") + m.message;
+        ASSERT_FALSE(meldungen.isEmpty());
+        EXPECT_TRUE(meldungen.last().contains(root.File(QStringLiteral("Data/tarvcomm.s3db"))))
+            << meldungen.join(QLatin1Char('\n')).toStdString();
+        EndProgram();
+        EXPECT_EQ(DataPriv, nullptr);
+        EXPECT_EQ(Datacom, nullptr);
+    }
 }
 
 TEST(Startup, ASecondStartOnTheSameRootHandsOverAndEnds)

@@ -474,6 +474,41 @@ TEST_F(EditorDbTest, CrewSaveReplacesTheCrewOrKeepsTheOld)
     EXPECT_EQ(v, "KARL");  // unknown: left as it was
 }
 
+TEST_F(EditorDbTest, CrewSaveKeepsTheRouteTextOfTheCrewList)
+{
+    // A crew list stored the flight's route text in its header row; the editor
+    // has no field for it and must not clear it.
+    auto flug = tarv::test::PlannedEntry(1, "LH400", "FRA", "JFK", EncodeDateTime(2024, 1, 5, 10, 20),
+                                         EncodeDateTime(2024, 1, 5, 13, 30));
+    flug->Muster = "B744";
+    TDataCrew::TFlugCrewEintrag k1;
+    k1.PkNr = "K1";
+    k1.Fkt = "CP";
+    k1.Position = 1;
+    crew->SaveFlugcrew("LH400", "FRA", EncodeDate(2024, 1, 5), "744", {k1}, "FRA1020-1330JFK");
+    const QString kopf = "select Von, Nach from flugcrew where FlugNr = 'LH400' and Position = 0";
+    const QStringList gelesen = Rows(kopf);
+    ASSERT_EQ(gelesen.size(), 1);
+    const QString route = gelesen[0].section(QLatin1Char('|'), 0, 0);
+    ASSERT_EQ(route, "FRA1020-1330JFK");
+
+    QList<TCrewZeile> rows(2);
+    rows[0].PkNr = "K1";
+    rows[0].Fkt = "CP";
+    rows[1].PkNr = "F2";
+    rows[1].Fkt = "FO";
+    TCrewViewModel(flug.get(), nullptr, nullptr).SaveCrew(rows);
+    EXPECT_EQ(Rows(kopf), QStringList{route + "|B744"});
+    EXPECT_EQ(Rows("select Position, PkNr from flugcrew where FlugNr = 'LH400' and Position > 0 order by Position"),
+              (QStringList{"1|K1", "2|F2"}));
+
+    // A flight without a crew list gets no route text.
+    auto ohne = tarv::test::PlannedEntry(1, "LH402", "FRA", "MUC", EncodeDateTime(2024, 1, 6, 6, 0),
+                                         EncodeDateTime(2024, 1, 6, 7, 0));
+    TCrewViewModel(ohne.get(), nullptr, nullptr).SaveCrew(rows);
+    EXPECT_EQ(Rows("select Von from flugcrew where FlugNr = 'LH402' and Position = 0"), QStringList{""});
+}
+
 TEST_F(EditorDbTest, CrewFormShowsAndSavesTheGrid)
 {
     auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),

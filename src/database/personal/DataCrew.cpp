@@ -22,6 +22,9 @@ TDataCrew* DataCrew = nullptr;
 
 namespace {
 
+// The declared width of flugcrew.Von (VARCHAR(8)).
+constexpr qsizetype KopfVonBreite = 8;
+
 // Dates of range conditions as stored text; 0 stays a comparable date.
 QString RangeDate(TDateTime d)
 {
@@ -534,6 +537,21 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
                {QStringLiteral("Von"), aVon},
                {QStringLiteral("Nach"), aNach},
                {QStringLiteral("Platz"), aPlatz}});
+    // A crew list's route text in the header row ("FRA1020-1330JFK") is longer
+    // than the column's declared width, to which the row writer cuts every text;
+    // SQLite keeps text of any length, so the route text is written whole.
+    if (aPosi == 0 && aVon.size() > KopfVonBreite) {
+        auto qry = Priv()->GetNewQry();
+        qry->Add(QStringLiteral("UPDATE flugcrew SET Von = :pVon"));
+        qry->Add(
+            QStringLiteral("WHERE (FlugNr = :pFlugnr) and (Start = :pStart) and (Datum = :pDatum) and "
+                           "(Position = 0)"));
+        qry->ParamByName(QStringLiteral("pVon"), aVon);
+        qry->ParamByName(QStringLiteral("pFlugnr"), aFlugNr);
+        qry->ParamByName(QStringLiteral("pStart"), aStart);
+        qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
+        qry->ExecSQL();
+    }
     GAktuell().MarkModified(DateOf(aDatum));
 }
 
@@ -550,13 +568,28 @@ void TDataCrew::DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TD
 }
 
 void TDataCrew::SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
-                             const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon)
+                             const QList<TFlugCrewEintrag>& aCrew, const std::optional<QString>& aKopfVon)
 {
     {
         // A transaction of its own, or a part of the caller's.
         TSavepoint trans(Priv()->Connection(), QStringLiteral("saveflugcrew"));
+        QString kopfVon = aKopfVon.value_or(QString());
+        if (!aKopfVon) {
+            auto qry = Priv()->GetNewQry();
+            qry->Add(QStringLiteral("SELECT Von FROM flugcrew"));
+            qry->Add(
+                QStringLiteral("WHERE (FlugNr = :pFlugnr) and (Start = :pStart) and (Datum = :pDatum) and "
+                               "(Position = 0)"));
+            qry->ParamByName(QStringLiteral("pFlugnr"), aFlugNr);
+            qry->ParamByName(QStringLiteral("pStart"), aStart);
+            qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
+            qry->Open();
+            if (!qry->IsEmpty())
+                kopfVon = qry->AsString(QStringLiteral("Von"));
+            qry->Close();
+        }
         DeleteFlugcrew(aFlugNr, aStart, aDatum);
-        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), aKopfVon, aAC, 0, QString());
+        InsertFlugCrew(aFlugNr, aStart, aDatum, QString(), QString(), kopfVon, aAC, 0, QString());
         for (const TFlugCrewEintrag& m : aCrew) {
             // A member given only by staff number keeps the names stored for it.
             QString vorname = m.Vorname, name = m.Name, fkt;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TCrew;
 class TCrewList;
@@ -89,11 +90,12 @@ public:
         QString Platz;
     };
     // Replaces the crew of a flight in one transaction: its rows deleted, the
-    // header row (aAC in Nach, aKopfVon in Von: a crew list's route text) and
-    // every member (person and crew row) written. A failure anywhere keeps the
-    // old crew and raises. Inside a caller's transaction it is a part of it.
+    // header row (aAC in Nach, aKopfVon in Von: a crew list's route text; without
+    // one, std::nullopt, the stored header's route text stays) and every member
+    // (person and crew row) written. A failure anywhere keeps the old crew and
+    // raises. Inside a caller's transaction it is a part of it.
     void SaveFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aAC,
-                      const QList<TFlugCrewEintrag>& aCrew, const QString& aKopfVon = QString());
+                      const QList<TFlugCrewEintrag>& aCrew, const std::optional<QString>& aKopfVon = QString());
 
     // The person of a staff number (upper-cased) from table crew. First name,
     // last name and function are cleared first and stay empty when there is

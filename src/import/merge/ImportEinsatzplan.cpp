@@ -11,11 +11,33 @@
 #include "Seams.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
 // No roster covers more than a year; a longer period is a reading fault.
 constexpr int kLaengsterZeitraum = 366;
+
+// The rows (day, leg) an import has taken so far. Whole-day duties are not
+// chained and keep the leg they were read with, so a second one of the same
+// day (leave and an OFF day on one line of a duty list, two whole-day items of
+// a calendar) would overwrite the first one's row: it takes the day's next leg.
+class TBelegteLegs {
+public:
+    void Vergib(TFlugbuchitem& aFlug)
+    {
+        if (aFlug.Leg() < 0)
+            return;  // refused by the logbook, takes no row
+        std::set<int>& legs = FLegs[TDataPriv::KeyTag(aFlug)];
+        if (legs.contains(aFlug.Leg()))
+            aFlug.SetLeg(*legs.rbegin() + 1);
+        legs.insert(aFlug.Leg());
+    }
+
+private:
+    std::map<TDateTime, std::set<int>> FLegs;
+};
 
 }  // namespace
 
@@ -77,11 +99,14 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
         }
 
         // Legs are numbered along each shift; whole days are not chained, but the
-        // duty after one is chained to it.
+        // duty after one is chained to it. No two duties share a row.
         const TImpFlug* vorher = nullptr;
+        TBelegteLegs belegt;
         for (const auto& item : FImpFlights) {
             if (!IsGanztagTyp(item->Typ))
                 item->ZeitenKorrigieren(vorher);
+            if (item->Typ != -1)
+                belegt.Vergib(*item);
             vorher = item.get();
         }
 
@@ -113,9 +138,11 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
         tarv::db::TSavepoint transaktion(priv.Connection(), QStringLiteral("importlegs"));
         TEinsatzplan::LoescheAutoEinsaetze(aVon, aBis);
         const TImpFlug* vorher = nullptr;
+        TBelegteLegs belegt;
         for (const TLegMitCrew& l : aLegs) {
             TImpFlug* leg = l.Leg;
             leg->ZeitenKorrigieren(vorher);
+            belegt.Vergib(*leg);
             if (priv.AbgleichFlug(leg)) {
                 ++ergebnis.Geschrieben;
                 if (l.Crew)

@@ -247,6 +247,42 @@ TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
 }
 
+TEST_F(ImportEinsatzplanTest, TwoWholeDayDutiesOfOneDayAreBothKept)
+{
+    // Leave and an OFF day on one line of a duty list, or two whole-day items of
+    // a calendar on one date: the second takes the next leg of its day instead
+    // of replacing the first, and the duty after them follows on.
+    for (const bool legWeise : {false, true}) {
+        SCOPED_TRACE(legWeise ? "legs with crews" : "merge");
+        TImportEinsatzplan plan;
+        Read(plan, 2, "vac", DT(2024, 6, 11));
+        Read(plan, 2, "off", DT(2024, 6, 11));
+        Read(plan, 13, "sb", DT(2024, 6, 11), "FRA", "FRA", "04:00", "10:00");
+        Read(plan, 2, "off", DT(2024, 6, 12));
+        if (legWeise) {
+            std::vector<TImportEinsatzplan::TLegMitCrew> legs;
+            for (const auto& f : plan.ImpFlights()) {
+                f->SetLeg(1);  // as read, before the chain numbers them
+                legs.push_back({f.get(), nullptr});
+            }
+            EXPECT_EQ(TImportEinsatzplan::SaveLegs(legs, DT(2024, 6, 11), DT(2024, 6, 12)).Geschrieben, 4);
+        } else {
+            EXPECT_EQ(plan.Save().Geschrieben, 4);
+            // Both whole days begin at local midnight: the rebuild keeps one
+            // rotation per start and names the other one to the user (by the
+            // UTC date of that start).
+            QStringList hinweise;
+            for (int i = 0; i < HinweisListe.Count(); ++i)
+                hinweise << HinweisListe.Objects(i)->Titel() + HinweisListe.Objects(i)->Detail();
+            EXPECT_EQ(hinweise, QStringList({"Doppelter Eintrag Datum :10.06.2024 2 6"}))
+                << hinweise.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(
+            Rows(QStringLiteral("select Tag, Leg, Typ, FlugNr from flugdat order by Tag, Leg")),
+            QStringList({"2024-06-11|1|2|VAC", "2024-06-11|2|6|OFF", "2024-06-11|3|13|SB", "2024-06-12|1|6|OFF"}));
+    }
+}
+
 TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
 {
     StoreLogbook();
