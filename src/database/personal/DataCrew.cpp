@@ -22,9 +22,6 @@ TDataCrew* DataCrew = nullptr;
 
 namespace {
 
-// The declared width of flugcrew.Von (VARCHAR(8)).
-constexpr qsizetype KopfVonBreite = 8;
-
 // Dates of range conditions as stored text; 0 stays a comparable date.
 QString RangeDate(TDateTime d)
 {
@@ -537,21 +534,6 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
                {QStringLiteral("Von"), aVon},
                {QStringLiteral("Nach"), aNach},
                {QStringLiteral("Platz"), aPlatz}});
-    // A crew list's route text in the header row ("FRA1020-1330JFK") is longer
-    // than the column's declared width, to which the row writer cuts every text;
-    // SQLite keeps text of any length, so the route text is written whole.
-    if (aPosi == 0 && aVon.size() > KopfVonBreite) {
-        auto qry = Priv()->GetNewQry();
-        qry->Add(QStringLiteral("UPDATE flugcrew SET Von = :pVon"));
-        qry->Add(
-            QStringLiteral("WHERE (FlugNr = :pFlugnr) and (Start = :pStart) and (Datum = :pDatum) and "
-                           "(Position = 0)"));
-        qry->ParamByName(QStringLiteral("pVon"), aVon);
-        qry->ParamByName(QStringLiteral("pFlugnr"), aFlugNr);
-        qry->ParamByName(QStringLiteral("pStart"), aStart);
-        qry->ParamByName(QStringLiteral("pDatum"), DateValue(aDatum));
-        qry->ExecSQL();
-    }
     GAktuell().MarkModified(DateOf(aDatum));
 }
 

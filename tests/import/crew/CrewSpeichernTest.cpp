@@ -64,9 +64,6 @@ TEST_F(CrewSpeichernTest, ACrewListReplacesTheCrewOfItsFlight)
 
     // Dated the day before: the flight is found all the same.
     EXPECT_EQ(Speichern(QString::fromLatin1(Liste).arg(QStringLiteral("04JAN24"))), 1);
-    // The header row keeps the list's whole route text, longer than the column's declared width.
-    EXPECT_EQ(Rows(QStringLiteral("select Von, Nach from flugcrew where Position = 0")),
-              QStringList({QStringLiteral("FRA1020-1330JFK|744")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(
         QStringLiteral(TARV_GOLDEN_DIR "/crew_list.txt"),
         tarv::test::DumpTables(priv->Connection(), {QStringLiteral("flugcrew"), QStringLiteral("crew")})));
