@@ -229,6 +229,11 @@ QVariant TSqliteReader::Field(int col) const
     }
 }
 
+int TSqliteReader::Type(int col) const
+{
+    return Valid(col) ? sqlite3_column_type(FStmt, col) : SQLITE_NULL;
+}
+
 QString TSqliteReader::AsString(int col) const
 {
     if (!Valid(col))

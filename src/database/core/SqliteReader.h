@@ -51,6 +51,9 @@ public:
 
     // The current row's field as the Qt driver gives it; null past the end.
     QVariant Field(int col) const;
+    // SQLite's storage class of the current row's field (SQLITE_INTEGER ...
+    // SQLITE_NULL); SQLITE_NULL past the end.
+    int Type(int col) const;
     // ReadString, ReadInt and ReadDate of that value.
     QString AsString(int col) const;
     int AsInteger(int col) const;

@@ -12,6 +12,8 @@
 #include "Seams.h"
 #include "SqliteReader.h"
 
+#include <sqlite3.h>
+
 #include <QMutexLocker>
 #include <algorithm>
 #include <vector>
@@ -238,24 +240,103 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
         gelesen.KopfNach.append(check.AsString(hc.Nach));
     }
 
-    TSqliteReader qry(db, QStringLiteral("SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
-                                         "       Flugcrew.\"Position\", Flugcrew.PkNr,\n"
-                                         "       Crew.Name, Crew.Vorname, Crew.Geburtstag,\n"
-                                         "       Crew.sendatum1, Crew.sendatum2, Crew.kurs,\n"
-                                         "       Flugcrew.Fkt, FlugCrew.Von, Flugcrew.Nach, Flugcrew.Platz\n"
-                                         "FROM \"FlugCrew\" Flugcrew\n"
-                                         "LEFT OUTER JOIN \"crew\" Crew\n"
-                                         "  ON  (Flugcrew.PkNr = Crew.PkNr)\n"
-                                         "WHERE   (Flugcrew.Datum >= :vondatum)\n"
-                                         "   AND  (Flugcrew.Datum < :bisdatum)\n"
-                                         "ORDER BY Flugcrew.Datum, Flugcrew.FlugNr, Flugcrew.Start,\n"
-                                         "         Flugcrew.\"Position\", Flugcrew.PkNr"));
-    qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
-    qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
-    const TCrewColumns rc = ColumnsOf(qry);
-    for (qry.Open(); !qry.Eof(); qry.Next()) {
-        gelesen.ZeilenTage.append(tagText(qry, rc.Datum));
-        gelesen.Zeilen.append(RowAt(qry, rc));
+    // The members' rows come by day as the index on the day gives them, and each
+    // day's rows are put in the order of flight, departure, position and staff
+    // number here: SQLite sorting every row of a long range is most of the read.
+    // Keys this order cannot compare as SQLite does (a blob, text that is not
+    // ASCII, a position that is no whole number) leave the order to SQLite: the
+    // rows are read again sorted there.
+    const QString select = QStringLiteral(
+        "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+        "       Flugcrew.\"Position\", Flugcrew.PkNr,\n"
+        "       Crew.Name, Crew.Vorname, Crew.Geburtstag,\n"
+        "       Crew.sendatum1, Crew.sendatum2, Crew.kurs,\n"
+        "       Flugcrew.Fkt, FlugCrew.Von, Flugcrew.Nach, Flugcrew.Platz\n"
+        "FROM \"FlugCrew\" Flugcrew\n"
+        "LEFT OUTER JOIN \"crew\" Crew\n"
+        "  ON  (Flugcrew.PkNr = Crew.PkNr)\n"
+        "WHERE   (Flugcrew.Datum >= :vondatum)\n"
+        "   AND  (Flugcrew.Datum < :bisdatum)\n"
+        "ORDER BY Flugcrew.Datum");
+    const auto readRows = [&](bool aSqlOrder) {
+        TSqliteReader qry(db, aSqlOrder ? select + QStringLiteral(", Flugcrew.FlugNr, Flugcrew.Start,\n"
+                                                                  "         Flugcrew.\"Position\", Flugcrew.PkNr")
+                                        : select);
+        qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
+        qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
+        const TCrewColumns rc = ColumnsOf(qry);
+        // One day's rows with their position's null, sorted when the day ends.
+        struct TTagesZeile {
+            TCrewRow Row;
+            bool OhnePosition;
+        };
+        std::vector<TTagesZeile> tag;
+        QByteArray tagBytes;
+        QString dayText;
+        const auto byKey = [](const TTagesZeile& a, const TTagesZeile& b) {
+            // As SQLite orders them: null first, ASCII text by its bytes.
+            const auto text = [](const QString& x, const QString& y) {
+                if (x.isNull() || y.isNull())
+                    return int(y.isNull()) - int(x.isNull());
+                return x.compare(y);
+            };
+            if (const int c = text(a.Row.FlugNr, b.Row.FlugNr))
+                return c < 0;
+            if (const int c = text(a.Row.Start, b.Row.Start))
+                return c < 0;
+            if (a.OhnePosition != b.OhnePosition)
+                return a.OhnePosition;
+            if (a.Row.Position != b.Row.Position)
+                return a.Row.Position < b.Row.Position;
+            return text(a.Row.PkNr, b.Row.PkNr) < 0;
+        };
+        const auto endOfDay = [&] {
+            if (!aSqlOrder)
+                std::stable_sort(tag.begin(), tag.end(), byKey);
+            for (TTagesZeile& z : tag) {
+                gelesen.ZeilenTage.append(tagBytes);
+                gelesen.Zeilen.append(std::move(z.Row));
+            }
+            tag.clear();
+        };
+        // A text key as this order compares it: none, or ASCII text.
+        const auto plainText = [](int aType, const QString& aText) {
+            return aType == SQLITE_NULL || (aType == SQLITE_TEXT && IsAsciiText(aText));
+        };
+        for (qry.Open(); !qry.Eof(); qry.Next()) {
+            // The reader hands the same day's text on while it does not change.
+            const QString text = qry.AsString(rc.Datum);
+            const bool sameDay =
+                !dayText.isNull() &&
+                (text.constData() == dayText.constData() ? text.size() == dayText.size() : text == dayText);
+            if (!sameDay) {
+                endOfDay();
+                dayText = text;
+                const bool asciiDay = IsAsciiText(text);
+                ascii = ascii && asciiDay;
+                if (!aSqlOrder && !asciiDay)
+                    return false;
+                tagBytes = text.toLatin1();
+            }
+            // The storage classes as stored, before the row's values are read.
+            const int flugNrType = qry.Type(rc.FlugNr);
+            const int startType = qry.Type(rc.Start);
+            const int pkNrType = qry.Type(rc.PkNr);
+            const int positionType = qry.Type(rc.Position);
+            TCrewRow row = RowAt(qry, rc);
+            if (!aSqlOrder &&
+                (!plainText(flugNrType, row.FlugNr) || !plainText(startType, row.Start) ||
+                 !plainText(pkNrType, row.PkNr) || (positionType != SQLITE_INTEGER && positionType != SQLITE_NULL)))
+                return false;
+            tag.push_back({std::move(row), positionType == SQLITE_NULL});
+        }
+        endOfDay();
+        return true;
+    };
+    if (!readRows(false)) {
+        gelesen.ZeilenTage.clear();
+        gelesen.Zeilen.clear();
+        readRows(true);
     }
     gelesen.Teilbar = ascii && gelesen.Stand.Valid;
 

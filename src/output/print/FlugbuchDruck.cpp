@@ -14,6 +14,7 @@
 #include "MyPreview.h"
 #include "MyPreviewCanvas.h"
 #include "Seams.h"
+#include "SqliteReader.h"
 
 #include <cmath>
 
@@ -116,13 +117,12 @@ bool TFlugbuchDruck::Zaehlt(const TFlugbuchitem& f)
 
 void TFlugbuchDruck::LoadFlugList(TDataPriv& aPriv)
 {
-    auto qry = aPriv.GetNewQry();
-    qry->Add(QStringLiteral("select * from flugdat"));
-    qry->Add(QStringLiteral("order by tag,leg"));
-    qry->Open();
+    // Read once from first to last, straight from SQLite: the same entries as
+    // through the query's driver, without a variant per value.
+    tarv::db::TSqliteReader qry(aPriv.Connection(), QStringLiteral("select * from flugdat\norder by tag,leg"));
     std::vector<std::unique_ptr<TFlugbuchitem>> alle;
-    for (qry->First(); !qry->Eof(); qry->Next())
-        alle.push_back(aPriv.ReadFlug(*qry));
+    for (qry.Open(); !qry.Eof(); qry.Next())
+        alle.push_back(aPriv.ReadFlug(qry));
     Collect(std::move(alle));
 }
 

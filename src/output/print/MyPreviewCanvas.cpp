@@ -34,7 +34,40 @@ void TMyPreviewCanvas::SetMaseinheit(TMasEinheit aEinheit)
 
 void TMyPreviewCanvas::SetCanvas(TPrintDevice* aDevice)
 {
+    // A text still to be measured is measured on the device it was written on.
+    WPosLeft();
     PCanvas = aDevice;
+}
+
+int TMyPreviewCanvas::WPosLeft() const
+{
+    if (FOffen.Offen) {
+        FOffen.Offen = false;
+        int w = 0;
+        if (PCanvas && FOffen.Ppi > 0)
+            w = PCanvas->TextWidth(FOffen.Font, FOffen.Ppi, FOffen.Text) * FOffen.UnitsPerInch / FOffen.Ppi;
+        FPosLeft = FOffen.X + w;
+        FOffen.Text = QString();
+    }
+    return FPosLeft;
+}
+
+void TMyPreviewCanvas::SetWPosLeft(int aX)
+{
+    FOffen.Offen = false;
+    FOffen.Text = QString();
+    FPosLeft = aX;
+}
+
+void TMyPreviewCanvas::EndOfText(int x, const QString& aText)
+{
+    // What TextWidth would measure now: the font, resolution and unit of this moment.
+    FOffen.Offen = true;
+    FOffen.X = x;
+    FOffen.Text = aText;
+    FOffen.Font = FFont;
+    FOffen.Ppi = pixelsperinchprinter;
+    FOffen.UnitsPerInch = FUnitsPerInch;
 }
 
 void TMyPreviewCanvas::SetFontHeight(int aPixels)
@@ -87,7 +120,7 @@ void TMyPreviewCanvas::TextOut(int x, int y, const QString& aText)
 {
     if (PCanvas)
         PCanvas->TextOut(ConvX(x), ConvY(y), FFont, pixelsperinchdevice, aText);
-    WPosLeft = x + TextWidth(aText);
+    EndOfText(x, aText);
     WPosTop = y;
 }
 
@@ -95,13 +128,13 @@ void TMyPreviewCanvas::TextRect(const QRect& aRect, int x, int y, const QString&
 {
     if (PCanvas)
         PCanvas->TextRect(ConvRect(aRect), ConvX(x), ConvY(y), FFont, pixelsperinchdevice, aText);
-    WPosLeft = x + TextWidth(aText);
+    EndOfText(x, aText);
     WPosTop = y;
 }
 
 void TMyPreviewCanvas::write(const QString& aText)
 {
-    TextOut(WPosLeft, WPosTop, aText);
+    TextOut(WPosLeft(), WPosTop, aText);
 }
 
 void TMyPreviewCanvas::writeln(const QString& aText)
@@ -124,7 +157,7 @@ void TMyPreviewCanvas::writeln(int x, int y, const QString& aText)
 
 void TMyPreviewCanvas::NeueZeile()
 {
-    WPosLeft = RandLinks;
+    SetWPosLeft(RandLinks);
     WPosTop = WPosTop + TextHeight(QStringLiteral("X")) + 10;
 }
 
@@ -135,19 +168,19 @@ void TMyPreviewCanvas::writePos(int x, const QString& aText)
 
 void TMyPreviewCanvas::writeLeft(const QString& aText)
 {
-    WPosLeft = RandLinks;
+    SetWPosLeft(RandLinks);
     write(aText);
 }
 
 void TMyPreviewCanvas::writeCenter(const QString& aText)
 {
-    WPosLeft = twipMaxX / 2 - TextWidth(aText) / 2;
+    SetWPosLeft(twipMaxX / 2 - TextWidth(aText) / 2);
     write(aText);
 }
 
 void TMyPreviewCanvas::writeRight(const QString& aText)
 {
-    WPosLeft = twipMaxX - TextWidth(aText) - 10;
+    SetWPosLeft(twipMaxX - TextWidth(aText) - 10);
     write(aText);
 }
 
@@ -238,7 +271,7 @@ void TMyPreviewCanvas::MoveTo(int x, int y)
 {
     if (PCanvas)
         PCanvas->MoveTo(ConvX(x), ConvY(y));
-    WPosLeft = qMax(x, static_cast<int>(RandLinks));
+    SetWPosLeft(qMax(x, static_cast<int>(RandLinks)));
     WPosTop = qMax(y, static_cast<int>(RandOben));
 }
 

@@ -46,7 +46,6 @@ public:
     int offsetx = 0;               // page units added to every x before conversion
     int offsety = 0;
     int WPosTop = RandOben;  // text cursor in page units
-    int WPosLeft = RandLinks;
     bool preview = false;
     int PageNumber = 0;
     int twipMaxX = 0;  // printable width in page units
@@ -77,6 +76,11 @@ public:
     int ConvY(double y) const;
     int ConvWidth(double w) const;
     int ConvHeight(double h) const;
+
+    // The text cursor's left: after a text its end, measured when asked for
+    // (most texts of a page are never followed on their line).
+    int WPosLeft() const;
+    void SetWPosLeft(int aX);
 
     // ---- Text, in page units ----
     int TextHeight(const QString& aText) const;
@@ -129,6 +133,20 @@ public:
 
 private:
     QRect ConvRect(const QRect& aRect) const;
+    // The cursor's left after the text just written, as measured then.
+    void EndOfText(int x, const QString& aText);
+
+    // A text whose end is the cursor's left, with what it is measured in.
+    struct TOffenerText {
+        bool Offen = false;
+        int X = 0;
+        QString Text;
+        QFont Font;
+        int Ppi = 0;
+        int UnitsPerInch = 0;
+    };
+    mutable int FPosLeft = RandLinks;
+    mutable TOffenerText FOffen;
 
     TPrintDevice* PCanvas = nullptr;
     QFont FFont;

@@ -2,8 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QtMath>
 #include <cmath>
 #include <vector>
@@ -17,6 +19,25 @@ int Angle16(const QRectF& box, int x, int y)
     const QPointF c = box.center();
     const double a = std::atan2(-(y - c.y()) * box.width(), (x - c.x()) * box.height());
     return qRound(qRadiansToDegrees(a) * 16.0);
+}
+
+// Text drawn as glyphs gives the same page as drawn as text when it is one
+// left-to-right run of printable characters without tabs, controls, soft
+// hyphens or decorations: anything else is drawn as text.
+bool PlainText(const QString& aText)
+{
+    for (QChar ch : aText) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
+            return false;
+    }
+    return true;
+}
+
+bool PlainFont(const QFont& f)
+{
+    return !f.underline() && !f.overline() && !f.strikeOut() && f.letterSpacing() == 0 && f.wordSpacing() == 0 &&
+           f.capitalization() == QFont::MixedCase;
 }
 
 int Span16(int start, int end)
@@ -64,7 +85,7 @@ TPainterDevice::TFontCache& TPainterDevice::CacheOf(const QFont& aFont, int aPpi
     }
     const QFont used = aDevice ? FontAt(aFont, aPpi, aDevice->logicalDpiY()) : aFont;
     const QPaintDevice* on = aDevice ? aDevice : &Measure(aPpi);
-    caches.push_back(std::make_unique<TFontCache>(TFontCache{aFont, aPpi, used, QFontMetricsF(used, on), {}}));
+    caches.push_back(std::make_unique<TFontCache>(TFontCache{aFont, aPpi, used, QFontMetricsF(used, on), {}, {}}));
     return *caches.back();
 }
 
@@ -88,9 +109,58 @@ int TPainterDevice::TextHeight(const QFont& aFont, int aPpi, const QString& aTex
     return qRound(CacheOf(aFont, aPpi, nullptr).Metrics.height());
 }
 
+const QList<QGlyphRun>* TPainterDevice::GlyphsOf(TFontCache& c, const QString& aText)
+{
+    auto it = c.Runs.constFind(aText);
+    if (it != c.Runs.cend())
+        return &it.value();
+    if (!PlainText(aText) || !PlainFont(c.Used))
+        return nullptr;
+    // Bounded like the widths.
+    if (c.Runs.size() >= 100000)
+        c.Runs.clear();
+    // Shaped as the painter shapes a text it draws: the same font on the same
+    // device, on one line that starts at the left.
+    QTextLayout layout(aText, c.Used, FPainter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    const qreal baseline = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> at = run.positions();
+        for (QPointF& p : at)
+            p.ry() -= baseline;
+        run.setPositions(at);
+    }
+    return &c.Runs.insert(aText, std::move(runs)).value();
+}
+
 void TPainterDevice::DrawText(const QRect* aClip, int x, int y, const QFont& aFont, int aPpi, const QString& aText)
 {
-    const TFontCache& c = CacheOf(aFont, aPpi, FPainter->device());
+    TFontCache& c = CacheOf(aFont, aPpi, FPainter->device());
+    const QPaintEngine* engine = FPainter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Pdf) {
+        if (const QList<QGlyphRun>* runs = GlyphsOf(c, aText)) {
+            if (aClip) {
+                FPainter->save();
+                FPainter->setClipRect(*aClip);
+            }
+            // Only text draws with the pen alone: the other shapes set their own.
+            FPainter->setPen(TextColor);
+            const QPointF at(x, y + c.Metrics.ascent());
+            for (const QGlyphRun& run : *runs)
+                FPainter->drawGlyphRun(at, run);
+            if (aClip)
+                FPainter->restore();
+            return;
+        }
+    }
     FPainter->save();
     FPainter->setFont(c.Used);
     FPainter->setPen(TextColor);

@@ -6,6 +6,7 @@
 #include "PrintDevice.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QMap>
@@ -58,7 +59,13 @@ private:
         QFont Used;  // the font set on the painter (drawing) or measured with
         QFontMetricsF Metrics;
         QHash<QString, int> Widths;
+        // Drawn texts as their shaped glyphs, the positions from the baseline's
+        // start: a PDF page takes them as they are, without shaping the text again.
+        QHash<QString, QList<QGlyphRun>> Runs;
     };
+    // The glyphs of a text in the font, shaped once (nullptr: a text drawn as
+    // text, see DrawText).
+    const QList<QGlyphRun>* GlyphsOf(TFontCache& aCache, const QString& aText);
     TFontCache& CacheOf(const QFont& aFont, int aPpi, const QPaintDevice* aDevice);
 
     QPainter* FPainter;

@@ -336,6 +336,48 @@ TEST_F(DataCrewTest, ARangeWithinTheLastReadAnswersAsAFreshReadWhileTheFileIsUnc
     EXPECT_EQ(count(), 0);
 }
 
+// Rows whose texts differ but name the same flight (case, spaces, the day's
+// text) share one list, in the order of day text, flight number, departure,
+// position and staff number as SQLite compares them byte by byte; members of
+// equal rank and position keep that order. Rows written out of that order,
+// with keys that are plain ASCII and keys that are not.
+TEST_F(DataCrewTest, RowsOfOneFlightKeepTheOrderOfTheirStoredKeys)
+{
+    const struct {
+        const char* flugnr;
+        const char* start;
+        const char* datum;
+        int position;
+        const char* pknr;
+    } rows[] = {
+        {"lh500", "FRA", "2024-03-12", 1, "C1"}, {"LH500", "FRA", "2024-03-12 00:00:00", 1, "C0"},
+        {"LH500", "fra", "2024-03-12", 1, "C3"}, {"LH500 ", "FRA", "2024-03-12", 1, "C4"},
+        {"LH500", "FRA", "2024-03-12", 1, "C2"}, {"LH500", " FRA", "2024-03-12", 1, "C5"},
+        {"lü700", "FRA", "2024-03-12", 1, "U1"}, {"LÜ700 ", "FRA", "2024-03-12", 1, "U3"},
+        {"LÜ700", "FRA", "2024-03-12", 1, "U2"}, {"LH501", "FRA", "2024-03-12", 2, "B2"},
+        {"LH501", "FRA", "2024-03-12", 1, "B1"},
+    };
+    for (const auto& r : rows)
+        ExecSQL(priv->Connection(),
+                QStringLiteral("insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) "
+                               "values ('%1', '%2', '%3', %4, 'CPT', '%5')")
+                    .arg(QString::fromUtf8(r.flugnr), QString::fromUtf8(r.start), QString::fromUtf8(r.datum))
+                    .arg(r.position)
+                    .arg(QString::fromUtf8(r.pknr)));
+    const auto listOf = [&](const char* flugnr) {
+        const auto f = Flight(QString::fromUtf8(flugnr), "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
+        return Names(*crew->GetMonthCrewlist(nullptr, f.get(), nullptr)).join(QLatin1Char(','));
+    };
+    crew->PreloadCrewlisten(D - 5, D + 5, true);
+    EXPECT_EQ(listOf("LH500"), "CPT C5,CPT C2,CPT C3,CPT C4,CPT C1,CPT C0");
+    EXPECT_EQ(listOf("LÜ700"), "CPT U2,CPT U3,CPT U1");
+    EXPECT_EQ(listOf("LH501"), "CPT B1,CPT B2");
+    // A range within the one read answers alike.
+    crew->PreloadCrewlisten(D, D + 1, false);
+    EXPECT_EQ(listOf("LH500"), "CPT C5,CPT C2,CPT C3,CPT C4,CPT C1,CPT C0");
+    EXPECT_EQ(listOf("LÜ700"), "CPT U2,CPT U3,CPT U1");
+}
+
 TEST_F(DataCrewTest, EquipmentCodeGivesAircraftAndCompletesTheType)
 {
     struct Case {

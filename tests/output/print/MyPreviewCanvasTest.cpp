@@ -84,7 +84,7 @@ TEST_F(CanvasFixture, TextIsMeasuredAtThePrinterResolutionAtEveryZoom)
     EXPECT_EQ(device.Texts[0].X, 72);
     EXPECT_EQ(device.Texts[0].Y, 144);
     EXPECT_EQ(device.Texts[0].Ppi, 72);
-    EXPECT_EQ(canvas.WPosLeft, 2540 + 508);
+    EXPECT_EQ(canvas.WPosLeft(), 2540 + 508);
     EXPECT_EQ(canvas.WPosTop, 5080);
 }
 
@@ -122,18 +122,18 @@ TEST_F(CanvasFixture, CursorKeepsItsMarginsAndLinesDoNotMoveIt)
 {
     canvas.twipX = canvas.twipY = 1;
     canvas.MoveTo(5, 5);
-    EXPECT_EQ(canvas.WPosLeft, 10);
+    EXPECT_EQ(canvas.WPosLeft(), 10);
     EXPECT_EQ(canvas.WPosTop, 10);
     canvas.MoveTo(300, 400);
     canvas.LineTo(900, 400);
-    EXPECT_EQ(canvas.WPosLeft, 300);
+    EXPECT_EQ(canvas.WPosLeft(), 300);
     EXPECT_EQ(canvas.WPosTop, 400);
     canvas.Line(100, 200, 50);
     EXPECT_EQ(device.Shapes.last(), QStringLiteral("line 100,200-150,200"));
 
     // A new line: back to the left margin, one text height and 10 further down.
     canvas.writeln(QStringLiteral("A"));
-    EXPECT_EQ(canvas.WPosLeft, 10);
+    EXPECT_EQ(canvas.WPosLeft(), 10);
     EXPECT_EQ(canvas.WPosTop, 200 + 508 + 10);
 
     canvas.writeRight(QStringLiteral("AB"));  // ends 10 before the printable width
@@ -164,7 +164,7 @@ TEST_F(CanvasFixture, WritTakesItsMeaningFromTheNumberOfValues)
     canvas.writ({1, 2, 3, 4, 5, 6});                          // nothing
     EXPECT_EQ(device.TextsAt(), (QStringList{"a@100,100", "b@500,100", "c@600,900", "d@2746,900", "e@1873,1500"}));
     canvas.writln({QStringLiteral("f")});
-    EXPECT_EQ(canvas.WPosLeft, 10);
+    EXPECT_EQ(canvas.WPosLeft(), 10);
     EXPECT_EQ(canvas.WPosTop, 1500 + 508 + 10);
 }
 
@@ -193,4 +193,26 @@ TEST_F(CanvasFixture, MarginsOutlineThePrintableAreaInBothOffsetModes)
     canvas.DrawMargins(500, 500);
     EXPECT_EQ(device.Shapes, (QStringList{"rect 50,50-2050,2920", "rect 50,50-2050,2920"}));
     EXPECT_EQ(device.Pen.style(), Qt::SolidLine);  // the pen is back
+}
+
+// The cursor after a text is the text's end as measured when it was written:
+// the unit, resolution and device changed afterwards do not move it.
+TEST_F(CanvasFixture, TheCursorAfterATextIsItsEndAsWrittenThen)
+{
+    canvas.TextOut(1000, 700, QStringLiteral("AB"));
+    canvas.SetMaseinheit(TMasEinheit::umInches);
+    canvas.pixelsperinchprinter = 300;
+    canvas.write(QStringLiteral("C"));
+    ASSERT_EQ(device.Texts.size(), 2);
+    EXPECT_EQ(device.Texts[1].X, canvas.ConvX(1000 + 508));
+
+    canvas.SetMaseinheit(TMasEinheit::umCentimeter);
+    canvas.pixelsperinchprinter = 600;
+    canvas.TextRect(QRect(0, 0, 5000, 1000), 2000, 700, QStringLiteral("ABC"));
+    canvas.SetCanvas(nullptr);
+    EXPECT_EQ(canvas.WPosLeft(), 2000 + 3 * 254);
+    canvas.SetCanvas(&device);
+    EXPECT_EQ(canvas.WPosLeft(), 2000 + 3 * 254);
+    canvas.MoveTo(3000, 700);
+    EXPECT_EQ(canvas.WPosLeft(), 3000);
 }

@@ -5,9 +5,15 @@
 #include "PainterDevice.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -40,6 +46,40 @@ int FreshHeight(const QFont& aFont, int aPpi)
 {
     const QImage probe = Sheet(aPpi);
     return qRound(QFontMetricsF(aFont, &probe).height());
+}
+
+// A small PDF sheet drawn by aDraw at the printer's resolution.
+void DrawPdf(const QString& aFile, const std::function<void(QPainter&, QPrinter&)>& aDraw)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(aFile);
+    printer.setPageSize(QPageSize(QSizeF(120, 40), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter(&printer);
+    aDraw(painter, printer);
+}
+
+// What poppler makes of a PDF: its text with the layout kept, and its page as
+// an image at 600 dpi.
+struct TPdfView {
+    QString Text;
+    QImage Page;
+};
+TPdfView ViewOf(const QString& aFile)
+{
+    TPdfView v;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), aFile, QStringLiteral("-")});
+    if (text.waitForFinished(30000) && text.exitCode() == 0)
+        v.Text = QString::fromUtf8(text.readAllStandardOutput());
+    QProcess ppm;
+    const QString png = aFile + QStringLiteral(".png");
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), aFile, aFile});
+    if (ppm.waitForFinished(30000) && ppm.exitCode() == 0)
+        v.Page.load(png);
+    return v;
 }
 
 }  // namespace
@@ -114,4 +154,89 @@ TEST(PainterDevice, TextIsDrawnInTheFontOfItsCallAfterOthers)
         device.TextOut(5, 7, big, 150, text);
     }
     EXPECT_EQ(img, expected(big, 150));
+}
+
+// On a PDF page the device draws plain texts from glyphs it shaped once: the
+// page must look and read exactly as when every text is drawn as text, as
+// before, in every font, colour and clip, with lines in between, and texts
+// it cannot draw that way (tabs, other scripts) still drawn as text.
+TEST(PainterDevice, APdfPageShowsTheTextsAsDrawnAsText)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm is missing: install poppler-utils (tools/deps.sh)";
+    struct TText {
+        int X, Y;
+        QFont Font;
+        QColor Color;
+        bool Clipped;
+        QString Text;
+    };
+    const QList<TText> texts = {
+        {100, 100, Font(10, false), Qt::black, false, QStringLiteral("12.03.2024  LH1234 FRA")},
+        {100, 400, Font(10, true), Qt::black, false, QStringLiteral("CPT MÜLLER, FO SCHÄFER")},
+        {100, 700, Font(14, true), Qt::red, false, QStringLiteral("Flugbuch vom 01.01.2023 - 31.12.2025")},
+        {100, 1100, Font(10, false, true), Qt::black, true, QStringLiteral("Bemerkung, die abgeschnitten wird")},
+        {2500, 100, Font(10, false), Qt::black, false, QStringLiteral("LVO\t3")},
+        {2500, 400, Font(10, false), Qt::black, false, QStringLiteral("Ωmega Кирилл ÇAĞLAR")},
+        {2500, 700, Font(10, false), Qt::blue, false, QStringLiteral("AV To Wa")},
+        {2500, 1100, Font(10, false), Qt::black, false, QString()},
+        {100, 1400, Font(10, false), Qt::black, false, QStringLiteral("12.03.2024  LH1234 FRA")},
+    };
+    const QRect clip(100, 1100, 900, 200);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString asText = dir.filePath(QStringLiteral("text.pdf"));
+    const QString byDevice = dir.filePath(QStringLiteral("device.pdf"));
+    // Each text as the device drew it before: its own state, the text laid out anew.
+    DrawPdf(asText, [&](QPainter& p, QPrinter& printer) {
+        for (const TText& t : texts) {
+            const QFont f = TPainterDevice::FontAt(t.Font, printer.logicalDpiY(), printer.logicalDpiY());
+            p.save();
+            p.setFont(f);
+            p.setPen(t.Color);
+            if (t.Clipped)
+                p.setClipRect(clip);
+            p.drawText(QPointF(t.X, t.Y + QFontMetricsF(f, &printer).ascent()), t.Text);
+            p.restore();
+            p.setPen(QPen(Qt::darkGreen, 6));
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(QPoint(t.X, t.Y + 250), QPoint(t.X + 1500, t.Y + 250));
+        }
+    });
+    DrawPdf(byDevice, [&](QPainter& p, QPrinter& printer) {
+        TPainterDevice device(&p, &printer);
+        device.Pen = QPen(Qt::darkGreen, 6);
+        for (const TText& t : texts) {
+            device.TextColor = t.Color;
+            if (t.Clipped)
+                device.TextRect(clip, t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
+            else
+                device.TextOut(t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
+            device.MoveTo(t.X, t.Y + 250);
+            device.LineTo(t.X + 1500, t.Y + 250);
+        }
+    });
+    const TPdfView expected = ViewOf(asText);
+    const TPdfView got = ViewOf(byDevice);
+    ASSERT_FALSE(expected.Page.isNull());
+    ASSERT_FALSE(got.Page.isNull());
+    EXPECT_TRUE(expected.Text.contains(QStringLiteral("CPT MÜLLER, FO SCHÄFER"))) << expected.Text.toStdString();
+    EXPECT_EQ(got.Text, expected.Text);
+    EXPECT_EQ(got.Page, expected.Page);
+    // The comparison sees a text moved by a hair.
+    const QString moved = dir.filePath(QStringLiteral("moved.pdf"));
+    DrawPdf(moved, [&](QPainter& p, QPrinter& printer) {
+        TPainterDevice device(&p, &printer);
+        device.Pen = QPen(Qt::darkGreen, 6);
+        for (const TText& t : texts) {
+            device.TextColor = t.Color;
+            if (t.Clipped)
+                device.TextRect(clip, t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
+            else
+                device.TextOut(t.X + (&t == &texts.first() ? 1 : 0), t.Y, t.Font, printer.logicalDpiY(), t.Text);
+            device.MoveTo(t.X, t.Y + 250);
+            device.LineTo(t.X + 1500, t.Y + 250);
+        }
+    });
+    EXPECT_NE(ViewOf(moved).Page, expected.Page);
 }
