@@ -42,8 +42,10 @@ QString EntryFlugNr(const QString& aFlugNr)
 
 TDataCrew::TDataCrew(TDataPriv* priv, QObject* parent) : QObject(parent), FPriv(priv ? priv : ::DataPriv)
 {
-    if (FPriv)
+    if (FPriv) {
         connect(FPriv, &TDataPriv::ConnectionChanged, this, &TDataCrew::DropPreload);
+        connect(FPriv, &TDataPriv::ConnectionChanged, this, [this] { FFlugCrewUpsert.reset(); });
+    }
 }
 
 TDataCrew::~TDataCrew()
@@ -605,16 +607,14 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
     const QString pknr = UpperAscii(aPkNr.trimmed());
     if (pknr.isEmpty() && aPosi >= 1)
         return;
-    UpsertRow(Priv()->Connection(), QStringLiteral("flugcrew"),
-              {{QStringLiteral("FlugNr"), aFlugNr},
-               {QStringLiteral("Start"), aStart},
-               {QStringLiteral("Datum"), DateValue(aDatum)},
-               {QStringLiteral("Position"), aPosi}},
-              {{QStringLiteral("PkNr"), pknr},
-               {QStringLiteral("Fkt"), aFkt.left(6)},
-               {QStringLiteral("Von"), aVon},
-               {QStringLiteral("Nach"), aNach},
-               {QStringLiteral("Platz"), aPlatz}});
+    if (!FFlugCrewUpsert)
+        FFlugCrewUpsert = std::make_unique<tarv::db::TUpsertQuery>(
+            Priv()->Connection(), QStringLiteral("flugcrew"),
+            QStringList{QStringLiteral("FlugNr"), QStringLiteral("Start"), QStringLiteral("Datum"),
+                        QStringLiteral("Position")},
+            QStringList{QStringLiteral("PkNr"), QStringLiteral("Fkt"), QStringLiteral("Von"), QStringLiteral("Nach"),
+                        QStringLiteral("Platz")});
+    FFlugCrewUpsert->Upsert({aFlugNr, aStart, DateValue(aDatum), aPosi}, {pknr, aFkt.left(6), aVon, aNach, aPlatz});
     GAktuell().MarkModified(DateOf(aDatum));
 }
 

@@ -235,6 +235,9 @@ private:
     void TakeRange(const QByteArray& aVon, const QByteArray& aBis);
 
     TDataPriv* FPriv;
+    // The crew rows' upsert, prepared on the first row written and dropped when
+    // the connection changes.
+    std::unique_ptr<tarv::db::TUpsertQuery> FFlugCrewUpsert;
     mutable QMutex FLock;  // the logbook reader may ask from the statistics thread
     bool FLoaded = false;
     TDateTime FVonDatum = 0;
