@@ -427,11 +427,32 @@ TFlugbuchitem::TMonatsAnteile TFlugbuchitem::MonatsAnteile() const
     const TDateTime ende = fIst->UTCStartdatum() != 0 ? fIst->UTCEnde() : fPlan->UTCEnde();
     int yl, ml;
     DecodeDate(fPlan->UTCStartdatum(), yl, ml, d);
+    // The first days of the months of the reference year and of January and
+    // February after it, as MonatsGrenzen gives them, kept from the last entry:
+    // entries in order mostly share their year.
+    thread_local int tJahr = 0;
+    thread_local std::array<TDateTime, 14> tErste{};
+    auto grenzen = [&](int aJahr, int aBezugMonat, int aMonat, TDateTime& aM0, TDateTime& aM1) {
+        if (aJahr < 1 || aJahr > 9997) {
+            MonatsGrenzen(aJahr, aBezugMonat, aMonat, aM0, aM1);
+            return;
+        }
+        if (aJahr != tJahr) {
+            for (int k = 0; k < 12; ++k)
+                tErste[static_cast<size_t>(k)] = EncodeDate(aJahr, k + 1, 1);
+            tErste[12] = EncodeDate(aJahr + 1, 1, 1);
+            tErste[13] = EncodeDate(aJahr + 1, 2, 1);
+            tJahr = aJahr;
+        }
+        const size_t k = aBezugMonat == 12 && aMonat == 1 ? 12 : static_cast<size_t>(aMonat - 1);
+        aM0 = tErste[k];
+        aM1 = tErste[k + 1];
+    };
     for (int monat = 1; monat <= 12; ++monat) {
         TDateTime M0, M1;
-        MonatsGrenzen(y, m, monat, M0, M1);
+        grenzen(y, m, monat, M0, M1);
         r.Anteil[static_cast<size_t>(monat)] = AnteilZwischen(S, E, D, ganztag, lt, M0, M1);
-        MonatsGrenzen(yl, ml, monat, M0, M1);
+        grenzen(yl, ml, monat, M0, M1);
         r.Landungen[static_cast<size_t>(monat)] = (M0 <= ende && ende < M1) ? Gelandet : 0;
     }
     return r;

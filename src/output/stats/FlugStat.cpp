@@ -25,6 +25,8 @@ void TFlugStat::SetDate(TDateTime aDate)
     FDate = aDate;
     Monat = MonthOf(aDate);
     Jahr = YearOf(aDate);
+    FDatumJahr = Jahr;
+    FDatumMonat = Monat;
 }
 
 void TFlugStat::Clear()
@@ -135,12 +137,14 @@ double TFlugStat::Durchschnitt() const
 
 bool TFlugStat::isSameJahr(TDateTime aDate) const
 {
-    return YearOf(aDate) == YearOf(FDate);
+    return YearOf(aDate) == FDatumJahr;
 }
 
 bool TFlugStat::isSameDate(TDateTime aDate) const
 {
-    return isSameJahr(aDate) && MonthOf(aDate) == MonthOf(FDate);
+    int y, m, d;
+    DecodeDate(aDate, y, m, d);
+    return y == FDatumJahr && m == FDatumMonat;
 }
 
 bool TFlugStat::DurchdieNacht(const TFlugbuchitem& aItem)

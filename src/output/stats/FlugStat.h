@@ -76,6 +76,9 @@ private:
     void AddMonatsAnteil(const TFlugbuchitem& aItem, int aMonat, const TWerte& aWerte);
 
     TDateTime FDate = 0;
+    // Year and month of FDate (0 is 30.12.1899), asked for every entry.
+    int FDatumJahr = 1899;
+    int FDatumMonat = 12;
 };
 
 // Night stops at one place: slot 0 the whole period, slot k the k-th month of it.
