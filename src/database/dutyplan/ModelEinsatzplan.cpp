@@ -14,6 +14,7 @@
 #include "UmlaufStoreSql.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace tarv::db;
@@ -91,11 +92,19 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
 
     // Each entry is read under the profile of its date; the caller's stays current.
+    // Without crews nothing between two entries changes the current profile for
+    // good (whatever selects another restores it), so the entries of one day
+    // select theirs once.
     TProfilRestorer profil;
     TFlugbuchitem* vor = nullptr;
+    std::optional<TDateTime> profilTag;
     for (qry.Open(); !qry.Eof(); qry.Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
+        const TDateTime planTag = f->Plan()->UTCStartdatum();
+        if (aWithCrew || profilTag != planTag) {
+            SelectProfil(planTag);
+            profilTag = planTag;
+        }
         f->ZeitenKorrigieren(vor);
         if (aWithCrew && DataCrew && DataCrew->CheckCrewVorhanden(f.get()) && aCrewListen)
             f->SetCrewListe(DataCrew->GetMonthCrewlist(vor, f.get(), nullptr).release());

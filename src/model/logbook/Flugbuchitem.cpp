@@ -32,17 +32,45 @@ double Clamp01(double v)
 // after it: IncMonth of the first, counted without the calendar's month
 // arithmetic where that is plain (the statistics ask it twelve times per entry
 // and year).
-void MonatsGrenzen(TDateTime aBezug, int aMonat, TDateTime& aM0, TDateTime& aM1)
+// The same with the reference date's year and month given.
+void MonatsGrenzen(int aBezugJahr, int aBezugMonat, int aMonat, TDateTime& aM0, TDateTime& aM1)
 {
-    int y, m, d;
-    DecodeDate(aBezug, y, m, d);
-    if (m == 12 && aMonat == 1)
+    int y = aBezugJahr;
+    if (aBezugMonat == 12 && aMonat == 1)
         ++y;
     aM0 = EncodeDate(y, aMonat, 1);
     if (y >= 1 && y < 9999 && aMonat >= 1 && aMonat <= 12)
         aM1 = aMonat < 12 ? EncodeDate(y, aMonat + 1, 1) : EncodeDate(y + 1, 1, 1);
     else
         aM1 = IncMonth(aM0);
+}
+
+void MonatsGrenzen(TDateTime aBezug, int aMonat, TDateTime& aM0, TDateTime& aM1)
+{
+    int y, m, d;
+    DecodeDate(aBezug, y, m, d);
+    MonatsGrenzen(y, m, aMonat, aM0, aM1);
+}
+
+// The share of an entry from S to E (D = E - S) in the month from M0 to M1; a
+// whole day by its local start lt.
+double AnteilZwischen(TDateTime S, TDateTime E, TDateTime D, bool aGanztag, TDateTime lt, TDateTime M0, TDateTime M1)
+{
+    if (aGanztag) {
+        // A whole day belongs to the month of its local start, and to that month
+        // only: a day that starts at local midnight of the 1st begins the evening
+        // before in UTC and would otherwise count in both months.
+        return (M0 <= lt && lt < M1) ? 1 : 0;
+    }
+
+    double r = 1;
+    if (S < M0 && M0 <= E)
+        r = D == 0 ? 0 : Clamp01((E - M0) / D);
+    if (E > M1 && M1 >= S)
+        r = D == 0 ? 0 : Clamp01((M1 - S) / D);
+    if (M0 > E || M1 < S)
+        return 0;
+    return r;
 }
 
 }  // namespace
@@ -368,23 +396,8 @@ double TFlugbuchitem::AnteilImMonat(int aMonat) const
     const TDateTime D = E - S;
     TDateTime M0, M1;
     MonatsGrenzen(S, aMonat, M0, M1);
-
-    if (IsGanztag(Typ, D)) {
-        // A whole day belongs to the month of its local start, and to that month
-        // only: a day that starts at local midnight of the 1st begins the evening
-        // before in UTC and would otherwise count in both months.
-        const TDateTime lt = a->LTStart();
-        return (M0 <= lt && lt < M1) ? 1 : 0;
-    }
-
-    double r = 1;
-    if (S < M0 && M0 <= E)
-        r = D == 0 ? 0 : Clamp01((E - M0) / D);
-    if (E > M1 && M1 >= S)
-        r = D == 0 ? 0 : Clamp01((M1 - S) / D);
-    if (M0 > E || M1 < S)
-        return 0;
-    return r;
+    const bool ganztag = IsGanztag(Typ, D);
+    return AnteilZwischen(S, E, D, ganztag, ganztag ? a->LTStart() : 0, M0, M1);
 }
 
 double TFlugbuchitem::ZeitOfMonth(int aMonat, double aZeit) const
@@ -398,6 +411,51 @@ int TFlugbuchitem::LandungofMonth(int aMonat) const
     MonatsGrenzen(fPlan->UTCStartdatum(), aMonat, M0, M1);
     const TDateTime ende = fIst->UTCStartdatum() != 0 ? fIst->UTCEnde() : fPlan->UTCEnde();
     return (M0 <= ende && ende < M1) ? Gelandet : 0;
+}
+
+TFlugbuchitem::TMonatsAnteile TFlugbuchitem::MonatsAnteile() const
+{
+    TMonatsAnteile r;
+    const TBasetime* a = Aktuell();
+    const TDateTime S = a->UTCStart();
+    const TDateTime E = a->UTCEnde();
+    const TDateTime D = E - S;
+    const bool ganztag = IsGanztag(Typ, D);
+    const TDateTime lt = ganztag ? a->LTStart() : 0;
+    int y, m, d;
+    DecodeDate(S, y, m, d);
+    const TDateTime ende = fIst->UTCStartdatum() != 0 ? fIst->UTCEnde() : fPlan->UTCEnde();
+    int yl, ml;
+    DecodeDate(fPlan->UTCStartdatum(), yl, ml, d);
+    // The first days of the months of the reference year and of January and
+    // February after it, as MonatsGrenzen gives them, kept from the last entry:
+    // entries in order mostly share their year.
+    thread_local int tJahr = 0;
+    thread_local std::array<TDateTime, 14> tErste{};
+    auto grenzen = [&](int aJahr, int aBezugMonat, int aMonat, TDateTime& aM0, TDateTime& aM1) {
+        if (aJahr < 1 || aJahr > 9997) {
+            MonatsGrenzen(aJahr, aBezugMonat, aMonat, aM0, aM1);
+            return;
+        }
+        if (aJahr != tJahr) {
+            for (int k = 0; k < 12; ++k)
+                tErste[static_cast<size_t>(k)] = EncodeDate(aJahr, k + 1, 1);
+            tErste[12] = EncodeDate(aJahr + 1, 1, 1);
+            tErste[13] = EncodeDate(aJahr + 1, 2, 1);
+            tJahr = aJahr;
+        }
+        const size_t k = aBezugMonat == 12 && aMonat == 1 ? 12 : static_cast<size_t>(aMonat - 1);
+        aM0 = tErste[k];
+        aM1 = tErste[k + 1];
+    };
+    for (int monat = 1; monat <= 12; ++monat) {
+        TDateTime M0, M1;
+        grenzen(y, m, monat, M0, M1);
+        r.Anteil[static_cast<size_t>(monat)] = AnteilZwischen(S, E, D, ganztag, lt, M0, M1);
+        grenzen(yl, ml, monat, M0, M1);
+        r.Landungen[static_cast<size_t>(monat)] = (M0 <= ende && ende < M1) ? Gelandet : 0;
+    }
+    return r;
 }
 
 // ---- Chaining ----

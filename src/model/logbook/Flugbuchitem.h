@@ -7,6 +7,7 @@
 #include "ModelEinsatz.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 
 // A duty with the flags of a flight leg.
@@ -176,6 +177,13 @@ public:
     double ZeitOfMonth(int aMonat, double aZeit) const;
     // The landings when the entry ends in that month, else 0.
     int LandungofMonth(int aMonat) const;
+    // AnteilImMonat and LandungofMonth of the months 1 to 12 (index 0 unused),
+    // worked out together for one who asks for many months.
+    struct TMonatsAnteile {
+        std::array<double, 13> Anteil{};
+        std::array<int, 13> Landungen{};
+    };
+    TMonatsAnteile MonatsAnteile() const;
 
     // ---- Chaining to the entry before ----
     // Whole hours from this entry's start back to the previous entry's end

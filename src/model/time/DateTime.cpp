@@ -51,6 +51,23 @@ bool CivilOf(qint64 day, int& year, int& month, int& dd)
     return true;
 }
 
+// The day number of a calendar date, the inverse of CivilOf; the date must be valid.
+qint64 DayOfCivil(int year, int month, int day)
+{
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = y / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 mp = month > 2 ? month - 3 : month + 9;
+    const qint64 doy = (153 * mp + 2) / 5 + day - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 693899;
+}
+
+bool Schaltjahr(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
 TDateTime Compose(qint64 day, qint64 msec)
 {
     double frac = msec / MSecsPerDay;
@@ -68,9 +85,14 @@ QDate DateTimeEpoch()
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out)
 {
-    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+    // By arithmetic, as CivilOf decodes: the same day numbers as QDate gives.
+    static constexpr int kTage[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
         return false;
-    out = static_cast<double>(DateTimeEpoch().daysTo(QDate(year, month, day)));
+    const int tage = month == 2 && Schaltjahr(year) ? 29 : kTage[month - 1];
+    if (day > tage)
+        return false;
+    out = static_cast<double>(DayOfCivil(year, month, day));
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "Flugbuchitem.h"
 #include "ModelBaseTime.h"
 
+#include <cmath>
+
 namespace {
 
 // The first day of month m as the month shares of an entry place it: in the
@@ -23,6 +25,8 @@ void TFlugStat::SetDate(TDateTime aDate)
     FDate = aDate;
     Monat = MonthOf(aDate);
     Jahr = YearOf(aDate);
+    FDatumJahr = Jahr;
+    FDatumMonat = Monat;
 }
 
 void TFlugStat::Clear()
@@ -30,20 +34,23 @@ void TFlugStat::Clear()
     *this = TFlugStat();
 }
 
-void TFlugStat::AddMonatsAnteil(TFlugbuchitem& aItem, int aMonat, double aBZW, double aBZW68, double aLZW)
+void TFlugStat::AddMonatsAnteil(const TFlugbuchitem& aItem, int aMonat, const TWerte& aWerte)
 {
     // Each value times the share (ZeitOfMonth), the share worked out once.
-    const double anteil = aItem.AnteilImMonat(aMonat);
-    BZW += aBZW * anteil;
-    BZW68 += aBZW68 * anteil;
+    const double anteil = aWerte.Monate.Anteil[static_cast<size_t>(aMonat)];
+    // A share of 0 adds a zero to every figure, which leaves it as it is.
+    if (anteil == 0 && aWerte.Endlich)
+        return;
+    BZW += aWerte.BZW * anteil;
+    BZW68 += aWerte.BZW68 * anteil;
     // Minutes of the day of the share: a share of 24 hours or more wraps.
     if (!aItem.DH)
-        Flugzeit += MinutenDesTages(aItem.Flugzeit() * anteil);
+        Flugzeit += MinutenDesTages(aWerte.Flugzeit * anteil);
     Pic += double(aItem.PIC) * anteil;
     if (aItem.Typ == DutyType::Sim)
-        Simtime += MinutenDesTages(aItem.Flugzeit() * anteil);
+        Simtime += MinutenDesTages(aWerte.Flugzeit * anteil);
     if (!aItem.DH)
-        LZW += aLZW * anteil;
+        LZW += aWerte.LZW * anteil;
 }
 
 TFlugStat::TWerte TFlugStat::Werte(TFlugbuchitem& aItem)
@@ -57,6 +64,9 @@ TFlugStat::TWerte TFlugStat::Werte(TFlugbuchitem& aItem)
     w.BZW68 = aItem.BZW68();
     aItem.Schaetzen = schaetzen;
     w.LZW = aItem.DH ? 0 : aItem.LZW();
+    w.Flugzeit = aItem.Flugzeit();
+    w.Endlich = std::isfinite(w.BZW) && std::isfinite(w.BZW68) && std::isfinite(w.LZW) && std::isfinite(w.Flugzeit);
+    w.Monate = aItem.MonatsAnteile();
     return w;
 }
 
@@ -68,15 +78,12 @@ void TFlugStat::AddFlugData(TFlugbuchitem& aItem)
 void TFlugStat::AddFlugData(TFlugbuchitem& aItem, const TWerte& aWerte)
 {
     const TDateTime schicht = aItem.SchichtDatum();
-    const double bzw = aWerte.BZW;
-    const double bzw68 = aWerte.BZW68;
-    const double lzw = aWerte.LZW;
 
     int landungen = 0;
     bool schichtHier = false;
     if (Monat != 0) {
-        landungen = aItem.LandungofMonth(Monat);
-        AddMonatsAnteil(aItem, Monat, bzw, bzw68, lzw);
+        landungen = aWerte.Monate.Landungen[static_cast<size_t>(Monat)];
+        AddMonatsAnteil(aItem, Monat, aWerte);
         schichtHier = Monat == MonthOf(schicht);
     } else {
         // A year takes the shares of all its months, so a flight across a month
@@ -87,9 +94,9 @@ void TFlugStat::AddFlugData(TFlugbuchitem& aItem, const TWerte& aWerte)
         const int jahrLandungJan = JahrDesMonats(bezugLandung, 1), jahrJan = JahrDesMonats(bezug, 1);
         for (int m = 1; m <= 12; ++m) {
             if ((m == 1 ? jahrLandungJan : jahrLandung) == Jahr)
-                landungen += aItem.LandungofMonth(m);
+                landungen += aWerte.Monate.Landungen[static_cast<size_t>(m)];
             if ((m == 1 ? jahrJan : jahr) == Jahr)
-                AddMonatsAnteil(aItem, m, bzw, bzw68, lzw);
+                AddMonatsAnteil(aItem, m, aWerte);
         }
         schichtHier = Jahr == YearOf(schicht);
     }
@@ -130,12 +137,14 @@ double TFlugStat::Durchschnitt() const
 
 bool TFlugStat::isSameJahr(TDateTime aDate) const
 {
-    return YearOf(aDate) == YearOf(FDate);
+    return YearOf(aDate) == FDatumJahr;
 }
 
 bool TFlugStat::isSameDate(TDateTime aDate) const
 {
-    return isSameJahr(aDate) && MonthOf(aDate) == MonthOf(FDate);
+    int y, m, d;
+    DecodeDate(aDate, y, m, d);
+    return y == FDatumJahr && m == FDatumMonat;
 }
 
 bool TFlugStat::DurchdieNacht(const TFlugbuchitem& aItem)

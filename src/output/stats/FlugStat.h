@@ -6,11 +6,10 @@
 // (FlugGes.h), since the start-page landing notices share it.
 
 #include "DateTime.h"
+#include "Flugbuchitem.h"
 
 #include <QString>
 #include <vector>
-
-class TFlugbuchitem;
 
 // The figures of one calendar month (Monat 1..12) or one calendar year (Monat 0:
 // set the date, then Monat to 0).
@@ -34,6 +33,10 @@ public:
         double BZW = 0;
         double BZW68 = 0;
         double LZW = 0;
+        double Flugzeit = 0;  // the entry's block time (days)
+        // Every value above a number: a month with no share adds nothing then.
+        bool Endlich = true;
+        TFlugbuchitem::TMonatsAnteile Monate;
     };
     static TWerte Werte(TFlugbuchitem& aItem);
     // The same with the entry's values given; the profile of the entry must
@@ -70,9 +73,12 @@ public:
 
 private:
     // The share steps of one month m (1..12, relative to the entry's year).
-    void AddMonatsAnteil(TFlugbuchitem& aItem, int aMonat, double aBZW, double aBZW68, double aLZW);
+    void AddMonatsAnteil(const TFlugbuchitem& aItem, int aMonat, const TWerte& aWerte);
 
     TDateTime FDate = 0;
+    // Year and month of FDate (0 is 30.12.1899), asked for every entry.
+    int FDatumJahr = 1899;
+    int FDatumMonat = 12;
 };
 
 // Night stops at one place: slot 0 the whole period, slot k the k-th month of it.

@@ -324,6 +324,21 @@ TEST(Flugbuchitem, FindMusterCompletesTheRegistrationAndStoresTheType)
     EXPECT_TRUE(common.asked.isEmpty());
 }
 
+namespace {
+
+// All twelve months worked out together give exactly what each month asked
+// alone gives.
+void ExpectSameMonthShares(const TFlugbuchitem& f)
+{
+    const TFlugbuchitem::TMonatsAnteile alle = f.MonatsAnteile();
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(alle.Anteil[static_cast<size_t>(m)], f.AnteilImMonat(m)) << "month " << m;
+        EXPECT_EQ(alle.Landungen[static_cast<size_t>(m)], f.LandungofMonth(m)) << "month " << m;
+    }
+}
+
+}  // namespace
+
 TEST(Flugbuchitem, MonthShares)
 {
     struct Case {
@@ -355,6 +370,8 @@ TEST(Flugbuchitem, MonthShares)
         Times(f, c.s, c.e);
         EXPECT_NEAR(f.AnteilImMonat(c.monat), c.anteil, 1e-9);
         EXPECT_NEAR(f.ZeitOfMonth(c.monat, 6.0), 6.0 * c.anteil, 1e-9);
+        f.Gelandet = 1;
+        ExpectSameMonthShares(f);
     }
 }
 
@@ -366,17 +383,20 @@ TEST(Flugbuchitem, LandingsCountInTheMonthOfTheEnd)
     Times(f, DT(2019, 1, 31, 22, 0), DT(2019, 1, 31, 23, 50));
     EXPECT_EQ(f.LandungofMonth(1), 1);
     EXPECT_EQ(f.LandungofMonth(2), 0);
+    ExpectSameMonthShares(f);
     // The actual landing after midnight moves it into February.
     f.Ist()->SetUTCStart(DT(2019, 1, 31, 22, 30));
     f.Ist()->SetUTCEnde(DT(2019, 2, 1, 0, 20));
     EXPECT_EQ(f.LandungofMonth(1), 0);
     EXPECT_EQ(f.LandungofMonth(2), 1);
+    ExpectSameMonthShares(f);
 
     TFlugbuchitem ny;
     ny.Gelandet = 2;
     Times(ny, DT(2018, 12, 31, 23, 0), DT(2019, 1, 1, 1, 0));
     EXPECT_EQ(ny.LandungofMonth(1), 2);
     EXPECT_EQ(ny.LandungofMonth(12), 0);
+    ExpectSameMonthShares(ny);
 }
 
 TEST(Flugbuchitem, CaptionsAndHandEdits)

@@ -55,6 +55,33 @@ TEST(DateTime, DecodingAgreesWithQDateOnEveryDay)
     }
 }
 
+// Encoding is arithmetic as well: every valid date of the years 1 to 9999 gives
+// QDate's day number, and every day number outside a month or year is refused.
+TEST(DateTime, EncodingAgreesWithQDateOnEveryDate)
+{
+    const QDate epoch(1899, 12, 30);
+    int fehler = 0;
+    for (int y : {-1, 0, 10000, 10001}) {
+        TDateTime v = 123;
+        EXPECT_FALSE(TryEncodeDate(y, 1, 1, v)) << y;
+        EXPECT_EQ(v, 123) << y;
+    }
+    for (int y = 1; y <= 9999 && fehler < 5; ++y) {
+        for (int m = 0; m <= 13; ++m) {
+            for (int d = -1; d <= 32; ++d) {
+                TDateTime v = -0.5;
+                const bool ok = TryEncodeDate(y, m, d, v);
+                const bool gueltig = QDate::isValid(y, m, d);
+                const double erwartet = gueltig ? static_cast<double>(epoch.daysTo(QDate(y, m, d))) : -0.5;
+                if (ok != gueltig || v != erwartet || EncodeDate(y, m, d) != (gueltig ? erwartet : 0)) {
+                    ADD_FAILURE() << y << "-" << m << "-" << d << ": " << ok << " " << v << " against " << erwartet;
+                    ++fehler;
+                }
+            }
+        }
+    }
+}
+
 TEST(DateTime, InvalidDatesAreRefused)
 {
     TDateTime v = 123;

@@ -235,6 +235,16 @@ TEST(FlugStatBucket, DatesSumsAndAverages)
     EXPECT_EQ(s.Date(), 0);
     EXPECT_EQ(s.Flugzeit, 0);
     EXPECT_EQ(s.Monat, 0);
+    // A cleared bucket (and a new one) matches the date 0's month, not the one it had.
+    EXPECT_TRUE(s.isSameDate(EncodeDate(1899, 12, 1)));
+    EXPECT_FALSE(s.isSameDate(EncodeDate(2024, 7, 1)));
+    EXPECT_TRUE(TFlugStat().isSameJahr(EncodeDate(1899, 1, 1)));
+    // Monat and Jahr are figures of the bucket: changing them does not move its date.
+    TFlugStat jahr;
+    jahr.SetDate(EncodeDate(2024, 3, 1));
+    jahr.Monat = 0;
+    EXPECT_TRUE(jahr.isSameDate(EncodeDate(2024, 3, 31)));
+    EXPECT_FALSE(jahr.isSameDate(EncodeDate(2024, 4, 1)));
 }
 
 TEST(FlugStatBucket, NightStopSlots)
