@@ -8,8 +8,48 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 const QString TICALExport::UidSuffix = QStringLiteral("dienstplan.tarvolin.local");
+
+namespace {
+
+// A part of a line folded as TVObjStorage::Fold does: a continuation line
+// begins with a blank, no line holds more than 75 octets, no character is cut.
+void AppendFolded(QByteArray& aOut, QStringView aPart)
+{
+    // A surrogate's octets depend on its partner: the calendar writer's own fold.
+    for (const QChar c : aPart) {
+        if (c.isSurrogate()) {
+            for (const QString& f : TVObjStorage::Fold(aPart.toString()))
+                aOut += f.toUtf8() + "\r\n";
+            return;
+        }
+    }
+    int octets = 0;
+    for (const QChar c : aPart) {
+        const char16_t u = c.unicode();
+        const int len = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+        if (octets + len > 75) {
+            aOut += "\r\n ";
+            octets = 1;
+        }
+        if (len == 1) {
+            aOut += static_cast<char>(u);
+        } else if (len == 2) {
+            aOut += static_cast<char>(0xC0 | (u >> 6));
+            aOut += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            aOut += static_cast<char>(0xE0 | (u >> 12));
+            aOut += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            aOut += static_cast<char>(0x80 | (u & 0x3F));
+        }
+        octets += len;
+    }
+    aOut += "\r\n";
+}
+
+}  // namespace
 
 TICALExport::TICALExport() = default;
 TICALExport::~TICALExport() = default;
@@ -35,32 +75,66 @@ QString TICALExport::Escape(const QString& aText)
     return out;
 }
 
+void TICALExport::AppendLine(QByteArray& aOut, const QString& aLine)
+{
+    QStringView line(aLine);
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    // Values encoded with soft line breaks hold their own line ends.
+    qsizetype von = 0;
+    for (;;) {
+        const qsizetype pos = line.indexOf(QLatin1String("\r\n"), von);
+        const QStringView part = pos < 0 ? line.mid(von) : line.mid(von, pos - von);
+        if (!part.isEmpty())
+            AppendFolded(aOut, part);
+        if (pos < 0)
+            break;
+        von = pos + 2;
+    }
+}
+
 QString TICALExport::ZielDatei() const
 {
     return WithSlash(Settings::Path::ICAL) + FParam.fname;
 }
 
+void TICALExport::Property(const char* aName, const QString& aValue)
+{
+    // A property without a value is not written.
+    if (!aValue.isEmpty())
+        AppendLine(FText, QLatin1String(aName) + QLatin1Char(':') + aValue);
+}
+
+QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
+{
+    QString s = FormatDateTime(QStringLiteral("yyyymmdd"), aWert) + QLatin1Char('T') +
+                FormatDateTime(QStringLiteral("hhnnss"), aWert);
+    if (aUtc)
+        s += QLatin1Char('Z');
+    return s;
+}
+
 void TICALExport::Connect()
 {
-    iCalender = std::make_unique<TVCalendar>();
-    iCalender->VVersion = QStringLiteral("2.0");
-    iCalender->VMethode = QStringLiteral("PUBLISH");
-    iStorage = std::make_unique<TVObjStorage>();
+    FText.clear();
+    AppendLine(FText, QStringLiteral("BEGIN:VCALENDAR"));
+    AppendLine(FText, QStringLiteral("VERSION:2.0"));
+    AppendLine(FText, QStringLiteral("PRODID:") + TVCalendar::EigeneProdID);
+    AppendLine(FText, QStringLiteral("METHOD:PUBLISH"));
+    FOffen = true;
     FUids.clear();
+    FStempelTag = -1;
     FGeschrieben = false;
     Info(QStringLiteral("Verbunden"));
 }
 
 void TICALExport::SaveIt(TExportItem& aItem)
 {
-    if (!iCalender)
+    if (!FOffen)
         return;
     Info(ExportTypCaption(aItem.typ) + QLatin1Char(' ') +
          FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn"), aItem.UTCStart()) + QLatin1Char(' ') + aItem.asubject +
          QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy"), aItem.UTCEnde()));
-
-    auto ev = std::make_unique<TVCalEntity>();
-    ev->VType.SetEntityType(TVType::tenVEvent);
 
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
@@ -70,44 +144,53 @@ void TICALExport::SaveIt(TExportItem& aItem)
         uid = stamm + QLatin1Char('-') + QString::number(n) + QLatin1Char('@') + UidSuffix;
     FUids.insert(uid);
 
-    if (IsGanztagTyp(aItem.typ)) {
-        const TDateTime tag = DateOf(aItem.LTStart());
-        ev->VDtStart.Params() << QStringLiteral("VALUE=DATE");
-        ev->VDtStart.SetDateTime(tag);
-        ev->VDtEnd.Params() << QStringLiteral("VALUE=DATE");
-        ev->VDtEnd.SetDateTime(tag + 1);
-    } else {
-        ev->VDtStart.SetDateTime(aItem.UTCStart());
-        ev->VDtStart.SetIsUtc(true);
-        ev->VDtEnd.SetDateTime(aItem.UTCEnde());
-        ev->VDtEnd.SetIsUtc(true);
+    // The stamp is the date of the moment the entry is written.
+    const TDateTime heute = DateOf(tarv::Now());
+    if (heute != FStempelTag) {
+        FStempelTag = heute;
+        FStempel = Zeitpunkt(heute, true);
     }
-    ev->VDTStamp.SetDateTime(DateOf(tarv::Now()));
-    ev->VDTStamp.SetIsUtc(true);
-    ev->VUID.SetPropertyValue(uid);
-    ev->VDescription.SetPropertyValue(Escape(aItem.aBody));
-    ev->VCategories.SetPropertyValue(ExportTypCaption(aItem.typ));
-    ev->VSummary.SetPropertyValue(Escape(aItem.asubject));
-    iCalender->Add(std::move(ev));
+
+    AppendLine(FText, QStringLiteral("BEGIN:VEVENT"));
+    if (IsGanztagTyp(aItem.typ)) {
+        // A day alone has no zone.
+        const TDateTime tag = DateOf(aItem.LTStart());
+        Property("DTSTART;VALUE=DATE", FormatDateTime(QStringLiteral("yyyymmdd"), tag));
+        Property("DTEND;VALUE=DATE", FormatDateTime(QStringLiteral("yyyymmdd"), tag + 1));
+    } else {
+        Property("DTSTART", Zeitpunkt(aItem.UTCStart(), true));
+        Property("DTEND", Zeitpunkt(aItem.UTCEnde(), true));
+    }
+    Property("SUMMARY", Escape(aItem.asubject));
+    Property("DESCRIPTION", Escape(aItem.aBody));
+    Property("CATEGORIES", ExportTypCaption(aItem.typ));
+    Property("DTSTAMP", FStempel);
+    Property("UID", uid);
+    AppendLine(FText, QStringLiteral("END:VEVENT"));
 }
 
 void TICALExport::Save()
 {
-    if (!iStorage || !iCalender)
+    if (!FOffen)
         return;
-    iStorage->Add(std::move(iCalender));
+    FOffen = false;
+    AppendLine(FText, QStringLiteral("END:VCALENDAR"));
     const QString ziel = ZielDatei();
     const QString ordner = QFileInfo(ziel).absolutePath();
     if (!QDir().mkpath(ordner))
         throw EInOutError(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(ordner));
-    iStorage->SaveToFile(ziel);
+    QSaveFile file(ziel);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FText) != FText.size() || !file.commit())
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(ziel, file.errorString()));
+    FText = QByteArray();
     FGeschrieben = true;
 }
 
 void TICALExport::Disconnect()
 {
-    iStorage.reset();
-    iCalender.reset();
+    FOffen = false;
+    FText = QByteArray();
     if (FGeschrieben)
         Info(QStringLiteral("Datei erzeugt: ") + ZielDatei());
 }
