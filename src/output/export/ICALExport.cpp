@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 const QString TICALExport::UidSuffix = QStringLiteral("dienstplan.tarvolin.local");
 
@@ -26,28 +27,98 @@ void AppendFolded(QByteArray& aOut, QStringView aPart)
             return;
         }
     }
+    // At most three octets a character; a line holds 24 characters at least.
+    const qsizetype alt = aOut.size();
+    const qsizetype hoechstens = alt + aPart.size() * 3 + (aPart.size() / 24 + 1) * 3 + 2;
+    if (aOut.capacity() < hoechstens)
+        aOut.reserve(std::max(hoechstens, 2 * aOut.capacity()));
+    aOut.resize(hoechstens);
+    char* const anfang = aOut.data();
+    char* p = anfang + alt;
     int octets = 0;
     for (const QChar c : aPart) {
         const char16_t u = c.unicode();
         const int len = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
         if (octets + len > 75) {
-            aOut += "\r\n ";
+            *p++ = '\r';
+            *p++ = '\n';
+            *p++ = ' ';
             octets = 1;
         }
         if (len == 1) {
-            aOut += static_cast<char>(u);
+            *p++ = static_cast<char>(u);
         } else if (len == 2) {
-            aOut += static_cast<char>(0xC0 | (u >> 6));
-            aOut += static_cast<char>(0x80 | (u & 0x3F));
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            aOut += static_cast<char>(0xE0 | (u >> 12));
-            aOut += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            aOut += static_cast<char>(0x80 | (u & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
         }
         octets += len;
     }
-    aOut += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    aOut.resize(p - anfang);
 }
+
+// A date-time as FormatDateTime writes "yyyymmdd", "hhnn" and "ss" of it: with
+// a four-digit year digit by digit, else by FormatDateTime itself.
+class TZiffern {
+public:
+    explicit TZiffern(TDateTime aWert) : FWert(aWert)
+    {
+        DecodeDate(aWert, FJahr, FMonat, FTag);
+        DecodeTime(aWert, FStunde, FMinute, FSekunde, FMs);
+    }
+    bool Einfach() const
+    {
+        const auto zwei = [](int v) { return v >= 0 && v < 100; };
+        return FJahr >= 1000 && FJahr <= 9999 && zwei(FMonat) && zwei(FTag) && zwei(FStunde) && zwei(FMinute) &&
+               zwei(FSekunde);
+    }
+    void Datum(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("yyyymmdd"), FWert);
+            return;
+        }
+        Zahl(aOut, FJahr, 4);
+        Zahl(aOut, FMonat, 2);
+        Zahl(aOut, FTag, 2);
+    }
+    void StundeMinute(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("hhnn"), FWert);
+            return;
+        }
+        Zahl(aOut, FStunde, 2);
+        Zahl(aOut, FMinute, 2);
+    }
+    void Sekunde(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("ss"), FWert);
+            return;
+        }
+        Zahl(aOut, FSekunde, 2);
+    }
+
+private:
+    static void Zahl(QString& aOut, int aZahl, int aStellen)
+    {
+        char16_t z[4];
+        for (int i = aStellen - 1; i >= 0; --i) {
+            z[i] = static_cast<char16_t>(u'0' + aZahl % 10);
+            aZahl /= 10;
+        }
+        aOut.append(reinterpret_cast<const QChar*>(z), aStellen);
+    }
+
+    TDateTime FWert;
+    int FJahr = 0, FMonat = 0, FTag = 0, FStunde = 0, FMinute = 0, FSekunde = 0, FMs = 0;
+};
 
 }  // namespace
 
@@ -107,8 +178,13 @@ void TICALExport::Property(const char* aName, const QString& aValue)
 
 QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
 {
-    QString s = FormatDateTime(QStringLiteral("yyyymmdd"), aWert) + QLatin1Char('T') +
-                FormatDateTime(QStringLiteral("hhnnss"), aWert);
+    QString s;
+    s.reserve(16);
+    const TZiffern z(aWert);
+    z.Datum(s);
+    s += QLatin1Char('T');
+    z.StundeMinute(s);
+    z.Sekunde(s);
     if (aUtc)
         s += QLatin1Char('Z');
     return s;
@@ -138,7 +214,11 @@ void TICALExport::SaveIt(TExportItem& aItem)
 
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
-    const QString stamm = FormatDateTime(QStringLiteral("yyyymmddhhnn"), aItem.UTCStart());
+    QString stamm;
+    stamm.reserve(12);
+    const TZiffern start(aItem.UTCStart());
+    start.Datum(stamm);
+    start.StundeMinute(stamm);
     QString uid = stamm + QLatin1Char('@') + UidSuffix;
     for (int n = 2; FUids.contains(uid); ++n)
         uid = stamm + QLatin1Char('-') + QString::number(n) + QLatin1Char('@') + UidSuffix;
@@ -155,8 +235,11 @@ void TICALExport::SaveIt(TExportItem& aItem)
     if (IsGanztagTyp(aItem.typ)) {
         // A day alone has no zone.
         const TDateTime tag = DateOf(aItem.LTStart());
-        Property("DTSTART;VALUE=DATE", FormatDateTime(QStringLiteral("yyyymmdd"), tag));
-        Property("DTEND;VALUE=DATE", FormatDateTime(QStringLiteral("yyyymmdd"), tag + 1));
+        QString von, bis;
+        TZiffern(tag).Datum(von);
+        TZiffern(tag + 1).Datum(bis);
+        Property("DTSTART;VALUE=DATE", von);
+        Property("DTEND;VALUE=DATE", bis);
     } else {
         Property("DTSTART", Zeitpunkt(aItem.UTCStart(), true));
         Property("DTEND", Zeitpunkt(aItem.UTCEnde(), true));
