@@ -245,7 +245,8 @@ void TCustomExport::ExportIt(TExportItem& aItem)
         ExportEinzel(aItem);
 }
 
-void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl)
+void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl,
+                                   TDateTime aCrewVon, TDateTime aCrewBis)
 {
     TQuellenSpeicher speicher(Quellen());
     IExportQuellen* const vorher = FQuellen;
@@ -267,6 +268,23 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
             if (!gewaehlt[i]->EintraegeGeladen())
                 laden.push_back(gewaehlt[i]);
         TUmlObj::LoadFlugListen(laden);
+        if (DataCrew && aCrewBis > aCrewVon) {
+            // A crew is found by the UTC day of its entry's planned start.
+            TDateTime erster = 0, letzter = 0;
+            bool leer = true;
+            for (size_t i = von; i < bis; ++i) {
+                for (const TFlugbuchitem* f : gewaehlt[i]->FlugList()->Items()) {
+                    const TDateTime tag = DateOf(f->Plan()->UTCStartdatum());
+                    erster = leer ? tag : std::min(erster, tag);
+                    letzter = leer ? tag : std::max(letzter, tag);
+                    leer = false;
+                }
+            }
+            const TDateTime crewVon = std::max(DateOf(aCrewVon), erster);
+            const TDateTime crewBis = std::min(DateOf(aCrewBis), letzter + 1);
+            if (!leer && crewBis > crewVon)
+                DataCrew->PreloadCrewlisten(crewVon, crewBis, false);
+        }
         for (size_t i = von; i < bis; ++i) {
             TUmlObj* uml = gewaehlt[i];
             TExportItem item;
@@ -470,15 +488,13 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
         TEinsatzplan::AlleEinsaetzeVonBis(DateOf(aParam.von), DateOf(aParam.bis) + 1);
     {
         // The crews of the period's months (and the days around them) are
-        // preloaded for the run; the range before is put back afterwards.
+        // preloaded batch by batch; the range before is put back afterwards.
         struct TCrewScope {
             TDateTime sd = 0, ed = 0;
             explicit TCrewScope(const TExportParam& p)
             {
-                if (!DataCrew)
-                    return;
-                DataCrew->GetPreloadRange(sd, ed);
-                DataCrew->PreloadCrewlisten(StartOfTheMonth(p.von) - 6, IncMonth(StartOfTheMonth(p.bis)) + 6, false);
+                if (DataCrew)
+                    DataCrew->GetPreloadRange(sd, ed);
             }
             ~TCrewScope()
             {
@@ -492,7 +508,7 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
                 }
             }
         } crews(aParam);
-        aTarget.ExportUmlaeufe(*liste);
+        aTarget.ExportUmlaeufe(*liste, {}, StartOfTheMonth(aParam.von) - 6, IncMonth(StartOfTheMonth(aParam.bis)) + 6);
     }
     if (Settings::Export::Geb) {
         TDataPriv& priv = RequireDataPriv();

@@ -105,8 +105,12 @@ public:
     // takes; every one without aWahl). The entries are read for a batch of
     // rotations in one pass of the store and let go once the batch is
     // exported; the layover store and the exchange rates are asked once per
-    // airport for the whole list.
-    void ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl = {});
+    // airport for the whole list. With a crew range [aCrewVon, aCrewBis) the
+    // crews are preloaded for each batch: the days of its entries within that
+    // range, so that each entry finds the crew a preload of the whole range
+    // would give it.
+    void ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl = {},
+                        TDateTime aCrewVon = 0, TDateTime aCrewBis = 0);
 
 protected:
     IExportQuellen& Quellen() const;
