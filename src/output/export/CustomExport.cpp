@@ -491,7 +491,7 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
         // preloaded batch by batch; the range before is put back afterwards.
         struct TCrewScope {
             TDateTime sd = 0, ed = 0;
-            explicit TCrewScope(const TExportParam& p)
+            TCrewScope()
             {
                 if (DataCrew)
                     DataCrew->GetPreloadRange(sd, ed);
@@ -507,7 +507,7 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
                     qCWarning(lcDb) << "Crew range not restored after the export:" << e.what();
                 }
             }
-        } crews(aParam);
+        } crews;
         aTarget.ExportUmlaeufe(*liste, {}, StartOfTheMonth(aParam.von) - 6, IncMonth(StartOfTheMonth(aParam.bis)) + 6);
     }
     if (Settings::Export::Geb) {

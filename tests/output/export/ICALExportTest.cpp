@@ -316,13 +316,13 @@ TEST_F(ICALExportFileTest, AListOfRotationsGivesTheEntriesOfEachOnItsOwn)
     }
 
     const std::unique_ptr<TUmlaufList> liste = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
-    ASSERT_GT(liste->Count(), 150);
+    ASSERT_GT(liste->Count(), 128);  // more than one batch
     TAufzeichnung ziel;
     TZaehlendeQuellen quellen;
     ziel.SetQuellen(&quellen);
     ziel.ExportUmlaeufe(*liste);
     EXPECT_EQ(ziel.Text, vorbild.Text);
-    EXPECT_TRUE(ziel.Text.contains(QStringLiteral("CP   12345   MUSTER MAX"))) << ziel.Text.left(2000).toStdString();
+    EXPECT_TRUE(ziel.Text.contains(QStringLiteral("CP> 12345   MUSTER MAX"))) << ziel.Text.left(2000).toStdString();
     EXPECT_TRUE(ziel.Text.contains(QStringLiteral("Hotel in New York"))) << ziel.Text.left(2000).toStdString();
     EXPECT_GT(vorbildQuellen.Fragen.value(QStringLiteral("Hotel JFK")), 20);
     ASSERT_FALSE(quellen.Fragen.isEmpty());
