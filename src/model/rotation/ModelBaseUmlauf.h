@@ -122,6 +122,8 @@ public:
     // Inserts the shift by its local start date and renumbers; always true.
     bool AddSchicht(TBaseSchicht* aSchicht);
 
+    // The entries and the shifts are in memory: FlugList and SchichtList read nothing.
+    bool EintraegeGeladen() const { return FFlugList->Count() > 0 && FSchichtlist->Count() > 0; }
     // The entries and the shifts; loaded first when empty.
     TFlugList* FlugList();
     TBaseModelList<TBaseSchicht>* SchichtList();

@@ -15,6 +15,10 @@
 #include "ModelWechselkurse.h"
 #include "RepositoryLayover.h"
 
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -91,6 +95,49 @@ public:
         return s;
     }
 };
+
+// The answers of another source kept per airport: nothing a run reads them
+// for changes while it lasts.
+class TQuellenSpeicher : public IExportQuellen {
+public:
+    explicit TQuellenSpeicher(IExportQuellen& aQuelle) : FQuelle(aQuelle) {}
+
+    void Wechselkurs(const QString& aIATA, QString& aCode, QString& aEuroText, QString& aWaehrText) override
+    {
+        auto it = FKurse.constFind(aIATA);
+        if (it == FKurse.cend()) {
+            TKurs k;
+            FQuelle.Wechselkurs(aIATA, k.Code, k.EuroText, k.WaehrText);
+            it = FKurse.insert(aIATA, k);
+        }
+        aCode = it->Code;
+        aEuroText = it->EuroText;
+        aWaehrText = it->WaehrText;
+    }
+    QString Hotel(const QString& aIATA) override { return Text(FHotels, aIATA, &IExportQuellen::Hotel); }
+    QString Einreise(const QString& aIATA) override { return Text(FEinreise, aIATA, &IExportQuellen::Einreise); }
+    QString Ausreise(const QString& aIATA) override { return Text(FAusreise, aIATA, &IExportQuellen::Ausreise); }
+
+private:
+    struct TKurs {
+        QString Code, EuroText, WaehrText;
+    };
+    QString Text(QHash<QString, QString>& aSpeicher, const QString& aIATA,
+                 QString (IExportQuellen::*aFrage)(const QString&))
+    {
+        auto it = aSpeicher.constFind(aIATA);
+        if (it == aSpeicher.cend())
+            it = aSpeicher.insert(aIATA, (FQuelle.*aFrage)(aIATA));
+        return *it;
+    }
+
+    IExportQuellen& FQuelle;
+    QHash<QString, TKurs> FKurse;
+    QHash<QString, QString> FHotels, FEinreise, FAusreise;
+};
+
+// Rotations whose entries are read in one pass of the store.
+constexpr size_t kUmlaeufeJeDurchgang = 128;
 
 }  // namespace
 
@@ -196,6 +243,61 @@ void TCustomExport::ExportIt(TExportItem& aItem)
         ExportGanztag(aItem);
     else if (aItem.Flug)
         ExportEinzel(aItem);
+}
+
+void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl,
+                                   TDateTime aCrewVon, TDateTime aCrewBis)
+{
+    TQuellenSpeicher speicher(Quellen());
+    IExportQuellen* const vorher = FQuellen;
+    FQuellen = &speicher;
+    struct TZurueck {
+        IExportQuellen*& Ziel;
+        IExportQuellen* Wert;
+        ~TZurueck() { Ziel = Wert; }
+    } zurueck{FQuellen, vorher};
+
+    std::vector<TUmlObj*> gewaehlt;
+    for (TUmlObj* uml : aListe.Items())
+        if (!aWahl || aWahl(*uml))
+            gewaehlt.push_back(uml);
+    for (size_t von = 0; von < gewaehlt.size(); von += kUmlaeufeJeDurchgang) {
+        const size_t bis = std::min(gewaehlt.size(), von + kUmlaeufeJeDurchgang);
+        std::vector<TUmlObj*> laden;
+        for (size_t i = von; i < bis; ++i)
+            if (!gewaehlt[i]->EintraegeGeladen())
+                laden.push_back(gewaehlt[i]);
+        TUmlObj::LoadFlugListen(laden);
+        if (DataCrew && aCrewBis > aCrewVon) {
+            // A crew is found by the UTC day of its entry's planned start.
+            TDateTime erster = 0, letzter = 0;
+            bool leer = true;
+            for (size_t i = von; i < bis; ++i) {
+                for (const TFlugbuchitem* f : gewaehlt[i]->FlugList()->Items()) {
+                    const TDateTime tag = DateOf(f->Plan()->UTCStartdatum());
+                    erster = leer ? tag : std::min(erster, tag);
+                    letzter = leer ? tag : std::max(letzter, tag);
+                    leer = false;
+                }
+            }
+            const TDateTime crewVon = std::max(DateOf(aCrewVon), erster);
+            const TDateTime crewBis = std::min(DateOf(aCrewBis), letzter + 1);
+            if (!leer && crewBis > crewVon)
+                DataCrew->PreloadCrewlisten(crewVon, crewBis, false);
+        }
+        for (size_t i = von; i < bis; ++i) {
+            TUmlObj* uml = gewaehlt[i];
+            TExportItem item;
+            item.typ = uml->Typ;
+            item.SetUTCStart(uml->Datum()->UTCStart());
+            item.SetUTCEnde(uml->Datum()->UTCEnde());
+            item.UmlObj = uml;
+            ExportIt(item);
+        }
+        // What the batch read is let go; a later use reads it again.
+        for (TUmlObj* uml : laden)
+            uml->ClearLists();
+    }
 }
 
 void TCustomExport::ExportEinzel(TExportItem& aItem)
@@ -386,15 +488,13 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
         TEinsatzplan::AlleEinsaetzeVonBis(DateOf(aParam.von), DateOf(aParam.bis) + 1);
     {
         // The crews of the period's months (and the days around them) are
-        // preloaded for the run; the range before is put back afterwards.
+        // preloaded batch by batch; the range before is put back afterwards.
         struct TCrewScope {
             TDateTime sd = 0, ed = 0;
-            explicit TCrewScope(const TExportParam& p)
+            TCrewScope()
             {
-                if (!DataCrew)
-                    return;
-                DataCrew->GetPreloadRange(sd, ed);
-                DataCrew->PreloadCrewlisten(StartOfTheMonth(p.von) - 6, IncMonth(StartOfTheMonth(p.bis)) + 6, false);
+                if (DataCrew)
+                    DataCrew->GetPreloadRange(sd, ed);
             }
             ~TCrewScope()
             {
@@ -407,15 +507,8 @@ void ExportZeitraum(TCustomExport& aTarget, const TExportParam& aParam, const TI
                     qCWarning(lcDb) << "Crew range not restored after the export:" << e.what();
                 }
             }
-        } crews(aParam);
-        for (TUmlObj* uml : liste->Items()) {
-            TExportItem item;
-            item.typ = uml->Typ;
-            item.SetUTCStart(uml->Datum()->UTCStart());
-            item.SetUTCEnde(uml->Datum()->UTCEnde());
-            item.UmlObj = uml;
-            aTarget.ExportIt(item);
-        }
+        } crews;
+        aTarget.ExportUmlaeufe(*liste, {}, StartOfTheMonth(aParam.von) - 6, IncMonth(StartOfTheMonth(aParam.bis)) + 6);
     }
     if (Settings::Export::Geb) {
         TDataPriv& priv = RequireDataPriv();

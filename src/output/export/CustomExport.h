@@ -18,6 +18,7 @@
 class TFlugbuchitem;
 class TCrewList;
 class TUmlObj;
+class TUmlaufList;
 class TBaseSchicht;
 
 // The parameters of one run.
@@ -99,6 +100,17 @@ public:
     void ExportWaehrung(TExportItem& aItem);
 
     const TExportParam& Param() const { return FParam; }
+
+    // ExportIt for each rotation of the list in its order (each that aWahl
+    // takes; every one without aWahl). The entries are read for a batch of
+    // rotations in one pass of the store and let go once the batch is
+    // exported; the layover store and the exchange rates are asked once per
+    // airport for the whole list. With a crew range [aCrewVon, aCrewBis) the
+    // crews are preloaded for each batch: the days of its entries within that
+    // range, so that each entry finds the crew a preload of the whole range
+    // would give it.
+    void ExportUmlaeufe(const TUmlaufList& aListe, const std::function<bool(const TUmlObj&)>& aWahl = {},
+                        TDateTime aCrewVon = 0, TDateTime aCrewBis = 0);
 
 protected:
     IExportQuellen& Quellen() const;

@@ -128,10 +128,9 @@ void TExportViewModel::ErweitereZeitraum(TExportParam& aParam, const TUmlaufList
 
 void TExportViewModel::GetCrews()
 {
-    if (!DataCrew)
-        return;
-    DataCrew->GetPreloadRange(FSavedSD, FSavedED);
-    DataCrew->PreloadCrewlisten(StartOfTheMonth(FVondate) - 6, IncMonth(StartOfTheMonth(FBisdate)) + 6, false);
+    // ExportNow preloads the crews batch by batch; the range before comes back afterwards.
+    if (DataCrew)
+        DataCrew->GetPreloadRange(FSavedSD, FSavedED);
 }
 
 void TExportViewModel::ResetCrews()
@@ -144,16 +143,10 @@ void TExportViewModel::ResetCrews()
 
 void TExportViewModel::ExportNow(const TUmlaufList& aListe)
 {
-    for (TUmlObj* uml : aListe.Items()) {
-        if (!IsTypGewaehlt(uml->Typ))
-            continue;
-        TExportItem item;
-        item.typ = uml->Typ;
-        item.SetUTCStart(uml->Datum()->UTCStart());
-        item.SetUTCEnde(uml->Datum()->UTCEnde());
-        item.UmlObj = uml;
-        FExportInterface->ExportIt(item);
-    }
+    // The crews of the period's months and the days around them.
+    FExportInterface->ExportUmlaeufe(
+        aListe, [](const TUmlObj& u) { return IsTypGewaehlt(u.Typ); }, StartOfTheMonth(FVondate) - 6,
+        IncMonth(StartOfTheMonth(FBisdate)) + 6);
     if (!IsTypGewaehlt(DutyType::Geburtstag))
         return;
     TDataPriv& priv = RequireDataPriv();

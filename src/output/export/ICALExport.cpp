@@ -8,8 +8,119 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
 
 const QString TICALExport::UidSuffix = QStringLiteral("dienstplan.tarvolin.local");
+
+namespace {
+
+// A part of a line folded as TVObjStorage::Fold does: a continuation line
+// begins with a blank, no line holds more than 75 octets, no character is cut.
+void AppendFolded(QByteArray& aOut, QStringView aPart)
+{
+    // A surrogate's octets depend on its partner: the calendar writer's own fold.
+    for (const QChar c : aPart) {
+        if (c.isSurrogate()) {
+            for (const QString& f : TVObjStorage::Fold(aPart.toString()))
+                aOut += f.toUtf8() + "\r\n";
+            return;
+        }
+    }
+    // At most three octets a character; a line holds 24 characters at least.
+    const qsizetype alt = aOut.size();
+    const qsizetype hoechstens = alt + aPart.size() * 3 + (aPart.size() / 24 + 1) * 3 + 2;
+    if (aOut.capacity() < hoechstens)
+        aOut.reserve(std::max(hoechstens, 2 * aOut.capacity()));
+    aOut.resize(hoechstens);
+    char* const anfang = aOut.data();
+    char* p = anfang + alt;
+    int octets = 0;
+    for (const QChar c : aPart) {
+        const char16_t u = c.unicode();
+        const int len = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+        if (octets + len > 75) {
+            *p++ = '\r';
+            *p++ = '\n';
+            *p++ = ' ';
+            octets = 1;
+        }
+        if (len == 1) {
+            *p++ = static_cast<char>(u);
+        } else if (len == 2) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        octets += len;
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    aOut.resize(p - anfang);
+}
+
+// A date-time as FormatDateTime writes "yyyymmdd", "hhnn" and "ss" of it: with
+// a four-digit year digit by digit, else by FormatDateTime itself.
+class TZiffern {
+public:
+    explicit TZiffern(TDateTime aWert) : FWert(aWert)
+    {
+        DecodeDate(aWert, FJahr, FMonat, FTag);
+        DecodeTime(aWert, FStunde, FMinute, FSekunde, FMs);
+    }
+    bool Einfach() const
+    {
+        const auto zwei = [](int v) { return v >= 0 && v < 100; };
+        return FJahr >= 1000 && FJahr <= 9999 && zwei(FMonat) && zwei(FTag) && zwei(FStunde) && zwei(FMinute) &&
+               zwei(FSekunde);
+    }
+    void Datum(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("yyyymmdd"), FWert);
+            return;
+        }
+        Zahl(aOut, FJahr, 4);
+        Zahl(aOut, FMonat, 2);
+        Zahl(aOut, FTag, 2);
+    }
+    void StundeMinute(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("hhnn"), FWert);
+            return;
+        }
+        Zahl(aOut, FStunde, 2);
+        Zahl(aOut, FMinute, 2);
+    }
+    void Sekunde(QString& aOut) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(QStringLiteral("ss"), FWert);
+            return;
+        }
+        Zahl(aOut, FSekunde, 2);
+    }
+
+private:
+    static void Zahl(QString& aOut, int aZahl, int aStellen)
+    {
+        char16_t z[4];
+        for (int i = aStellen - 1; i >= 0; --i) {
+            z[i] = static_cast<char16_t>(u'0' + aZahl % 10);
+            aZahl /= 10;
+        }
+        aOut.append(reinterpret_cast<const QChar*>(z), aStellen);
+    }
+
+    TDateTime FWert;
+    int FJahr = 0, FMonat = 0, FTag = 0, FStunde = 0, FMinute = 0, FSekunde = 0, FMs = 0;
+};
+
+}  // namespace
 
 TICALExport::TICALExport() = default;
 TICALExport::~TICALExport() = default;
@@ -35,79 +146,134 @@ QString TICALExport::Escape(const QString& aText)
     return out;
 }
 
+void TICALExport::AppendLine(QByteArray& aOut, const QString& aLine)
+{
+    QStringView line(aLine);
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    // Values encoded with soft line breaks hold their own line ends.
+    qsizetype von = 0;
+    for (;;) {
+        const qsizetype pos = line.indexOf(QLatin1String("\r\n"), von);
+        const QStringView part = pos < 0 ? line.mid(von) : line.mid(von, pos - von);
+        if (!part.isEmpty())
+            AppendFolded(aOut, part);
+        if (pos < 0)
+            break;
+        von = pos + 2;
+    }
+}
+
 QString TICALExport::ZielDatei() const
 {
     return WithSlash(Settings::Path::ICAL) + FParam.fname;
 }
 
+void TICALExport::Property(const char* aName, const QString& aValue)
+{
+    // A property without a value is not written.
+    if (!aValue.isEmpty())
+        AppendLine(FText, QLatin1String(aName) + QLatin1Char(':') + aValue);
+}
+
+QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
+{
+    QString s;
+    s.reserve(16);
+    const TZiffern z(aWert);
+    z.Datum(s);
+    s += QLatin1Char('T');
+    z.StundeMinute(s);
+    z.Sekunde(s);
+    if (aUtc)
+        s += QLatin1Char('Z');
+    return s;
+}
+
 void TICALExport::Connect()
 {
-    iCalender = std::make_unique<TVCalendar>();
-    iCalender->VVersion = QStringLiteral("2.0");
-    iCalender->VMethode = QStringLiteral("PUBLISH");
-    iStorage = std::make_unique<TVObjStorage>();
+    FText.clear();
+    AppendLine(FText, QStringLiteral("BEGIN:VCALENDAR"));
+    AppendLine(FText, QStringLiteral("VERSION:2.0"));
+    AppendLine(FText, QStringLiteral("PRODID:") + TVCalendar::EigeneProdID);
+    AppendLine(FText, QStringLiteral("METHOD:PUBLISH"));
+    FOffen = true;
     FUids.clear();
+    FStempelTag = -1;
     FGeschrieben = false;
     Info(QStringLiteral("Verbunden"));
 }
 
 void TICALExport::SaveIt(TExportItem& aItem)
 {
-    if (!iCalender)
+    if (!FOffen)
         return;
     Info(ExportTypCaption(aItem.typ) + QLatin1Char(' ') +
          FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn"), aItem.UTCStart()) + QLatin1Char(' ') + aItem.asubject +
          QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy"), aItem.UTCEnde()));
 
-    auto ev = std::make_unique<TVCalEntity>();
-    ev->VType.SetEntityType(TVType::tenVEvent);
-
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
-    const QString stamm = FormatDateTime(QStringLiteral("yyyymmddhhnn"), aItem.UTCStart());
+    QString stamm;
+    stamm.reserve(12);
+    const TZiffern start(aItem.UTCStart());
+    start.Datum(stamm);
+    start.StundeMinute(stamm);
     QString uid = stamm + QLatin1Char('@') + UidSuffix;
     for (int n = 2; FUids.contains(uid); ++n)
         uid = stamm + QLatin1Char('-') + QString::number(n) + QLatin1Char('@') + UidSuffix;
     FUids.insert(uid);
 
-    if (IsGanztagTyp(aItem.typ)) {
-        const TDateTime tag = DateOf(aItem.LTStart());
-        ev->VDtStart.Params() << QStringLiteral("VALUE=DATE");
-        ev->VDtStart.SetDateTime(tag);
-        ev->VDtEnd.Params() << QStringLiteral("VALUE=DATE");
-        ev->VDtEnd.SetDateTime(tag + 1);
-    } else {
-        ev->VDtStart.SetDateTime(aItem.UTCStart());
-        ev->VDtStart.SetIsUtc(true);
-        ev->VDtEnd.SetDateTime(aItem.UTCEnde());
-        ev->VDtEnd.SetIsUtc(true);
+    // The stamp is the date of the moment the entry is written.
+    const TDateTime heute = DateOf(tarv::Now());
+    if (heute != FStempelTag) {
+        FStempelTag = heute;
+        FStempel = Zeitpunkt(heute, true);
     }
-    ev->VDTStamp.SetDateTime(DateOf(tarv::Now()));
-    ev->VDTStamp.SetIsUtc(true);
-    ev->VUID.SetPropertyValue(uid);
-    ev->VDescription.SetPropertyValue(Escape(aItem.aBody));
-    ev->VCategories.SetPropertyValue(ExportTypCaption(aItem.typ));
-    ev->VSummary.SetPropertyValue(Escape(aItem.asubject));
-    iCalender->Add(std::move(ev));
+
+    AppendLine(FText, QStringLiteral("BEGIN:VEVENT"));
+    if (IsGanztagTyp(aItem.typ)) {
+        // A day alone has no zone.
+        const TDateTime tag = DateOf(aItem.LTStart());
+        QString von, bis;
+        TZiffern(tag).Datum(von);
+        TZiffern(tag + 1).Datum(bis);
+        Property("DTSTART;VALUE=DATE", von);
+        Property("DTEND;VALUE=DATE", bis);
+    } else {
+        Property("DTSTART", Zeitpunkt(aItem.UTCStart(), true));
+        Property("DTEND", Zeitpunkt(aItem.UTCEnde(), true));
+    }
+    Property("SUMMARY", Escape(aItem.asubject));
+    Property("DESCRIPTION", Escape(aItem.aBody));
+    Property("CATEGORIES", ExportTypCaption(aItem.typ));
+    Property("DTSTAMP", FStempel);
+    Property("UID", uid);
+    AppendLine(FText, QStringLiteral("END:VEVENT"));
 }
 
 void TICALExport::Save()
 {
-    if (!iStorage || !iCalender)
+    if (!FOffen)
         return;
-    iStorage->Add(std::move(iCalender));
+    FOffen = false;
+    AppendLine(FText, QStringLiteral("END:VCALENDAR"));
     const QString ziel = ZielDatei();
     const QString ordner = QFileInfo(ziel).absolutePath();
     if (!QDir().mkpath(ordner))
         throw EInOutError(QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(ordner));
-    iStorage->SaveToFile(ziel);
+    QSaveFile file(ziel);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FText) != FText.size() || !file.commit())
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(ziel, file.errorString()));
+    FText = QByteArray();
     FGeschrieben = true;
 }
 
 void TICALExport::Disconnect()
 {
-    iStorage.reset();
-    iCalender.reset();
+    FOffen = false;
+    FText = QByteArray();
     if (FGeschrieben)
         Info(QStringLiteral("Datei erzeugt: ") + ZielDatei());
 }

@@ -2,14 +2,14 @@
 // The export target that writes the entries of a period into one iCalendar
 // file in the ICAL folder: one VEVENT per entry with DTSTART, DTEND, SUMMARY,
 // DESCRIPTION, CATEGORIES, DTSTAMP and UID.
+//
+// Each entry is turned into its file lines as it comes (UTF-8, folded at 75
+// octets, as TVObjStorage writes a calendar); Save puts them into the file.
 
 #include "CustomExport.h"
 
+#include <QByteArray>
 #include <QSet>
-#include <memory>
-
-class TVCalendar;
-class TVObjStorage;
 
 class TICALExport : public TCustomExport {
 public:
@@ -33,9 +33,21 @@ public:
     // The fixed domain behind the "@" of every UID.
     static const QString UidSuffix;
 
+    // One content line as the calendar writer puts it into a file: trailing
+    // line ends cut, split at CR LF (empty parts dropped), each part folded at
+    // 75 octets of UTF-8 and ended with CR LF.
+    static void AppendLine(QByteArray& aOut, const QString& aLine);
+
 private:
-    std::unique_ptr<TVCalendar> iCalender;
-    std::unique_ptr<TVObjStorage> iStorage;
+    void Property(const char* aName, const QString& aValue);
+    QString Zeitpunkt(TDateTime aWert, bool aUtc) const;
+
+    // The file's text so far; empty outside a run.
+    QByteArray FText;
+    bool FOffen = false;  // between Connect and Save
     QSet<QString> FUids;
+    // The stamp of the entries: the current date, formatted once per date.
+    TDateTime FStempelTag = -1;
+    QString FStempel;
     bool FGeschrieben = false;
 };

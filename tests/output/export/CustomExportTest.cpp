@@ -11,6 +11,7 @@
 #include "ModelUmlauf.h"
 #include "ProfileScope.h"
 #include "TestEnvironment.h"
+#include "VCalendar.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -213,4 +214,92 @@ TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
         text.contains("DTSTART;VALUE=DATE:20240620\r\nDTEND;VALUE=DATE:20240621\r\nSUMMARY:OFF\r\n"
                       "CATEGORIES:OFF\r\n"));
     EXPECT_TRUE(text.contains("SUMMARY:Anna (40)\\nBernd (--)\r\n"));
+}
+
+// The file the target writes, byte for byte the one the calendar tree writer
+// (TVCalendar, TVObjStorage::SaveToFile) makes of the same entries: folding at
+// 75 octets never inside a character, characters of two, three and four
+// octets, unpaired surrogates, line ends in the texts, whole days, empty values.
+TEST_F(CustomExportTest, TheFileIsTheOneTheCalendarWriterMakes)
+{
+    tarv::test::FixedNow jetzt(DT(2024, 6, 1, 23, 59));
+    Settings::Path::ICAL = root.File(QStringLiteral("export"));
+    const QString lang = QStringLiteral("Crew: ") + QString(60, QLatin1Char('x'));
+    const QString surrogat = QString::fromUtf8("\xF0\x9F\x9B\xAB");  // a four-octet character
+    struct Fall {
+        int typ;
+        QString betreff;
+        QString text;
+    };
+    const QList<Fall> faelle = {
+        {1, QStringLiteral("LH400 FRA-JFK"), QStringLiteral("<b>LH400</b>\r\nCP   12345   MUSTER MAX\r\n")},
+        {1, QString(63, QLatin1Char('s')), QString(63, QLatin1Char('d'))},  // 75 octets with the name
+        {1, QString(64, QLatin1Char('s')), QString(64, QLatin1Char('d'))},  // one more
+        {1, lang + QString::fromUtf8("ÄÖÜäöüß, é; \\"), lang + QString::fromUtf8("ÄÖÜ") + lang},
+        {3, QString(61, QLatin1Char('e')) + QString::fromUtf8("€€€€€€"), QString(100, QChar(0x20AC))},
+        {14, QString(62, QLatin1Char('q')) + surrogat + surrogat, lang + surrogat + lang + surrogat},
+        {5, QStringLiteral("einzeln ") + QChar(0xD83D) + QStringLiteral(" hoch"),
+         QStringLiteral("tief ") + QChar(0xDE00) + QString(80, QLatin1Char('t')) + QChar(0xD83D)},
+        {9, QString::fromUtf8("Zeilen\rMac\nUnix\r\n"), QStringLiteral("\r\n\r\n")},
+        {6, QStringLiteral("OFF"), QString()},
+        {21, QString(), QString(200, QChar(0x00E4))},
+        {25, QStringLiteral("Layover"), QString(QChar(0xFFFF)) + QString(QChar(0x07FF)) + QString(QChar(0x0800))},
+    };
+
+    TICALExport ical;
+    TExportParam p;
+    p.fname = QStringLiteral("neu.ics");
+    ical.SetParameter(p);
+    ical.Connect();
+    TVCalendar* kalender = new TVCalendar;
+    kalender->VVersion = QStringLiteral("2.0");
+    kalender->VMethode = QStringLiteral("PUBLISH");
+    TVObjStorage baum;
+    baum.Add(std::unique_ptr<TVBaseObj>(kalender));
+    TDateTime start = DT(2024, 6, 10, 9, 5);
+    for (const Fall& f : faelle) {
+        TExportItem item;
+        item.typ = f.typ;
+        item.SetUTCStart(start);
+        item.SetUTCEnde(start + 1.0 / 24);
+        item.asubject = f.betreff;
+        item.aBody = f.text;
+        ical.SaveIt(item);
+
+        auto ev = std::make_unique<TVCalEntity>();
+        ev->VType.SetEntityType(TVType::tenVEvent);
+        if (IsGanztagTyp(f.typ)) {
+            const TDateTime tag = DateOf(item.LTStart());
+            ev->VDtStart.Params() << QStringLiteral("VALUE=DATE");
+            ev->VDtStart.SetDateTime(tag);
+            ev->VDtEnd.Params() << QStringLiteral("VALUE=DATE");
+            ev->VDtEnd.SetDateTime(tag + 1);
+        } else {
+            ev->VDtStart.SetDateTime(start);
+            ev->VDtStart.SetIsUtc(true);
+            ev->VDtEnd.SetDateTime(start + 1.0 / 24);
+            ev->VDtEnd.SetIsUtc(true);
+        }
+        ev->VDTStamp.SetDateTime(DT(2024, 6, 1));
+        ev->VDTStamp.SetIsUtc(true);
+        ev->VUID.SetPropertyValue(FormatDateTime(QStringLiteral("yyyymmddhhnn"), start) + QLatin1Char('@') +
+                                  TICALExport::UidSuffix);
+        ev->VDescription.SetPropertyValue(TICALExport::Escape(f.text));
+        ev->VCategories.SetPropertyValue(ExportTypCaption(f.typ));
+        ev->VSummary.SetPropertyValue(TICALExport::Escape(f.betreff));
+        kalender->Add(std::move(ev));
+        start += 1.37;
+    }
+    ical.Save();
+    ical.Disconnect();
+    const QString vorbild = root.File(QStringLiteral("vorbild.ics"));
+    baum.SaveToFile(vorbild);
+
+    const auto lesen = [](const QString& aDatei) {
+        QFile f(aDatei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray erwartet = lesen(vorbild);
+    ASSERT_FALSE(erwartet.isEmpty());
+    EXPECT_EQ(lesen(root.File(QStringLiteral("export/neu.ics"))), erwartet);
 }

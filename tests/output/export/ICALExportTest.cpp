@@ -7,15 +7,19 @@
 #include "../../import/merge/MergeDbFixture.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "DataCrew.h"
 #include "ExportForm.h"
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
+#include "ModelEinsatzplan.h"
+#include "ModelUmlauf.h"
 #include "ScriptedDialogs.h"
 #include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QToolButton>
@@ -34,6 +38,70 @@ const char* const kRoster =
     "BEGIN:VEVENT\r\nSUMMARY:RES: FRA\r\nDTSTART:20240618T040000Z\r\nDTEND:20240618T120000Z\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
+// Eight months of duties: every eighth day a long-haul rotation FRA-JFK with
+// two nights in New York, the days between short-haul days FRA-MUC-FRA, each
+// leg with its crew.
+QByteArray VieleUmlaeufe()
+{
+    QByteArray r = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const auto zeit = [](TDateTime t) {
+        return FormatDateTime(QStringLiteral("yyyymmdd\"T\"hhnn\"00Z\""), t).toUtf8();
+    };
+    const auto flug = [&](const QByteArray& aNr, const QByteArray& aStrecke, TDateTime aAb, TDateTime aAn) {
+        r += "BEGIN:VEVENT\r\nSUMMARY:" + aNr + ": " + aStrecke + "\r\nCATEGORIES:DP-FLT\r\nDTSTART:" + zeit(aAb) +
+             "\r\nDTEND:" + zeit(aAn) + "\r\nDESCRIPTION:CP: Muster\\, Max (12345)\\nFO: Beispiel\\, Eva (23456)\r\n" +
+             "END:VEVENT\r\n";
+    };
+    for (int d = 0; d < 240; ++d) {
+        const TDateTime tag = EncodeDate(2024, 6, 1) + d;
+        if (d % 8 == 0) {
+            flug("LH400", "FRA-JFK", tag + 10.0 / 24, tag + 18.67 / 24);
+            flug("LH401", "JFK-FRA", tag + 2 + 20.0 / 24, tag + 3 + 3.5 / 24);
+        } else if (d % 8 > 3) {
+            flug("LH" + QByteArray::number(100 + d % 8), "FRA-MUC", tag + 6.0 / 24, tag + 7.0 / 24);
+            flug("LH" + QByteArray::number(200 + d % 8), "MUC-FRA", tag + 8.0 / 24, tag + 9.0 / 24);
+        }
+    }
+    return r + "END:VCALENDAR\r\n";
+}
+
+// Keeps every entry as a line of text.
+class TAufzeichnung : public TCustomExport {
+public:
+    void SaveIt(TExportItem& aItem) override
+    {
+        Text +=
+            QStringLiteral("%1 %2 %3 %4 | %5\n")
+                .arg(ExportTypCaption(aItem.typ), FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.UTCStart()),
+                     FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.UTCEnde()), aItem.asubject, aItem.aBody);
+    }
+    QString Text;
+};
+
+// Texts for New York only; counts the questions per kind and airport.
+class TZaehlendeQuellen : public IExportQuellen {
+public:
+    void Wechselkurs(const QString& aIATA, QString& aCode, QString& aEuroText, QString& aWaehrText) override
+    {
+        ++Fragen[QStringLiteral("Kurs ") + aIATA];
+        const bool usa = aIATA == QLatin1String("JFK");
+        aCode = usa ? QStringLiteral("USD") : QStringLiteral("EUR");
+        aEuroText = usa ? QStringLiteral("1 EUR = 1,10 US-Dollar (USD)") : QString();
+        aWaehrText = usa ? QStringLiteral("1 USD = 0,91 EUR") : QString();
+    }
+    QString Hotel(const QString& aIATA) override { return Text(QStringLiteral("Hotel "), aIATA); }
+    QString Einreise(const QString& aIATA) override { return Text(QStringLiteral("Einreise "), aIATA); }
+    QString Ausreise(const QString& aIATA) override { return Text(QStringLiteral("Ausreise "), aIATA); }
+    QMap<QString, int> Fragen;
+
+private:
+    QString Text(const QString& aArt, const QString& aIATA)
+    {
+        ++Fragen[aArt + aIATA];
+        return aIATA == QLatin1String("JFK") ? aArt + QStringLiteral("in New York") : QString();
+    }
+};
+
 class ICALExportFileTest : public tarv::test::MergeDbFixture {
 protected:
     void SetUp() override
@@ -49,12 +117,12 @@ protected:
     }
 
     // The roster stored and the rotations regrouped, as after a real import.
-    void Logbuch()
+    void Logbuch(const QByteArray& aRoster = kRoster)
     {
         const QString f = dir.filePath(QStringLiteral("roster.ics"));
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kRoster);
+        file.write(aRoster);
         file.close();
         TICALEinlesen().Importiere(f);
         Rebuild(true, EncodeDate(2024, 5, 1));
@@ -219,4 +287,55 @@ TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
     EXPECT_EQ(lines.mid(0, log.size() - 1), log.mid(0, log.size() - 1));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Export abgebrochen: "))) << lines.last().toStdString();
     EXPECT_EQ(dialogs.Messages.size(), 1);
+}
+
+// Rotations exported as a list, their entries read in batches, give the same
+// entries as each rotation read and exported on its own; the layover store and
+// the rates are asked once per airport, and what a batch read is let go.
+TEST_F(ICALExportFileTest, AListOfRotationsGivesTheEntriesOfEachOnItsOwn)
+{
+    Settings::Export::Buchung = Settings::Export::Waehr = Settings::Export::Hotel = Settings::Export::AnAb = true;
+    profile.emplace("LH");
+    Logbuch(VieleUmlaeufe());
+    const TDateTime von = EncodeDate(2024, 6, 1);
+    const TDateTime bis = EncodeDate(2025, 2, 1);
+    ASSERT_NE(DataCrew, nullptr);
+    DataCrew->PreloadCrewlisten(von - 6, bis + 6, false);
+
+    const std::unique_ptr<TUmlaufList> einzeln = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
+    TAufzeichnung vorbild;
+    TZaehlendeQuellen vorbildQuellen;
+    vorbild.SetQuellen(&vorbildQuellen);
+    for (TUmlObj* uml : einzeln->Items()) {
+        TExportItem item;
+        item.typ = uml->Typ;
+        item.SetUTCStart(uml->Datum()->UTCStart());
+        item.SetUTCEnde(uml->Datum()->UTCEnde());
+        item.UmlObj = uml;
+        vorbild.ExportIt(item);
+    }
+
+    const std::unique_ptr<TUmlaufList> liste = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
+    ASSERT_GT(liste->Count(), 128);  // more than one batch
+    TAufzeichnung ziel;
+    TZaehlendeQuellen quellen;
+    ziel.SetQuellen(&quellen);
+    ziel.ExportUmlaeufe(*liste);
+    EXPECT_EQ(ziel.Text, vorbild.Text);
+    EXPECT_TRUE(ziel.Text.contains(QStringLiteral("CP> 12345   MUSTER MAX"))) << ziel.Text.left(2000).toStdString();
+    EXPECT_TRUE(ziel.Text.contains(QStringLiteral("Hotel in New York"))) << ziel.Text.left(2000).toStdString();
+    EXPECT_GT(vorbildQuellen.Fragen.value(QStringLiteral("Hotel JFK")), 20);
+    ASSERT_FALSE(quellen.Fragen.isEmpty());
+    for (auto it = quellen.Fragen.cbegin(); it != quellen.Fragen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    for (const TUmlObj* uml : liste->Items())
+        EXPECT_FALSE(uml->EintraegeGeladen());
+
+    // A choice of rotations: only those are exported.
+    TAufzeichnung kurz;
+    kurz.SetQuellen(&quellen);
+    kurz.ExportUmlaeufe(*liste, [](const TUmlObj& u) { return u.Datum()->UTCStart() < EncodeDate(2024, 6, 9); });
+    EXPECT_TRUE(vorbild.Text.startsWith(kurz.Text));
+    EXPECT_EQ(kurz.Text.count(QStringLiteral("LH400 FRA-JFK")), 1) << kurz.Text.toStdString();
+    EXPECT_EQ(kurz.Text.count(QStringLiteral("LH401 JFK-FRA")), 1) << kurz.Text.toStdString();
 }
