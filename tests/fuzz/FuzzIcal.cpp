@@ -4,6 +4,7 @@
 #include "CommonUtils.h"
 #include "FuzzSupport.h"
 #include "ICALEinlesen.h"
+#include "IcalKalenderLesen.h"
 #include "ModelBaseTime.h"
 #include "VCalendar.h"
 #include "VObjStorage.h"
@@ -76,34 +77,8 @@ std::pair<std::vector<std::unique_ptr<TIcalFlug>>, int> DurchDenKalender(const Q
                 .arg(QStringLiteral("roster.ics")));
     TVCalendar cal;
     cal.SetRaw(storage.Item(0)->Raw());
-    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     int ohne = 0;
-    const auto utc = [](const TVCalDateTime& d) { return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime()); };
-    for (int n = 0; n < cal.Count(); ++n) {
-        const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
-        if (!e->VDtStart.IsSet()) {
-            ++ohne;
-            continue;
-        }
-        auto f = std::make_unique<TIcalFlug>();
-        f->SDuty = e->VSummary.PropertyValue();
-        if (f->SDuty.startsWith(QLatin1String("* ")))
-            f->SDuty.remove(0, 2);
-        f->Plan()->SetUTCStart(utc(e->VDtStart));
-        if (e->VDtEnd.IsSet())
-            f->Plan()->SetUTCEnde(utc(e->VDtEnd));
-        if (e->VLocation.IsSet())
-            f->sdep = e->VLocation.PropertyValue();
-        f->SInfo = e->VDescription.PropertyValue();
-        f->sreq = e->VCategories.PropertyValue();
-        gelesen.push_back(std::move(f));
-    }
-    const auto frueher = [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); };
-    std::stable_sort(gelesen.begin(), gelesen.end(), frueher);
-    TICALEinlesen k;
-    for (auto& f : gelesen)
-        k.Klassifiziere(std::move(f), kept);
-    std::stable_sort(kept.begin(), kept.end(), frueher);
+    kept = tarv::test::IcalKalenderLesen(cal, ohne);
     return {std::move(kept), ohne};
 }
 

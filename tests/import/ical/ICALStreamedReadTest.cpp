@@ -6,6 +6,7 @@
 
 #include "CommonUtils.h"
 #include "ICALEinlesen.h"
+#include "IcalKalenderLesen.h"
 #include "Importer.h"
 #include "ModelBaseTime.h"
 #include "ScriptedDialogs.h"
@@ -50,35 +51,8 @@ QString GelesenWieFrueher(const QByteArray& aBytes)
         return QStringLiteral("eigener Export");
     TVCalendar cal;
     cal.SetRaw(storage.Item(0)->Raw());
-    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     int ohne = 0;
-    for (int n = 0; n < cal.Count(); ++n) {
-        const TVCalEntity* e = cal.GetCalEntityByItemIndex(n);
-        if (!e->VDtStart.IsSet()) {
-            ++ohne;
-            continue;
-        }
-        auto f = std::make_unique<TIcalFlug>();
-        f->SDuty = e->VSummary.PropertyValue();
-        if (f->SDuty.startsWith(QLatin1String("* ")))
-            f->SDuty.remove(0, 2);
-        const auto utc = [](const TVCalDateTime& d) { return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime()); };
-        f->Plan()->SetUTCStart(utc(e->VDtStart));
-        if (e->VDtEnd.IsSet())
-            f->Plan()->SetUTCEnde(utc(e->VDtEnd));
-        if (e->VLocation.IsSet())
-            f->sdep = e->VLocation.PropertyValue();
-        f->SInfo = e->VDescription.PropertyValue();
-        f->sreq = e->VCategories.PropertyValue();
-        gelesen.push_back(std::move(f));
-    }
-    const auto frueher = [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); };
-    std::stable_sort(gelesen.begin(), gelesen.end(), frueher);
-    TICALEinlesen klassifizierer;
-    std::vector<std::unique_ptr<TIcalFlug>> kept;
-    for (auto& f : gelesen)
-        klassifizierer.Klassifiziere(std::move(f), kept);
-    std::stable_sort(kept.begin(), kept.end(), frueher);
+    const auto kept = tarv::test::IcalKalenderLesen(cal, ohne);
     QString s = TICALEinlesen::Listing(kept) + QStringLiteral("ohne Beginn: %1\n").arg(ohne);
     for (const auto& f : kept)
         s += f->SInfo + QLatin1Char('|') + f->sreq + QLatin1Char('|') + f->sdep + QLatin1Char('|') + f->Bemerkung +

@@ -203,19 +203,24 @@ TEST(PainterDevice, APdfPageShowsTheTextsAsDrawnAsText)
             p.drawLine(QPoint(t.X, t.Y + 250), QPoint(t.X + 1500, t.Y + 250));
         }
     });
-    DrawPdf(byDevice, [&](QPainter& p, QPrinter& printer) {
-        TPainterDevice device(&p, &printer);
-        device.Pen = QPen(Qt::darkGreen, 6);
-        for (const TText& t : texts) {
-            device.TextColor = t.Color;
-            if (t.Clipped)
-                device.TextRect(clip, t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
-            else
-                device.TextOut(t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
-            device.MoveTo(t.X, t.Y + 250);
-            device.LineTo(t.X + 1500, t.Y + 250);
-        }
-    });
+    // The texts through the device; aVersatz moves the first one to the right.
+    auto byDeviceDrawn = [&](const QString& aPdf, int aVersatz) {
+        DrawPdf(aPdf, [&](QPainter& p, QPrinter& printer) {
+            TPainterDevice device(&p, &printer);
+            device.Pen = QPen(Qt::darkGreen, 6);
+            for (const TText& t : texts) {
+                device.TextColor = t.Color;
+                if (t.Clipped)
+                    device.TextRect(clip, t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
+                else
+                    device.TextOut(t.X + (&t == &texts.first() ? aVersatz : 0), t.Y, t.Font, printer.logicalDpiY(),
+                                   t.Text);
+                device.MoveTo(t.X, t.Y + 250);
+                device.LineTo(t.X + 1500, t.Y + 250);
+            }
+        });
+    };
+    byDeviceDrawn(byDevice, 0);
     const TPdfView expected = ViewOf(asText);
     const TPdfView got = ViewOf(byDevice);
     ASSERT_FALSE(expected.Page.isNull());
@@ -225,18 +230,6 @@ TEST(PainterDevice, APdfPageShowsTheTextsAsDrawnAsText)
     EXPECT_EQ(got.Page, expected.Page);
     // The comparison sees a text moved by a hair.
     const QString moved = dir.filePath(QStringLiteral("moved.pdf"));
-    DrawPdf(moved, [&](QPainter& p, QPrinter& printer) {
-        TPainterDevice device(&p, &printer);
-        device.Pen = QPen(Qt::darkGreen, 6);
-        for (const TText& t : texts) {
-            device.TextColor = t.Color;
-            if (t.Clipped)
-                device.TextRect(clip, t.X, t.Y, t.Font, printer.logicalDpiY(), t.Text);
-            else
-                device.TextOut(t.X + (&t == &texts.first() ? 1 : 0), t.Y, t.Font, printer.logicalDpiY(), t.Text);
-            device.MoveTo(t.X, t.Y + 250);
-            device.LineTo(t.X + 1500, t.Y + 250);
-        }
-    });
+    byDeviceDrawn(moved, 1);
     EXPECT_NE(ViewOf(moved).Page, expected.Page);
 }
