@@ -27,7 +27,14 @@ constexpr TDateTime kMinute = 1.0 / 1440.0;
 
 QString HHMM(TDateTime t)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), t);
+    // As FormatDateTime writes "hh:nn", without reading the format each time.
+    int stunde, minute, sekunde, ms;
+    DecodeTime(t, stunde, minute, sekunde, ms);
+    if (stunde < 0 || stunde > 99 || minute < 0 || minute > 99)
+        return FormatDateTime(QStringLiteral("hh:nn"), t);
+    const char16_t z[5] = {char16_t(u'0' + stunde / 10), char16_t(u'0' + stunde % 10), u':',
+                           char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
+    return QString(reinterpret_cast<const QChar*>(z), 5);
 }
 
 // The aircraft type of a leg: its type, else the aircraft code of the import.

@@ -105,6 +105,37 @@ public:
         Zahl(aOut, FSekunde, 2);
     }
 
+    // "dd.mmm.yy" and "hh:nn" joined by " - ", the date first or last.
+    void Zeile(QString& aOut, bool aDatumZuerst) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(
+                aDatumZuerst ? QStringLiteral("dd.mmm.yy - hh:nn") : QStringLiteral("hh:nn - dd.mmm.yy"), FWert);
+            return;
+        }
+        const auto datum = [&] {
+            Zahl(aOut, FTag, 2);
+            aOut += QLatin1Char('.');
+            aOut += ShortMonthName(FMonat);
+            aOut += QLatin1Char('.');
+            Zahl(aOut, FJahr % 100, 2);
+        };
+        const auto zeit = [&] {
+            Zahl(aOut, FStunde, 2);
+            aOut += QLatin1Char(':');
+            Zahl(aOut, FMinute, 2);
+        };
+        if (aDatumZuerst) {
+            datum();
+            aOut += QLatin1String(" - ");
+            zeit();
+        } else {
+            zeit();
+            aOut += QLatin1String(" - ");
+            datum();
+        }
+    }
+
 private:
     static void Zahl(QString& aOut, int aZahl, int aStellen)
     {
@@ -208,15 +239,21 @@ void TICALExport::SaveIt(TExportItem& aItem)
 {
     if (!FOffen)
         return;
-    Info(ExportTypCaption(aItem.typ) + QLatin1Char(' ') +
-         FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn"), aItem.UTCStart()) + QLatin1Char(' ') + aItem.asubject +
-         QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy"), aItem.UTCEnde()));
+    const TZiffern start(aItem.UTCStart());
+    QString info = ExportTypCaption(aItem.typ);
+    info.reserve(info.size() + aItem.asubject.size() + 48);
+    info += QLatin1Char(' ');
+    start.Zeile(info, true);
+    info += QLatin1Char(' ');
+    info += aItem.asubject;
+    info += QLatin1Char(' ');
+    TZiffern(aItem.UTCEnde()).Zeile(info, false);
+    Info(info);
 
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
     QString stamm;
     stamm.reserve(12);
-    const TZiffern start(aItem.UTCStart());
     start.Datum(stamm);
     start.StundeMinute(stamm);
     QString uid = stamm + QLatin1Char('@') + UidSuffix;
