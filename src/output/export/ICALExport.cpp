@@ -158,22 +158,30 @@ TICALExport::~TICALExport() = default;
 
 QString TICALExport::Escape(const QString& aText)
 {
-    QString out;
-    out.reserve(aText.size() + 8);
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const QChar c = aText.at(i);
-        if (c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\') + c;
-        } else if (c == QLatin1Char('\r')) {
-            out += QStringLiteral("\\n");
-            if (i + 1 < aText.size() && aText.at(i + 1) == QLatin1Char('\n'))
+    // Each character takes two at most; written straight into the result.
+    const qsizetype n = aText.size();
+    QString out(n * 2, Qt::Uninitialized);
+    const char16_t* const quelle = reinterpret_cast<const char16_t*>(aText.constData());
+    char16_t* const anfang = reinterpret_cast<char16_t*>(out.data());
+    char16_t* p = anfang;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = quelle[i];
+        if (c == u',' || c == u';' || c == u'\\') {
+            *p++ = u'\\';
+            *p++ = c;
+        } else if (c == u'\r') {
+            *p++ = u'\\';
+            *p++ = u'n';
+            if (i + 1 < n && quelle[i + 1] == u'\n')
                 ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QStringLiteral("\\n");
+        } else if (c == u'\n') {
+            *p++ = u'\\';
+            *p++ = u'n';
         } else {
-            out += c;
+            *p++ = c;
         }
     }
+    out.resize(p - anfang);
     return out;
 }
 
