@@ -329,13 +329,27 @@ void TCustomExport::ExportEinzel(TExportItem& aItem)
         if (Settings::Export::Buchung && aItem.typ == DutyType::Flug)
             aItem.aBody += QStringLiteral("Buchung: ") + f->FormatBuchung() + CRLF + CRLF;
         if (Settings::Export::Crew && aItem.Crewlist) {
+            // Each member's line appended piece by piece: function and staff
+            // number filled with blanks to 5 and 8 characters.
+            QString& body = aItem.aBody;
+            const auto auffuellen = [&body](qsizetype aLaenge, qsizetype aBreite) {
+                for (qsizetype k = aLaenge; k < aBreite; ++k)
+                    body += QLatin1Char(' ');
+            };
+            body.reserve(body.size() + aItem.Crewlist->Items().size() * 48);
             for (const TCrew* c : aItem.Crewlist->Items()) {
-                QString fkt = c->Fkt;
                 if (c->Kommt)
-                    fkt = QLatin1Char('>') + fkt;
+                    body += QLatin1Char('>');
+                body += c->Fkt;
                 if (c->geht)
-                    fkt += QLatin1Char('>');
-                aItem.aBody += PadRight(fkt, 5) + PadRight(c->PkNr, 8) + c->Name + QLatin1Char(' ') + c->Vorname + CRLF;
+                    body += QLatin1Char('>');
+                auffuellen(c->Fkt.size() + (c->Kommt ? 1 : 0) + (c->geht ? 1 : 0), 5);
+                body += c->PkNr;
+                auffuellen(c->PkNr.size(), 8);
+                body += c->Name;
+                body += QLatin1Char(' ');
+                body += c->Vorname;
+                body += CRLF;
             }
         }
     } else {
