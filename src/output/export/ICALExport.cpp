@@ -191,9 +191,18 @@ void TICALExport::AppendLine(QByteArray& aOut, const QString& aLine)
     while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     // Values encoded with soft line breaks hold their own line ends.
+    const char16_t* const zeichen = reinterpret_cast<const char16_t*>(line.data());
+    const qsizetype n = line.size();
+    // The next "\r\n" from aVon on, or -1.
+    const auto zeilenende = [&](qsizetype aVon) -> qsizetype {
+        for (qsizetype i = aVon; i + 1 < n; ++i)
+            if (zeichen[i] == u'\r' && zeichen[i + 1] == u'\n')
+                return i;
+        return -1;
+    };
     qsizetype von = 0;
     for (;;) {
-        const qsizetype pos = line.indexOf(QLatin1String("\r\n"), von);
+        const qsizetype pos = zeilenende(von);
         const QStringView part = pos < 0 ? line.mid(von) : line.mid(von, pos - von);
         if (!part.isEmpty())
             AppendFolded(aOut, part);
@@ -211,8 +220,14 @@ QString TICALExport::ZielDatei() const
 void TICALExport::Property(const char* aName, const QString& aValue)
 {
     // A property without a value is not written.
-    if (!aValue.isEmpty())
-        AppendLine(FText, QLatin1String(aName) + QLatin1Char(':') + aValue);
+    if (aValue.isEmpty())
+        return;
+    // The line is put together in a buffer kept from one property to the next.
+    FZeile.resize(0);
+    FZeile += QLatin1String(aName);
+    FZeile += QLatin1Char(':');
+    FZeile += aValue;
+    AppendLine(FText, FZeile);
 }
 
 QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
