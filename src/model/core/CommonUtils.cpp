@@ -97,7 +97,11 @@ QString PadRight(const QString& S, int Width)
 {
     if (S.size() >= Width)
         return S;
-    return S + QString(Width - S.size(), QLatin1Char(' '));
+    QString r;
+    r.reserve(Width);
+    r += S;
+    r.resize(Width, QLatin1Char(' '));
+    return r;
 }
 
 bool ReplaceLineWithPrefix(QStringList& Lines, const QString& Prefix, const QString& NewLine)

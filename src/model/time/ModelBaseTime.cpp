@@ -276,6 +276,14 @@ void TBasetime::SetLTEndzeit(TDateTime v)
 
 void TBasetime::Clear()
 {
-    SetLTStart(0);
-    SetLTEnde(0);
+    // Local midnight of day 0 as start and end: whatever the span held before,
+    // the setters end in the same two values, worked out once.
+    static const TBasetime leer = [] {
+        TBasetime t;
+        t.SetLTStart(0);
+        t.SetLTEnde(0);
+        return t;
+    }();
+    FUTCStart = leer.FUTCStart;
+    FUTCEnde = leer.FUTCEnde;
 }

@@ -27,7 +27,14 @@ constexpr TDateTime kMinute = 1.0 / 1440.0;
 
 QString HHMM(TDateTime t)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), t);
+    // As FormatDateTime writes "hh:nn", without reading the format each time.
+    int stunde, minute, sekunde, ms;
+    DecodeTime(t, stunde, minute, sekunde, ms);
+    if (stunde < 0 || stunde > 99 || minute < 0 || minute > 99)
+        return FormatDateTime(QStringLiteral("hh:nn"), t);
+    const char16_t z[5] = {char16_t(u'0' + stunde / 10), char16_t(u'0' + stunde % 10), u':',
+                           char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
+    return QString(reinterpret_cast<const QChar*>(z), 5);
 }
 
 // The aircraft type of a leg: its type, else the aircraft code of the import.
@@ -322,13 +329,27 @@ void TCustomExport::ExportEinzel(TExportItem& aItem)
         if (Settings::Export::Buchung && aItem.typ == DutyType::Flug)
             aItem.aBody += QStringLiteral("Buchung: ") + f->FormatBuchung() + CRLF + CRLF;
         if (Settings::Export::Crew && aItem.Crewlist) {
+            // Each member's line appended piece by piece: function and staff
+            // number filled with blanks to 5 and 8 characters.
+            QString& body = aItem.aBody;
+            const auto auffuellen = [&body](qsizetype aLaenge, qsizetype aBreite) {
+                for (qsizetype k = aLaenge; k < aBreite; ++k)
+                    body += QLatin1Char(' ');
+            };
+            body.reserve(body.size() + aItem.Crewlist->Items().size() * 48);
             for (const TCrew* c : aItem.Crewlist->Items()) {
-                QString fkt = c->Fkt;
                 if (c->Kommt)
-                    fkt = QLatin1Char('>') + fkt;
+                    body += QLatin1Char('>');
+                body += c->Fkt;
                 if (c->geht)
-                    fkt += QLatin1Char('>');
-                aItem.aBody += PadRight(fkt, 5) + PadRight(c->PkNr, 8) + c->Name + QLatin1Char(' ') + c->Vorname + CRLF;
+                    body += QLatin1Char('>');
+                auffuellen(c->Fkt.size() + (c->Kommt ? 1 : 0) + (c->geht ? 1 : 0), 5);
+                body += c->PkNr;
+                auffuellen(c->PkNr.size(), 8);
+                body += c->Name;
+                body += QLatin1Char(' ');
+                body += c->Vorname;
+                body += CRLF;
             }
         }
     } else {

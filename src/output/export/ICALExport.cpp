@@ -105,6 +105,37 @@ public:
         Zahl(aOut, FSekunde, 2);
     }
 
+    // "dd.mmm.yy" and "hh:nn" joined by " - ", the date first or last.
+    void Zeile(QString& aOut, bool aDatumZuerst) const
+    {
+        if (!Einfach()) {
+            aOut += FormatDateTime(
+                aDatumZuerst ? QStringLiteral("dd.mmm.yy - hh:nn") : QStringLiteral("hh:nn - dd.mmm.yy"), FWert);
+            return;
+        }
+        const auto datum = [&] {
+            Zahl(aOut, FTag, 2);
+            aOut += QLatin1Char('.');
+            aOut += ShortMonthName(FMonat);
+            aOut += QLatin1Char('.');
+            Zahl(aOut, FJahr % 100, 2);
+        };
+        const auto zeit = [&] {
+            Zahl(aOut, FStunde, 2);
+            aOut += QLatin1Char(':');
+            Zahl(aOut, FMinute, 2);
+        };
+        if (aDatumZuerst) {
+            datum();
+            aOut += QLatin1String(" - ");
+            zeit();
+        } else {
+            zeit();
+            aOut += QLatin1String(" - ");
+            datum();
+        }
+    }
+
 private:
     static void Zahl(QString& aOut, int aZahl, int aStellen)
     {
@@ -127,22 +158,30 @@ TICALExport::~TICALExport() = default;
 
 QString TICALExport::Escape(const QString& aText)
 {
-    QString out;
-    out.reserve(aText.size() + 8);
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const QChar c = aText.at(i);
-        if (c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\') + c;
-        } else if (c == QLatin1Char('\r')) {
-            out += QStringLiteral("\\n");
-            if (i + 1 < aText.size() && aText.at(i + 1) == QLatin1Char('\n'))
+    // Each character takes two at most; written straight into the result.
+    const qsizetype n = aText.size();
+    QString out(n * 2, Qt::Uninitialized);
+    const char16_t* const quelle = reinterpret_cast<const char16_t*>(aText.constData());
+    char16_t* const anfang = reinterpret_cast<char16_t*>(out.data());
+    char16_t* p = anfang;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = quelle[i];
+        if (c == u',' || c == u';' || c == u'\\') {
+            *p++ = u'\\';
+            *p++ = c;
+        } else if (c == u'\r') {
+            *p++ = u'\\';
+            *p++ = u'n';
+            if (i + 1 < n && quelle[i + 1] == u'\n')
                 ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QStringLiteral("\\n");
+        } else if (c == u'\n') {
+            *p++ = u'\\';
+            *p++ = u'n';
         } else {
-            out += c;
+            *p++ = c;
         }
     }
+    out.resize(p - anfang);
     return out;
 }
 
@@ -152,9 +191,18 @@ void TICALExport::AppendLine(QByteArray& aOut, const QString& aLine)
     while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     // Values encoded with soft line breaks hold their own line ends.
+    const char16_t* const zeichen = reinterpret_cast<const char16_t*>(line.data());
+    const qsizetype n = line.size();
+    // The next "\r\n" from aVon on, or -1.
+    const auto zeilenende = [&](qsizetype aVon) -> qsizetype {
+        for (qsizetype i = aVon; i + 1 < n; ++i)
+            if (zeichen[i] == u'\r' && zeichen[i + 1] == u'\n')
+                return i;
+        return -1;
+    };
     qsizetype von = 0;
     for (;;) {
-        const qsizetype pos = line.indexOf(QLatin1String("\r\n"), von);
+        const qsizetype pos = zeilenende(von);
         const QStringView part = pos < 0 ? line.mid(von) : line.mid(von, pos - von);
         if (!part.isEmpty())
             AppendFolded(aOut, part);
@@ -172,8 +220,14 @@ QString TICALExport::ZielDatei() const
 void TICALExport::Property(const char* aName, const QString& aValue)
 {
     // A property without a value is not written.
-    if (!aValue.isEmpty())
-        AppendLine(FText, QLatin1String(aName) + QLatin1Char(':') + aValue);
+    if (aValue.isEmpty())
+        return;
+    // The line is put together in a buffer kept from one property to the next.
+    FZeile.resize(0);
+    FZeile += QLatin1String(aName);
+    FZeile += QLatin1Char(':');
+    FZeile += aValue;
+    AppendLine(FText, FZeile);
 }
 
 QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
@@ -208,15 +262,21 @@ void TICALExport::SaveIt(TExportItem& aItem)
 {
     if (!FOffen)
         return;
-    Info(ExportTypCaption(aItem.typ) + QLatin1Char(' ') +
-         FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn"), aItem.UTCStart()) + QLatin1Char(' ') + aItem.asubject +
-         QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy"), aItem.UTCEnde()));
+    const TZiffern start(aItem.UTCStart());
+    QString info = ExportTypCaption(aItem.typ);
+    info.reserve(info.size() + aItem.asubject.size() + 48);
+    info += QLatin1Char(' ');
+    start.Zeile(info, true);
+    info += QLatin1Char(' ');
+    info += aItem.asubject;
+    info += QLatin1Char(' ');
+    TZiffern(aItem.UTCEnde()).Zeile(info, false);
+    Info(info);
 
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
     QString stamm;
     stamm.reserve(12);
-    const TZiffern start(aItem.UTCStart());
     start.Datum(stamm);
     start.StundeMinute(stamm);
     QString uid = stamm + QLatin1Char('@') + UidSuffix;

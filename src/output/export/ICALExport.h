@@ -44,6 +44,8 @@ private:
 
     // The file's text so far; empty outside a run.
     QByteArray FText;
+    // The property line being written, kept to reuse its memory.
+    QString FZeile;
     bool FOffen = false;  // between Connect and Save
     QSet<QString> FUids;
     // The stamp of the entries: the current date, formatted once per date.

@@ -237,3 +237,31 @@ TEST(BaseTime, LocalPartsAndClear)
     t.Clear();
     EXPECT_EQ(0, t.Diff());
 }
+
+// A cleared span holds local midnight of day 0 as start and end, whatever it held
+// before: the same values as setting both local ends to 0.
+TEST(BaseTime, ClearEndsAsTheSettersDo)
+{
+    struct TVorher {
+        TDateTime Start, Ende;
+    };
+    const TVorher faelle[] = {
+        {0, 0},                                       // never set
+        {DT(2019, 7, 1, 20), 0},                      // no end yet
+        {DT(2019, 3, 30, 23), DT(2019, 3, 31, 4)},    // over the spring change
+        {DT(2019, 10, 26, 23), DT(2019, 10, 27, 5)},  // over the autumn change
+        {DT(1899, 12, 30, 1), DT(1899, 12, 29, 22)},  // an end before the start
+    };
+    for (const TVorher& f : faelle) {
+        TBasetime erwartet, geleert;
+        for (TBasetime* t : {&erwartet, &geleert}) {
+            t->SetUTCStart(f.Start);
+            t->SetUTCEnddatum(f.Ende);  // stored as it is
+        }
+        erwartet.SetLTStart(0);
+        erwartet.SetLTEnde(0);
+        geleert.Clear();
+        EXPECT_EQ(erwartet.UTCStart(), geleert.UTCStart()) << f.Start;
+        EXPECT_EQ(erwartet.UTCEnde(), geleert.UTCEnde()) << f.Start;
+    }
+}
