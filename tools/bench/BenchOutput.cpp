@@ -307,9 +307,11 @@ long PeakOfChild(const QString& aRoot, const QString& aOp)
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toLong();
 }
 
+// The years of a logbook's folder: "30y" and "30y-actual" are 30.
 int YearsOf(const QString& aRoot)
 {
-    return QFileInfo(aRoot).fileName().chopped(1).toInt();
+    const QString name = QFileInfo(aRoot).fileName();
+    return name.left(name.indexOf(QLatin1Char('y'))).toInt();
 }
 
 // A logbook of nobody yet, for the imports: made again before every run.
