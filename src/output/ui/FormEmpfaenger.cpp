@@ -135,10 +135,7 @@ QString TFormEmpfaenger::Adresse() const
 
 QStringList TFormEmpfaenger::Fehler() const
 {
-    QStringList l;
-    for (int i = 0; i < FFehler->count(); ++i)
-        l << FFehler->item(i)->text();
-    return l;
+    return Zeilen(FFehler);
 }
 
 QString TFormEmpfaenger::StatusLinks() const

@@ -100,10 +100,7 @@ QString TFormsender::StatusLine() const
 
 QStringList TFormsender::Dateien() const
 {
-    QStringList l;
-    for (int i = 0; i < FListe->count(); ++i)
-        l << FListe->item(i)->text();
-    return l;
+    return Zeilen(FListe);
 }
 
 void TFormsender::FormActivate()

@@ -332,6 +332,12 @@ void TGlobusView::ZeichneFarbig(GLenum aArt, const QList<QVector3D>& aPunkte, co
     pos.reserve(aPunkte.size());
     for (const QVector3D& p : aPunkte)
         pos << QVector4D(p, 1);
+    ZeichneFarbig(aArt, pos, aFarben, aMvp, aPunktGroesse);
+}
+
+void TGlobusView::ZeichneFarbig(GLenum aArt, const QList<QVector4D>& aPunkte, const QList<QVector4D>& aFarben,
+                                const QMatrix4x4& aMvp, float aPunktGroesse)
+{
     QOpenGLShaderProgram& s = *FFarbShader;
     s.bind();
     s.setUniformValue("uMvp", aMvp);
@@ -340,9 +346,9 @@ void TGlobusView::ZeichneFarbig(GLenum aArt, const QList<QVector3D>& aPunkte, co
     const int f = s.attributeLocation("aFarbe");
     s.enableAttributeArray(p);
     s.enableAttributeArray(f);
-    s.setAttributeArray(p, GL_FLOAT, pos.constData(), 4);
+    s.setAttributeArray(p, GL_FLOAT, aPunkte.constData(), 4);
     s.setAttributeArray(f, GL_FLOAT, aFarben.constData(), 4);
-    glDrawArrays(aArt, 0, static_cast<GLsizei>(pos.size()));
+    glDrawArrays(aArt, 0, static_cast<GLsizei>(aPunkte.size()));
     s.disableAttributeArray(p);
     s.disableAttributeArray(f);
     s.release();
@@ -402,7 +408,6 @@ void TGlobusView::ZeichneRouten(const QMatrix4x4& aMvp)
     const float halbH = static_cast<float>(std::max(1, height())) / 2;
     QList<QVector4D> pos;
     QList<QVector4D> farben;
-    QOpenGLShaderProgram& s = *FFarbShader;
     for (const TRoute& r : FRouten) {
         const qsizetype n = r.Punkte.size();
         if (n < 2)
@@ -443,21 +448,9 @@ void TGlobusView::ZeichneRouten(const QMatrix4x4& aMvp)
             farben << farbe;
         pos << strip;
     }
-    if (pos.isEmpty())
-        return;
-    s.bind();
-    s.setUniformValue("uMvp", QMatrix4x4());
-    s.setUniformValue("uPunkt", 1.0F);
-    const int p = s.attributeLocation("aPos");
-    const int f = s.attributeLocation("aFarbe");
-    s.enableAttributeArray(p);
-    s.enableAttributeArray(f);
-    s.setAttributeArray(p, GL_FLOAT, pos.constData(), 4);
-    s.setAttributeArray(f, GL_FLOAT, farben.constData(), 4);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(pos.size()));
-    s.disableAttributeArray(p);
-    s.disableAttributeArray(f);
-    s.release();
+    // Already in clip space.
+    if (!pos.isEmpty())
+        ZeichneFarbig(GL_TRIANGLE_STRIP, pos, farben, QMatrix4x4());
 }
 
 void TGlobusView::paintGL()

@@ -95,6 +95,9 @@ private:
                       const QVector4D& aFarbe);
     void ZeichneFarbig(GLenum aArt, const QList<QVector3D>& aPunkte, const QList<QVector4D>& aFarben,
                        const QMatrix4x4& aMvp, float aPunktGroesse = 1);
+    // The same with points already as four-vectors (the routes' strips in clip space).
+    void ZeichneFarbig(GLenum aArt, const QList<QVector4D>& aPunkte, const QList<QVector4D>& aFarben,
+                       const QMatrix4x4& aMvp, float aPunktGroesse = 1);
     void ZeichneHalo(const QMatrix4x4& aMvp);
     void ZeichneRouten(const QMatrix4x4& aMvp);
 

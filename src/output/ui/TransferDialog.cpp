@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QListWidget>
 
 void TTransferDialog::changeEvent(QEvent* e)
 {
@@ -28,4 +29,12 @@ void TTransferDialog::done(int r)
     FSchliesst = true;
     FormDeactivate();
     QDialog::done(r);
+}
+
+QStringList TTransferDialog::Zeilen(const QListWidget* aListe)
+{
+    QStringList l;
+    for (int i = 0; i < aListe->count(); ++i)
+        l << aListe->item(i)->text();
+    return l;
 }

@@ -5,6 +5,9 @@
 // window does not count.
 
 #include <QDialog>
+#include <QStringList>
+
+class QListWidget;
 
 class TTransferDialog : public QDialog {
     Q_OBJECT
@@ -20,6 +23,8 @@ protected:
     void done(int r) override;
     // False while the window must stay open.
     virtual bool KannSchliessen() const { return true; }
+    // The texts of a list's lines, top to bottom.
+    static QStringList Zeilen(const QListWidget* aListe);
 
 private:
     // Closing: reopening the databases and reloading may activate the window
