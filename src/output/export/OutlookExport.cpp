@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 namespace {
@@ -23,6 +24,23 @@ QJsonObject Zeit(const QString& aText)
     o.insert(QStringLiteral("dateTime"), aText);
     o.insert(QStringLiteral("timeZone"), QStringLiteral("UTC"));
     return o;
+}
+
+// An appointment's start in home-base time. Graph gives it in the zone the
+// appointment was made in: UTC, an IANA name or a Windows zone name. A zone
+// that cannot be read leaves the time as it came.
+TDateTime TerminZeit(TDateTime aZeit, const QString& aZone)
+{
+    if (aZone == QLatin1String("UTC"))
+        return UTCToLT(aZeit);
+    QByteArray id = aZone.toUtf8();
+    if (!QTimeZone::isTimeZoneIdAvailable(id))
+        id = QTimeZone::windowsIdToDefaultIanaId(id);
+    const QTimeZone zone(id);
+    if (id.isEmpty() || !zone.isValid())
+        return aZeit;
+    const QDateTime dort(ToQDate(aZeit), ToQTime(aZeit), zone);
+    return UTCToLT(FromQDateTime(dort.toUTC()));
 }
 
 // Follows a page's nextLink only on the service's own host: a link elsewhere
@@ -74,10 +92,8 @@ TSeite<TGraphTermin> TOutlookExport::TerminSeite(const QByteArray& aJson)
         QString text = start.value(QStringLiteral("dateTime")).toString();
         // Graph writes seven decimals of a second.
         text = text.left(19);
-        if (TryIsoToDateTime(text, d)) {
-            const bool utc = start.value(QStringLiteral("timeZone")).toString() == QLatin1String("UTC");
-            t.Start = t.Ganztag || !utc ? d : UTCToLT(d);
-        }
+        if (TryIsoToDateTime(text, d))
+            t.Start = t.Ganztag ? d : TerminZeit(d, start.value(QStringLiteral("timeZone")).toString());
         s.Eintraege.append(t);
     }
     s.Weiter = o.value(QStringLiteral("@odata.nextLink")).toString();

@@ -510,6 +510,35 @@ TEST_F(KalenderExportTest, OutlookChoosesItsCalendarAndStopsWhenTheListingFails)
     EXPECT_TRUE(Anfragen("DELETE").isEmpty());
 }
 
+TEST(KalenderJson, OutlookStartsOfAnyZoneAreReadInHomeBaseTime)
+{
+    // Graph gives an appointment's start in the zone it was made in.
+    const struct {
+        const char* Zeit;
+        const char* Zone;
+        int Tag, Stunde, Minute;
+    } faelle[] = {
+        {"2024-06-30T23:00:00.0000000", "UTC", 1, 1, 0},                         // July in home-base time
+        {"2024-06-30T23:30:00.0000000", "Europe/Berlin", 30, 23, 30},            // IANA name
+        {"2024-06-30T23:30:00.0000000", "W. Europe Standard Time", 30, 23, 30},  // Windows name
+        {"2024-06-30T20:00:00.0000000", "Pacific Standard Time", 1, 5, 0},       // next day at home
+        {"2024-06-01T20:00:00.0000000", "America/New_York", 2, 2, 0},
+        {"2024-06-10T10:00:00.0000000", "Mars/Olympus", 10, 10, 0},  // unknown: as it came
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Zone);
+        const QByteArray json = QByteArray(R"({"value":[{"id":"a","isAllDay":false,"start":{"dateTime":")") + f.Zeit +
+                                R"(","timeZone":")" + f.Zone + R"("}}]})";
+        const auto s = TOutlookExport::TerminSeite(json);
+        ASSERT_EQ(s.Eintraege.size(), 1);
+        const TDateTime start = s.Eintraege[0].Start;
+        EXPECT_EQ(DayOf(start), f.Tag);
+        EXPECT_EQ(
+            FormatDateTime(QStringLiteral("hh:nn"), start),
+            QStringLiteral("%1:%2").arg(f.Stunde, 2, 10, QLatin1Char('0')).arg(f.Minute, 2, 10, QLatin1Char('0')));
+    }
+}
+
 TEST(KalenderJson, AnswersOfAnyShapeReadWithoutHarm)
 {
     for (const char* text : {"", "[]", "{\"items\":5}", "{\"items\":[1,\"x\",{\"id\":7}]}", "{\"value\":[{}]}",
