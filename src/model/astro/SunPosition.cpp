@@ -46,47 +46,61 @@ Extended ReducedToDayFraction(Extended m)
     return m >= 1.0L ? 0.0L : m;
 }
 
+TSunCoordinate SunFrom(const TVSOPPosition& earth, TDateTime date, const TNutation& nut);
+Extended StarFrom(TDateTime date, const TNutation& nut);
+
 // The sun's position and the sidereal time at 0h UTC of the days asked last on this
 // thread. A rise or set needs them for its day and the days either side, and the
-// night time along a route asks for the same few days at every point it tries;
-// each is still computed with the full series, once.
+// night time along a route asks for the same few days at every point it tries; each
+// day is worked out once. The full series is summed for a block of days at a time
+// (the Earth's coordinates of a day change smoothly into the next), the rest per day
+// when first asked.
 class TDayCache {
 public:
-    TSunCoordinate Sun(TDateTime day) { return Slot(day).Sun; }
-    Extended Star(TDateTime day)
-    {
-        TSlot& s = Slot(day);
-        if (!s.HasStar) {
-            s.Star = StarTime(day);
-            s.HasStar = true;
-        }
-        return s.Star;
-    }
-
-private:
-    struct TSlot {
-        TDateTime Day = 0;
-        bool Used = false;
-        bool HasStar = false;
+    struct TDay {
+        bool Ready = false;
         TSunCoordinate Sun;
         Extended Star = 0;
     };
-    // Consecutive days lie in different slots.
-    static constexpr int Slots = 512;
 
-    TSlot& Slot(TDateTime day)
+    // day: a whole number
+    const TDay& Day(TDateTime day)
     {
-        TSlot& s = FSlots[static_cast<size_t>(static_cast<qint64>(day) & (Slots - 1))];
-        if (!s.Used || s.Day != day) {
-            s.Sun = SunCoordinate(day);
-            s.Day = day;
-            s.Used = true;
-            s.HasStar = false;
+        const auto n = static_cast<qint64>(day);
+        const qint64 first = n & ~static_cast<qint64>(BlockDays - 1);
+        TBlock& b = FBlocks[static_cast<size_t>((first / BlockDays) & (Blocks - 1))];
+        if (!b.Used || b.First != first) {
+            const std::vector<TVSOPPosition> earth = TVSOPEarth().Days(static_cast<TDateTime>(first), BlockDays);
+            std::copy(earth.cbegin(), earth.cend(), b.Earth.begin());
+            for (TDay& d : b.Days)
+                d.Ready = false;
+            b.First = first;
+            b.Used = true;
         }
-        return s;
+        const auto i = static_cast<size_t>(n - first);
+        TDay& d = b.Days[i];
+        if (!d.Ready) {
+            const TNutation nut = CalcNutation(day);
+            d.Sun = SunFrom(b.Earth[i], day, nut);
+            d.Star = StarFrom(day, nut);
+            d.Ready = true;
+        }
+        return d;
     }
 
-    std::array<TSlot, Slots> FSlots;
+private:
+    // Blocks start at day numbers that are multiples of BlockDays, whichever day is
+    // asked first: a day's figures never depend on the order of the questions.
+    static constexpr int BlockDays = 32;
+    static constexpr int Blocks = 16;
+    struct TBlock {
+        qint64 First = 0;
+        bool Used = false;
+        std::array<TVSOPPosition, BlockDays> Earth;
+        std::array<TDay, BlockDays> Days;
+    };
+
+    std::array<TBlock, Blocks> FBlocks;
 };
 
 TDayCache& DayCache()
@@ -103,11 +117,11 @@ TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double 
         h0 -= ArcCosD(212206.0L / (212206.0L + fl));  // dip of the horizon
 
     // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
-    const bool cached = std::abs(d0) < 1e9;
-    const Extended theta0 = cached ? DayCache().Star(d0) : StarTime(d0);
-    const TSunCoordinate pos1 = cached ? DayCache().Sun(d0 - 1) : SunCoordinate(d0 - 1);
-    const TSunCoordinate pos2 = cached ? DayCache().Sun(d0) : SunCoordinate(d0);
-    const TSunCoordinate pos3 = cached ? DayCache().Sun(d0 + 1) : SunCoordinate(d0 + 1);
+    const bool cached = std::abs(d0) < 1e9 && d0 == std::floor(d0);
+    const Extended theta0 = cached ? DayCache().Day(d0).Star : StarTime(d0);
+    const TSunCoordinate pos1 = cached ? DayCache().Day(d0 - 1).Sun : SunCoordinate(d0 - 1);
+    const TSunCoordinate pos2 = cached ? DayCache().Day(d0).Sun : SunCoordinate(d0);
+    const TSunCoordinate pos3 = cached ? DayCache().Day(d0 + 1).Sun : SunCoordinate(d0 + 1);
 
     const Extended phi = latitude;
     const Extended L = longitude;
@@ -158,8 +172,11 @@ TNutation CalcNutation(TDateTime date)
     for (int i = NutationTermCount - 1; i >= 0; --i) {
         const TNutationTerm& term = NutationTerms[i];
         const Extended arg = term.D * D + term.M * M + term.Mm * Mm + term.F * F + term.Omega * Omega;
-        psi += (term.PsiSin + term.PsiSinT * t) * SinD(arg);
-        eps += (term.EpsCos + term.EpsCosT * t) * CosD(arg);
+        // sine and cosine on double precision: a term is at most 17 arc seconds, so
+        // its sixteen digits reach far below what the series itself is good for
+        const auto a = static_cast<double>(DegToRad(PutIn360(arg)));
+        psi += (term.PsiSin + term.PsiSinT * t) * std::sin(a);
+        eps += (term.EpsCos + term.EpsCosT * t) * std::cos(a);
     }
     TNutation result;
     result.Longitude = psi * 0.0001L / 3600.0L;
@@ -178,30 +195,28 @@ Extended TrueObliquity(TDateTime date)
     return MeanObliquity(date) + CalcNutation(date).Obliquity;
 }
 
-Extended StarTime(TDateTime date)
+namespace {
+
+Extended StarFrom(TDateTime date, const TNutation& nut)
 {
     const Extended jd = JulianDay(date);
     const Extended t = (jd - 2451545.0L) / 36525.0L;
-    const TNutation nut = CalcNutation(date);
     const Extended eps = MeanObliquity(date) + nut.Obliquity;
     return PutIn360(280.46061837L + 360.98564736629L * (jd - 2451545.0L) + 0.000387933L * t * t -
                     t * t * t / 38710000.0L + nut.Longitude * CosD(eps));
 }
 
-TSunCoordinate SunCoordinate(TDateTime date)
+TSunCoordinate SunFrom(const TVSOPPosition& earth, TDateTime date, const TNutation& nut)
 {
-    TVSOPEarth earth;
-    earth.SetDate(date);
     TSunCoordinate result;
-    result.Radius = earth.Radius();
+    result.Radius = earth.Radius;
     result.DistanceKm = result.Radius * 149597869.0L;
 
     // geocentric; the FK5 correction is already part of the VSOP coordinates
-    Extended lambda = earth.Longitude() + 180.0L;
-    const Extended beta = -earth.Latitude();
+    Extended lambda = earth.Longitude + 180.0L;
+    const Extended beta = -earth.Latitude;
 
     lambda -= 20.4898L / 3600.0L / result.Radius;  // aberration
-    const TNutation nut = CalcNutation(date);
     lambda += nut.Longitude;
     const Extended eps = MeanObliquity(date) + nut.Obliquity;
 
@@ -210,6 +225,24 @@ TSunCoordinate SunCoordinate(TDateTime date)
     result.RightAscension = ArcTan2D(SinD(lambda) * CosD(eps) - TanD(beta) * SinD(eps), CosD(lambda));
     result.Declination = ArcSinD(SinD(beta) * CosD(eps) + CosD(beta) * SinD(eps) * SinD(lambda));
     return result;
+}
+
+}  // namespace
+
+Extended StarTime(TDateTime date)
+{
+    return StarFrom(date, CalcNutation(date));
+}
+
+TSunCoordinate SunCoordinate(TDateTime date)
+{
+    TVSOPEarth earth;
+    earth.SetDate(date);
+    TVSOPPosition position;
+    position.Longitude = earth.Longitude();
+    position.Latitude = earth.Latitude();
+    position.Radius = earth.Radius();
+    return SunFrom(position, date, CalcNutation(date));
 }
 
 TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)

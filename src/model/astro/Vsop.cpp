@@ -1,10 +1,29 @@
 #include "Vsop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 const TVSOPTerm NoTerm{0.0, 0.0, 0.0};
+
+// Julian millennia from 2000-01-01 12:00.
+Extended TauOf(TDateTime date)
+{
+    return (static_cast<Extended>(date) - EncodeDate(2000, 1, 1) - 0.5L) / 365250.0L;
 }
+
+// The series' longitude and latitude (radians) brought to the FK5 frame, in degrees.
+void ToFK5(Extended tau, Extended longitudeRad, Extended latitudeRad, Extended& longitude, Extended& latitude)
+{
+    const Extended l = RadToDeg(longitudeRad);
+    const Extended b = RadToDeg(latitudeRad);
+    const Extended t = tau * 10.0L;
+    const Extended l1 = l - 1.397L * t - 0.00031L * t * t;
+    longitude = PutIn360(l + (-0.09033L + 0.03916L * (CosD(l1) + SinD(l1)) * TanD(b)) / 3600.0L);
+    latitude = b + 0.03916L * (CosD(l1) - SinD(l1)) / 3600.0L;
+}
+
+}  // namespace
 
 void TVSOP::SetDate(TDateTime value)
 {
@@ -48,7 +67,7 @@ TVSOPTerm TVSOP::RadiusTerm(int, int) const
 // Julian millennia from 2000-01-01 12:00.
 Extended TVSOP::Tau() const
 {
-    return (static_cast<Extended>(FDate) - EncodeDate(2000, 1, 1) - 0.5L) / 365250.0L;
+    return TauOf(FDate);
 }
 
 Extended TVSOP::Series(TermFunc term) const
@@ -74,16 +93,62 @@ void TVSOP::Compute() const
 {
     if (FValid)
         return;
-    const Extended l = RadToDeg(Series(&TVSOP::LongitudeTerm));
-    const Extended b = RadToDeg(Series(&TVSOP::LatitudeTerm));
+    const Extended l = Series(&TVSOP::LongitudeTerm);
+    const Extended b = Series(&TVSOP::LatitudeTerm);
     FRadius = Series(&TVSOP::RadiusTerm);
-
-    // to the FK5 frame
-    const Extended t = Tau() * 10.0L;
-    const Extended l1 = l - 1.397L * t - 0.00031L * t * t;
-    FLongitude = PutIn360(l + (-0.09033L + 0.03916L * (CosD(l1) + SinD(l1)) * TanD(b)) / 3600.0L);
-    FLatitude = b + 0.03916L * (CosD(l1) - SinD(l1)) / 3600.0L;
+    ToFK5(Tau(), l, b, FLongitude, FLatitude);
     FValid = true;
+}
+
+std::vector<Extended> TVSOP::SeriesOfDays(TermFunc term, const std::vector<Extended>& taus) const
+{
+    const size_t count = taus.size();
+    std::vector<Extended> result(count, 0.0L);
+    std::vector<Extended> sum(count);
+    for (int n = 5; n >= 0; --n) {
+        std::fill(sum.begin(), sum.end(), 0.0L);
+        for (int i = 0;; ++i) {
+            const TVSOPTerm t = (this->*term)(n, i);
+            if (t.A == 0.0)
+                break;
+            // the first day's angle as Series takes it, then a turn by a day's motion
+            const double angle = static_cast<double>(t.B + t.C * taus[0]);
+            double c = std::cos(angle);
+            double s = std::sin(angle);
+            const double step = static_cast<double>(t.C / 365250.0L);
+            const double cosStep = std::cos(step);
+            const double sinStep = std::sin(step);
+            for (size_t k = 0; k < count; ++k) {
+                sum[k] += t.A * c;
+                const double next = c * cosStep - s * sinStep;
+                s = s * cosStep + c * sinStep;
+                c = next;
+            }
+        }
+        for (size_t k = 0; k < count; ++k)
+            result[k] = result[k] * taus[k] + sum[k];
+    }
+    for (Extended& r : result)
+        r *= 1e-8L;
+    return result;
+}
+
+std::vector<TVSOPPosition> TVSOP::Days(TDateTime first, int count) const
+{
+    std::vector<Extended> taus;
+    for (int k = 0; k < count; ++k)
+        taus.push_back(TauOf(first + k));
+    std::vector<TVSOPPosition> result(taus.size());
+    if (taus.empty())
+        return result;
+    const std::vector<Extended> l = SeriesOfDays(&TVSOP::LongitudeTerm, taus);
+    const std::vector<Extended> b = SeriesOfDays(&TVSOP::LatitudeTerm, taus);
+    const std::vector<Extended> r = SeriesOfDays(&TVSOP::RadiusTerm, taus);
+    for (size_t k = 0; k < taus.size(); ++k) {
+        ToFK5(taus[k], l[k], b[k], result[k].Longitude, result[k].Latitude);
+        result[k].Radius = r[k];
+    }
+    return result;
 }
 
 TVSOPTerm TVSOPEarth::LongitudeTerm(int n, int i) const
