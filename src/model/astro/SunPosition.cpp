@@ -70,7 +70,7 @@ public:
         const qint64 first = n & ~static_cast<qint64>(BlockDays - 1);
         TBlock& b = FBlocks[static_cast<size_t>((first / BlockDays) & (Blocks - 1))];
         if (!b.Used || b.First != first) {
-            const std::vector<TVSOPPosition> earth = TVSOPEarth().Days(static_cast<TDateTime>(first), BlockDays);
+            const std::vector<TVSOPPosition> earth = FEarth.Days(static_cast<TDateTime>(first), BlockDays);
             std::copy(earth.cbegin(), earth.cend(), b.Earth.begin());
             for (TDay& d : b.Days)
                 d.Ready = false;
@@ -101,6 +101,7 @@ private:
     };
 
     std::array<TBlock, Blocks> FBlocks;
+    TVSOPEarth FEarth;  // keeps its terms ready for the next block
 };
 
 TDayCache& DayCache()

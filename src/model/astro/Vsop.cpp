@@ -100,28 +100,38 @@ void TVSOP::Compute() const
     FValid = true;
 }
 
-std::vector<Extended> TVSOP::SeriesOfDays(TermFunc term, const std::vector<Extended>& taus) const
+const std::vector<TVSOP::TDayTerm>& TVSOP::DayTerms(TermFunc term, int n) const
 {
-    const size_t count = taus.size();
-    std::vector<Extended> result(count, 0.0L);
-    std::vector<Extended> sum(count);
-    for (int n = 5; n >= 0; --n) {
-        std::fill(sum.begin(), sum.end(), 0.0L);
+    const int series = term == &TVSOP::LongitudeTerm ? 0 : term == &TVSOP::LatitudeTerm ? 1 : 2;
+    std::vector<TDayTerm>& terms = FDayTerms[static_cast<size_t>(series * 6 + n)];
+    if (terms.empty()) {
         for (int i = 0;; ++i) {
             const TVSOPTerm t = (this->*term)(n, i);
             if (t.A == 0.0)
                 break;
+            const double step = static_cast<double>(t.C / 365250.0L);
+            terms.push_back({t, std::cos(step), std::sin(step)});
+        }
+    }
+    return terms;
+}
+
+std::vector<Extended> TVSOP::SeriesOfDays(TermFunc term, const std::vector<Extended>& taus) const
+{
+    const size_t count = taus.size();
+    std::vector<Extended> result(count, 0.0L);
+    std::vector<double> sum(count);
+    for (int n = 5; n >= 0; --n) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const TDayTerm& d : DayTerms(term, n)) {
             // the first day's angle as Series takes it, then a turn by a day's motion
-            const double angle = static_cast<double>(t.B + t.C * taus[0]);
+            const double angle = static_cast<double>(d.Term.B + d.Term.C * taus[0]);
             double c = std::cos(angle);
             double s = std::sin(angle);
-            const double step = static_cast<double>(t.C / 365250.0L);
-            const double cosStep = std::cos(step);
-            const double sinStep = std::sin(step);
             for (size_t k = 0; k < count; ++k) {
-                sum[k] += t.A * c;
-                const double next = c * cosStep - s * sinStep;
-                s = s * cosStep + c * sinStep;
+                sum[k] += d.Term.A * c;
+                const double next = c * d.CosStep - s * d.SinStep;
+                s = s * d.CosStep + c * d.SinStep;
                 c = next;
             }
         }

@@ -6,6 +6,7 @@
 #include "AstroTables.h"
 #include "DateTime.h"
 
+#include <array>
 #include <vector>
 
 // Heliocentric coordinates of one moment.
@@ -44,6 +45,13 @@ private:
     using TermFunc = TVSOPTerm (TVSOP::*)(int, int) const;
     Extended Tau() const;
     Extended Series(TermFunc term) const;
+    // A term with the cosine and sine of its motion in a day.
+    struct TDayTerm {
+        TVSOPTerm Term;
+        double CosStep;
+        double SinStep;
+    };
+    const std::vector<TDayTerm>& DayTerms(TermFunc term, int n) const;
     std::vector<Extended> SeriesOfDays(TermFunc term, const std::vector<Extended>& taus) const;
     void Compute() const;
 
@@ -52,6 +60,8 @@ private:
     mutable Extended FLongitude = 0;
     mutable Extended FLatitude = 0;
     mutable Extended FRadius = 0;
+    // the terms of the three series and six powers as Days uses them, gathered on first use
+    mutable std::array<std::vector<TDayTerm>, 18> FDayTerms;
 };
 
 // The Earth.
