@@ -128,10 +128,14 @@ std::vector<Extended> TVSOP::SeriesOfDays(TermFunc term, const std::vector<Exten
             const double angle = static_cast<double>(d.Term.B + d.Term.C * taus[0]);
             double c = std::cos(angle);
             double s = std::sin(angle);
+            const double a = d.Term.A;
+            const double cosStep = d.CosStep;
+            const double sinStep = d.SinStep;
+            double* out = sum.data();
             for (size_t k = 0; k < count; ++k) {
-                sum[k] += d.Term.A * c;
-                const double next = c * d.CosStep - s * d.SinStep;
-                s = s * d.CosStep + c * d.SinStep;
+                out[k] += a * c;
+                const double next = c * cosStep - s * sinStep;
+                s = s * cosStep + c * sinStep;
                 c = next;
             }
         }
