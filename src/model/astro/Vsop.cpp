@@ -100,18 +100,23 @@ void TVSOP::Compute() const
     FValid = true;
 }
 
-const std::vector<TVSOP::TDayTerm>& TVSOP::DayTerms(TermFunc term, int n) const
+const TVSOP::TDayTerms& TVSOP::DayTerms(TermFunc term, int n) const
 {
     const int series = term == &TVSOP::LongitudeTerm ? 0 : term == &TVSOP::LatitudeTerm ? 1 : 2;
-    std::vector<TDayTerm>& terms = FDayTerms[static_cast<size_t>(series * 6 + n)];
-    if (terms.empty()) {
+    TDayTerms& terms = FDayTerms[static_cast<size_t>(series * 6 + n)];
+    if (!terms.Ready) {
         for (int i = 0;; ++i) {
             const TVSOPTerm t = (this->*term)(n, i);
             if (t.A == 0.0)
                 break;
             const double step = static_cast<double>(t.C / 365250.0L);
-            terms.push_back({t, std::cos(step), std::sin(step)});
+            terms.A.push_back(t.A);
+            terms.B.push_back(t.B);
+            terms.C.push_back(t.C);
+            terms.CosStep.push_back(std::cos(step));
+            terms.SinStep.push_back(std::sin(step));
         }
+        terms.Ready = true;
     }
     return terms;
 }
@@ -120,27 +125,33 @@ std::vector<Extended> TVSOP::SeriesOfDays(TermFunc term, const std::vector<Exten
 {
     const size_t count = taus.size();
     std::vector<Extended> result(count, 0.0L);
-    std::vector<double> sum(count);
+    std::vector<double> c;
+    std::vector<double> s;
     for (int n = 5; n >= 0; --n) {
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (const TDayTerm& d : DayTerms(term, n)) {
-            // the first day's angle as Series takes it, then a turn by a day's motion
-            const double angle = static_cast<double>(d.Term.B + d.Term.C * taus[0]);
-            double c = std::cos(angle);
-            double s = std::sin(angle);
-            const double a = d.Term.A;
-            const double cosStep = d.CosStep;
-            const double sinStep = d.SinStep;
-            double* out = sum.data();
-            for (size_t k = 0; k < count; ++k) {
-                out[k] += a * c;
-                const double next = c * cosStep - s * sinStep;
-                s = s * cosStep + c * sinStep;
-                c = next;
+        const TDayTerms& d = DayTerms(term, n);
+        const size_t terms = d.A.size();
+        c.resize(terms);
+        s.resize(terms);
+        // the first day's angles as Series takes them
+        for (size_t i = 0; i < terms; ++i) {
+            const auto angle = static_cast<double>(d.B[i] + d.C[i] * taus[0]);
+            c[i] = std::cos(angle);
+            s[i] = std::sin(angle);
+        }
+        for (size_t k = 0; k < count; ++k) {
+            double sum = 0;
+            for (size_t i = 0; i < terms; ++i)
+                sum += d.A[i] * c[i];
+            result[k] = result[k] * taus[k] + sum;
+            if (k + 1 == count)
+                break;
+            // each angle on by a day's motion
+            for (size_t i = 0; i < terms; ++i) {
+                const double next = c[i] * d.CosStep[i] - s[i] * d.SinStep[i];
+                s[i] = s[i] * d.CosStep[i] + c[i] * d.SinStep[i];
+                c[i] = next;
             }
         }
-        for (size_t k = 0; k < count; ++k)
-            result[k] = result[k] * taus[k] + sum[k];
     }
     for (Extended& r : result)
         r *= 1e-8L;

@@ -45,13 +45,13 @@ private:
     using TermFunc = TVSOPTerm (TVSOP::*)(int, int) const;
     Extended Tau() const;
     Extended Series(TermFunc term) const;
-    // A term with the cosine and sine of its motion in a day.
-    struct TDayTerm {
-        TVSOPTerm Term;
-        double CosStep;
-        double SinStep;
+    // The terms of one series and power side by side, with the cosine and sine of
+    // each term's motion in a day.
+    struct TDayTerms {
+        bool Ready = false;
+        std::vector<double> A, B, C, CosStep, SinStep;
     };
-    const std::vector<TDayTerm>& DayTerms(TermFunc term, int n) const;
+    const TDayTerms& DayTerms(TermFunc term, int n) const;
     std::vector<Extended> SeriesOfDays(TermFunc term, const std::vector<Extended>& taus) const;
     void Compute() const;
 
@@ -61,7 +61,7 @@ private:
     mutable Extended FLatitude = 0;
     mutable Extended FRadius = 0;
     // the terms of the three series and six powers as Days uses them, gathered on first use
-    mutable std::array<std::vector<TDayTerm>, 18> FDayTerms;
+    mutable std::array<TDayTerms, 18> FDayTerms;
 };
 
 // The Earth.
