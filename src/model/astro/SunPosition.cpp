@@ -20,32 +20,6 @@ Extended Polynomial(Extended t, Extended c0, Extended c1, Extended c2, Extended 
     return ((c3 * t + c2) * t + c1) * t + c0;
 }
 
-enum class TRiseSet { Rise, Set };
-
-// Differences of right ascension across 0/360 brought back into the range.
-Extended Unwrapped(Extended difference)
-{
-    if (difference > 100.0L)
-        difference -= 360.0L;
-    else if (difference < -100.0L)
-        difference += 360.0L;
-    return difference;
-}
-
-Extended Interpolate(Extended y1, Extended y2, Extended y3, Extended n)
-{
-    const Extended a = Unwrapped(y2 - y1);
-    const Extended b = Unwrapped(y3 - y2);
-    const Extended c = b - a;
-    return y2 + n / 2.0L * (a + b + n * c);
-}
-
-Extended ReducedToDayFraction(Extended m)
-{
-    m -= std::floor(m);
-    return m >= 1.0L ? 0.0L : m;
-}
-
 TSunCoordinate SunFrom(const TVSOPPosition& earth, TDateTime date, const TNutation& nut);
 Extended StarFrom(TDateTime date, const TNutation& nut);
 
@@ -108,47 +82,6 @@ TDayCache& DayCache()
 {
     thread_local const std::unique_ptr<TDayCache> cache = std::make_unique<TDayCache>();
     return *cache;
-}
-
-TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double fl, TRiseSet which)
-{
-    const TDateTime d0 = DateOf(date);
-    Extended h0 = -0.8333L;
-    if (fl > 0)
-        h0 -= ArcCosD(212206.0L / (212206.0L + fl));  // dip of the horizon
-
-    // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
-    const bool cached = std::abs(d0) < 1e9 && d0 == std::floor(d0);
-    const Extended theta0 = cached ? DayCache().Day(d0).Star : StarTime(d0);
-    const TSunCoordinate pos1 = cached ? DayCache().Day(d0 - 1).Sun : SunCoordinate(d0 - 1);
-    const TSunCoordinate pos2 = cached ? DayCache().Day(d0).Sun : SunCoordinate(d0);
-    const TSunCoordinate pos3 = cached ? DayCache().Day(d0 + 1).Sun : SunCoordinate(d0 + 1);
-
-    const Extended phi = latitude;
-    const Extended L = longitude;
-    const Extended cosH0 = (SinD(h0) - SinD(phi) * SinD(pos2.Declination)) / (CosD(phi) * CosD(pos2.Declination));
-    if (!(cosH0 >= -1.0L && cosH0 <= 1.0L))
-        throw E_NoRiseSet();
-    const Extended H0 = ArcCosD(cosH0);
-
-    const Extended m0 = (pos2.RightAscension + L - theta0) / 360.0L;
-    Extended m = which == TRiseSet::Rise ? m0 - H0 / 360.0L : m0 + H0 / 360.0L;
-    m = ReducedToDayFraction(m);
-
-    // one correction step
-    const Extended theta = theta0 + 360.985647L * m;
-    const Extended ra = Interpolate(pos1.RightAscension, pos2.RightAscension, pos3.RightAscension, m);
-    const Extended dec = Interpolate(pos1.Declination, pos2.Declination, pos3.Declination, m);
-    Extended H = PutIn360(theta - L - ra);
-    if (H > 180.0L)
-        H -= 360.0L;
-    const Extended h = ArcSinD(SinD(phi) * SinD(dec) + CosD(phi) * CosD(dec) * CosD(H));
-    const Extended dm = (h - h0) / (360.0L * CosD(dec) * CosD(phi) * SinD(H));
-    // at the very edge of polar day or night the step may divide by zero
-    if (!std::isfinite(dm))
-        throw E_NoRiseSet();
-
-    return static_cast<TDateTime>(d0 + m + dm);
 }
 
 }  // namespace
@@ -246,16 +179,6 @@ TSunCoordinate SunCoordinate(TDateTime date)
     return SunFrom(position, date, CalcNutation(date));
 }
 
-TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)
-{
-    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Rise);
-}
-
-TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl)
-{
-    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Set);
-}
-
 // ---- Short series ----
 
 namespace {
@@ -322,7 +245,95 @@ double ShortInterpolate(double y1, double y2, double y3, double n)
     return y2 + n / 2.0 * (a + b + n * (b - a));
 }
 
+// Rise and set on the UTC day d0 from the sun's position at 0h of the day before,
+// the day and the day after and the sidereal time at 0h of the day (the rising and
+// setting with one correction step); raise E_NoRiseSet where the sun does not cross
+// the horizon. Only the moments asked for are worked out, the others stay 0.
+TSunRiseSet RiseSetOfDay(TDateTime d0, const TShortDay& day, double latitude, double longitude, double fl, bool rise,
+                         bool set)
+{
+    double h0 = -0.8333;
+    if (fl > 0)
+        h0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
+
+    const double phi = latitude * Rad;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double sinH0 = std::sin(h0 * Rad);
+    const double dec2 = day.Sun[1].Declination * Rad;
+    const double cosH0 = (sinH0 - sinPhi * std::sin(dec2)) / (cosPhi * std::cos(dec2));
+    if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
+        throw E_NoRiseSet();
+    const double H0 = std::acos(cosH0) / Rad;
+    const double m0 = (day.Sun[1].RightAscension + longitude - day.Star) / 360.0;
+
+    const auto moment = [&](double m) {
+        m -= std::floor(m);
+        if (m >= 1.0)
+            m = 0.0;
+        // one correction step
+        const double theta = day.Star + 360.985647 * m;
+        const double ra =
+            ShortInterpolate(day.Sun[0].RightAscension, day.Sun[1].RightAscension, day.Sun[2].RightAscension, m);
+        const double dec =
+            ShortInterpolate(day.Sun[0].Declination, day.Sun[1].Declination, day.Sun[2].Declination, m) * Rad;
+        double H = Reduced360(theta - longitude - ra);
+        if (H > 180.0)
+            H -= 360.0;
+        H *= Rad;
+        const double cosDec = std::cos(dec);
+        const double h = std::asin(sinPhi * std::sin(dec) + cosPhi * cosDec * std::cos(H)) / Rad;
+        const double dm = (h - h0) / (360.0 * cosDec * cosPhi * std::sin(H));
+        // at the very edge of polar day or night the step may divide by zero
+        if (!std::isfinite(dm))
+            throw E_NoRiseSet();
+        return static_cast<TDateTime>(d0 + m + dm);
+    };
+    TSunRiseSet result;
+    result.CosH0 = cosH0;
+    if (rise)
+        result.Rise = moment(m0 - H0 / 360.0);
+    if (set)
+        result.Set = moment(m0 + H0 / 360.0);
+    return result;
+}
+
+// The three days' positions and the sidereal time from the full series, out of the
+// day cache of the thread.
+TShortDay FullDay(TDateTime d0)
+{
+    // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
+    const bool cached = std::abs(d0) < 1e9 && d0 == std::floor(d0);
+    TShortDay day;
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime d = d0 - 1 + i;
+        const TSunCoordinate pos = cached ? DayCache().Day(d).Sun : SunCoordinate(d);
+        day.Sun[i].RightAscension = static_cast<double>(pos.RightAscension);
+        day.Sun[i].Declination = static_cast<double>(pos.Declination);
+    }
+    day.Star = static_cast<double>(cached ? DayCache().Day(d0).Star : StarTime(d0));
+    return day;
+}
+
 }  // namespace
+
+TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, true, false).Rise;
+}
+
+TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, false, true).Set;
+}
+
+TSunRiseSet SunRiseSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, true, true);
+}
 
 TShortSun ShortSunCoordinate(TDateTime date)
 {
@@ -360,49 +371,7 @@ double ShortStarTime(TDateTime date)
 TSunRiseSet ShortSunRiseSet(TDateTime date, double latitude, double longitude, double fl)
 {
     const TDateTime d0 = DateOf(date);
-    double h0 = -0.8333;
-    if (fl > 0)
-        h0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
-
-    const TShortDay& day = ShortDay(d0);
-    const double phi = latitude * Rad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
-    const double sinH0 = std::sin(h0 * Rad);
-    const double dec2 = day.Sun[1].Declination * Rad;
-    const double cosH0 = (sinH0 - sinPhi * std::sin(dec2)) / (cosPhi * std::cos(dec2));
-    if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
-        throw E_NoRiseSet();
-    const double H0 = std::acos(cosH0) / Rad;
-    const double m0 = (day.Sun[1].RightAscension + longitude - day.Star) / 360.0;
-
-    const auto moment = [&](double m) {
-        m -= std::floor(m);
-        if (m >= 1.0)
-            m = 0.0;
-        // one correction step
-        const double theta = day.Star + 360.985647 * m;
-        const double ra =
-            ShortInterpolate(day.Sun[0].RightAscension, day.Sun[1].RightAscension, day.Sun[2].RightAscension, m);
-        const double dec =
-            ShortInterpolate(day.Sun[0].Declination, day.Sun[1].Declination, day.Sun[2].Declination, m) * Rad;
-        double H = Reduced360(theta - longitude - ra);
-        if (H > 180.0)
-            H -= 360.0;
-        H *= Rad;
-        const double cosDec = std::cos(dec);
-        const double h = std::asin(sinPhi * std::sin(dec) + cosPhi * cosDec * std::cos(H)) / Rad;
-        const double dm = (h - h0) / (360.0 * cosDec * cosPhi * std::sin(H));
-        // at the very edge of polar day or night the step may divide by zero
-        if (!std::isfinite(dm))
-            throw E_NoRiseSet();
-        return static_cast<TDateTime>(d0 + m + dm);
-    };
-    TSunRiseSet result;
-    result.CosH0 = cosH0;
-    result.Rise = moment(m0 - H0 / 360.0);
-    result.Set = moment(m0 + H0 / 360.0);
-    return result;
+    return RiseSetOfDay(d0, ShortDay(d0), latitude, longitude, fl, true, true);
 }
 
 double ShortSunAltitude(TDateTime date, double latitude, double longitude)

@@ -114,8 +114,9 @@ constexpr TDateTime Naehe = 1.5 / 1440;
 int SonneVoll(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet)
 {
     try {
-        aRise = CalcSunRise(aTime, aLatDG, aLonDG, aFL);
-        aSet = CalcSunSet(aTime, aLatDG, aLonDG, aFL);
+        const TSunRiseSet sun = SunRiseSet(aTime, aLatDG, aLonDG, aFL);
+        aRise = sun.Rise;
+        aSet = sun.Set;
         return TFlugdaten::IsDayAt(aTime, aRise, aSet);
     } catch (const E_NoRiseSet&) {
         aRise = 0;
