@@ -65,8 +65,8 @@ public:
 private:
     // Blocks start at day numbers that are multiples of BlockDays, whichever day is
     // asked first: a day's figures never depend on the order of the questions.
-    static constexpr int BlockDays = 32;
-    static constexpr int Blocks = 16;
+    static constexpr int BlockDays = 64;
+    static constexpr int Blocks = 8;
     struct TBlock {
         qint64 First = 0;
         bool Used = false;
@@ -209,6 +209,16 @@ double Node(double t)
 struct TShortDay {
     TShortSun Sun[3];  // the day before, the day, the day after
     double Star = 0;   // sidereal time at 0h of the day
+    // sine and cosine of the day's declination
+    double SinDec = 0;
+    double CosDec = 0;
+
+    void SetDeclination()
+    {
+        const double dec = Sun[1].Declination * Rad;
+        SinDec = std::sin(dec);
+        CosDec = std::cos(dec);
+    }
 };
 
 // The sun's position at the three days of a rise and set and the sidereal time of
@@ -223,6 +233,7 @@ const TShortDay& ShortDay(TDateTime d0)
         for (int i = 0; i < 3; ++i)
             day.Sun[i] = ShortSunCoordinate(d0 - 1 + i);
         day.Star = ShortStarTime(d0);
+        day.SetDeclination();
         asked = d0;
         used = true;
     }
@@ -252,16 +263,30 @@ double ShortInterpolate(double y1, double y2, double y3, double n)
 TSunRiseSet RiseSetOfDay(TDateTime d0, const TShortDay& day, double latitude, double longitude, double fl, bool rise,
                          bool set)
 {
-    double h0 = -0.8333;
-    if (fl > 0)
-        h0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
+    // The altitude of rise and set at the flight level asked last on this thread: a
+    // route's search asks at the same cruise level again and again.
+    struct THorizon {
+        bool Ready = false;
+        double Fl = 0;
+        double H0 = 0;
+        double SinH0 = 0;
+    };
+    thread_local THorizon horizon;
+    if (!horizon.Ready || fl != horizon.Fl) {
+        horizon.H0 = -0.8333;
+        if (fl > 0)
+            horizon.H0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
+        horizon.SinH0 = std::sin(horizon.H0 * Rad);
+        horizon.Fl = fl;
+        horizon.Ready = true;
+    }
+    const double h0 = horizon.H0;
+    const double sinH0 = horizon.SinH0;
 
     const double phi = latitude * Rad;
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);
-    const double sinH0 = std::sin(h0 * Rad);
-    const double dec2 = day.Sun[1].Declination * Rad;
-    const double cosH0 = (sinH0 - sinPhi * std::sin(dec2)) / (cosPhi * std::cos(dec2));
+    const double cosH0 = (sinH0 - sinPhi * day.SinDec) / (cosPhi * day.CosDec);
     if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
         throw E_NoRiseSet();
     const double H0 = std::acos(cosH0) / Rad;
@@ -312,6 +337,7 @@ TShortDay FullDay(TDateTime d0)
         day.Sun[i].Declination = static_cast<double>(pos.Declination);
     }
     day.Star = static_cast<double>(cached ? DayCache().Day(d0).Star : StarTime(d0));
+    day.SetDeclination();
     return day;
 }
 

@@ -19,8 +19,13 @@ void ToFK5(Extended tau, Extended longitudeRad, Extended latitudeRad, Extended& 
     const Extended b = RadToDeg(latitudeRad);
     const Extended t = tau * 10.0L;
     const Extended l1 = l - 1.397L * t - 0.00031L * t * t;
-    longitude = PutIn360(l + (-0.09033L + 0.03916L * (CosD(l1) + SinD(l1)) * TanD(b)) / 3600.0L);
-    latitude = b + 0.03916L * (CosD(l1) - SinD(l1)) / 3600.0L;
+    // a correction of a tenth of an arc second: its sines on double precision
+    const auto angle = static_cast<double>(DegToRad(PutIn360(l1)));
+    const Extended cosL1 = std::cos(angle);
+    const Extended sinL1 = std::sin(angle);
+    const Extended tanB = std::tan(static_cast<double>(DegToRad(b)));
+    longitude = PutIn360(l + (-0.09033L + 0.03916L * (cosL1 + sinL1) * tanB) / 3600.0L);
+    latitude = b + 0.03916L * (cosL1 - sinL1) / 3600.0L;
 }
 
 }  // namespace

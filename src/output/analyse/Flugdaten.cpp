@@ -194,6 +194,15 @@ void TFlugdaten::Rechne(const TFlugbuchitem& aFlug)
     if (dist == 0)
         return;
 
+    fEnden.SinLat1 = std::sin(lat1);
+    fEnden.CosLat1 = std::cos(lat1);
+    fEnden.SinLon1 = std::sin(lon1);
+    fEnden.CosLon1 = std::cos(lon1);
+    fEnden.SinLat2 = std::sin(lat2);
+    fEnden.CosLat2 = std::cos(lat2);
+    fEnden.SinLon2 = std::sin(lon2);
+    fEnden.CosLon2 = std::cos(lon2);
+    fEnden.SinDist = std::sin(dist);
     Geschwnm = distnm / flugzeit / 24;
     Geschwkm = distkm / flugzeit / 24;
     if (Geschwnm != 0)
@@ -280,12 +289,13 @@ bool TFlugdaten::HasSecondTransition() const
 
 void TFlugdaten::IntermediatePoint(double aDist, double& aLat, double& aLon) const
 {
+    const TEnden& e = fEnden;
     const double f = aDist / dist;
-    const double a = std::sin((1 - f) * dist) / std::sin(dist);
-    const double b = std::sin(f * dist) / std::sin(dist);
-    const double x = a * std::cos(lat1) * std::cos(lon1) + b * std::cos(lat2) * std::cos(lon2);
-    const double y = a * std::cos(lat1) * std::sin(lon1) + b * std::cos(lat2) * std::sin(lon2);
-    const double z = a * std::sin(lat1) + b * std::sin(lat2);
+    const double a = std::sin((1 - f) * dist) / e.SinDist;
+    const double b = std::sin(f * dist) / e.SinDist;
+    const double x = a * e.CosLat1 * e.CosLon1 + b * e.CosLat2 * e.CosLon2;
+    const double y = a * e.CosLat1 * e.SinLon1 + b * e.CosLat2 * e.SinLon2;
+    const double z = a * e.SinLat1 + b * e.SinLat2;
     aLat = std::atan2(z, std::sqrt(x * x + y * y));
     aLon = std::atan2(y, x);
 }

@@ -86,6 +86,14 @@ private:
     void Rechne(const TFlugbuchitem& aFlug);
     static const TBasetime& Referenz(const TFlugbuchitem& aFlug);
     TDateTime fStart = 0;  // UTC start of the reference times of the flight analysed
+    // Sine and cosine of the places' coordinates and of the distance, for the points
+    // along the route.
+    struct TEnden {
+        double SinLat1 = 0, CosLat1 = 0, SinLon1 = 0, CosLon1 = 0;
+        double SinLat2 = 0, CosLat2 = 0, SinLon2 = 0, CosLon2 = 0;
+        double SinDist = 0;
+    };
+    TEnden fEnden;
     // Sunrise and sunset at a point; where there is none, day or night from the
     // sun's altitude. Returns the day state at aTime.
     static int SonneAm(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet);
