@@ -20,120 +20,68 @@ Extended Polynomial(Extended t, Extended c0, Extended c1, Extended c2, Extended 
     return ((c3 * t + c2) * t + c1) * t + c0;
 }
 
-enum class TRiseSet { Rise, Set };
-
-// Differences of right ascension across 0/360 brought back into the range.
-Extended Unwrapped(Extended difference)
-{
-    if (difference > 100.0L)
-        difference -= 360.0L;
-    else if (difference < -100.0L)
-        difference += 360.0L;
-    return difference;
-}
-
-Extended Interpolate(Extended y1, Extended y2, Extended y3, Extended n)
-{
-    const Extended a = Unwrapped(y2 - y1);
-    const Extended b = Unwrapped(y3 - y2);
-    const Extended c = b - a;
-    return y2 + n / 2.0L * (a + b + n * c);
-}
-
-Extended ReducedToDayFraction(Extended m)
-{
-    m -= std::floor(m);
-    return m >= 1.0L ? 0.0L : m;
-}
+TSunCoordinate SunFrom(const TVSOPPosition& earth, TDateTime date, const TNutation& nut);
+Extended StarFrom(TDateTime date, const TNutation& nut);
 
 // The sun's position and the sidereal time at 0h UTC of the days asked last on this
 // thread. A rise or set needs them for its day and the days either side, and the
-// night time along a route asks for the same few days at every point it tries;
-// each is still computed with the full series, once.
+// night time along a route asks for the same few days at every point it tries; each
+// day is worked out once. The full series is summed for a block of days at a time
+// (the Earth's coordinates of a day change smoothly into the next), the rest per day
+// when first asked.
 class TDayCache {
 public:
-    TSunCoordinate Sun(TDateTime day) { return Slot(day).Sun; }
-    Extended Star(TDateTime day)
-    {
-        TSlot& s = Slot(day);
-        if (!s.HasStar) {
-            s.Star = StarTime(day);
-            s.HasStar = true;
-        }
-        return s.Star;
-    }
-
-private:
-    struct TSlot {
-        TDateTime Day = 0;
-        bool Used = false;
-        bool HasStar = false;
+    struct TDay {
+        bool Ready = false;
         TSunCoordinate Sun;
         Extended Star = 0;
     };
-    // Consecutive days lie in different slots.
-    static constexpr int Slots = 512;
 
-    TSlot& Slot(TDateTime day)
+    // day: a whole number
+    const TDay& Day(TDateTime day)
     {
-        TSlot& s = FSlots[static_cast<size_t>(static_cast<qint64>(day) & (Slots - 1))];
-        if (!s.Used || s.Day != day) {
-            s.Sun = SunCoordinate(day);
-            s.Day = day;
-            s.Used = true;
-            s.HasStar = false;
+        const auto n = static_cast<qint64>(day);
+        const qint64 first = n & ~static_cast<qint64>(BlockDays - 1);
+        TBlock& b = FBlocks[static_cast<size_t>((first / BlockDays) & (Blocks - 1))];
+        if (!b.Used || b.First != first) {
+            const std::vector<TVSOPPosition> earth = FEarth.Days(static_cast<TDateTime>(first), BlockDays);
+            std::copy(earth.cbegin(), earth.cend(), b.Earth.begin());
+            for (TDay& d : b.Days)
+                d.Ready = false;
+            b.First = first;
+            b.Used = true;
         }
-        return s;
+        const auto i = static_cast<size_t>(n - first);
+        TDay& d = b.Days[i];
+        if (!d.Ready) {
+            const TNutation nut = CalcNutation(day);
+            d.Sun = SunFrom(b.Earth[i], day, nut);
+            d.Star = StarFrom(day, nut);
+            d.Ready = true;
+        }
+        return d;
     }
 
-    std::array<TSlot, Slots> FSlots;
+private:
+    // Blocks start at day numbers that are multiples of BlockDays, whichever day is
+    // asked first: a day's figures never depend on the order of the questions.
+    static constexpr int BlockDays = 64;
+    static constexpr int Blocks = 8;
+    struct TBlock {
+        qint64 First = 0;
+        bool Used = false;
+        std::array<TVSOPPosition, BlockDays> Earth;
+        std::array<TDay, BlockDays> Days;
+    };
+
+    std::array<TBlock, Blocks> FBlocks;
+    TVSOPEarth FEarth;  // keeps its terms ready for the next block
 };
 
 TDayCache& DayCache()
 {
     thread_local const std::unique_ptr<TDayCache> cache = std::make_unique<TDayCache>();
     return *cache;
-}
-
-TDateTime CalcRiseSet(TDateTime date, double latitude, double longitude, double fl, TRiseSet which)
-{
-    const TDateTime d0 = DateOf(date);
-    Extended h0 = -0.8333L;
-    if (fl > 0)
-        h0 -= ArcCosD(212206.0L / (212206.0L + fl));  // dip of the horizon
-
-    // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
-    const bool cached = std::abs(d0) < 1e9;
-    const Extended theta0 = cached ? DayCache().Star(d0) : StarTime(d0);
-    const TSunCoordinate pos1 = cached ? DayCache().Sun(d0 - 1) : SunCoordinate(d0 - 1);
-    const TSunCoordinate pos2 = cached ? DayCache().Sun(d0) : SunCoordinate(d0);
-    const TSunCoordinate pos3 = cached ? DayCache().Sun(d0 + 1) : SunCoordinate(d0 + 1);
-
-    const Extended phi = latitude;
-    const Extended L = longitude;
-    const Extended cosH0 = (SinD(h0) - SinD(phi) * SinD(pos2.Declination)) / (CosD(phi) * CosD(pos2.Declination));
-    if (!(cosH0 >= -1.0L && cosH0 <= 1.0L))
-        throw E_NoRiseSet();
-    const Extended H0 = ArcCosD(cosH0);
-
-    const Extended m0 = (pos2.RightAscension + L - theta0) / 360.0L;
-    Extended m = which == TRiseSet::Rise ? m0 - H0 / 360.0L : m0 + H0 / 360.0L;
-    m = ReducedToDayFraction(m);
-
-    // one correction step
-    const Extended theta = theta0 + 360.985647L * m;
-    const Extended ra = Interpolate(pos1.RightAscension, pos2.RightAscension, pos3.RightAscension, m);
-    const Extended dec = Interpolate(pos1.Declination, pos2.Declination, pos3.Declination, m);
-    Extended H = PutIn360(theta - L - ra);
-    if (H > 180.0L)
-        H -= 360.0L;
-    const Extended h = ArcSinD(SinD(phi) * SinD(dec) + CosD(phi) * CosD(dec) * CosD(H));
-    const Extended dm = (h - h0) / (360.0L * CosD(dec) * CosD(phi) * SinD(H));
-    // at the very edge of polar day or night the step may divide by zero
-    if (!std::isfinite(dm))
-        throw E_NoRiseSet();
-
-    return static_cast<TDateTime>(d0 + m + dm);
 }
 
 }  // namespace
@@ -158,8 +106,11 @@ TNutation CalcNutation(TDateTime date)
     for (int i = NutationTermCount - 1; i >= 0; --i) {
         const TNutationTerm& term = NutationTerms[i];
         const Extended arg = term.D * D + term.M * M + term.Mm * Mm + term.F * F + term.Omega * Omega;
-        psi += (term.PsiSin + term.PsiSinT * t) * SinD(arg);
-        eps += (term.EpsCos + term.EpsCosT * t) * CosD(arg);
+        // sine and cosine on double precision: a term is at most 17 arc seconds, so
+        // its sixteen digits reach far below what the series itself is good for
+        const auto a = static_cast<double>(DegToRad(PutIn360(arg)));
+        psi += (term.PsiSin + term.PsiSinT * t) * std::sin(a);
+        eps += (term.EpsCos + term.EpsCosT * t) * std::cos(a);
     }
     TNutation result;
     result.Longitude = psi * 0.0001L / 3600.0L;
@@ -178,30 +129,28 @@ Extended TrueObliquity(TDateTime date)
     return MeanObliquity(date) + CalcNutation(date).Obliquity;
 }
 
-Extended StarTime(TDateTime date)
+namespace {
+
+Extended StarFrom(TDateTime date, const TNutation& nut)
 {
     const Extended jd = JulianDay(date);
     const Extended t = (jd - 2451545.0L) / 36525.0L;
-    const TNutation nut = CalcNutation(date);
     const Extended eps = MeanObliquity(date) + nut.Obliquity;
     return PutIn360(280.46061837L + 360.98564736629L * (jd - 2451545.0L) + 0.000387933L * t * t -
                     t * t * t / 38710000.0L + nut.Longitude * CosD(eps));
 }
 
-TSunCoordinate SunCoordinate(TDateTime date)
+TSunCoordinate SunFrom(const TVSOPPosition& earth, TDateTime date, const TNutation& nut)
 {
-    TVSOPEarth earth;
-    earth.SetDate(date);
     TSunCoordinate result;
-    result.Radius = earth.Radius();
+    result.Radius = earth.Radius;
     result.DistanceKm = result.Radius * 149597869.0L;
 
     // geocentric; the FK5 correction is already part of the VSOP coordinates
-    Extended lambda = earth.Longitude() + 180.0L;
-    const Extended beta = -earth.Latitude();
+    Extended lambda = earth.Longitude + 180.0L;
+    const Extended beta = -earth.Latitude;
 
     lambda -= 20.4898L / 3600.0L / result.Radius;  // aberration
-    const TNutation nut = CalcNutation(date);
     lambda += nut.Longitude;
     const Extended eps = MeanObliquity(date) + nut.Obliquity;
 
@@ -212,14 +161,22 @@ TSunCoordinate SunCoordinate(TDateTime date)
     return result;
 }
 
-TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)
+}  // namespace
+
+Extended StarTime(TDateTime date)
 {
-    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Rise);
+    return StarFrom(date, CalcNutation(date));
 }
 
-TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl)
+TSunCoordinate SunCoordinate(TDateTime date)
 {
-    return CalcRiseSet(date, latitude, longitude, fl, TRiseSet::Set);
+    TVSOPEarth earth;
+    earth.SetDate(date);
+    TVSOPPosition position;
+    position.Longitude = earth.Longitude();
+    position.Latitude = earth.Latitude();
+    position.Radius = earth.Radius();
+    return SunFrom(position, date, CalcNutation(date));
 }
 
 // ---- Short series ----
@@ -252,6 +209,16 @@ double Node(double t)
 struct TShortDay {
     TShortSun Sun[3];  // the day before, the day, the day after
     double Star = 0;   // sidereal time at 0h of the day
+    // sine and cosine of the day's declination
+    double SinDec = 0;
+    double CosDec = 0;
+
+    void SetDeclination()
+    {
+        const double dec = Sun[1].Declination * Rad;
+        SinDec = std::sin(dec);
+        CosDec = std::cos(dec);
+    }
 };
 
 // The sun's position at the three days of a rise and set and the sidereal time of
@@ -266,6 +233,7 @@ const TShortDay& ShortDay(TDateTime d0)
         for (int i = 0; i < 3; ++i)
             day.Sun[i] = ShortSunCoordinate(d0 - 1 + i);
         day.Star = ShortStarTime(d0);
+        day.SetDeclination();
         asked = d0;
         used = true;
     }
@@ -288,7 +256,110 @@ double ShortInterpolate(double y1, double y2, double y3, double n)
     return y2 + n / 2.0 * (a + b + n * (b - a));
 }
 
+// Rise and set on the UTC day d0 from the sun's position at 0h of the day before,
+// the day and the day after and the sidereal time at 0h of the day (the rising and
+// setting with one correction step); raise E_NoRiseSet where the sun does not cross
+// the horizon. Only the moments asked for are worked out, the others stay 0.
+TSunRiseSet RiseSetOfDay(TDateTime d0, const TShortDay& day, double latitude, double longitude, double fl, bool rise,
+                         bool set)
+{
+    // The altitude of rise and set at the flight level asked last on this thread: a
+    // route's search asks at the same cruise level again and again.
+    struct THorizon {
+        bool Ready = false;
+        double Fl = 0;
+        double H0 = 0;
+        double SinH0 = 0;
+    };
+    thread_local THorizon horizon;
+    if (!horizon.Ready || fl != horizon.Fl) {
+        horizon.H0 = -0.8333;
+        if (fl > 0)
+            horizon.H0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
+        horizon.SinH0 = std::sin(horizon.H0 * Rad);
+        horizon.Fl = fl;
+        horizon.Ready = true;
+    }
+    const double h0 = horizon.H0;
+    const double sinH0 = horizon.SinH0;
+
+    const double phi = latitude * Rad;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double cosH0 = (sinH0 - sinPhi * day.SinDec) / (cosPhi * day.CosDec);
+    if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
+        throw E_NoRiseSet();
+    const double H0 = std::acos(cosH0) / Rad;
+    const double m0 = (day.Sun[1].RightAscension + longitude - day.Star) / 360.0;
+
+    const auto moment = [&](double m) {
+        m -= std::floor(m);
+        if (m >= 1.0)
+            m = 0.0;
+        // one correction step
+        const double theta = day.Star + 360.985647 * m;
+        const double ra =
+            ShortInterpolate(day.Sun[0].RightAscension, day.Sun[1].RightAscension, day.Sun[2].RightAscension, m);
+        const double dec =
+            ShortInterpolate(day.Sun[0].Declination, day.Sun[1].Declination, day.Sun[2].Declination, m) * Rad;
+        double H = Reduced360(theta - longitude - ra);
+        if (H > 180.0)
+            H -= 360.0;
+        H *= Rad;
+        const double cosDec = std::cos(dec);
+        const double h = std::asin(sinPhi * std::sin(dec) + cosPhi * cosDec * std::cos(H)) / Rad;
+        const double dm = (h - h0) / (360.0 * cosDec * cosPhi * std::sin(H));
+        // at the very edge of polar day or night the step may divide by zero
+        if (!std::isfinite(dm))
+            throw E_NoRiseSet();
+        return static_cast<TDateTime>(d0 + m + dm);
+    };
+    TSunRiseSet result;
+    result.CosH0 = cosH0;
+    if (rise)
+        result.Rise = moment(m0 - H0 / 360.0);
+    if (set)
+        result.Set = moment(m0 + H0 / 360.0);
+    return result;
+}
+
+// The three days' positions and the sidereal time from the full series, out of the
+// day cache of the thread.
+TShortDay FullDay(TDateTime d0)
+{
+    // A day beyond the range of whole numbers (no date a logbook holds) is not kept.
+    const bool cached = std::abs(d0) < 1e9 && d0 == std::floor(d0);
+    TShortDay day;
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime d = d0 - 1 + i;
+        const TSunCoordinate pos = cached ? DayCache().Day(d).Sun : SunCoordinate(d);
+        day.Sun[i].RightAscension = static_cast<double>(pos.RightAscension);
+        day.Sun[i].Declination = static_cast<double>(pos.Declination);
+    }
+    day.Star = static_cast<double>(cached ? DayCache().Day(d0).Star : StarTime(d0));
+    day.SetDeclination();
+    return day;
+}
+
 }  // namespace
+
+TDateTime CalcSunRise(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, true, false).Rise;
+}
+
+TDateTime CalcSunSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, false, true).Set;
+}
+
+TSunRiseSet SunRiseSet(TDateTime date, double latitude, double longitude, double fl)
+{
+    const TDateTime d0 = DateOf(date);
+    return RiseSetOfDay(d0, FullDay(d0), latitude, longitude, fl, true, true);
+}
 
 TShortSun ShortSunCoordinate(TDateTime date)
 {
@@ -326,49 +397,7 @@ double ShortStarTime(TDateTime date)
 TSunRiseSet ShortSunRiseSet(TDateTime date, double latitude, double longitude, double fl)
 {
     const TDateTime d0 = DateOf(date);
-    double h0 = -0.8333;
-    if (fl > 0)
-        h0 -= std::acos(212206.0 / (212206.0 + fl)) / Rad;  // dip of the horizon
-
-    const TShortDay& day = ShortDay(d0);
-    const double phi = latitude * Rad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
-    const double sinH0 = std::sin(h0 * Rad);
-    const double dec2 = day.Sun[1].Declination * Rad;
-    const double cosH0 = (sinH0 - sinPhi * std::sin(dec2)) / (cosPhi * std::cos(dec2));
-    if (!(cosH0 >= -1.0 && cosH0 <= 1.0))
-        throw E_NoRiseSet();
-    const double H0 = std::acos(cosH0) / Rad;
-    const double m0 = (day.Sun[1].RightAscension + longitude - day.Star) / 360.0;
-
-    const auto moment = [&](double m) {
-        m -= std::floor(m);
-        if (m >= 1.0)
-            m = 0.0;
-        // one correction step
-        const double theta = day.Star + 360.985647 * m;
-        const double ra =
-            ShortInterpolate(day.Sun[0].RightAscension, day.Sun[1].RightAscension, day.Sun[2].RightAscension, m);
-        const double dec =
-            ShortInterpolate(day.Sun[0].Declination, day.Sun[1].Declination, day.Sun[2].Declination, m) * Rad;
-        double H = Reduced360(theta - longitude - ra);
-        if (H > 180.0)
-            H -= 360.0;
-        H *= Rad;
-        const double cosDec = std::cos(dec);
-        const double h = std::asin(sinPhi * std::sin(dec) + cosPhi * cosDec * std::cos(H)) / Rad;
-        const double dm = (h - h0) / (360.0 * cosDec * cosPhi * std::sin(H));
-        // at the very edge of polar day or night the step may divide by zero
-        if (!std::isfinite(dm))
-            throw E_NoRiseSet();
-        return static_cast<TDateTime>(d0 + m + dm);
-    };
-    TSunRiseSet result;
-    result.CosH0 = cosH0;
-    result.Rise = moment(m0 - H0 / 360.0);
-    result.Set = moment(m0 + H0 / 360.0);
-    return result;
+    return RiseSetOfDay(d0, ShortDay(d0), latitude, longitude, fl, true, true);
 }
 
 double ShortSunAltitude(TDateTime date, double latitude, double longitude)

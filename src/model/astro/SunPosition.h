@@ -62,8 +62,11 @@ struct TSunRiseSet {
     // horizon, and a small error in its position moves the times a lot
     double CosH0 = 0;
 };
-// Rise and set on the UTC day of date, as CalcSunRise and CalcSunSet; raise
-// E_NoRiseSet when the sun does not cross the horizon that day.
+// Rise and set from the full series, as CalcSunRise and CalcSunSet, both at once;
+// raise E_NoRiseSet when the sun does not cross the horizon that day.
+TSunRiseSet SunRiseSet(TDateTime date, double latitude, double longitude, double fl);
+// Rise and set on the UTC day of date from the short series, as CalcSunRise and
+// CalcSunSet; raise E_NoRiseSet when the sun does not cross the horizon that day.
 TSunRiseSet ShortSunRiseSet(TDateTime date, double latitude, double longitude, double fl);
 // Altitude of the sun's centre above the true horizon (degrees) at a UTC instant.
 double ShortSunAltitude(TDateTime date, double latitude, double longitude);

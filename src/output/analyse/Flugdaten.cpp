@@ -88,6 +88,7 @@ void TFlugdaten::Clear()
     Typ = TagNachtTyp::TT;
     TA1 = TA2 = TA3 = 0;
     NachtLand = NachtStart = false;
+    fStart = 0;
     FL = 0;
     flugzeit = 0;
 }
@@ -113,8 +114,9 @@ constexpr TDateTime Naehe = 1.5 / 1440;
 int SonneVoll(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet)
 {
     try {
-        aRise = CalcSunRise(aTime, aLatDG, aLonDG, aFL);
-        aSet = CalcSunSet(aTime, aLatDG, aLonDG, aFL);
+        const TSunRiseSet sun = SunRiseSet(aTime, aLatDG, aLonDG, aFL);
+        aRise = sun.Rise;
+        aSet = sun.Set;
         return TFlugdaten::IsDayAt(aTime, aRise, aSet);
     } catch (const E_NoRiseSet&) {
         aRise = 0;
@@ -142,21 +144,33 @@ int TFlugdaten::SonneAm(TDateTime aTime, double aLatDG, double aLonDG, double aF
     return SonneVoll(aTime, aLatDG, aLonDG, aFL, aRise, aSet);
 }
 
-const TBasetime& TFlugdaten::Referenz() const
+const TBasetime& TFlugdaten::Referenz(const TFlugbuchitem& aFlug)
 {
     // The actual times when the actual start has a date, else the planned ones.
-    if (fFlug->Ist()->UTCStartdatum() > 0)
-        return *fFlug->Ist();
-    return *fFlug->Plan();
+    if (aFlug.Ist()->UTCStartdatum() > 0)
+        return *aFlug.Ist();
+    return *aFlug.Plan();
 }
 
 void TFlugdaten::CalcTime(const TFlugbuchitem& aFlug)
 {
     fFlug = std::make_unique<TFlugbuchitem>();
     fFlug->Assign(&aFlug);
+    Rechne(*fFlug);
+}
+
+void TFlugdaten::CalcTimeOhneKopie(const TFlugbuchitem& aFlug)
+{
+    fFlug.reset();
+    Rechne(aFlug);
+}
+
+void TFlugdaten::Rechne(const TFlugbuchitem& aFlug)
+{
     NightFlight = 0;
     NachtStart = false;
     NachtLand = false;
+    fStart = Referenz(aFlug).UTCStart();
 
     lat1 = Rad(lat1dg);
     lat2 = Rad(lat2dg);
@@ -169,18 +183,26 @@ void TFlugdaten::CalcTime(const TFlugbuchitem& aFlug)
     distnm = dist * NMproRad;
     distkm = dist * Erdradius;
 
-    flugzeit = fFlug->Flugzeit();
+    flugzeit = aFlug.Flugzeit();
     // Taxi time longer than the block time leaves no time in the air.
     if (flugzeit <= 0)
         return;
 
-    const TBasetime& ref = Referenz();
-    TA1 = SonneAm(ref.UTCStart(), lat1dg, lon1dg, 0, sunrise1, sunset1);
-    TA2 = SonneAm(ref.UTCEnde(), lat2dg, lon2dg, 0, sunrise2, sunset2);
+    TA1 = SonneAm(fStart, lat1dg, lon1dg, 0, sunrise1, sunset1);
+    TA2 = SonneAm(Referenz(aFlug).UTCEnde(), lat2dg, lon2dg, 0, sunrise2, sunset2);
 
     if (dist == 0)
         return;
 
+    fEnden.SinLat1 = std::sin(lat1);
+    fEnden.CosLat1 = std::cos(lat1);
+    fEnden.SinLon1 = std::sin(lon1);
+    fEnden.CosLon1 = std::cos(lon1);
+    fEnden.SinLat2 = std::sin(lat2);
+    fEnden.CosLat2 = std::cos(lat2);
+    fEnden.SinLon2 = std::sin(lon2);
+    fEnden.CosLon2 = std::cos(lon2);
+    fEnden.SinDist = std::sin(dist);
     Geschwnm = distnm / flugzeit / 24;
     Geschwkm = distkm / flugzeit / 24;
     if (Geschwnm != 0)
@@ -260,26 +282,27 @@ bool TFlugdaten::HasSecondTransition() const
     if (!knapp(sunrise1, sunrise3) && !knapp(sunset1, sunset3))
         return zweiter(sunrise1, sunset1, sunrise3, sunset3);
     TDateTime r1 = 0, s1 = 0, r3 = 0, s3 = 0;
-    SonneVoll(Referenz().UTCStart(), lat1dg, lon1dg, 0, r1, s1);
+    SonneVoll(fStart, lat1dg, lon1dg, 0, r1, s1);
     SonneVoll(Time3, lat3dg, lon3dg, fl3, r3, s3);
     return zweiter(r1, s1, r3, s3);
 }
 
 void TFlugdaten::IntermediatePoint(double aDist, double& aLat, double& aLon) const
 {
+    const TEnden& e = fEnden;
     const double f = aDist / dist;
-    const double a = std::sin((1 - f) * dist) / std::sin(dist);
-    const double b = std::sin(f * dist) / std::sin(dist);
-    const double x = a * std::cos(lat1) * std::cos(lon1) + b * std::cos(lat2) * std::cos(lon2);
-    const double y = a * std::cos(lat1) * std::sin(lon1) + b * std::cos(lat2) * std::sin(lon2);
-    const double z = a * std::sin(lat1) + b * std::sin(lat2);
+    const double a = std::sin((1 - f) * dist) / e.SinDist;
+    const double b = std::sin(f * dist) / e.SinDist;
+    const double x = a * e.CosLat1 * e.CosLon1 + b * e.CosLat2 * e.CosLon2;
+    const double y = a * e.CosLat1 * e.SinLon1 + b * e.CosLat2 * e.SinLon2;
+    const double z = a * e.SinLat1 + b * e.SinLat2;
     aLat = std::atan2(z, std::sqrt(x * x + y * y));
     aLon = std::atan2(y, x);
 }
 
 void TFlugdaten::FindTransition(int aTarget, double P1, double P2)
 {
-    const TDateTime start = Referenz().UTCStart();
+    const TDateTime start = fStart;
     const double h = FL / 3.0;  // nautical miles of climb and of descent
     while (std::abs(P2 - P1) * NMproRad >= 1) {
         const double m = P1 + (P2 - P1) / 2;
@@ -374,7 +397,7 @@ double CalcNachtzeit(const TFlugbuchitem& aFlug, bool& aNachtLandung)
     d.lon1dg = von.lon;
     d.lat2dg = nach.lat;
     d.lon2dg = nach.lon;
-    d.CalcTime(aFlug);
+    d.CalcTimeOhneKopie(aFlug);
     aNachtLandung = d.NachtLand;
     return d.NightFlight * 24;
 }

@@ -38,6 +38,9 @@ public:
     // are then the initial ones. Where the sun neither rises nor sets that day,
     // day or night comes from the sun's altitude: the analysis never raises for it.
     void CalcTime(const TFlugbuchitem& aFlug);
+    // The same analysis keeping no copy of the flight (fFlug stays empty), for
+    // callers that only want the results of many flights.
+    void CalcTimeOhneKopie(const TFlugbuchitem& aFlug);
 
     std::unique_ptr<TFlugbuchitem> fFlug;  // copy of the analysed flight
     double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
@@ -80,7 +83,17 @@ private:
     void FindTransition(int aTarget, double P1, double P2);
     bool HasSecondTransition() const;
     void IntermediatePoint(double aDist, double& aLat, double& aLon) const;
-    const TBasetime& Referenz() const;
+    void Rechne(const TFlugbuchitem& aFlug);
+    static const TBasetime& Referenz(const TFlugbuchitem& aFlug);
+    TDateTime fStart = 0;  // UTC start of the reference times of the flight analysed
+    // Sine and cosine of the places' coordinates and of the distance, for the points
+    // along the route.
+    struct TEnden {
+        double SinLat1 = 0, CosLat1 = 0, SinLon1 = 0, CosLon1 = 0;
+        double SinLat2 = 0, CosLat2 = 0, SinLon2 = 0, CosLon2 = 0;
+        double SinDist = 0;
+    };
+    TEnden fEnden;
     // Sunrise and sunset at a point; where there is none, day or night from the
     // sun's altitude. Returns the day state at aTime.
     static int SonneAm(TDateTime aTime, double aLatDG, double aLonDG, double aFL, TDateTime& aRise, TDateTime& aSet);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,110 @@ TEST(SunRiseSet, AYearAtFrankfurtRunsSmoothly)
     }
 }
 
+namespace {
+
+// The sun at 0h of a day and the days either side, and the sidereal time, each
+// day's full series evaluated alone.
+struct TDreiTage {
+    TSunCoordinate p1, p2, p3;
+    Extended theta0 = 0;
+};
+
+TDreiTage DreiTage(TDateTime day)
+{
+    return {SunCoordinate(day - 1), SunCoordinate(day), SunCoordinate(day + 1), StarTime(day)};
+}
+
+// Rise or set by the rising and setting method with one correction step, on extended
+// precision.
+TDateTime RiseOrSet(TDateTime day, const TDreiTage& s, double lat, double lon, double fl, bool rise)
+{
+    const auto wrapped = [](Extended d) { return d > 100.0L ? d - 360.0L : d < -100.0L ? d + 360.0L : d; };
+    const auto interpolate = [&](Extended y1, Extended y2, Extended y3, Extended n) {
+        const Extended a = wrapped(y2 - y1);
+        const Extended b = wrapped(y3 - y2);
+        return y2 + n / 2.0L * (a + b + n * (b - a));
+    };
+    Extended h0 = -0.8333L;
+    if (fl > 0)
+        h0 -= ArcCosD(212206.0L / (212206.0L + fl));
+    const Extended cosH0 = (SinD(h0) - SinD(lat) * SinD(s.p2.Declination)) / (CosD(lat) * CosD(s.p2.Declination));
+    if (!(cosH0 >= -1.0L && cosH0 <= 1.0L))
+        throw E_NoRiseSet();
+    const Extended m0 = (s.p2.RightAscension + lon - s.theta0) / 360.0L;
+    Extended m = rise ? m0 - ArcCosD(cosH0) / 360.0L : m0 + ArcCosD(cosH0) / 360.0L;
+    m -= std::floor(m);
+    const Extended ra = interpolate(s.p1.RightAscension, s.p2.RightAscension, s.p3.RightAscension, m);
+    const Extended dec = interpolate(s.p1.Declination, s.p2.Declination, s.p3.Declination, m);
+    Extended H = PutIn360(s.theta0 + 360.985647L * m - lon - ra);
+    if (H > 180.0L)
+        H -= 360.0L;
+    const Extended h = ArcSinD(SinD(lat) * SinD(dec) + CosD(lat) * CosD(dec) * CosD(H));
+    return static_cast<TDateTime>(day + m + (h - h0) / (360.0L * CosD(dec) * CosD(lat) * SinD(H)));
+}
+
+}  // namespace
+
+// The rise and set of the day cache (the series summed for a block of days, the
+// step on double precision) against each day's own series on extended precision,
+// over forty years at places from the equator to the polar circle; the two together
+// as each alone.
+TEST(SunRiseSet, AsTheFullSeriesOfEachDayAlone)
+{
+    struct Place {
+        const char* name;
+        double lat, lon, fl;
+    };
+    const Place places[] = {
+        {"Singapore", 1.35, -103.99, 0}, {"FRA FL 340", 50.0333, -8.5706, 340}, {"JFK", 40.64, 73.78, 0},
+        {"Sydney", -33.95, -151.18, 0},  {"Tromsø FL 340", 69.65, -18.96, 340},
+    };
+    double worst = 0;
+    int beide = 0;
+    for (TDateTime day = EncodeDate(1990, 1, 1); day < EncodeDate(2030, 1, 1); day += 23) {
+        const TDreiTage s = DreiTage(day);
+        for (const Place& p : places) {
+            SCOPED_TRACE(p.name);
+            bool reference = true;
+            TDateTime rise = 0, set = 0;
+            try {
+                rise = RiseOrSet(day, s, p.lat, p.lon, p.fl, true);
+                set = RiseOrSet(day, s, p.lat, p.lon, p.fl, false);
+            } catch (const E_NoRiseSet&) {
+                reference = false;
+            }
+            if (!reference) {
+                EXPECT_THROW(SunRiseSet(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
+                EXPECT_THROW(CalcSunRise(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
+                continue;
+            }
+            const TSunRiseSet both = SunRiseSet(day + 0.4, p.lat, p.lon, p.fl);
+            EXPECT_EQ(both.Rise, CalcSunRise(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
+            EXPECT_EQ(both.Set, CalcSunSet(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
+            worst = std::max({worst, std::fabs(Minutes(both.Rise, rise)), std::fabs(Minutes(both.Set, set))});
+            ++beide;
+        }
+    }
+    EXPECT_GT(beide, 2500);
+    EXPECT_LT(worst, 1e-6);  // minutes
+}
+
+// A day's figures come from the block of days it lies in, whichever day a thread
+// asked before: the same rise and set on a fresh thread asked in any order.
+TEST(SunRiseSet, TheSameWhicheverDayWasAskedBefore)
+{
+    const TDateTime first = EncodeDate(2021, 3, 1);
+    const auto run = [&](int start, int step, std::vector<TDateTime>& out) {
+        out.assign(200, 0);
+        for (int i = 0, k = start; i < 200; ++i, k = (k + step) % 200)
+            out[static_cast<size_t>(k)] = CalcSunSet(first + k, 50.0333, -8.5706, 0);
+    };
+    std::vector<TDateTime> forward, scattered;
+    std::thread([&] { run(0, 1, forward); }).join();
+    std::thread([&] { run(137, 73, scattered); }).join();
+    EXPECT_EQ(forward, scattered);
+}
+
 // The worked examples of Meeus, Astronomical Algorithms (2nd ed.): they check the
 // generated tables and the chain of corrections.
 TEST(SunPosition, MatchesPublishedExamples)
@@ -175,6 +282,20 @@ TEST(SunPosition, MatchesPublishedExamples)
     EXPECT_NEAR(static_cast<double>(sun.Declination), -(7 + 47.0 / 60 + 1.74 / 3600), 0.01 / 3600);
     EXPECT_NEAR(static_cast<double>(sun.Latitude * 3600), 0.72, 0.01);
     EXPECT_NEAR(static_cast<double>(sun.DistanceKm), 0.99760853 * 149597869, 5);
+
+    // a run of days as each day alone, to far below a thousandth of an arc second
+    for (const TDateTime first : {EncodeDate(1961, 5, 17), d25, EncodeDate(2058, 11, 2) + 0.25}) {
+        const std::vector<TVSOPPosition> run = earth.Days(first, 64);
+        ASSERT_EQ(run.size(), 64U);
+        for (int k = 0; k < 64; ++k) {
+            TVSOPEarth single;
+            single.SetDate(first + k);
+            EXPECT_NEAR(static_cast<double>(run[k].Longitude), static_cast<double>(single.Longitude()), 1e-10) << k;
+            EXPECT_NEAR(static_cast<double>(run[k].Latitude), static_cast<double>(single.Latitude()), 1e-10) << k;
+            EXPECT_NEAR(static_cast<double>(run[k].Radius), static_cast<double>(single.Radius()), 1e-13) << k;
+        }
+    }
+    EXPECT_TRUE(earth.Days(d25, 0).empty());
 
     // a new date must not reuse the coordinates of the old one
     earth.SetDate(EncodeDate(1993, 7, 4));
