@@ -8,13 +8,30 @@
 #include "ImpFlug.h"
 #include "Importer.h"
 
+#include <QSet>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TVCalEntity;
 class TVLineSource;
 
-// One event of the file.
+// One crew member as an event's description names them. The import stores
+// them as a leg's crew (TImpCrewName); nothing else of the member is read.
+struct TIcalCrewName {
+    QString Fkt;  // function code
+    QString id;   // staff number
+    QString Name;
+    QString VorName;
+};
+
+// The crew of one event, in the description's order.
+struct TIcalCrew {
+    std::vector<TIcalCrewName> CrewName;
+};
+
+// One event of the file. Once classified, its description (SInfo) is given up:
+// what it said is in the comment (Bemerkung) and the crew.
 class TIcalFlug : public TImpFlug {
 public:
     TIcalFlug() { Typ = -1; }
@@ -28,8 +45,8 @@ public:
     bool isCheckOut() const { return internIsIt(QStringLiteral("DP-C/O")); }
     bool isPickUp() const { return internIsIt(QStringLiteral("DP-P/U")); }
 
-    // Created with the first crew member.
-    std::unique_ptr<TImpCrew> crew;
+    // Made with the first crew member.
+    std::optional<TIcalCrew> crew;
 
 private:
     bool internIsIt(const QString& aCode) const { return sreq.contains(aCode); }
@@ -63,7 +80,7 @@ public:
     // against the items kept so far.
     void Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept);
     // The crew and comment of a kept item from its description.
-    static void LeseCrew(TIcalFlug& aItem);
+    void LeseCrew(TIcalFlug& aItem);
     // The listing text of the kept items (one line per item, one per member).
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
@@ -72,6 +89,11 @@ private:
     std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVLineSource& aLines, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
+    // The one copy of a short text (codes, airports, names) that many events
+    // repeat: the records of a read share it instead of holding it each.
+    QString Gemeinsam(const QString& aText);
+
+    QSet<QString> FTexte;   // the shared texts of the read under way
     QString FCheckIn;       // pending check-in time "hh:mm"
     bool FZuViele = false;  // the last file held anything but one calendar
     int FOhneBeginn = 0;    // events of the last file without a readable start

@@ -113,10 +113,10 @@ TEST_F(ICALEinlesenTest, ClassifiesTheEventsOfARoster)
     EXPECT_TRUE(items[0]->Hotel().contains(QStringLiteral("Hilton Midtown")));
     ASSERT_TRUE(items[0]->crew);
     ASSERT_EQ(items[0]->crew->CrewName.size(), 3u);
-    EXPECT_EQ(items[0]->crew->CrewName[2]->Fkt, QStringLiteral("PU"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->Name, QStringLiteral("Kurz"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->VorName, QStringLiteral("Ida"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->id, QStringLiteral("34567"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].Fkt, QStringLiteral("PU"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].Name, QStringLiteral("Kurz"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].VorName, QStringLiteral("Ida"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].id, QStringLiteral("34567"));
 
     EXPECT_EQ(items[1]->Typ, 1);  // deadhead by its summary, no category
     EXPECT_TRUE(items[1]->DH);
@@ -134,8 +134,8 @@ TEST_F(ICALEinlesenTest, ClassifiesTheEventsOfARoster)
     EXPECT_EQ(items[4]->Von(), QStringLiteral("FRA"));
     EXPECT_EQ(items[4]->Nach(), QStringLiteral("FRA"));
     ASSERT_TRUE(items[4]->crew);
-    EXPECT_EQ(items[4]->crew->CrewName[0]->Fkt, QStringLiteral("CC"));
-    EXPECT_EQ(items[4]->crew->CrewName[0]->id, QStringLiteral("99999"));
+    EXPECT_EQ(items[4]->crew->CrewName[0].Fkt, QStringLiteral("CC"));
+    EXPECT_EQ(items[4]->crew->CrewName[0].id, QStringLiteral("99999"));
     EXPECT_EQ(items[4]->Bemerkung, QStringLiteral("CC Selbst Checker"));
 }
 
