@@ -91,21 +91,61 @@ bool TICALEinlesen::Erkennt(const QString& aFile) const
     return aFile.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
 }
 
-QString TICALEinlesen::Gemeinsam(const QString& aText)
+TIcalCrewName::TIcalCrewName(const QString& aFkt, const QString& aId, const QString& aName, const QString& aVorName)
+{
+    const std::array<const QString*, 4> teile{&aFkt, &aId, &aName, &aVorName};
+    FText.reserve(aFkt.size() + aId.size() + aName.size() + aVorName.size());
+    for (int n = 0; n < 4; ++n) {
+        FText += *teile[n];
+        if (n < 3)
+            FEnde[n] = static_cast<qint32>(FText.size());
+        if (teile[n]->isNull())
+            FNull |= quint8(1u << n);
+    }
+}
+
+QString TIcalCrewName::Teil(int aTeil) const
+{
+    if (FNull & (1u << aTeil))
+        return QString();
+    const qsizetype von = aTeil == 0 ? 0 : FEnde[aTeil - 1];
+    const qsizetype bis = aTeil == 3 ? FText.size() : FEnde[aTeil];
+    if (bis == von)
+        return QStringLiteral("");
+    return FText.mid(von, bis - von);
+}
+
+void TIcalCrewName::SetFkt(const QString& aFkt)
+{
+    *this = TIcalCrewName(aFkt, id(), Name(), VorName());
+}
+
+QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens)
 {
     if (aText.isEmpty())
         return aText;
-    const auto it = FTexte.constFind(aText);
-    if (it != FTexte.cend())
+    const auto it = aTexte.constFind(aText);
+    if (it != aTexte.cend())
         return *it;
-    // The texts that repeat, repeat soon (the airports, codes and crews of a few
-    // months); the table of a decades' roster would cost more than it saves.
-    if (FTexte.size() >= 4096)
-        FTexte.clear();
+    if (aTexte.size() >= aHoechstens)
+        aTexte.clear();
     QString t = aText;
     t.squeeze();
-    FTexte.insert(t);
+    aTexte.insert(t);
     return t;
+}
+
+QString TICALEinlesen::Gemeinsam(const QString& aText)
+{
+    // The summaries and crews that repeat, repeat soon (a rotation's, a few
+    // months' crews); the table of a decades' roster would cost more than it saves.
+    return Gemeinsam(aText, FTexte, 4096);
+}
+
+QString TICALEinlesen::Code(const QString& aText)
+{
+    // Airports, categories and flight numbers are few even over decades.
+    return Gemeinsam(aText, FCodes, 16384);
 }
 
 void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
@@ -125,35 +165,37 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
         if (teil.isEmpty())
             continue;
         if (teil.contains(QLatin1Char(':'))) {
-            TIcalCrewName n;
             const qsizetype c = teil.indexOf(QLatin1Char(':'));
-            n.Fkt = Gemeinsam(TrimControl(TrimControl(teil.left(c)).remove(QLatin1Char(','))));
+            const QString fkt = TrimControl(TrimControl(teil.left(c)).remove(QLatin1Char(',')));
             QString rest = TrimControl(teil.mid(c + 1));
             const qsizetype trenn =
                 rest.contains(QLatin1Char(',')) ? rest.indexOf(QLatin1Char(',')) : rest.indexOf(QLatin1Char(' '));
-            n.Name = Gemeinsam(trenn >= 0 ? rest.left(trenn) : rest);
+            const QString name = trenn >= 0 ? rest.left(trenn) : rest;
             rest = trenn >= 0 ? rest.mid(trenn + 1) : QString();
             const qsizetype auf = rest.indexOf(QLatin1Char('('));
-            n.VorName = Gemeinsam(TrimControl(auf >= 0 ? rest.left(auf) : rest));
+            const QString vorname = TrimControl(auf >= 0 ? rest.left(auf) : rest);
+            QString id;
             if (auf >= 0) {
                 const QString hinten = rest.mid(auf + 1);
                 const qsizetype zu = hinten.indexOf(QLatin1Char(')'));
-                QString id = TrimControl(zu >= 0 ? hinten.left(zu) : hinten);
+                id = TrimControl(zu >= 0 ? hinten.left(zu) : hinten);
                 if (IsCLH() && id.startsWith(QLatin1Char('C')))
                     id.remove(0, 1);
-                n.id = Gemeinsam(id);
             }
+            TIcalCrewName n(fkt, id, name, vorname);
+            n.FText = Gemeinsam(n.FText);
             if (!aItem.crew)
                 aItem.crew.emplace();
             letzter = aItem.crew->CrewName.size();
             aItem.crew->CrewName.push_back(std::move(n));
         } else if (letzter >= 0) {
             TIcalCrewName& m = aItem.crew->CrewName[letzter];
-            if (m.id.toUpper() == pkNr && !pkNr.isEmpty() && aItem.Typ == 3 && teil.contains(QLatin1String("Checker")))
+            if (m.id().toUpper() == pkNr && !pkNr.isEmpty() && aItem.Typ == 3 &&
+                teil.contains(QLatin1String("Checker")))
                 aItem.Typ = 14;
             if (teil.contains(QLatin1String("Checker")))
-                m.Fkt = QStringLiteral("CC");
-            aItem.Bemerkung += m.Fkt + QLatin1Char(' ') + m.Name + QLatin1Char(' ') + teil + QChar(6);
+                m.SetFkt(QStringLiteral("CC"));
+            aItem.Bemerkung += m.Fkt() + QLatin1Char(' ') + m.Name() + QLatin1Char(' ') + teil + QChar(6);
             letzter = -1;
         } else {
             aItem.Bemerkung += teil;
@@ -183,12 +225,12 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     const QString route = doppel >= 0 ? t.mid(doppel + 1) : QString();
     if (!route.isEmpty()) {
         const qsizetype strich = route.indexOf(QLatin1Char('-'));
-        f.SetVon(Gemeinsam(TrimControl(strich >= 0 ? route.left(strich) : route)));
-        f.SetNach(Gemeinsam(TrimControl(strich >= 0 ? route.mid(strich + 1) : QString())));
+        f.SetVon(Code(TrimControl(strich >= 0 ? route.left(strich) : route)));
+        f.SetNach(Code(TrimControl(strich >= 0 ? route.mid(strich + 1) : QString())));
         if (f.Nach().isEmpty())
             f.SetNach(f.Von());
     } else if (!f.sdep.isEmpty()) {
-        f.SetVon(Gemeinsam(TrimControl(f.sdep)));
+        f.SetVon(Code(TrimControl(f.sdep)));
         f.SetNach(f.Von());
     }
     if (f.isDH()) {
@@ -198,11 +240,11 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     if (f.isFlug() || f.DH) {
         f.Typ = 1;
         f.SetFlugNr(TrimControl(code));
-        f.SetFlugNr(Gemeinsam(f.FlugNr()));
+        f.SetFlugNr(Code(f.FlugNr()));
     } else if (f.isSim()) {
         f.Typ = 3;
         f.SetFlugNr(TrimControl(code));
-        f.SetFlugNr(Gemeinsam(f.FlugNr()));
+        f.SetFlugNr(Code(f.FlugNr()));
     } else if (f.isHotel() || f.isCheckOut()) {
         if (!aKept.empty()) {
             TIcalFlug& letzter = *aKept.back();
@@ -222,7 +264,7 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     } else {
         f.Typ = ClassifyDutyCode(code, TInputSource::ICAL);
         f.SetFlugNr(code);
-        f.SetFlugNr(Gemeinsam(f.FlugNr()));
+        f.SetFlugNr(Code(f.FlugNr()));
         if (f.FlugNr() == QLatin1String("-") || f.FlugNr() == QLatin1String("--") || f.FlugNr() == QLatin1String("O"))
             f.Typ = -1;
     }
@@ -261,6 +303,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     // order the checks below have.
     std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     FTexte.clear();
+    FCodes.clear();
     int ohneBeginn = 0;
     int ohneBeginnBisFehler = -1;
     std::exception_ptr leseFehler;
@@ -298,10 +341,10 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
             if (e.VDtEnd.IsSet())
                 f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
             if (e.VLocation.IsSet())
-                f->sdep = Gemeinsam(e.VLocation.PropertyValue());
+                f->sdep = Code(e.VLocation.PropertyValue());
             f->SInfo = e.VDescription.PropertyValue();
             f->SInfo.squeeze();
-            f->sreq = Gemeinsam(e.VCategories.PropertyValue());
+            f->sreq = Code(e.VCategories.PropertyValue());
             gelesen.push_back(std::move(f));
         } catch (...) {
             uebernahmeFehler = std::current_exception();
@@ -349,6 +392,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     // Whole days begin at local midnight now.
     std::stable_sort(kept.begin(), kept.end(), frueher);
     FTexte.clear();
+    FCodes.clear();
     return kept;
 }
 
@@ -374,7 +418,7 @@ QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aI
         s += QLatin1Char('\n');
         if (f->crew)
             for (const auto& m : f->crew->CrewName)
-                s += m.Fkt + tab + m.id + tab + m.Name + tab + m.VorName + QLatin1Char('\n');
+                s += m.Fkt() + tab + m.id() + tab + m.Name() + tab + m.VorName() + QLatin1Char('\n');
     }
     return s;
 }
@@ -434,10 +478,10 @@ void TICALEinlesen::Importiere(const QString& aFile)
             crew = crews.back().get();
             for (const auto& m : f->crew->CrewName) {
                 auto name = std::make_unique<TImpCrewName>();
-                name->Fkt = m.Fkt;
-                name->id = m.id;
-                name->Name = m.Name;
-                name->VorName = m.VorName;
+                name->Fkt = m.Fkt();
+                name->id = m.id();
+                name->Name = m.Name();
+                name->VorName = m.VorName();
                 crew->CrewName.push_back(std::move(name));
             }
         }

@@ -9,6 +9,7 @@
 #include "Importer.h"
 
 #include <QSet>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,11 +19,26 @@ class TVLineSource;
 
 // One crew member as an event's description names them. The import stores
 // them as a leg's crew (TImpCrewName); nothing else of the member is read.
-struct TIcalCrewName {
-    QString Fkt;  // function code
-    QString id;   // staff number
-    QString Name;
-    QString VorName;
+// The four texts are kept in one (a roster names the same people on thousands
+// of events, and the read lets them share it); each reads back as it was
+// given, a null text as null.
+class TIcalCrewName {
+public:
+    TIcalCrewName(const QString& aFkt, const QString& aId, const QString& aName, const QString& aVorName);
+
+    QString Fkt() const { return Teil(0); }  // function code
+    QString id() const { return Teil(1); }   // staff number
+    QString Name() const { return Teil(2); }
+    QString VorName() const { return Teil(3); }
+    void SetFkt(const QString& aFkt);
+
+private:
+    friend class TICALEinlesen;  // lets members share their text
+    QString Teil(int aTeil) const;
+
+    QString FText;                  // the four texts one after the other
+    std::array<qint32, 3> FEnde{};  // where the first three end in FText
+    quint8 FNull = 0;               // bit n: text n is null
 };
 
 // The crew of one event, in the description's order.
@@ -89,11 +105,16 @@ private:
     std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVLineSource& aLines, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
-    // The one copy of a short text (codes, airports, names) that many events
-    // repeat: the records of a read share it instead of holding it each.
+    // The one copy of a text that many events repeat: the records of a read
+    // share it instead of holding it each. Summaries and crews (Gemeinsam) and
+    // codes, airports and flight numbers (Code) are kept apart: the many
+    // summaries and crews of a long roster must not push the codes out.
     QString Gemeinsam(const QString& aText);
+    QString Code(const QString& aText);
+    static QString Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens);
 
-    QSet<QString> FTexte;   // the shared texts of the read under way
+    QSet<QString> FTexte;   // the shared summaries and crews of the read under way
+    QSet<QString> FCodes;   // its shared codes
     QString FCheckIn;       // pending check-in time "hh:mm"
     bool FZuViele = false;  // the last file held anything but one calendar
     int FOhneBeginn = 0;    // events of the last file without a readable start
