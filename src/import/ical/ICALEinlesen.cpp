@@ -91,6 +91,63 @@ bool TICALEinlesen::Erkennt(const QString& aFile) const
     return aFile.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
 }
 
+TIcalCrewName::TIcalCrewName(const QString& aFkt, const QString& aId, const QString& aName, const QString& aVorName)
+{
+    const std::array<const QString*, 4> teile{&aFkt, &aId, &aName, &aVorName};
+    FText.reserve(aFkt.size() + aId.size() + aName.size() + aVorName.size());
+    for (int n = 0; n < 4; ++n) {
+        FText += *teile[n];
+        if (n < 3)
+            FEnde[n] = static_cast<qint32>(FText.size());
+        if (teile[n]->isNull())
+            FNull |= quint8(1u << n);
+    }
+}
+
+QString TIcalCrewName::Teil(int aTeil) const
+{
+    if (FNull & (1u << aTeil))
+        return QString();
+    const qsizetype von = aTeil == 0 ? 0 : FEnde[aTeil - 1];
+    const qsizetype bis = aTeil == 3 ? FText.size() : FEnde[aTeil];
+    if (bis == von)
+        return QStringLiteral("");
+    return FText.mid(von, bis - von);
+}
+
+void TIcalCrewName::SetFkt(const QString& aFkt)
+{
+    *this = TIcalCrewName(aFkt, id(), Name(), VorName());
+}
+
+QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens)
+{
+    if (aText.isEmpty())
+        return aText;
+    const auto it = aTexte.constFind(aText);
+    if (it != aTexte.cend())
+        return *it;
+    if (aTexte.size() >= aHoechstens)
+        aTexte.clear();
+    QString t = aText;
+    t.squeeze();
+    aTexte.insert(t);
+    return t;
+}
+
+QString TICALEinlesen::Gemeinsam(const QString& aText)
+{
+    // The summaries and crews that repeat, repeat soon (a rotation's, a few
+    // months' crews); the table of a decades' roster would cost more than it saves.
+    return Gemeinsam(aText, FTexte, 4096);
+}
+
+QString TICALEinlesen::Code(const QString& aText)
+{
+    // Airports, categories and flight numbers are few even over decades.
+    return Gemeinsam(aText, FCodes, 16384);
+}
+
 void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
 {
     QString t = aItem.SInfo;
@@ -99,7 +156,8 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
     t = TrimControl(t.replace(QStringLiteral("\\,"), QStringLiteral(",")));
     t = TrimControl(t.replace(QStringLiteral("\\n"), QStringLiteral("\\")));
     const QString pkNr = Settings::User::PKNr.toUpper();
-    TImpCrewName* letzter = nullptr;
+    // The member the next line without a colon belongs to (none: -1).
+    qsizetype letzter = -1;
     for (QString teil : t.split(QLatin1Char('\\'))) {
         teil = TrimControl(teil);
         // An empty part (a heading removed between two line breaks) is no
@@ -107,44 +165,50 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
         if (teil.isEmpty())
             continue;
         if (teil.contains(QLatin1Char(':'))) {
-            auto m = std::make_unique<TImpCrewName>();
             const qsizetype c = teil.indexOf(QLatin1Char(':'));
-            m->Fkt = TrimControl(TrimControl(teil.left(c)).remove(QLatin1Char(',')));
+            const QString fkt = TrimControl(TrimControl(teil.left(c)).remove(QLatin1Char(',')));
             QString rest = TrimControl(teil.mid(c + 1));
             const qsizetype trenn =
                 rest.contains(QLatin1Char(',')) ? rest.indexOf(QLatin1Char(',')) : rest.indexOf(QLatin1Char(' '));
-            m->Name = trenn >= 0 ? rest.left(trenn) : rest;
+            const QString name = trenn >= 0 ? rest.left(trenn) : rest;
             rest = trenn >= 0 ? rest.mid(trenn + 1) : QString();
             const qsizetype auf = rest.indexOf(QLatin1Char('('));
-            m->VorName = TrimControl(auf >= 0 ? rest.left(auf) : rest);
+            const QString vorname = TrimControl(auf >= 0 ? rest.left(auf) : rest);
+            QString id;
             if (auf >= 0) {
                 const QString hinten = rest.mid(auf + 1);
                 const qsizetype zu = hinten.indexOf(QLatin1Char(')'));
-                m->id = TrimControl(zu >= 0 ? hinten.left(zu) : hinten);
+                id = TrimControl(zu >= 0 ? hinten.left(zu) : hinten);
+                if (IsCLH() && id.startsWith(QLatin1Char('C')))
+                    id.remove(0, 1);
             }
-            if (IsCLH() && m->id.startsWith(QLatin1Char('C')))
-                m->id.remove(0, 1);
+            TIcalCrewName n(fkt, id, name, vorname);
+            n.FText = Gemeinsam(n.FText);
             if (!aItem.crew)
-                aItem.crew = std::make_unique<TImpCrew>();
-            letzter = m.get();
-            aItem.crew->CrewName.push_back(std::move(m));
-        } else if (letzter) {
-            letzter->Duty = teil;
-            if (letzter->id.toUpper() == pkNr && !pkNr.isEmpty() && aItem.Typ == 3 &&
+                aItem.crew.emplace();
+            letzter = aItem.crew->CrewName.size();
+            aItem.crew->CrewName.push_back(std::move(n));
+        } else if (letzter >= 0) {
+            TIcalCrewName& m = aItem.crew->CrewName[letzter];
+            if (m.id().toUpper() == pkNr && !pkNr.isEmpty() && aItem.Typ == 3 &&
                 teil.contains(QLatin1String("Checker")))
                 aItem.Typ = 14;
             if (teil.contains(QLatin1String("Checker")))
-                letzter->Fkt = QStringLiteral("CC");
-            aItem.Bemerkung += letzter->Fkt + QLatin1Char(' ') + letzter->Name + QLatin1Char(' ') + teil + QChar(6);
-            letzter = nullptr;
+                m.SetFkt(QStringLiteral("CC"));
+            aItem.Bemerkung += m.Fkt() + QLatin1Char(' ') + m.Name() + QLatin1Char(' ') + teil + QChar(6);
+            letzter = -1;
         } else {
             aItem.Bemerkung += teil;
         }
     }
     if (aItem.Bemerkung.endsWith(QChar(6)))
         aItem.Bemerkung.chop(1);
-    // Kept for as long as the roster is: without the room it grew into.
+    // Kept for as long as the roster is: without the room they grew into.
     aItem.Bemerkung.squeeze();
+    if (aItem.crew)
+        aItem.crew->CrewName.shrink_to_fit();
+    // Its description is all in the comment and the crew now.
+    aItem.SInfo = QString();
 }
 
 void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept)
@@ -161,13 +225,13 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     const QString route = doppel >= 0 ? t.mid(doppel + 1) : QString();
     if (!route.isEmpty()) {
         const qsizetype strich = route.indexOf(QLatin1Char('-'));
-        f.SetVon(TrimControl(strich >= 0 ? route.left(strich) : route));
-        f.SetNach(TrimControl(strich >= 0 ? route.mid(strich + 1) : QString()));
+        f.SetVon(Code(TrimControl(strich >= 0 ? route.left(strich) : route)));
+        f.SetNach(Code(TrimControl(strich >= 0 ? route.mid(strich + 1) : QString())));
         if (f.Nach().isEmpty())
             f.SetNach(f.Von());
     } else if (!f.sdep.isEmpty()) {
-        f.SetVon(TrimControl(f.sdep));
-        f.SetNach(TrimControl(f.sdep));
+        f.SetVon(Code(TrimControl(f.sdep)));
+        f.SetNach(f.Von());
     }
     if (f.isDH()) {
         f.Typ = 1;
@@ -176,9 +240,11 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     if (f.isFlug() || f.DH) {
         f.Typ = 1;
         f.SetFlugNr(TrimControl(code));
+        f.SetFlugNr(Code(f.FlugNr()));
     } else if (f.isSim()) {
         f.Typ = 3;
         f.SetFlugNr(TrimControl(code));
+        f.SetFlugNr(Code(f.FlugNr()));
     } else if (f.isHotel() || f.isCheckOut()) {
         if (!aKept.empty()) {
             TIcalFlug& letzter = *aKept.back();
@@ -198,6 +264,7 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     } else {
         f.Typ = ClassifyDutyCode(code, TInputSource::ICAL);
         f.SetFlugNr(code);
+        f.SetFlugNr(Code(f.FlugNr()));
         if (f.FlugNr() == QLatin1String("-") || f.FlugNr() == QLatin1String("--") || f.FlugNr() == QLatin1String("O"))
             f.Typ = -1;
     }
@@ -235,6 +302,8 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     // known at its end only; what fails on the way is raised then, in the
     // order the checks below have.
     std::vector<std::unique_ptr<TIcalFlug>> gelesen;
+    FTexte.clear();
+    FCodes.clear();
     int ohneBeginn = 0;
     int ohneBeginnBisFehler = -1;
     std::exception_ptr leseFehler;
@@ -264,16 +333,18 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
                 return;
             }
             auto f = std::make_unique<TIcalFlug>();
-            f->SDuty = e.VSummary.PropertyValue();
-            if (f->SDuty.startsWith(QLatin1String("* ")))
-                f->SDuty.remove(0, 2);
+            QString duty = e.VSummary.PropertyValue();
+            if (duty.startsWith(QLatin1String("* ")))
+                duty.remove(0, 2);
+            f->SDuty = Gemeinsam(duty);
             f->Plan()->SetUTCStart(AlsUTC(e.VDtStart));
             if (e.VDtEnd.IsSet())
                 f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
             if (e.VLocation.IsSet())
-                f->sdep = e.VLocation.PropertyValue();
+                f->sdep = Code(e.VLocation.PropertyValue());
             f->SInfo = e.VDescription.PropertyValue();
-            f->sreq = e.VCategories.PropertyValue();
+            f->SInfo.squeeze();
+            f->sreq = Code(e.VCategories.PropertyValue());
             gelesen.push_back(std::move(f));
         } catch (...) {
             uebernahmeFehler = std::current_exception();
@@ -284,6 +355,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     storage.ReadLines(aLines);
 
     std::vector<std::unique_ptr<TIcalFlug>> kept;
+    kept.reserve(gelesen.size());
     FCheckIn.clear();
     FZuViele = false;
     FOhneBeginn = 0;
@@ -319,6 +391,8 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
         Klassifiziere(std::move(f), kept);
     // Whole days begin at local midnight now.
     std::stable_sort(kept.begin(), kept.end(), frueher);
+    FTexte.clear();
+    FCodes.clear();
     return kept;
 }
 
@@ -344,7 +418,7 @@ QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aI
         s += QLatin1Char('\n');
         if (f->crew)
             for (const auto& m : f->crew->CrewName)
-                s += m->Fkt + tab + m->id + tab + m->Name + tab + m->VorName + QLatin1Char('\n');
+                s += m.Fkt() + tab + m.id() + tab + m.Name() + tab + m.VorName() + QLatin1Char('\n');
     }
     return s;
 }
@@ -390,6 +464,7 @@ void TICALEinlesen::Importiere(const QString& aFile)
     // The period runs from the first kept entry's local day to the latest local
     // end among them.
     std::vector<TImportEinsatzplan::TLegMitCrew> legs;
+    std::vector<std::unique_ptr<TImpCrew>> crews;
     TDateTime von = DateOf(UTCToLT(items.front()->Plan()->UTCStart()));
     TDateTime bis = von;
     for (const auto& f : items) {
@@ -397,7 +472,20 @@ void TICALEinlesen::Importiere(const QString& aFile)
         bis = std::max(bis, DateOf(UTCToLT(f->Plan()->UTCEnde())));
         if (f->FlugNr() == QLatin1String("FX"))
             continue;
-        legs.push_back({f.get(), f->crew.get()});
+        TImpCrew* crew = nullptr;
+        if (f->crew) {
+            crews.push_back(std::make_unique<TImpCrew>());
+            crew = crews.back().get();
+            for (const auto& m : f->crew->CrewName) {
+                auto name = std::make_unique<TImpCrewName>();
+                name->Fkt = m.Fkt();
+                name->id = m.id();
+                name->Name = m.Name();
+                name->VorName = m.VorName();
+                crew->CrewName.push_back(std::move(name));
+            }
+        }
+        legs.push_back({f.get(), crew});
     }
     if (!legs.empty()) {
         TImportEinsatzplan::SaveLegs(legs, von, bis);

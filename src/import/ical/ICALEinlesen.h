@@ -8,13 +8,46 @@
 #include "ImpFlug.h"
 #include "Importer.h"
 
+#include <QSet>
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TVCalEntity;
 class TVLineSource;
 
-// One event of the file.
+// One crew member as an event's description names them. The import stores
+// them as a leg's crew (TImpCrewName); nothing else of the member is read.
+// The four texts are kept in one (a roster names the same people on thousands
+// of events, and the read lets them share it); each reads back as it was
+// given, a null text as null.
+class TIcalCrewName {
+public:
+    TIcalCrewName(const QString& aFkt, const QString& aId, const QString& aName, const QString& aVorName);
+
+    QString Fkt() const { return Teil(0); }  // function code
+    QString id() const { return Teil(1); }   // staff number
+    QString Name() const { return Teil(2); }
+    QString VorName() const { return Teil(3); }
+    void SetFkt(const QString& aFkt);
+
+private:
+    friend class TICALEinlesen;  // lets members share their text
+    QString Teil(int aTeil) const;
+
+    QString FText;                  // the four texts one after the other
+    std::array<qint32, 3> FEnde{};  // where the first three end in FText
+    quint8 FNull = 0;               // bit n: text n is null
+};
+
+// The crew of one event, in the description's order.
+struct TIcalCrew {
+    std::vector<TIcalCrewName> CrewName;
+};
+
+// One event of the file. Once classified, its description (SInfo) is given up:
+// what it said is in the comment (Bemerkung) and the crew.
 class TIcalFlug : public TImpFlug {
 public:
     TIcalFlug() { Typ = -1; }
@@ -28,8 +61,8 @@ public:
     bool isCheckOut() const { return internIsIt(QStringLiteral("DP-C/O")); }
     bool isPickUp() const { return internIsIt(QStringLiteral("DP-P/U")); }
 
-    // Created with the first crew member.
-    std::unique_ptr<TImpCrew> crew;
+    // Made with the first crew member.
+    std::optional<TIcalCrew> crew;
 
 private:
     bool internIsIt(const QString& aCode) const { return sreq.contains(aCode); }
@@ -63,7 +96,7 @@ public:
     // against the items kept so far.
     void Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept);
     // The crew and comment of a kept item from its description.
-    static void LeseCrew(TIcalFlug& aItem);
+    void LeseCrew(TIcalFlug& aItem);
     // The listing text of the kept items (one line per item, one per member).
     static QString Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
@@ -72,6 +105,16 @@ private:
     std::vector<std::unique_ptr<TIcalFlug>> LeseKalender(TVLineSource& aLines, const QString& aFile);
     static void SchreibeListing(const QString& aFile, const std::vector<std::unique_ptr<TIcalFlug>>& aItems);
 
+    // The one copy of a text that many events repeat: the records of a read
+    // share it instead of holding it each. Summaries and crews (Gemeinsam) and
+    // codes, airports and flight numbers (Code) are kept apart: the many
+    // summaries and crews of a long roster must not push the codes out.
+    QString Gemeinsam(const QString& aText);
+    QString Code(const QString& aText);
+    static QString Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens);
+
+    QSet<QString> FTexte;   // the shared summaries and crews of the read under way
+    QSet<QString> FCodes;   // its shared codes
     QString FCheckIn;       // pending check-in time "hh:mm"
     bool FZuViele = false;  // the last file held anything but one calendar
     int FOhneBeginn = 0;    // events of the last file without a readable start

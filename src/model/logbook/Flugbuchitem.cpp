@@ -162,7 +162,9 @@ bool IsSchichtKompatibel(int aTyp1, int aTyp2)
 
 // ---- TFlugbuchitem ----
 
-TFlugbuchitem::TFlugbuchitem() : FBuchung(std::make_unique<TBuchung>()) {}
+// The booking is worked out from the comment when asked for: most entries never
+// are, and a roster of decades holds tens of thousands of them.
+TFlugbuchitem::TFlugbuchitem() = default;
 
 TFlugbuchitem::~TFlugbuchitem() = default;
 
@@ -185,7 +187,12 @@ void TFlugbuchitem::Assign(const TEinsatz* Source)
     Schaetzen = f->Schaetzen;
     if (FCrewliste || f->FCrewliste)
         CrewListe()->Assign(f->CrewListe());
-    FBuchung->Assign(f->FBuchung.get());
+    // A booking not made yet is worked out from the comment copied above when
+    // it is asked for; one handed out before takes the other entry's.
+    if (FBuchung) {
+        const TBuchung leer;
+        FBuchung->Assign(f->FBuchung ? f->FBuchung.get() : &leer);
+    }
 }
 
 TCrewList* TFlugbuchitem::CrewListe() const
@@ -589,12 +596,16 @@ void TFlugbuchitem::SetCrewlink(const QString& v)
 
 TBuchung* TFlugbuchitem::Buchung()
 {
+    if (!FBuchung)
+        FBuchung = std::make_unique<TBuchung>();
     FBuchung->SetRawData(GetBemerkungPart(Bemerkung, TagBuchung));
     return FBuchung.get();
 }
 
 void TFlugbuchitem::SetBuchung(const QString& aRaw)
 {
+    if (!FBuchung)
+        FBuchung = std::make_unique<TBuchung>();
     Bemerkung = SetBemerkungBuchung(Bemerkung, aRaw, FBuchung.get());
 }
 

@@ -242,6 +242,6 @@ public:
 private:
     bool KeinFlugZeit() const { return Layover || StandbyAirport; }
 
-    std::unique_ptr<TBuchung> FBuchung;
+    std::unique_ptr<TBuchung> FBuchung;  // made when first asked for
     mutable std::unique_ptr<TCrewList> FCrewliste;
 };

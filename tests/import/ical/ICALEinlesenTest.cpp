@@ -113,10 +113,10 @@ TEST_F(ICALEinlesenTest, ClassifiesTheEventsOfARoster)
     EXPECT_TRUE(items[0]->Hotel().contains(QStringLiteral("Hilton Midtown")));
     ASSERT_TRUE(items[0]->crew);
     ASSERT_EQ(items[0]->crew->CrewName.size(), 3u);
-    EXPECT_EQ(items[0]->crew->CrewName[2]->Fkt, QStringLiteral("PU"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->Name, QStringLiteral("Kurz"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->VorName, QStringLiteral("Ida"));
-    EXPECT_EQ(items[0]->crew->CrewName[2]->id, QStringLiteral("34567"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].Fkt(), QStringLiteral("PU"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].Name(), QStringLiteral("Kurz"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].VorName(), QStringLiteral("Ida"));
+    EXPECT_EQ(items[0]->crew->CrewName[2].id(), QStringLiteral("34567"));
 
     EXPECT_EQ(items[1]->Typ, 1);  // deadhead by its summary, no category
     EXPECT_TRUE(items[1]->DH);
@@ -134,9 +134,46 @@ TEST_F(ICALEinlesenTest, ClassifiesTheEventsOfARoster)
     EXPECT_EQ(items[4]->Von(), QStringLiteral("FRA"));
     EXPECT_EQ(items[4]->Nach(), QStringLiteral("FRA"));
     ASSERT_TRUE(items[4]->crew);
-    EXPECT_EQ(items[4]->crew->CrewName[0]->Fkt, QStringLiteral("CC"));
-    EXPECT_EQ(items[4]->crew->CrewName[0]->id, QStringLiteral("99999"));
+    EXPECT_EQ(items[4]->crew->CrewName[0].Fkt(), QStringLiteral("CC"));
+    EXPECT_EQ(items[4]->crew->CrewName[0].id(), QStringLiteral("99999"));
     EXPECT_EQ(items[4]->Bemerkung, QStringLiteral("CC Selbst Checker"));
+}
+
+// A roster of decades names the same airports, flights and people thousands of
+// times: the read keeps each such text once and gives up the descriptions once
+// their crew and comment are read, with every value as before.
+TEST_F(ICALEinlesenTest, ARostersRepeatedTextsAreHeldOnce)
+{
+    QByteArray roster = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Crew//Roster//EN\r\n";
+    for (const char* tag : {"10", "11", "12"})
+        roster += QByteArray("BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:202406") + tag +
+                  "T100000Z\r\nDTEND:202406" + tag +
+                  "T184000Z\r\nDESCRIPTION:Cockpit:\\nCP: Muster\\, Max (12345)\\nFO: Beispiel\\, Eva\\nBriefing"
+                  "\r\nEND:VEVENT\r\n";
+    roster += "END:VCALENDAR\r\n";
+    const auto items = importer.Lesen(Datei("repeated.ics", roster));
+    ASSERT_EQ(items.size(), 3u);
+    for (const auto& i : items) {
+        SCOPED_TRACE(DateTimeToStr(i->Plan()->UTCStart()).toStdString());
+        EXPECT_EQ(i->FlugNr(), QStringLiteral("LH400"));
+        EXPECT_EQ(i->Von(), QStringLiteral("FRA"));
+        EXPECT_EQ(i->Nach(), QStringLiteral("JFK"));
+        EXPECT_TRUE(i->Von().isSharedWith(items[0]->Von()));
+        EXPECT_TRUE(i->Nach().isSharedWith(items[0]->Nach()));
+        EXPECT_TRUE(i->FlugNr().isSharedWith(items[0]->FlugNr()));
+        EXPECT_TRUE(i->sreq.isSharedWith(items[0]->sreq));
+        EXPECT_TRUE(i->SInfo.isEmpty());
+        EXPECT_EQ(i->Bemerkung, QStringLiteral("FO Beispiel Briefing"));
+        ASSERT_TRUE(i->crew);
+        ASSERT_EQ(i->crew->CrewName.size(), 2u);
+        const TIcalCrewName& cp = i->crew->CrewName[0];
+        EXPECT_EQ(QStringList({cp.Fkt(), cp.id(), cp.Name(), cp.VorName()}),
+                  QStringList({"CP", "12345", "Muster", "Max"}));
+        // No staff number given: none, as before (not an empty one).
+        const TIcalCrewName& fo = i->crew->CrewName[1];
+        EXPECT_TRUE(fo.id().isNull());
+        EXPECT_EQ(QStringList({fo.Fkt(), fo.Name(), fo.VorName()}), QStringList({"FO", "Beispiel", "Eva"}));
+    }
 }
 
 TEST_F(ICALEinlesenTest, StoresDutiesCrewsAndTheListing)
