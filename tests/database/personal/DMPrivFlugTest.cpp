@@ -482,8 +482,9 @@ TEST_F(LogbookRowsTest, AnEntryReadAgainHoldsNothingOfTheRowBefore)
         const QMetaObject* meta = frisch->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i) {
             const QMetaProperty p = meta->property(i);
-            if (p.isWritable())
+            if (p.isWritable()) {
                 EXPECT_EQ(p.read(&wieder), p.read(frisch.get())) << qPrintable(row) << " " << p.name();
+            }
         }
         for (const auto& [a, b] : {std::pair(wieder.Plan(), frisch->Plan()), std::pair(wieder.Ist(), frisch->Ist())}) {
             EXPECT_EQ(a->UTCStart(), b->UTCStart()) << qPrintable(row);
