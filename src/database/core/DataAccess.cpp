@@ -51,7 +51,8 @@ QVariant BoolValue(bool value)
 namespace {
 
 // Digits at text[at, at + n) as a number; -1 when any is no digit.
-int Digits(const QString& text, qsizetype at, int n)
+template <class TText>
+int Digits(const TText& text, qsizetype at, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
@@ -65,19 +66,21 @@ int Digits(const QString& text, qsizetype at, int n)
 
 // The forms this layer writes ("yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss")
 // without the general parser, with the same result; false for anything else.
-bool ReadCanonical(const QString& text, TDateTime& out)
+// For a QString or, straight from the stored bytes, a Latin-1 view.
+template <class TText>
+bool ReadCanonical(const TText& text, TDateTime& out)
 {
     const qsizetype n = text.size();
     TDateTime date = 0;
     qsizetype timeAt = -1;
     if (n == 10 || n == 19) {
-        if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        if (text.at(4).unicode() != u'-' || text.at(7).unicode() != u'-')
             return false;
         const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
         if (y < 0 || m < 0 || d < 0 || !TryEncodeDate(y, m, d, date))
             return false;
         if (n == 19) {
-            if (text.at(10) != QLatin1Char(' '))
+            if (text.at(10).unicode() != u' ')
                 return false;
             timeAt = 11;
         }
@@ -88,7 +91,7 @@ bool ReadCanonical(const QString& text, TDateTime& out)
     }
     TDateTime time = 0;
     if (timeAt >= 0) {
-        if (text.at(timeAt + 2) != QLatin1Char(':') || text.at(timeAt + 5) != QLatin1Char(':'))
+        if (text.at(timeAt + 2).unicode() != u':' || text.at(timeAt + 5).unicode() != u':')
             return false;
         const int h = Digits(text, timeAt, 2), mi = Digits(text, timeAt + 3, 2), sec = Digits(text, timeAt + 6, 2);
         if (h < 0 || mi < 0 || sec < 0 || h > 24 || mi > 59 || sec > 60)
@@ -101,6 +104,11 @@ bool ReadCanonical(const QString& text, TDateTime& out)
 }
 
 }  // namespace
+
+bool ReadCanonicalDateTime(QLatin1String text, TDateTime& out)
+{
+    return ReadCanonical(text, out);
+}
 
 TDateTime ReadDateTime(const QVariant& value)
 {

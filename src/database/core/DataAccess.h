@@ -49,6 +49,9 @@ TDateTime ReadDateTime(const QVariant& value);
 // Only the day part, or only the time of day.
 TDateTime ReadDate(const QVariant& value);
 TDateTime ReadTime(const QVariant& value);
+// The forms this layer writes ("yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss")
+// as ReadDateTime reads them from a text; false (out unchanged) for any other text.
+bool ReadCanonicalDateTime(QLatin1String text, TDateTime& out);
 // 1/0 (and any other number: not 0), "Y"/"N", "J", "True"/"False", "T"/"F",
 // "yes"/"no" in any case; null, empty and anything else are false.
 bool ReadBool(const QVariant& value);

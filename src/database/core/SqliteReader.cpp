@@ -5,6 +5,9 @@
 #include <QMetaType>
 #include <QSqlDriver>
 
+#include <cmath>
+#include <limits>
+
 namespace tarv::db {
 
 namespace {
@@ -250,7 +253,35 @@ QString TSqliteReader::AsString(int col) const
 
 int TSqliteReader::AsInteger(int col) const
 {
+    // A stored whole number that fits is the driver's value as it stands.
+    if (Valid(col) && sqlite3_column_type(FStmt, col) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(FStmt, col);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return static_cast<int>(v);
+    }
     return ReadInt(Field(col));
+}
+
+bool TSqliteReader::AsBoolean(int col) const
+{
+    // A stored whole number: true when it is not 0, as ReadBool has it.
+    if (Valid(col) && sqlite3_column_type(FStmt, col) == SQLITE_INTEGER)
+        return sqlite3_column_int64(FStmt, col) != 0;
+    return ReadBool(Field(col));
+}
+
+TDateTime TSqliteReader::AsTime(int col) const
+{
+    // A time as this layer writes it, read from the stored bytes without a text
+    // made of them (its characters are plain ASCII, so the same in either encoding).
+    if (Valid(col) && sqlite3_column_type(FStmt, col) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
+        const int n = sqlite3_column_bytes(FStmt, col);
+        TDateTime v = 0;
+        if (p && ReadCanonicalDateTime(QLatin1String(p, n), v))
+            return v - std::floor(v);
+    }
+    return ReadTime(Field(col));
 }
 
 TDateTime TSqliteReader::AsDate(int col) const

@@ -58,6 +58,9 @@ public:
     QString AsString(int col) const;
     int AsInteger(int col) const;
     TDateTime AsDate(int col) const;
+    // ReadBool and ReadTime of that value.
+    bool AsBoolean(int col) const;
+    TDateTime AsTime(int col) const;
 
     // By field name, as TQuery's readers of the same name: the column is looked
     // up once per name and remembered; a name the result lacks raises
@@ -67,9 +70,9 @@ public:
     QVariant Field(const QString& name) const { return Field(Column(name)); }
     QString AsString(const QString& name) const { return AsString(Column(name)); }
     int AsInteger(const QString& name) const { return AsInteger(Column(name)); }
-    bool AsBoolean(const QString& name) const { return ReadBool(Field(Column(name))); }
+    bool AsBoolean(const QString& name) const { return AsBoolean(Column(name)); }
     TDateTime AsDate(const QString& name) const { return AsDate(Column(name)); }
-    TDateTime AsTime(const QString& name) const { return ReadTime(Field(Column(name))); }
+    TDateTime AsTime(const QString& name) const { return AsTime(Column(name)); }
     double AsFloat(const QString& name) const { return ReadFloat(Field(Column(name))); }
 
 private:

@@ -118,6 +118,44 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
     return list;
 }
 
+void TEinsatzplan::JedenFlugVonBis(TDateTime aStart, TDateTime aEnde, const TFlugHandler& aJe)
+{
+    // As AlleFluegeVonBis without crews, with no list of all entries.
+    const TDateTime s = std::trunc(aStart);
+    const TDateTime e = std::trunc(aEnde);
+    TDataPriv& priv = RequireDataPriv();
+    TBlz68Batch blz68;
+    TSqliteReader qry(priv.Connection(),
+                      QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND "
+                                     "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg"));
+    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
+
+    // Nothing here changes the current profile for good, so one selection
+    // serves all the days of the same profile entry.
+    TProfilRestorer profil;
+    TProfilAuswahl auswahl;
+    // Two entries take the rows in turn: the one read and the one before it.
+    const TFlugbuchitem neu;
+    auto f = std::make_unique<TFlugbuchitem>();
+    auto vor = std::make_unique<TFlugbuchitem>();
+    bool erster = true;
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        priv.ReadFlug(qry, *f, neu);
+        auswahl.Select(f->Plan()->UTCStartdatum());
+        const TFlugbuchitem* davor = erster ? nullptr : vor.get();
+        f->ZeitenKorrigieren(davor);
+        if (DateOf(f->SchichtDatum()) > e)
+            break;
+        if (f->Muster.isEmpty())
+            f->FindMuster();
+        auswahl.Select(f->Plan()->UTCStartdatum());
+        aJe(*f, davor);
+        std::swap(f, vor);
+        erster = false;
+    }
+}
+
 std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeimMonat(TDateTime aDate)
 {
     return AlleFluegeVonBis(FirstDay(aDate), LastDay(aDate), true);

@@ -12,6 +12,7 @@
 #include "ModelSchicht.h"
 #include "ModelUmlauf.h"
 
+#include <functional>
 #include <memory>
 
 class TEinsatzplan {
@@ -27,6 +28,13 @@ public:
     // aCrewListen only the aircraft type their crew data names is taken.
     static std::unique_ptr<TFlugList> AlleFluegeVonBis(TDateTime aStart, TDateTime aEnde, bool aWithCrew,
                                                        bool aCrewListen = true);
+    // The entries AlleFluegeVonBis(aStart, aEnde, false) lists, handed to aJe one
+    // at a time as they are read, with the entry before (nullptr for the first);
+    // an entry lives until the call for the next one returns. During each call
+    // the profile of the entry's planned start day is current; the caller's is
+    // current again afterwards.
+    using TFlugHandler = std::function<void(TFlugbuchitem& aFlug, const TFlugbuchitem* aVor)>;
+    static void JedenFlugVonBis(TDateTime aStart, TDateTime aEnde, const TFlugHandler& aJe);
     // The month of aDate, with crews.
     static std::unique_ptr<TFlugList> AlleFluegeimMonat(TDateTime aDate);
     // Flights of the last month, already landed by plan, that still lack their

@@ -104,6 +104,10 @@ public:
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TQuery& ds) const;
     // The same from a row read straight from SQLite, with the same values.
     std::unique_ptr<TFlugbuchitem> ReadFlug(const tarv::db::TSqliteReader& ds) const;
+    // The same into an existing entry, for a reader that takes one row after
+    // another: aFlug first takes every value of aNeu, an entry as made new and
+    // never changed, and an empty crew list, and then the row's.
+    void ReadFlug(const tarv::db::TSqliteReader& ds, TFlugbuchitem& aFlug, const TFlugbuchitem& aNeu) const;
     // Inserts or updates the entry's row; False (nothing written) for an entry
     // without a place (negative leg). A failing write raises with its cause.
     bool SaveFlug(TFlugbuchitem* aFlug);

@@ -56,11 +56,11 @@ TDateTime TDataPriv::KeyTag(const TFlugbuchitem& aFlug)
 
 namespace {
 
-// One logbook row, from TQuery or, with exactly the same values, straight from SQLite.
+// One logbook row, from TQuery or, with exactly the same values, straight from
+// SQLite, into an entry as a new one is.
 template <class TSource>
-std::unique_ptr<TFlugbuchitem> ReadFlugAus(const TSource& ds)
+void ReadFlugIn(const TSource& ds, TFlugbuchitem* f)
 {
-    auto f = std::make_unique<TFlugbuchitem>();
     f->Typ = ds.AsInteger(QStringLiteral("Typ"));
     const TDateTime tag = ds.AsDate(QStringLiteral("Tag"));
     const TDateTime ab = ds.AsTime(QStringLiteral("Ab"));
@@ -114,7 +114,7 @@ std::unique_ptr<TFlugbuchitem> ReadFlugAus(const TSource& ds)
     if (f->Muster.isEmpty()) {
         f->FindMuster();
         if (f->Muster.isEmpty() && ::DataCrew)
-            ::DataCrew->CheckCrewVorhanden(f.get());
+            ::DataCrew->CheckCrewVorhanden(f);
     }
 
     // A flight stored with its actual times only.
@@ -124,6 +124,13 @@ std::unique_ptr<TFlugbuchitem> ReadFlugAus(const TSource& ds)
 
     if (f->Typ == DutyType::Sim || f->Typ == DutyType::Ausbildung)
         f->StandbyAirport = false;
+}
+
+template <class TSource>
+std::unique_ptr<TFlugbuchitem> ReadFlugAus(const TSource& ds)
+{
+    auto f = std::make_unique<TFlugbuchitem>();
+    ReadFlugIn(ds, f.get());
     return f;
 }
 
@@ -137,6 +144,26 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TQuery& ds) const
 std::unique_ptr<TFlugbuchitem> TDataPriv::ReadFlug(const TSqliteReader& ds) const
 {
     return ReadFlugAus(ds);
+}
+
+void TDataPriv::ReadFlug(const TSqliteReader& ds, TFlugbuchitem& aFlug, const TFlugbuchitem& aNeu) const
+{
+    // The values of TFlugbuchitem::Assign without the booking, which is made
+    // anew from the comment whenever it is asked for.
+    aFlug.TFlug::Assign(&aNeu);
+    aFlug.umlnr = aNeu.umlnr;
+    aFlug.Muster = aNeu.Muster;
+    aFlug.KZ = aNeu.KZ;
+    aFlug.Gelandet = aNeu.Gelandet;
+    aFlug.LVO = aNeu.LVO;
+    aFlug.Typ = aNeu.Typ;
+    aFlug.PIC = aNeu.PIC;
+    aFlug.AC = aNeu.AC;
+    aFlug.Spesen = aNeu.Spesen;
+    aFlug.Bemerkung = aNeu.Bemerkung;
+    aFlug.Schaetzen = aNeu.Schaetzen;
+    aFlug.SetCrewListe(nullptr);
+    ReadFlugIn(ds, &aFlug);
 }
 
 // ---- saving --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -254,18 +255,53 @@ void SetFlightNumberPrefixes()
     AktFlugNrPrefix = prefix;
 }
 
-void SelectProfil(TDateTime Date)
+namespace {
+
+// The entry SelectProfil makes current for Date: the last one whose key is not
+// after the date's; end() when there is none (the profile stays as it is).
+TProfilListe::Snapshot::const_iterator ProfilEintrag(const TProfilListe::Snapshot& snap, TDateTime Date)
 {
-    const std::shared_ptr<const TProfilListe::Snapshot> snap = ProfilListe.GetSnapshot();
     const QString key = KeyOf(Date);
-    auto it = std::lower_bound(snap->begin(), snap->end(), key,
+    auto it = std::lower_bound(snap.begin(), snap.end(), key,
                                [](const auto& item, const QString& k) { return item.first < k; });
-    if (it == snap->end() || it->first != key) {
-        if (it == snap->begin())
-            return;  // before the first entry, or no history: the profile stays
+    if (it == snap.end() || it->first != key) {
+        if (it == snap.begin())
+            return snap.end();
         --it;
     }
-    AktProfil = it->second;
+    return it;
+}
+
+// The days (from 1 on) whose keys are numbers padded to 6 characters: among
+// them the keys sort as the days do.
+constexpr qint64 ErsterSchluesselTag = 1;
+constexpr qint64 LetzterSchluesselTag = 99999;
+
+// The day of a key that KeyOf gives for it; nullopt for any other key.
+std::optional<qint64> SchluesselTag(const QString& key)
+{
+    bool ok = false;
+    const qint64 tag = key.trimmed().toLongLong(&ok);
+    if (!ok || tag < ErsterSchluesselTag || tag > LetzterSchluesselTag || KeyOf(double(tag)) != key)
+        return std::nullopt;
+    return tag;
+}
+
+// The days on which the pay factor's rule changes.
+TDateTime FaktorWechsel1()
+{
+    static const TDateTime d = EncodeDate(2006, 7, 1);
+    return d;
+}
+TDateTime FaktorWechsel2()
+{
+    static const TDateTime d = EncodeDate(2008, 1, 1);
+    return d;
+}
+
+void MachAktuell(const std::shared_ptr<const TProfil>& Profil, TDateTime Date)
+{
+    AktProfil = Profil;
     AktHomebase = AktProfil->Homebase;
     AktFirma = AktProfil->Firma;
     AktMuster = AktProfil->Muster;
@@ -285,14 +321,14 @@ void SelectProfil(TDateTime Date)
     }
     AktLHCockpit = AktFirmenKuerzel == QLatin1String("LH") && !IsCabinPosition();
 
-    if (Date >= EncodeDate(2008, 1, 1))
+    if (Date >= FaktorWechsel2())
         AktFaktor = 1.15;
     else if (AktLangstrecke)
         AktFaktor = 1.0;
     else if (AktMuster == QLatin1String("A300") || AktMuster == QLatin1String("A310"))
         AktFaktor = 1.1;
     else
-        AktFaktor = Date < EncodeDate(2006, 7, 1) ? 1.1 : 1.15;
+        AktFaktor = Date < FaktorWechsel1() ? 1.1 : 1.15;
 
     if (IsCondor()) {
         AktMonatsAnspruch = 11;
@@ -302,6 +338,58 @@ void SelectProfil(TDateTime Date)
     } else {
         AktMonatsAnspruch = 10;
     }
+}
+
+}  // namespace
+
+void SelectProfil(TDateTime Date)
+{
+    const std::shared_ptr<const TProfilListe::Snapshot> snap = ProfilListe.GetSnapshot();
+    const auto it = ProfilEintrag(*snap, Date);
+    if (it != snap->end())
+        MachAktuell(it->second, Date);
+}
+
+void TProfilAuswahl::Select(TDateTime Date)
+{
+    std::shared_ptr<const TProfilListe::Snapshot> snap = ProfilListe.GetSnapshot();
+    if (snap == FSnapshot && Date >= FVon && Date < FBis)
+        return;  // the same entry and the same rules as the selection before
+    FSnapshot = std::move(snap);
+    FVon = FBis = 0;
+    const TProfilListe::Snapshot& s = *FSnapshot;
+    const auto it = ProfilEintrag(s, Date);
+    if (it != s.end())
+        MachAktuell(it->second, Date);
+    if (Date < ErsterSchluesselTag || Date >= LetzterSchluesselTag + 1)
+        return;  // keys that do not sort as their days: each date on its own
+
+    // The days for which the lookup gives the same entry (or none): from its
+    // day to the next entry's; a key that is no day's key leaves the date's day.
+    const qint64 tag = qint64(std::floor(Date));
+    qint64 von = tag, bis = tag + 1;
+    const auto naechster = it == s.end() ? s.begin() : it + 1;
+    if (it == s.end()) {
+        von = ErsterSchluesselTag;
+    } else if (const std::optional<qint64> t = SchluesselTag(it->first)) {
+        von = *t;
+    }
+    if (naechster == s.end()) {
+        bis = LetzterSchluesselTag + 1;
+    } else if (const std::optional<qint64> t = SchluesselTag(naechster->first)) {
+        bis = *t;
+    }
+    FVon = double(std::max(von, ErsterSchluesselTag));
+    FBis = double(std::min(bis, LetzterSchluesselTag + 1));
+    // The pay factor's rule by the date itself.
+    for (const TDateTime wechsel : {FaktorWechsel1(), FaktorWechsel2()}) {
+        if (Date < wechsel)
+            FBis = std::min(FBis, wechsel);
+        else
+            FVon = std::max(FVon, wechsel);
+    }
+    if (!(FVon <= Date && Date < FBis))
+        FVon = FBis = 0;  // a range must hold the date itself
 }
 
 void FlagCondorAlt()

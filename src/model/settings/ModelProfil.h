@@ -118,6 +118,22 @@ void SeedAktProfilForNewThreads();
 
 // Makes the entry valid at Date current (no change when there is none).
 void SelectProfil(TDateTime Date);
+// SelectProfil for the dates of a pass, in any order, skipping a date that would
+// make the same entry current under the same rules as the date before: for a
+// pass in which nothing else changes the current profile for good (restoring
+// it is fine). Selecting again gives the same values, so the skipped call would
+// have changed nothing.
+class TProfilAuswahl {
+public:
+    void Select(TDateTime Date);
+
+private:
+    std::shared_ptr<const TProfilListe::Snapshot> FSnapshot;
+    // The dates that give the same entry (or none) under the same rules as the
+    // last one selected: FVon <= date < FBis.
+    TDateTime FVon = 0;
+    TDateTime FBis = 0;
+};
 // AktFirmenKuerzel and AktFlugNrPrefix from AktFirma.
 void SetFlightNumberPrefixes();
 // Recomputes condorAlt of all entries.

@@ -83,61 +83,65 @@ void TGesamtStatistikViewModel::InitWerte(TDateTime aVon, TDateTime aBis)
 
 void TGesamtStatistikViewModel::Calc()
 {
-    const std::unique_ptr<TFlugList> list = TEinsatzplan::AlleFluegeVonBis(FVon, FBis, false);
-    QList<TFlugbuchitem*> entries;
-    for (int i = 0; i < list->Count(); ++i)
-        entries << list->GetFlug(i);
-    Calc(entries);
+    // Each entry counted as it is read, under the profile of its planned start day.
+    TEinsatzplan::JedenFlugVonBis(FVon, FBis,
+                                  [this](TFlugbuchitem& flug, const TFlugbuchitem* vor) { AddEntry(flug, vor); });
+    SummeDesZeitraums();
 }
 
 void TGesamtStatistikViewModel::Calc(const QList<TFlugbuchitem*>& aEntries)
 {
     TProfilRestorer profil;
+    // Nothing here changes the current profile for good.
+    TProfilAuswahl auswahl;
     const TFlugbuchitem* prev = nullptr;
-    // The profile of a day is selected once for all its entries: nothing here
-    // changes it between them.
-    std::optional<TDateTime> profilTag;
     for (TFlugbuchitem* flug : aEntries) {
-        const TDateTime planTag = flug->Plan()->UTCStartdatum();
-        if (profilTag != planTag) {
-            SelectProfil(planTag);
-            profilTag = planTag;
-        }
-        const TDateTime tag = EintragsTag(*flug);
-        // The charts and the years count the entries of the period only.
-        const bool imZeitraum = tag >= FVon && tag <= FBis;
-        if (imZeitraum && !flug->Layover && !flug->DH) {
-            Zaehle(FFluegeListe, flug->Nach(), *flug);
-            Zaehle(FKZListe, flug->KZ, *flug);
-        }
-        if (prev && prev->Typ == DutyType::Flug && flug->Typ == DutyType::Flug && !flug->isSameSchicht(prev) &&
-            flug->Von() == prev->Nach())
-            AddNightStop(prev->Nach(), prev->SchichtDatum());
-
-        // The pay values once per entry, for all the buckets it goes into.
-        std::optional<TFlugStat::TWerte> werte;
-        auto add = [&](TFlugStat& b) {
-            if (!werte)
-                werte = TFlugStat::Werte(*flug);
-            b.AddFlugData(*flug, *werte);
-        };
-        TFlugStat* m = GetFlugStat(tag);
-        if (m)
-            add(*m);
-        TFlugStat* j = imZeitraum ? GetFlugJahrStat(tag) : nullptr;
-        if (j)
-            add(*j);
-        if (flug->OverlapMonth()) {
-            const TDateTime ende = DateOf(flug->Aktuell()->UTCEnde());
-            if (TFlugStat* m2 = GetFlugStat(ende); m2 && m2 != m)
-                add(*m2);
-        }
-        if (j && flug->OverlapYear()) {
-            if (TFlugStat* j2 = GetFlugJahrStat(DateOf(flug->Aktuell()->UTCEnde())); j2 && j2 != j)
-                add(*j2);
-        }
+        auswahl.Select(flug->Plan()->UTCStartdatum());
+        AddEntry(*flug, prev);
         prev = flug;
     }
+    SummeDesZeitraums();
+}
+
+void TGesamtStatistikViewModel::AddEntry(TFlugbuchitem& aFlug, const TFlugbuchitem* aPrev)
+{
+    const TDateTime tag = EintragsTag(aFlug);
+    // The charts and the years count the entries of the period only.
+    const bool imZeitraum = tag >= FVon && tag <= FBis;
+    if (imZeitraum && !aFlug.Layover && !aFlug.DH) {
+        Zaehle(FFluegeListe, aFlug.Nach(), aFlug);
+        Zaehle(FKZListe, aFlug.KZ, aFlug);
+    }
+    if (aPrev && aPrev->Typ == DutyType::Flug && aFlug.Typ == DutyType::Flug && !aFlug.isSameSchicht(aPrev) &&
+        aFlug.Von() == aPrev->Nach())
+        AddNightStop(aPrev->Nach(), aPrev->SchichtDatum());
+
+    // The pay values once per entry, for all the buckets it goes into.
+    std::optional<TFlugStat::TWerte> werte;
+    auto add = [&](TFlugStat& b) {
+        if (!werte)
+            werte = TFlugStat::Werte(aFlug);
+        b.AddFlugData(aFlug, *werte);
+    };
+    TFlugStat* m = GetFlugStat(tag);
+    if (m)
+        add(*m);
+    TFlugStat* j = imZeitraum ? GetFlugJahrStat(tag) : nullptr;
+    if (j)
+        add(*j);
+    if (aFlug.OverlapMonth()) {
+        const TDateTime ende = DateOf(aFlug.Aktuell()->UTCEnde());
+        if (TFlugStat* m2 = GetFlugStat(ende); m2 && m2 != m)
+            add(*m2);
+    }
+    if (j && aFlug.OverlapYear()) {
+        if (TFlugStat* j2 = GetFlugJahrStat(DateOf(aFlug.Aktuell()->UTCEnde())); j2 && j2 != j)
+            add(*j2);
+    }
+}
+
+void TGesamtStatistikViewModel::SummeDesZeitraums()
+{
     // The whole period: the months shown (not the extra bucket after them).
     TFlugStat& ges = FFlugStListe.front();
     ges.Clear();

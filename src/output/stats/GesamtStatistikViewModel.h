@@ -91,6 +91,11 @@ public:
 
 private:
     static QList<TFluegeST> Werte(const QMap<QString, TFluegeST>& aListe);
+    // Counts one entry (aPrev the one before it, nullptr for the first) under
+    // the current profile, which must be that of its planned start day.
+    void AddEntry(TFlugbuchitem& aFlug, const TFlugbuchitem* aPrev);
+    // Bucket 0 from the months of the period.
+    void SummeDesZeitraums();
     void AddNightStop(const QString& aOrt, TDateTime aDatum);
     static void Zaehle(QMap<QString, TFluegeST>& aListe, const QString& aName, const TFlugbuchitem& aFlug);
 

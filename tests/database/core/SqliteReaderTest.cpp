@@ -65,6 +65,18 @@ TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
         QStringLiteral("'12'"),
         QStringLiteral("' 3 '"),
         QStringLiteral("'2,5'"),
+        QStringLiteral("'05:15:00'"),
+        QStringLiteral("'24:00:00'"),
+        QStringLiteral("'12:60:00'"),
+        QStringLiteral("'23:59:60'"),
+        QStringLiteral("'7:05:00 '"),
+        QStringLiteral("'07:05'"),
+        QStringLiteral("'2025-02-30 10:00:00'"),
+        QStringLiteral("'2025-06-01 24:00:00'"),
+        QStringLiteral("0"),
+        QStringLiteral("1"),
+        QStringLiteral("-2147483648"),
+        QStringLiteral("'Y'"),
     };
     for (int i = 0; i < values.size(); ++i)
         ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Wert, Tag) VALUES (%1, %2, %2)").arg(i).arg(values.at(i)));
@@ -93,6 +105,8 @@ TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
             EXPECT_EQ(r.AsString(col).isNull(), qs.isNull()) << qPrintable(what);
             EXPECT_EQ(r.AsInteger(col), ReadInt(qv)) << qPrintable(what);
             EXPECT_EQ(r.AsDate(col), ReadDate(qv)) << qPrintable(what);
+            EXPECT_EQ(r.AsTime(col), ReadTime(qv)) << qPrintable(what);
+            EXPECT_EQ(r.AsBoolean(col), ReadBool(qv)) << qPrintable(what);
             EXPECT_EQ(r.AsDate(col), r.AsDate(col)) << qPrintable(what) << " read twice";
         }
         // By name, literal or made anew, in any case: as TQuery's readers by name.

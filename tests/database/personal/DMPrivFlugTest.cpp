@@ -13,10 +13,12 @@
 #include "ModelProfil.h"
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
+#include "SqliteReader.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QMetaProperty>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -437,4 +439,58 @@ TEST_F(LogbookRowsTest, LandingReportFillsItsFlight)
     EXPECT_FALSE(priv->LLEGInsFlugbuch(r)) << "no flight that day";
     r.Tag = 0;
     EXPECT_FALSE(priv->LLEGInsFlugbuch(r)) << "incomplete report";
+}
+
+TEST_F(LogbookRowsTest, AnEntryReadAgainHoldsNothingOfTheRowBefore)
+{
+    // Rows of every kind, each read into an entry that held another row and
+    // values no row has: it must equal the same row read into a new entry.
+    auto flug = Entry(1, "LH400", D + 10 * H, D + 12 * H);
+    flug->Ist()->SetUTCStart(D + 10 * H + 5 * OneMinute);
+    flug->Ist()->SetUTCEnde(D + 12 * H + 10 * OneMinute);
+    flug->umlnr = "U1";
+    flug->Muster = "A320";
+    flug->KZ = "D-AIPA";
+    flug->Gelandet = 2;
+    flug->LVO = true;
+    flug->Spesen = "J";
+    flug->PIC = 125;
+    flug->Bemerkung = "frei";
+    ASSERT_TRUE(priv->SaveFlug(flug.get()));
+    auto dh = Entry(1, "SBY", D + 13 * H, D + 14 * H, 2);
+    dh->DH = true;
+    dh->Bez = "LAY";
+    ASSERT_TRUE(priv->SaveFlug(dh.get()));
+    ASSERT_TRUE(priv->SaveFlug(Entry(3, "SIM", D + 1 + 8 * H, D + 1 + 12 * H).get()));
+    ASSERT_TRUE(priv->SaveFlug(Entry(8, "URLAUB", D + 2 - H, D + 3 - H - OneMinute).get()));
+    ASSERT_TRUE(priv->SaveFlug(Entry(1, "LH402", D + 3 + 6 * H, D + 3 + 7 * H).get()));
+
+    const TFlugbuchitem neu;
+    TFlugbuchitem wieder;
+    wieder.Assign(flug.get());
+    wieder.AC = "B744";
+    wieder.ACChange = true;
+    wieder.Nightstop = "JFK";
+    wieder.Schaetzen = true;
+    wieder.CrewListe()->AddCrew(new TCrew());
+    TSqliteReader qry(priv->Connection(), "select * from flugdat order by Tag desc, Leg desc");
+    int rows = 0;
+    for (qry.Open(); !qry.Eof(); qry.Next(), ++rows) {
+        const std::unique_ptr<TFlugbuchitem> frisch = priv->ReadFlug(qry);
+        priv->ReadFlug(qry, wieder, neu);
+        const QString row = frisch->FlugNr();
+        const QMetaObject* meta = frisch->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (p.isWritable()) {
+                EXPECT_EQ(p.read(&wieder), p.read(frisch.get())) << qPrintable(row) << " " << p.name();
+            }
+        }
+        for (const auto& [a, b] : {std::pair(wieder.Plan(), frisch->Plan()), std::pair(wieder.Ist(), frisch->Ist())}) {
+            EXPECT_EQ(a->UTCStart(), b->UTCStart()) << qPrintable(row);
+            EXPECT_EQ(a->UTCEnde(), b->UTCEnde()) << qPrintable(row);
+        }
+        EXPECT_EQ(wieder.CrewListe()->Count(), 0) << qPrintable(row);
+    }
+    EXPECT_EQ(rows, 5);
 }

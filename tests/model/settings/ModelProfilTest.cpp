@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -207,4 +208,58 @@ TEST_F(ProfilTest, AnotherThreadSelectsWithoutDisturbingThisOne)
     worker->wait();
     delete worker;
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(ProfilTest, SelectionByDayRangesGivesWhatSelectingEachDateGives)
+{
+    // Entries around the pay factor's dates, cabin positions whose factor stays
+    // after other entries, an undated entry (sorted last) and a history edited
+    // between two dates; dates before the history, fractions, out of order, 0.
+    QList<TDateTime> dates;
+    for (TDateTime d = EncodeDate(2004, 2, 27); d < EncodeDate(2009, 1, 4); d += 0.75)
+        dates << d;
+    for (const TDateTime d : {EncodeDate(2006, 6, 30), EncodeDate(2006, 7, 1), EncodeDate(2006, 7, 1) - 1e-9,
+                              EncodeDate(2008, 1, 1), EncodeDate(2007, 12, 31), EncodeDate(2004, 1, 1),
+                              EncodeDate(2007, 5, 2), 0.0, -3.5, EncodeDate(2500, 1, 1), EncodeDate(2007, 5, 3)})
+        dates << d;
+    const int editAt = int(dates.size()) - 4;
+
+    auto run = [&](const std::function<void(TDateTime)>& select) {
+        Reset();
+        Add(EncodeDate(2004, 3, 1), "LH", "FB", "A320");
+        Add(EncodeDate(2006, 7, 2), "LH", "FO", "A340");
+        Add(EncodeDate(2007, 5, 1), "LH", "PU", "A320");
+        Add(EncodeDate(2007, 5, 3), "LH", "FO", "A310");
+        Add(EncodeDate(2008, 6, 1), "CFG", "FO", "B757");
+        Add(EncodeDate(2009, 1, 1), "LH", "FA", "A320");
+        Add(0, "GW", "CPT", "A319");
+        QList<TAktProfilState> states;
+        for (int i = 0; i < dates.size(); ++i) {
+            if (i == editAt)
+                Add(EncodeDate(2007, 5, 2), "LH", "FB", "A321");
+            select(dates.at(i));
+            states << CaptureAktProfil();
+        }
+        return states;
+    };
+    const QList<TAktProfilState> expected = run([](TDateTime d) { SelectProfil(d); });
+    TProfilAuswahl auswahl;
+    const QList<TAktProfilState> got = run([&](TDateTime d) { auswahl.Select(d); });
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        const TAktProfilState &g = got.at(i), &e = expected.at(i);
+        const QString at = QString::number(dates.at(i), 'f', 10);
+        EXPECT_EQ(g.Profil ? g.Profil->Key() : QString(), e.Profil ? e.Profil->Key() : QString()) << qPrintable(at);
+        EXPECT_EQ(g.Firma, e.Firma) << qPrintable(at);
+        EXPECT_EQ(g.Position, e.Position) << qPrintable(at);
+        EXPECT_EQ(g.Muster, e.Muster) << qPrintable(at);
+        EXPECT_EQ(g.Homebase, e.Homebase) << qPrintable(at);
+        EXPECT_EQ(g.FirmenKuerzel, e.FirmenKuerzel) << qPrintable(at);
+        EXPECT_EQ(g.FlugNrPrefix, e.FlugNrPrefix) << qPrintable(at);
+        EXPECT_EQ(g.Langstrecke, e.Langstrecke) << qPrintable(at);
+        EXPECT_EQ(g.LHCockpit, e.LHCockpit) << qPrintable(at);
+        EXPECT_EQ(g.Faktor, e.Faktor) << qPrintable(at);
+        EXPECT_EQ(g.KabinenFaktor, e.KabinenFaktor) << qPrintable(at);
+        EXPECT_EQ(g.MonatsAnspruch, e.MonatsAnspruch) << qPrintable(at);
+    }
 }

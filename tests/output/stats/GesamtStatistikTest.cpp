@@ -3,11 +3,15 @@
 // January; a night stop; the charts' lists; the grid texts; the month count of
 // a free range and the month positions of night stops.
 
+#include "DMPriv.h"
 #include "DutyType.h"
 #include "FakeServices.h"
 #include "Flugbuchitem.h"
 #include "GesamtStatistikViewModel.h"
 #include "LogbookEntries.h"
+#include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
+#include "PersonalDb.h"
 #include "ProfileScope.h"
 #include "TestEnvironment.h"
 
@@ -189,6 +193,74 @@ TEST_F(GesamtStatistikTest, EveryDayOfALongPeriodFindsItsMonthAndYear)
     for (int i = 0; i < vm.FlugJahrStCount(); ++i)
         jahre += vm.GetFlugJahrSt(i).AnzFluege;
     EXPECT_EQ(jahre, 315);  // February 1998 and June and July 2024 are outside the period
+}
+
+class GesamtStatistikLogbookTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
+protected:
+    void SetUp() override { OpenPersonalDb(Use::Global); }
+    void TearDown() override { ClosePersonalDb(); }
+    tarv::test::FixedNow now{EncodeDate(2024, 6, 15) + 12 * H};
+    tarv::test::ProfileScope profil{"LH", "FB"};
+    tarv::test::FakeBlz68 blz68;
+    tarv::test::FakeAirports airports;
+};
+
+TEST_F(GesamtStatistikLogbookTest, TheLogbookCountsAsTheListOfItsEntries)
+{
+    // Four months of rotations with night stops, deadheads, a simulator and a
+    // change from flight attendant to purser (another cabin factor) in March;
+    // the entries read as they come must count as the list of all of them.
+    TProfil purser;
+    purser.Datum = EncodeDate(2024, 3, 1);
+    purser.Firma = QStringLiteral("LH");
+    purser.Position = QStringLiteral("PU");
+    purser.Muster = QStringLiteral("A320");
+    purser.Homebase = QStringLiteral("FRA");
+    ASSERT_TRUE(ProfilListe.Add(purser));
+    const char* const ziele[] = {"MUC", "LHR", "CDG", "VIE"};
+    int n = 0;
+    for (TDateTime tag = EncodeDate(2023, 12, 30); tag < EncodeDate(2024, 5, 2); tag += 2, ++n) {
+        const char* ziel = ziele[n % 4];
+        auto hin = Flown("FRA", ziel, tag + 20 * H, tag + 22 * H, n % 3 == 0 ? 0 : 1, "D-AIPA", tag);
+        hin->DH = n % 5 == 0;
+        ASSERT_TRUE(DataPriv->SaveFlug(hin.get()));
+        // Back the next day (a night stop) or the same evening.
+        const TDateTime zurueck = n % 2 ? tag + 1 + 9 * H : tag + 23 * H;
+        auto rueck = Flown(ziel, "FRA", zurueck, zurueck + 2 * H, 1, "D-AIPB", DateOf(zurueck));
+        rueck->SetLeg(n % 2 ? 1 : 2);
+        ASSERT_TRUE(DataPriv->SaveFlug(rueck.get()));
+    }
+    auto sim = PlannedEntry(DutyType::Sim, QStringLiteral("SIM"), QStringLiteral("FRA"), QStringLiteral("FRA"),
+                            EncodeDate(2024, 2, 13) + 8 * H, EncodeDate(2024, 2, 13) + 12 * H);
+    ASSERT_TRUE(DataPriv->SaveFlug(sim.get()));
+
+    const TDateTime von = EncodeDate(2024, 1, 1), bis = EncodeDate(2024, 4, 30);
+    TGesamtStatistikViewModel gelesen;
+    gelesen.InitWerte(von, bis);
+    gelesen.Calc();
+    const std::unique_ptr<TFlugList> alle = TEinsatzplan::AlleFluegeVonBis(von, bis, false);
+    QList<TFlugbuchitem*> list;
+    for (int i = 0; i < alle->Count(); ++i)
+        list << alle->GetFlug(i);
+    TGesamtStatistikViewModel ausListe;
+    ausListe.InitWerte(von, bis);
+    ausListe.Calc(list);
+
+    ASSERT_GT(gelesen.FlugGesStat().AnzFluege, 100);
+    EXPECT_EQ(gelesen.MonatsTabelle(), ausListe.MonatsTabelle());
+    for (int i = 0; i < gelesen.FlugStCount(); ++i) {
+        const TFlugStat &a = gelesen.GetFlugSt(i), &b = ausListe.GetFlugSt(i);
+        EXPECT_EQ(a.Flugzeit, b.Flugzeit) << i;
+        EXPECT_EQ(a.BZW, b.BZW) << i;
+        EXPECT_EQ(a.BZW68, b.BZW68) << i;
+        EXPECT_EQ(a.LZW, b.LZW) << i;
+        EXPECT_EQ(a.Landung, b.Landung) << i;
+        EXPECT_EQ(a.AnzNaechte, b.AnzNaechte) << i;
+    }
+    for (int i = 0; i < gelesen.FlugJahrStCount(); ++i)
+        EXPECT_EQ(gelesen.GetFlugJahrSt(i).BZW, ausListe.GetFlugJahrSt(i).BZW) << i;
+    EXPECT_EQ(gelesen.NSListe().keys(), ausListe.NSListe().keys());
+    EXPECT_EQ(gelesen.FluegeWerte().size(), 5);  // the four places and FRA
 }
 
 }  // namespace
