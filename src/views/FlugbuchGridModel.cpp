@@ -63,6 +63,22 @@ TDateTime CellTime(const QString& t)
     }
     return StrToZeitHHMM(t.trimmed());
 }
+// The cell holds a time: one that reads as 0 counts only when it was typed as
+// digits (midnight), not when the cell is empty or holds no time.
+bool CellHasTime(const QString& t)
+{
+    if (CellTime(t) != 0)
+        return true;
+    const QString s = t.trimmed();
+    bool digit = false;
+    for (const QChar c : s) {
+        if (Digit(c) >= 0)
+            digit = true;
+        else if (c != QLatin1Char(':'))
+            return false;
+    }
+    return digit;
+}
 
 }  // namespace
 
@@ -486,7 +502,7 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
     Cell(4, R).Text = HHNNForced(E->Plan()->UTCEndzeit(), planForced);
     const bool istForced = E->Ist()->UTCStartzeit() != 0 || E->Ist()->UTCEndzeit() != 0;
     Cell(8, R).Text = HHNNForced(E->Ist()->UTCStartzeit(), istForced);
-    Cell(9, R).Text = HHNNForced(E->Ist()->UTCEndzeit(), istForced);
+    Cell(9, R).Text = E->OhneLandezeit() ? QString() : HHNNForced(E->Ist()->UTCEndzeit(), istForced);
     Cell(16, R).Text = E->PIC != 0 ? HHNN(E->PIC / 1440.0) : QString();
     Cell(19, R).Text = E->OnlyBemerkung();
     Cell(10, R).Text = E->Gelandet > 0 ? QString::number(E->Gelandet) : QString();
@@ -591,6 +607,10 @@ void TFlugbuchGridModel::ReadRow(TFlugbuchitem* E, int R)
     if (ab == 0 && an == 0) {
         E->Ist()->SetUTCStart(0);
         E->Ist()->SetUTCEnde(0);
+    } else if (!CellHasTime(Cell(9, R).Text)) {
+        // Taken off, not landed yet: no landing and no block time until it is typed.
+        E->Ist()->SetUTCStart(startDatum + ab);
+        E->Ist()->SetUTCEnde(startDatum + ab);
     } else {
         E->Ist()->SetUTCStart(startDatum + ab);
         E->Ist()->SetUTCEnde(startDatum + an);

@@ -8,6 +8,7 @@
 #include "CommonSettingsFile.h"
 #include "DMComm.h"
 #include "DMPriv.h"
+#include "DataRoot.h"
 #include "FlugGesamtForm.h"
 #include "Flugbuchdruckform.h"
 #include "Mainform.h"
@@ -134,8 +135,7 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
     tarv::test::TempRoot root;
     root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
     tarv::test::ScriptedDialogs dialogs;
-    for (int i = 0; i < 4; ++i)
-        dialogs.Answer(false);  // "Flugbuch prüfen" of a logbook not checked yet
+    dialogs.Answer(false);  // "Flugbuch prüfen" of the new logbook, at its first start only
     int asked = 0;
     QString enter;  // what the user types; empty: "Abbrechen"
     const TStammdatenEditor editor = [&] {
@@ -161,6 +161,44 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
         ASSERT_TRUE(StartProgram(rc, {&dialogs, editor}));
         EXPECT_EQ(asked, s.asked);
         EndProgram();  // writes the settings
+    }
+}
+
+// The logbook check is offered once: answered either way, the next start of the
+// same logbook does not ask again, until the logbook counts as unchecked again.
+TEST(Startup, TheLogbookCheckIsOfferedOnceWhateverTheAnswer)
+{
+    for (const bool ja : {false, true}) {
+        SCOPED_TRACE(ja);
+        tarv::test::TempRoot root;
+        root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+        tarv::test::ScriptedDialogs dialogs;
+        const auto gefragt = [&] {
+            int n = 0;
+            for (const auto& q : dialogs.Questions)
+                n += q.message.startsWith(QStringLiteral("Flugbuch prüfen\n")) ? 1 : 0;
+            return n;
+        };
+        const auto starte = [&] {
+            int rc = -1;
+            ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+            EXPECT_EQ(rc, 0);
+            EndProgram();
+        };
+        dialogs.Answer(ja);
+        starte();
+        EXPECT_EQ(gefragt(), 1);
+        EXPECT_EQ(dialogs.Messages.size(), ja ? 1 : 0);  // "Flugbuch überprüft."
+        starte();
+        EXPECT_EQ(gefragt(), 1);
+        // A logbook that counts as unchecked again (an older one put back) is asked for again.
+        {
+            TDataPriv db(root.File(QStringLiteral("Data")));
+            db.SetVersion(0);
+        }
+        dialogs.Answer(false);
+        starte();
+        EXPECT_EQ(gefragt(), 2);
     }
 }
 
@@ -288,6 +326,36 @@ TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
     EndProgram();
 }
 
+namespace {
+
+// Starts on the root with the shared files of the folder given; the messages
+// shown, as "caption: message".
+QStringList StartWithShare(const QString& share, bool& gestartet)
+{
+    const QByteArray vorher = qgetenv("TARVOLIN_SHARE");
+    qputenv("TARVOLIN_SHARE", share.toUtf8());
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);
+    int rc = -1;
+    gestartet = true;
+    EXPECT_NO_THROW(gestartet = StartProgram(rc, {&dialogs, [] { return false; }}));
+    if (vorher.isNull())
+        qunsetenv("TARVOLIN_SHARE");
+    else
+        qputenv("TARVOLIN_SHARE", vorher);
+    EXPECT_EQ(rc != 0, !gestartet);
+    EXPECT_EQ(Mainform != nullptr, gestartet);
+    EndProgram();
+    EXPECT_EQ(DataPriv, nullptr);
+    EXPECT_EQ(Datacom, nullptr);
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption + QStringLiteral(": ") + m.message;
+    return meldungen;
+}
+
+}  // namespace
+
 TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
 {
     // The shipped file missing or no database, or the laid-out copy damaged:
@@ -299,34 +367,77 @@ TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
         tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
         const QString share = root.File(QStringLiteral("share"));
         QDir().mkpath(share);
-        if (fall == Fall::VorlageKaputt)
+        QString datei = root.File(QStringLiteral("Data/tarvcomm.s3db"));
+        QString ursache = QStringLiteral("Datenbank nicht gefunden\n");
+        if (fall == Fall::VorlageKaputt) {
             root.Write(QStringLiteral("share/tarvcomm.s3db"), QByteArray(4096, 'x'));
-        if (fall == Fall::KopieKaputt)
+            datei = root.File(QStringLiteral("share/tarvcomm.s3db"));
+            ursache = QStringLiteral("Die Datenbank ist beschädigt!\n");
+        }
+        if (fall == Fall::KopieKaputt) {
             root.Write(QStringLiteral("Data/tarvcomm.s3db"), QByteArray(4096, 'x'));
-        const QByteArray vorher = qgetenv("TARVOLIN_SHARE");
-        qputenv("TARVOLIN_SHARE", share.toUtf8());
-        tarv::test::ScriptedDialogs dialogs;
-        dialogs.Answer(false);
-        int rc = 0;
+            ursache = QStringLiteral("Die Datenbank ist beschädigt!\n");
+        }
         bool gestartet = true;
-        EXPECT_NO_THROW(gestartet = StartProgram(rc, {&dialogs, [] { return false; }}));
-        if (vorher.isNull())
-            qunsetenv("TARVOLIN_SHARE");
-        else
-            qputenv("TARVOLIN_SHARE", vorher);
+        const QStringList meldungen = StartWithShare(share, gestartet);
         EXPECT_FALSE(gestartet);
-        EXPECT_NE(rc, 0);
-        EXPECT_EQ(Mainform, nullptr);
-        QStringList meldungen;
-        for (const auto& m : dialogs.Messages)
-            meldungen << m.caption + QStringLiteral(": ") + m.message;
         ASSERT_FALSE(meldungen.isEmpty());
-        EXPECT_TRUE(meldungen.last().contains(root.File(QStringLiteral("Data/tarvcomm.s3db"))))
+        EXPECT_TRUE(meldungen.last().startsWith(QStringLiteral("Common: ")));
+        EXPECT_TRUE(meldungen.last().contains(datei) && meldungen.last().contains(ursache))
             << meldungen.join(QLatin1Char('\n')).toStdString();
-        EndProgram();
-        EXPECT_EQ(DataPriv, nullptr);
-        EXPECT_EQ(Datacom, nullptr);
+        // The copy in the Data folder is the user's (layovers): a damaged one stays.
+        EXPECT_EQ(QFileInfo::exists(root.File(QStringLiteral("Data/tarvcomm.s3db"))), fall == Fall::KopieKaputt);
     }
+}
+
+// A damaged shipped file is not laid out into the Data folder, and it is said
+// so; once it is replaced by a sound one, the next start lays that out and runs.
+TEST(Startup, ADamagedShippedCommonDatabaseIsNotLaidOutAndARepairedOneStarts)
+{
+    const QString geliefert = tarv::SharedFile(QStringLiteral("tarvcomm.s3db"));
+    ASSERT_TRUE(QFileInfo::exists(geliefert)) << geliefert.toStdString();
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    const QString share = root.File(QStringLiteral("share"));
+    QDir().mkpath(share);
+    const QString vorlage = root.File(QStringLiteral("share/tarvcomm.s3db"));
+    const QString kopie = root.File(QStringLiteral("Data/tarvcomm.s3db"));
+
+    struct Case {
+        const char* was;
+        QByteArray inhalt;
+        const char* ursache;
+    };
+    QFile gut(geliefert);
+    ASSERT_TRUE(gut.open(QIODevice::ReadOnly));
+    const QByteArray gutInhalt = gut.readAll();
+    const QList<Case> faelle = {
+        {"no database", QByteArray(4096, 'x'), "keine SQLite-Datenbank"},
+        {"cut short", gutInhalt.left(8192), ""},
+        {"empty file", QByteArray(), "keine SQLite-Datenbank"},
+    };
+    for (const Case& c : faelle) {
+        SCOPED_TRACE(c.was);
+        QFile::remove(vorlage);
+        root.Write(QStringLiteral("share/tarvcomm.s3db"), c.inhalt);
+        bool gestartet = true;
+        const QStringList meldungen = StartWithShare(share, gestartet);
+        EXPECT_FALSE(gestartet);
+        ASSERT_EQ(meldungen.size(), 1);
+        EXPECT_TRUE(meldungen.first().startsWith(QStringLiteral("Common: Die Datenbank ist beschädigt!\nDatabase=") +
+                                                 vorlage + QStringLiteral("\n")))
+            << meldungen.first().toStdString();
+        EXPECT_TRUE(meldungen.first().contains(QString::fromUtf8(c.ursache))) << meldungen.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(kopie));
+        EXPECT_FALSE(QFileInfo::exists(kopie + QStringLiteral(".part")));
+    }
+
+    QFile::remove(vorlage);
+    ASSERT_TRUE(QFile::copy(geliefert, vorlage));
+    bool gestartet = false;
+    EXPECT_EQ(StartWithShare(share, gestartet), QStringList());
+    EXPECT_TRUE(gestartet);
+    EXPECT_TRUE(QFileInfo::exists(kopie));
 }
 
 TEST(Startup, ASecondStartOnTheSameRootHandsOverAndEnds)

@@ -358,6 +358,51 @@ TEST_F(EditorDbTest, TypedFlightIsCompletedStoredAndCounted)
     EXPECT_EQ(rebuilds.size(), 1);
 }
 
+// A leg whose take-off is typed and whose landing is not yet gets no landing and
+// no block time, in the grid, in the totals and in the stored month; the landing
+// typed later completes it. A landing at midnight is a landing.
+TEST_F(EditorDbTest, ATakeOffWithoutLandingMakesUpNoBlockTime)
+{
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel m;
+    const auto lies = [&] { m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1)); };
+    lies();
+    TFlugbuchEditor ed(&m, &vm);
+    const int tag = DayRow(m, "07.05.24 Di");
+    ASSERT_GT(tag, 0);
+    int R = ed.EinfuegenFlug(tag);
+    ed.EditorDataToGrid(1, R, "123");  // planned 07:55 to 08:55
+    ed.EditorDataToGrid(8, R, "08");
+    EXPECT_EQ(m.Cell(8, R).Text, "08:08");
+    EXPECT_EQ(m.Cell(9, R).Text, "");
+    EXPECT_EQ(m.Cell(11, R).Text, "");
+    EXPECT_EQ(m.gesFlugZText(), "");
+    EXPECT_EQ(m.GetFlugRow(R)->Flugzeit(), 0);
+    ASSERT_TRUE(vm.Save());
+    // Stored with its take-off; a landing left open reads back as open.
+    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH123|FRA|MUC|07:55:00|08:55:00|08:08:00|08:08:00|0||"});
+    lies();
+    R = tag + 1;
+    ASSERT_NE(m.GetFlugRow(R), nullptr);
+    EXPECT_EQ(m.Cell(8, R).Text, "08:08");
+    EXPECT_EQ(m.Cell(9, R).Text, "");
+    EXPECT_EQ(m.Cell(11, R).Text, "");
+    EXPECT_EQ(m.gesFlugZText(), "");
+
+    struct Case {
+        const char* typed;
+        const char* landing;
+        const char* block;
+    };
+    for (const Case& c : {Case{"10", "09:10", "01:02"}, Case{"0000", "00:00", "15:52"}, Case{"", "", ""}}) {
+        SCOPED_TRACE(c.typed);
+        ed.EditorDataToGrid(9, R, QString::fromLatin1(c.typed));
+        EXPECT_EQ(m.Cell(9, R).Text, c.landing);
+        EXPECT_EQ(m.Cell(11, R).Text, c.block);
+        EXPECT_EQ(m.gesFlugZText(), c.block);
+    }
+}
+
 TEST_F(EditorDbTest, DeletingALegRenumbersTheOthers)
 {
     TFlugbuchViewModel vm;
@@ -799,7 +844,7 @@ TEST_F(EditorDbTest, TypedTimesAndAirportsAreCheckedBeforeTheyAreTaken)
         {8, "25:00", -1, "", "", "\"25:00\" ist keine Uhrzeit"},
         {3, "6x", -1, "06:00", "", "\"Plan Ab\" am 03.05.24, LH401: \"6x\""},
         {16, "1:2:3", -1, "", "", "\"PIC\""},
-        {8, "0605", -1, "06:05", "17:55", ""},  // An still empty (00:00): not checked yet
+        {8, "0605", -1, "06:05", "", ""},  // An still empty: no landing, no block time yet
         {9, "0650", -1, "06:50", "00:45", ""},
         // Landing before the take-off: 23 hours, asked; No restores the landing.
         {9, "0555", 0, "06:50", "00:45", "Die Blockzeit wäre 23:50 Stunden (\"An\" am 03.05.24, LH401)"},

@@ -184,7 +184,8 @@ TEST_F(MonthChangeTest, OneQuestionOneSaveThenTheMonthChosen)
                         << (dialogs.Messages.isEmpty() ? "" : dialogs.Messages[0].message.toStdString());
                     EXPECT_FALSE(page.ViewModel()->Modified());
                     if (ja) {
-                        EXPECT_EQ(Stored(), (QStringList{"1|LH401|00:00:00|00:00:00", "2|LH402|08:10:00|00:00:00"}));
+                        // The landing is not typed yet: it is kept at the take-off, no block time.
+                        EXPECT_EQ(Stored(), (QStringList{"1|LH401|00:00:00|00:00:00", "2|LH402|08:10:00|08:10:00"}));
                         // Rebuilt once, from the month saved.
                         EXPECT_EQ(rebuilds, QList<TDateTime>{EncodeDate(2024, 5, 1)});
                     } else {
@@ -201,9 +202,10 @@ TEST_F(MonthChangeTest, OneQuestionOneSaveThenTheMonthChosen)
                     EXPECT_GT(Bars(chart), 0);
                     EXPECT_EQ(Bars(chart), chart.ViewModel()->UmlaufList()->Count());
                 }
-                // The stored state for the next case: LH402's off-block time cleared.
+                // The stored state for the next case: LH402's actual times cleared.
                 QSqlQuery q(priv->Connection());
-                ASSERT_TRUE(q.exec("update flugdat set IstAb = '00:00:00' where Tag = '2024-05-03'"));
+                ASSERT_TRUE(
+                    q.exec("update flugdat set IstAb = '00:00:00', IstAn = '00:00:00' where Tag = '2024-05-03'"));
             }
 }
 

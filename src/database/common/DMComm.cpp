@@ -33,6 +33,36 @@ const TCommonTable& TableDef(const QString& name)
     throw EDatabaseError(name);
 }
 
+// Why a copy of the shipped database cannot serve: empty when it is an SQLite
+// database whose pages pass the quick check and which holds the airports.
+QString CheckCommonCopy(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("keine SQLite-Datenbank");
+    f.close();
+    const QString connection = QStringLiteral("tarvcommcheck");
+    QString problem;
+    try {
+        QSqlDatabase db = OpenSqlite(connection, file);
+        TQuery qry(db);
+        qry.Add(QStringLiteral("PRAGMA quick_check"));
+        qry.Open();
+        const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
+        qry.Close();
+        if (check != QLatin1String("ok"))
+            problem = check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
+        else if (!TableExists(db, QStringLiteral("airports")))
+            problem = QStringLiteral("keine Tabelle airports");
+    } catch (const std::exception& e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    CloseConnection(connection);
+    return problem;
+}
+
 }  // namespace
 
 bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile)
@@ -47,6 +77,14 @@ bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile)
     if (!QFile::copy(seedFile, part))
         return false;
     QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A damaged shipped file never takes the place of the Data folder's copy: every
+    // later start would fail on it, even after the shipped file is repaired.
+    const QString problem = CheckCommonCopy(part);
+    if (!problem.isEmpty()) {
+        QFile::remove(part);
+        throw ECommonSeedDamaged(QStringLiteral("Die Datenbank ist beschädigt!\nDatabase=") + seedFile +
+                                 QStringLiteral("\n") + problem);
+    }
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
         return QFileInfo::exists(target);
@@ -103,14 +141,25 @@ bool TDatacom::ConnectDatabase()
         FDConnCom = OpenSqlite(QString::fromLatin1(ConnectionName), DatabaseFile());
         FDConnComAfterConnect();
         return true;
+    } catch (const ECommonSeedDamaged& e) {
+        qCWarning(lcDb).noquote() << DatabaseFile() << "not laid out:" << e.Message();
+        ShowInfo(e.Message(), QStringLiteral("Common"));
+        return false;
     } catch (const std::exception& e) {
         if (FDConnCom.isValid() && FDConnCom.isOpen())
             FDConnCom.close();
         const QString cause = QString::fromUtf8(e.what());
         qCWarning(lcDb).noquote() << DatabaseFile() << "not opened:" << cause;
-        ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile() +
-                     (cause == DatabaseFile() ? QString() : QStringLiteral("\n") + cause),
-                 QStringLiteral("Common"));
+        // A file that is there and readable but no sound database is not "not found".
+        const QString damage = QFileInfo(DatabaseFile()).isReadable() ? CheckCommonCopy(DatabaseFile()) : QString();
+        if (!damage.isEmpty())
+            ShowInfo(QStringLiteral("Die Datenbank ist beschädigt!\nDatabase=") + DatabaseFile() +
+                         QStringLiteral("\n") + damage,
+                     QStringLiteral("Common"));
+        else
+            ShowInfo(QStringLiteral("Datenbank nicht gefunden\nDatabase=") + DatabaseFile() +
+                         (cause == DatabaseFile() ? QString() : QStringLiteral("\n") + cause),
+                     QStringLiteral("Common"));
         return false;
     }
 }

@@ -61,8 +61,16 @@ private:
     std::unique_ptr<tarv::db::TQuery> FCommQry;
 };
 
+// The shipped database is no sound database; its message names the file and why.
+class ECommonSeedDamaged : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // Copies the shipped database into the Data folder when the file is not there
-// (written beside it and renamed into place). True when the file exists afterwards.
+// (written beside it, checked, and renamed into place only when sound). True when
+// the file exists afterwards, False when there is nothing to copy; a damaged
+// shipped file raises ECommonSeedDamaged and leaves nothing behind.
 bool LayOutCommonDatabase(const QString& dataDir, const QString& seedFile);
 
 extern TDatacom* Datacom;

@@ -231,6 +231,11 @@ TDateTime TFlugbuchitem::Flugzeit() const
     }
 }
 
+bool TFlugbuchitem::OhneLandezeit() const
+{
+    return fIst->UTCStart() != 0 && fIst->Diff() == 0;
+}
+
 TDateTime TFlugbuchitem::FlugzeitGeschaetzt() const
 {
     if (KeinFlugZeit())

@@ -143,6 +143,9 @@ public:
     // As Flugzeit, with the planned duration when no actual one is there; 0 for
     // a deadhead leg.
     TDateTime FlugzeitGeschaetzt() const;
+    // Only the actual take-off is known, the landing not yet: the actual span
+    // is kept at the take-off with no length, so no block time is made up.
+    bool OhneLandezeit() const;
     TDateTime FlugzeitPlanned() const;
     TDateTime MTVStart() const;
     TDateTime MTVEnde() const;

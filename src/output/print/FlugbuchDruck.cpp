@@ -308,7 +308,7 @@ void TFlugbuchDruck::DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y,
             return hatIst || MinutenDesTages(t) != 0 ? text : QString();
         };
         c.TextOut(s.IstAb, y, zeit(f.Ist()->UTCStart()));
-        c.TextOut(s.IstAn, y, zeit(f.Ist()->UTCEnde()));
+        c.TextOut(s.IstAn, y, f.OhneLandezeit() ? QString() : zeit(f.Ist()->UTCEnde()));
     }
     if (s.Nach >= 0)
         c.TextOut(s.Nach, y, f.Nach());

@@ -231,11 +231,15 @@ void TMainform::FormCreate()
     ViewModel()->BindPropertyDatetime(QStringLiteral("AktMonth"), FMonatEdit, QStringLiteral("text"),
                                       QStringLiteral("mmmm yyyy"));
 
-    // 4. A logbook of an older version is checked once.
+    // 4. A logbook of an older version is offered the check once. Declined, the
+    // question is not repeated at every start: the logbook counts as offered,
+    // and the check stays at hand in the menu.
     if (DataPriv && DataPriv->Version() < 1) {
         if (StartInfoForm)
             StartInfoForm->hide();
         ViewModel()->FlugbuchPruefen();
+        if (DataPriv->Version() < 1)
+            DataPriv->SetVersion(1);
     }
 
     // 5 - 7

@@ -102,6 +102,29 @@ TEST_F(DMCommTest, WithoutFileAndSeedItReportsInsteadOfCreatingAnEmptyFile)
               QStringLiteral("Datenbank nicht gefunden\nDatabase=") + root.File(QStringLiteral("Data/tarvcomm.s3db")));
 }
 
+TEST_F(DMCommTest, ADamagedSeedIsNotLaidOutAndARepairedOneIs)
+{
+    const QString seed = root.Write(QStringLiteral("seed.s3db"), QByteArray(4096, 'x'));
+    const QString copy = root.File(QStringLiteral("Data/tarvcomm.s3db"));
+    {
+        TDatacom com(root.File(QStringLiteral("Data")), seed);
+        EXPECT_FALSE(com.Connected());
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".part")));
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Common"));
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Die Datenbank ist beschädigt!\nDatabase=") + seed +
+                                               QStringLiteral("\nkeine SQLite-Datenbank"));
+
+    ASSERT_TRUE(QFile::remove(seed));
+    ASSERT_EQ(WriteSeed(root, false), seed);
+    TDatacom com(root.File(QStringLiteral("Data")), seed);
+    EXPECT_TRUE(com.Connected());
+    EXPECT_TRUE(com.IsMusterVorhanden(QStringLiteral("A320")));
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+}
+
 TEST_F(DMCommTest, LookUps)
 {
     TDatacom com(root.File(QStringLiteral("Data")), WriteSeed(root, false));
