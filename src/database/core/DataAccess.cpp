@@ -246,9 +246,13 @@ QString CacheKey(const QSqlDatabase& db, const QString& table)
 // ---- statements kept prepared ------------------------------------------------------
 
 // A prepared statement and the parameter names it uses (lower case, with colon).
+// With the field names of its last result, which the next query of the text
+// keeps when its result has the same.
 struct TPrepared {
     std::unique_ptr<QSqlQuery> Stmt;
     QStringList Params;
+    QStringList Names;
+    QHash<QString, int> Exact, Folded;
 };
 
 // Statements a query has finished with, kept per connection and text for the next
@@ -620,7 +624,9 @@ TQuery::TQuery(QSqlDatabase db) : FDb(std::move(db)) {}
 TQuery::~TQuery()
 {
     if (FStmt)
-        Statements().Give(FDb, FStmtText, {std::move(FStmt), std::move(FStmtParams)});
+        Statements().Give(
+            FDb, FStmtText,
+            {std::move(FStmt), std::move(FStmtParams), std::move(FNames), std::move(FExact), std::move(FFolded)});
 }
 
 void TQuery::Clear()
@@ -713,13 +719,21 @@ void TQuery::Run(bool select, bool forward)
         // The last text's statement goes back for another query; one of this
         // text that another query finished with is taken.
         if (FStmt)
-            Statements().Give(FDb, FStmtText, {std::move(FStmt), std::move(FStmtParams)});
+            Statements().Give(
+                FDb, FStmtText,
+                {std::move(FStmt), std::move(FStmtParams), std::move(namen), std::move(exact), std::move(gefaltet)});
         FStmtText.clear();
+        namen.clear();
+        exact.clear();
+        gefaltet.clear();
         TPrepared kept = Statements().Take(FDb, text);
         if (kept.Stmt) {
             FStmt = std::move(kept.Stmt);
             FStmtParams = std::move(kept.Params);
             FStmtText = text;
+            namen = std::move(kept.Names);
+            exact = std::move(kept.Exact);
+            gefaltet = std::move(kept.Folded);
             reuse = true;
         }
     }
