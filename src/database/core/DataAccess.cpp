@@ -287,7 +287,8 @@ public:
     // Back after use; dropped when the pool is full.
     void Give(const QSqlDatabase& db, const QString& text, TPrepared aPrepared)
     {
-        if (!aPrepared.Stmt || !db.isValid())
+        // A statement of a closed connection is finalized and stays out.
+        if (!aPrepared.Stmt || !db.isValid() || !db.isOpen())
             return;
         aPrepared.Stmt->finish();
         QMutexLocker lock(&FLock);
@@ -345,8 +346,9 @@ private:
 
 TStatementPool& Statements()
 {
-    static TStatementPool pool;
-    return pool;
+    // Never destroyed: a query may end after the static objects of the program.
+    static TStatementPool* const pool = new TStatementPool;
+    return *pool;
 }
 
 EDatabaseError ErrorOf(const QString& what, const QSqlError& error)

@@ -45,7 +45,7 @@ int XmlNesting(const QByteArray& aXml, int aLimit)
     int deepest = 0;
     qsizetype i = 0;
     while ((i = aXml.indexOf('<', i)) >= 0) {
-        const QByteArray head = aXml.mid(i, 9);
+        const QByteArrayView head = QByteArrayView(aXml).sliced(i, qMin<qsizetype>(9, aXml.size() - i));
         if (head.startsWith("<!--")) {
             i = skipTo(i + 4, "-->");
         } else if (head.startsWith("<![CDATA[")) {
