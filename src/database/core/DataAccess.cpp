@@ -12,8 +12,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QTime>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace tarv::db {
 
@@ -248,6 +251,114 @@ QString CacheKey(const QSqlDatabase& db, const QString& table)
     return db.connectionName() + QLatin1Char('\x1f') + db.databaseName() + QLatin1Char('\x1f') + table.toLower();
 }
 
+// ---- statements kept prepared ------------------------------------------------------
+
+// A prepared statement and the parameter names it uses (lower case, with colon).
+// With the field names of its last result, which the next query of the text
+// keeps when its result has the same.
+struct TPrepared {
+    std::unique_ptr<QSqlQuery> Stmt;
+    QStringList Params;
+    QStringList Names;
+    QHash<QString, int> Exact, Folded;
+};
+
+// Statements a query has finished with, kept per connection and text for the next
+// query of the same text: SQLite parses and plans a text once per connection.
+// A statement is used by one query at a time and only on its connection's thread;
+// it is dropped with its connection's column information (ForgetColumns, called
+// when a connection opens, closes or changes its schema).
+class TStatementPool {
+public:
+    // A statement of this text for this connection, or none.
+    TPrepared Take(const QSqlDatabase& db, const QString& text)
+    {
+        const QString key = KeyOf(db) + text;
+        TPrepared found;
+        {
+            QMutexLocker lock(&FLock);
+            auto it = FStmts.find(key);
+            if (it == FStmts.end() || it->second.empty())
+                return {};
+            found = std::move(it->second.back());
+            it->second.pop_back();
+            if (it->second.empty())
+                FStmts.erase(it);
+            --FCount;
+        }
+        // A statement whose connection was closed meanwhile is finalized: it is dropped.
+        if (found.Stmt->driver() != db.driver() || !db.isOpen() || !IsLive(*found.Stmt))
+            return {};
+        return found;
+    }
+
+    // Back after use; dropped when the pool is full.
+    void Give(const QSqlDatabase& db, const QString& text, TPrepared aPrepared)
+    {
+        // A statement of a closed connection is finalized and stays out.
+        if (!aPrepared.Stmt || !db.isValid() || !db.isOpen())
+            return;
+        aPrepared.Stmt->finish();
+        QMutexLocker lock(&FLock);
+        auto& list = FStmts[KeyOf(db) + text];
+        if (FCount >= kMaxStatements || list.size() >= kMaxPerText)
+            return;  // the statement is finalized on return, on this thread
+        list.push_back(std::move(aPrepared));
+        ++FCount;
+    }
+
+    // Drops the statements of a connection (finalized on the calling thread,
+    // which owns the connection).
+    void Forget(const QSqlDatabase& db)
+    {
+        const QString prefix = db.connectionName() + QLatin1Char('\x1f');
+        std::vector<TPrepared> dropped;
+        {
+            QMutexLocker lock(&FLock);
+            for (auto it = FStmts.begin(); it != FStmts.end();) {
+                if (it->first.startsWith(prefix)) {
+                    FCount -= static_cast<qsizetype>(it->second.size());
+                    for (auto& p : it->second)
+                        dropped.push_back(std::move(p));
+                    it = FStmts.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr qsizetype kMaxStatements = 256;
+    static constexpr size_t kMaxPerText = 4;
+
+    static QString KeyOf(const QSqlDatabase& db)
+    {
+        return db.connectionName() + QLatin1Char('\x1f') + db.databaseName() + QLatin1Char('\x1f');
+    }
+
+    // The SQLite statement beneath is still there (closing a connection finalizes them).
+    static bool IsLive(const QSqlQuery& q)
+    {
+        if (!q.result())
+            return false;
+        const QVariant h = q.result()->handle();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 &&
+               *static_cast<void* const*>(h.constData()) != nullptr;
+    }
+
+    QMutex FLock;
+    std::unordered_map<QString, std::vector<TPrepared>> FStmts;
+    qsizetype FCount = 0;
+};
+
+TStatementPool& Statements()
+{
+    // Never destroyed: a query may end after the static objects of the program.
+    static TStatementPool* const pool = new TStatementPool;
+    return *pool;
+}
+
 EDatabaseError ErrorOf(const QString& what, const QSqlError& error)
 {
     return EDatabaseError(what + QStringLiteral(": ") + error.text());
@@ -326,6 +437,7 @@ bool FieldExists(const QSqlDatabase& db, const QString& table, const QString& fi
 
 void ForgetColumns(const QSqlDatabase& db)
 {
+    Statements().Forget(db);
     const QString prefix = db.connectionName() + QLatin1Char('\x1f');
     QMutexLocker lock(&CacheMutex());
     for (auto it = ColumnCache().begin(); it != ColumnCache().end();) {
@@ -519,7 +631,13 @@ void CloseConnection(const QString& connectionName)
 
 TQuery::TQuery(QSqlDatabase db) : FDb(std::move(db)) {}
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+    if (FStmt)
+        Statements().Give(
+            FDb, FStmtText,
+            {std::move(FStmt), std::move(FStmtParams), std::move(FNames), std::move(FExact), std::move(FFolded)});
+}
 
 void TQuery::Clear()
 {
@@ -607,6 +725,28 @@ void TQuery::Run(bool select, bool forward)
     // parameter it uses has a value now; a statement that stopped working (its
     // connection was closed and opened again) is prepared anew.
     bool reuse = FStmt && FStmtText == text;
+    if (!reuse) {
+        // The last text's statement goes back for another query; one of this
+        // text that another query finished with is taken.
+        if (FStmt)
+            Statements().Give(
+                FDb, FStmtText,
+                {std::move(FStmt), std::move(FStmtParams), std::move(namen), std::move(exact), std::move(gefaltet)});
+        FStmtText.clear();
+        namen.clear();
+        exact.clear();
+        gefaltet.clear();
+        TPrepared kept = Statements().Take(FDb, text);
+        if (kept.Stmt) {
+            FStmt = std::move(kept.Stmt);
+            FStmtParams = std::move(kept.Params);
+            FStmtText = text;
+            namen = std::move(kept.Names);
+            exact = std::move(kept.Exact);
+            gefaltet = std::move(kept.Folded);
+            reuse = true;
+        }
+    }
     for (;;) {
         if (!reuse) {
             FStmt = std::make_unique<QSqlQuery>(FDb);
@@ -813,15 +953,12 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
         marks << QStringLiteral(":v%1").arg(i);
         binds << ToColumnValue(c, values[i].second);
     }
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (!q.prepare(sql))
-        throw ErrorOf(sql, q.lastError());
+    TQuery q(db);
+    q.Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(QStringLiteral(":v%1").arg(i), binds[i]);
-    if (!q.exec())
-        throw ErrorOf(sql, q.lastError());
+        q.ParamByName(marks.at(i), binds[i]);
+    q.ExecSQL();
 }
 
 TInsertQuery::TInsertQuery(const QSqlDatabase& db, const QString& table, const QStringList& fields)
@@ -869,16 +1006,14 @@ int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues&
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(QuoteIdent(table), sets.join(QLatin1Char(',')));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw ErrorOf(sql, q.lastError());
+    TQuery q(db);
+    q.Add(sql);
     for (const auto& b : binds)
-        q.bindValue(b.first, b.second);
+        q.ParamByName(b.first, b.second);
     for (int i = 0; i < keyBinds.size(); ++i)
-        q.bindValue(QStringLiteral(":k%1").arg(i), keyBinds[i]);
-    if (!q.exec())
-        throw ErrorOf(sql, q.lastError());
-    return q.numRowsAffected();
+        q.ParamByName(QStringLiteral(":k%1").arg(i), keyBinds[i]);
+    q.ExecSQL();
+    return q.RowsAffected();
 }
 
 bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& keys, const TFieldValues& values)
@@ -887,16 +1022,17 @@ bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
     int n = 0;
     QList<QVariant> keyBinds;
     const QString where = KeyCondition(columns, table, keys, n, keyBinds);
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdent(table), where);
-    if (!q.prepare(sql))
-        throw ErrorOf(sql, q.lastError());
-    for (int i = 0; i < keyBinds.size(); ++i)
-        q.bindValue(QStringLiteral(":k%1").arg(i), keyBinds[i]);
-    if (!q.exec() || !q.next())
-        throw ErrorOf(sql, q.lastError());
-    const bool exists = q.value(0).toInt() > 0;
-    q.finish();
+    bool exists = false;
+    {
+        TQuery q(db);
+        q.Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdent(table), where));
+        for (int i = 0; i < keyBinds.size(); ++i)
+            q.ParamByName(QStringLiteral(":k%1").arg(i), keyBinds[i]);
+        q.Open();
+        if (q.Eof())
+            throw EDatabaseError(q.Text() + QStringLiteral(": keine Zeile"));
+        exists = q.Field(0).toInt() > 0;
+    }
     if (exists) {
         UpdateRows(db, table, values, keys);
         return false;
@@ -922,21 +1058,23 @@ TUpsertQuery::TUpsertQuery(const QSqlDatabase& db, const QString& table, const Q
     for (int i = 0; i < keyFields.size(); ++i) {
         const auto& c = ColumnOf(columns, table, keyFields[i]);
         FKeyColumns << c;
-        where << QStringLiteral("%1 = :k%2").arg(QuoteIdent(c.Name)).arg(i);
+        FKeyMarks << QStringLiteral(":k%1").arg(i);
+        where << QuoteIdent(c.Name) + QStringLiteral(" = ") + FKeyMarks.last();
         names << QuoteIdent(c.Name);
-        marks << QStringLiteral(":k%1").arg(i);
+        marks << FKeyMarks.last();
     }
     for (int i = 0; i < valueFields.size(); ++i) {
         const auto& c = ColumnOf(columns, table, valueFields[i]);
         FValueColumns << c;
-        sets << QStringLiteral("%1 = :v%2").arg(QuoteIdent(c.Name)).arg(i);
+        FValueMarks << QStringLiteral(":v%1").arg(i);
+        sets << QuoteIdent(c.Name) + QStringLiteral(" = ") + FValueMarks.last();
         bool isKey = false;
         for (const QString& k : keyFields)
             isKey = isKey || k.compare(valueFields[i], Qt::CaseInsensitive) == 0;
         FValueIsKey << isKey;
         if (!isKey) {
             names << QuoteIdent(c.Name);
-            marks << QStringLiteral(":v%1").arg(i);
+            marks << FValueMarks.last();
         }
     }
     const QString condition = where.join(QStringLiteral(" AND "));
@@ -974,16 +1112,16 @@ bool TUpsertQuery::Upsert(const QList<QVariant>& keys, const QList<QVariant>& va
         }
     }
     for (int i = 0; i < k.size(); ++i)
-        FCount->ParamByName(QStringLiteral(":k%1").arg(i), k[i]);
+        FCount->ParamByName(FKeyMarks.at(i), k[i]);
     FCount->Open();
     const bool exists = !FCount->Eof() && FCount->Field(0).toInt() > 0;
     FCount->Close();
     TQuery& write = exists ? *FUpdate : *FInsert;
     for (int i = 0; i < k.size(); ++i)
-        write.ParamByName(QStringLiteral(":k%1").arg(i), k[i]);
+        write.ParamByName(FKeyMarks.at(i), k[i]);
     for (int i = 0; i < values.size(); ++i)
         if (exists || !FValueIsKey[i])
-            write.ParamByName(QStringLiteral(":v%1").arg(i), ToColumnValue(FValueColumns[i], values[i]));
+            write.ParamByName(FValueMarks.at(i), ToColumnValue(FValueColumns[i], values[i]));
     write.ExecSQL();
     return !exists;
 }

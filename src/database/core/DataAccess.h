@@ -232,7 +232,8 @@ private:
     QString FTable;
     QStringList FKeyFields, FValueFields;
     QList<TColumnInfo> FKeyColumns, FValueColumns;
-    QList<bool> FValueIsKey;  // per value field: one of the key fields too
+    QStringList FKeyMarks, FValueMarks;  // their parameter names, ":k0" and ":v0" on
+    QList<bool> FValueIsKey;             // per value field: one of the key fields too
     std::unique_ptr<TQuery> FCount, FUpdate, FInsert;
 };
 

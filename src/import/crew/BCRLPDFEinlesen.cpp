@@ -132,9 +132,8 @@ void TBCRLPDFEinlesen::ResetPage()
     BaseKopf = 80;
 }
 
-void TBCRLPDFEinlesen::AnalyseText(const QDomElement& aElement)
+void TBCRLPDFEinlesen::AnalyseText(const TPdfText& t)
 {
-    const TPdfText t = PdfText(aElement);
     const QString text = t.text.trimmed();
     if (text.startsWith(QLatin1String("BCRL")))
         DocumentIs = TDocument::BCRL;

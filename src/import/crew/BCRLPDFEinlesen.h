@@ -41,7 +41,7 @@ public:
 protected:
     void InitAnalyse() override;
     void ResetPage() override;
-    void AnalyseText(const QDomElement& aElement) override;
+    void AnalyseText(const TPdfText& aText) override;
 
 private:
     void Zeilenwechsel(const TPdfText& t);

@@ -6,7 +6,8 @@
 //   InitAnalyse                once, before the first page
 //   ResetPage                  before every page, and once after the last one
 //                              (a reader completes its open records there)
-//   AnalyseFont / AnalyseText  every fontspec / text element of a page
+//   AnalyseFont / AnalyseText  every fontspec / text element of a page, as read
+//                              (TPdfFont, TPdfText)
 //   SaveImports                at the end, when saving is asked for
 //
 // Text elements outside a page are never analysed. Overrides of InitAnalyse and
@@ -14,9 +15,12 @@
 
 #include "ImpFontList.h"
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
+#include <variant>
+#include <vector>
 
 // One text element of a page: position and size in the converter's page units
 // (top grows downwards), its font id and its whole text (bold and italic parts
@@ -30,10 +34,36 @@ struct TPdfText {
     QString text;
 };
 
+// A font a page declares (a fontspec element); -1 for a missing or wrong number.
+struct TPdfFont {
+    int id = -1;
+    int size = -1;
+    QString family;
+    QString color;
+    QString weight;
+    QString style;
+};
+
+// A page of the converted document: its number and its fonts and text elements
+// in document order.
+struct TPdfSeite {
+    int number = 0;
+    std::vector<std::variant<TPdfFont, TPdfText>> Teile;
+};
+using TPdfSeiten = std::vector<TPdfSeite>;
+
 // A numeric attribute; aDefault when it is missing or no number.
 int PdfAttribut(const QDomElement& aElement, const QString& aName, int aDefault = 0);
 // A text element as read by the readers.
 TPdfText PdfText(const QDomElement& aElement);
+TPdfFont PdfFont(const QDomElement& aElement);
+
+// The pages of a document: the elements "page" under its root element. Text
+// elements outside a page are left out.
+TPdfSeiten PdfSeiten(const QDomDocument& aDoc);
+// The same straight from the converter's XML, without a DOM document; what
+// LoadXMLDocument refuses raises the same EImportError.
+TPdfSeiten PdfSeiten(const QByteArray& aXml);
 
 // Two tops lie on different text rows (3 units or more apart).
 bool RowChanged(int a, int b);
@@ -56,6 +86,7 @@ public:
     virtual void Einlesen(const QString& aFile, bool aDetail, bool aShowProgress, bool aSave);
     // Analyses an already loaded document (the step after the conversion).
     void AnalyseDocument(const QDomDocument& aDoc);
+    void AnalyseDocument(TPdfSeiten aSeiten);
 
     const QString& Name() const { return FName; }
     const TImpFontList& Fonts() const { return FontList; }
@@ -63,10 +94,10 @@ public:
 protected:
     virtual void InitAnalyse();
     virtual void AnalyseDoc();
-    virtual void AnalysePage(const QDomElement& aPage);
+    virtual void AnalysePage(const TPdfSeite& aPage);
     virtual void ResetPage();
-    virtual TImpFontSpec* AnalyseFont(const QDomElement& aElement);
-    virtual void AnalyseText(const QDomElement& aElement);
+    virtual TImpFontSpec* AnalyseFont(const TPdfFont& aFont);
+    virtual void AnalyseText(const TPdfText& aText);
     virtual void SaveImports();
 
     // The progress of a shown import (a text and a position of 100).
@@ -75,7 +106,7 @@ protected:
     QString FName;
     bool FShowProgress = true;
     bool FDetail = false;
-    QDomDocument Doc;
+    TPdfSeiten Seiten;
     TImpFontList FontList;
     int Page = 0;  // number of the page being read
 };

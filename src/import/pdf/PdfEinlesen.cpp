@@ -45,7 +45,7 @@ int XmlNesting(const QByteArray& aXml, int aLimit)
     int deepest = 0;
     qsizetype i = 0;
     while ((i = aXml.indexOf('<', i)) >= 0) {
-        const QByteArray head = aXml.mid(i, 9);
+        const QByteArrayView head = QByteArrayView(aXml).sliced(i, qMin<qsizetype>(9, aXml.size() - i));
         if (head.startsWith("<!--")) {
             i = skipTo(i + 4, "-->");
         } else if (head.startsWith("<![CDATA[")) {
@@ -108,7 +108,19 @@ QStringList ConverterArguments(const QString& aPdf, const QString& aAusgabe, boo
     return args;
 }
 
-QDomDocument LoadXMLDocumentFile(const QString& aXmlFile)
+void CheckXmlNesting(const QByteArray& aXml)
+{
+    // Before the parser, which takes minutes over absurd nesting before it gives up.
+    if (XmlNesting(aXml, MaxXmlNesting) > MaxXmlNesting)
+        throw EImportError(
+            QStringLiteral("Die umgewandelte PDF-Datei ist zu tief verschachtelt (mehr als %1 Ebenen) und wird nicht "
+                           "gelesen.")
+                .arg(MaxXmlNesting));
+}
+
+namespace {
+
+QByteArray ReadXmlFile(const QString& aXmlFile)
 {
     QFile file(aXmlFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -118,17 +130,19 @@ QDomDocument LoadXMLDocumentFile(const QString& aXmlFile)
     if (file.error() != QFile::NoError)
         throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei konnte nicht gelesen werden: ") +
                            file.errorString());
-    return LoadXMLDocument(xml);
+    return xml;
+}
+
+}  // namespace
+
+QDomDocument LoadXMLDocumentFile(const QString& aXmlFile)
+{
+    return LoadXMLDocument(ReadXmlFile(aXmlFile));
 }
 
 QDomDocument LoadXMLDocument(const QByteArray& xml)
 {
-    // Before the parser, which takes minutes over absurd nesting before it gives up.
-    if (XmlNesting(xml, MaxXmlNesting) > MaxXmlNesting)
-        throw EImportError(
-            QStringLiteral("Die umgewandelte PDF-Datei ist zu tief verschachtelt (mehr als %1 Ebenen) und wird nicht "
-                           "gelesen.")
-                .arg(MaxXmlNesting));
+    CheckXmlNesting(xml);
     QDomDocument doc;
     QString fehler;
     int zeile = 0;
@@ -142,6 +156,11 @@ QDomDocument LoadXMLDocument(const QByteArray& xml)
 }
 
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
+{
+    return LoadXMLDocument(PdfXml(aPdf, aDetail));
+}
+
+QByteArray PdfXml(const QString& aPdf, bool aDetail)
 {
     const QFileInfo pdf(aPdf);
     if (!pdf.isFile() || !pdf.isReadable())
@@ -181,7 +200,7 @@ QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
     const QString xml = ausgabe + QStringLiteral(".xml");
     if (!QFileInfo::exists(xml))
         throw EImportError(QStringLiteral("Die PDF-Datei \"%1\" ergab keinen lesbaren Text.").arg(pdf.fileName()));
-    return LoadXMLDocumentFile(xml);
+    return ReadXmlFile(xml);
 }
 
 }  // namespace tarv::pdf

@@ -30,12 +30,17 @@ QStringList ConverterArguments(const QString& aPdf, const QString& aAusgabe, boo
 // refused before it is parsed.
 inline constexpr int MaxXmlNesting = 1000;
 
+// Raises EImportError when the XML nests deeper than MaxXmlNesting.
+void CheckXmlNesting(const QByteArray& aXml);
+
 // Parses the converter's XML; a malformed or too deeply nested file raises
 // EImportError. No DTD is fetched.
 QDomDocument LoadXMLDocumentFile(const QString& aXmlFile);
 // The same for the XML itself.
 QDomDocument LoadXMLDocument(const QByteArray& aXml);
 
+// Converts a PDF (the detailed form with aDetail) and returns the converter's XML.
+QByteArray PdfXml(const QString& aPdf, bool aDetail = false);
 // Converts and loads a PDF (the detailed form with aDetail).
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail = false);
 

@@ -325,9 +325,8 @@ void TNetLinePDF::AnalysePeriode(const QString& aText)
 
 // ---- texts -----------------------------------------------------------------------
 
-void TNetLinePDF::AnalyseText(const QDomElement& aElement)
+void TNetLinePDF::AnalyseText(const TPdfText& p)
 {
-    const TPdfText p = PdfText(aElement);
     const QString& t = p.text;
     const int top = p.top;
     const int left = p.left;

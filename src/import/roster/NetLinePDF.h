@@ -113,7 +113,7 @@ public:
 protected:
     void InitAnalyse() override;
     void ResetPage() override;
-    void AnalyseText(const QDomElement& aElement) override;
+    void AnalyseText(const TPdfText& aText) override;
     void SaveImports() override;
 
 private:

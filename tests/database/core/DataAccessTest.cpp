@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -28,6 +30,16 @@ protected:
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec(sql));
         return q.next() ? q.value(0) : QVariant();
+    }
+    // How many statements SQLite holds prepared on the connection.
+    int Prepared()
+    {
+        const QVariant h = db.driver()->handle();
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+            ++n;
+        return n;
     }
     tarv::test::TempRoot root;
     QSqlDatabase db;
@@ -312,4 +324,91 @@ TEST(DataAccessWriting, StoredFormsPassAndNearFormsAreBroughtIntoThem)
         EXPECT_EQ(ToColumnValue(*c.column, QString::fromLatin1(c.given)).toString(), QString::fromLatin1(c.stored));
     }
     EXPECT_TRUE(ToColumnValue(date, QStringLiteral("  ")).isNull());
+}
+
+// A query of a text run before on the connection takes the statement prepared
+// then: many short-lived queries of one text keep one statement, two of them at
+// once each have their own, and the statements kept stay bounded.
+TEST_F(DataAccessTest, QueriesOfOneTextShareTheirPreparedStatement)
+{
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins'), (2, 'zwei')"));
+    const QString text = QStringLiteral("select Name from t where Id = :pid");
+    const int before = Prepared();
+    for (int i = 0; i < 50; ++i) {
+        TQuery q(db);
+        q.Add(text);
+        q.ParamByName(QStringLiteral("pid"), i % 2 + 1);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.AsString(QStringLiteral("Name")), i % 2 ? QStringLiteral("zwei") : QStringLiteral("eins"));
+    }
+    EXPECT_EQ(Prepared(), before + 1);
+
+    {
+        TQuery a(db), b(db);
+        a.Add(text);
+        b.Add(text);
+        a.ParamByName(QStringLiteral("pid"), 1);
+        b.ParamByName(QStringLiteral("pid"), 2);
+        a.OpenForward();
+        b.OpenForward();
+        EXPECT_EQ(a.AsString(QStringLiteral("Name")), QStringLiteral("eins"));
+        EXPECT_EQ(b.AsString(QStringLiteral("Name")), QStringLiteral("zwei"));
+    }
+    // Rows written through the general helpers take kept statements too.
+    for (int id = 10; id < 60; ++id)
+        UpsertRow(db, QStringLiteral("t"), {{QStringLiteral("Id"), id}},
+                  {{QStringLiteral("Name"), QStringLiteral("x")}});
+    EXPECT_LE(Prepared(), before + 6);
+
+    for (int i = 0; i < 400; ++i) {
+        TQuery q(db);
+        q.Add(QStringLiteral("select %1 from t where Id = 1").arg(i));
+        q.Open();
+    }
+    EXPECT_LE(Prepared(), before + 260);
+
+    // A read of every row after all that: the kept statements hold no lock.
+    QSqlDatabase other = OpenSqlite(QStringLiteral("test_access_2"), root.File(QStringLiteral("a.s3db")));
+    ExecSQL(other, QStringLiteral("INSERT INTO t (Id, Name) VALUES (99, 'neun')"));
+    other = QSqlDatabase();
+    CloseConnection(QStringLiteral("test_access_2"));
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 53);
+}
+
+// A kept statement never outlives what it was prepared for: a connection closed
+// and opened again, opened on another file, or a table made anew with other
+// columns give the results a newly prepared statement gives.
+TEST_F(DataAccessTest, KeptStatementsFollowTheirConnectionAndSchema)
+{
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins')"));
+    const auto read = [this](const QString& text) {
+        TQuery q(db);
+        q.Add(text);
+        q.ParamByName(QStringLiteral("pid"), 1);
+        q.Open();
+        QStringList out;
+        for (const QString& f : q.FieldNames())
+            out << f + QLatin1Char('=') + q.AsString(f);
+        return out.join(QLatin1Char(','));
+    };
+    const QString all = QStringLiteral("select * from t where Id = :pid");
+    const QString name = QStringLiteral("select Name from t where Id = :pid");
+    EXPECT_TRUE(read(all).startsWith(QStringLiteral("Id=1,Name=eins,Tag=")));
+    EXPECT_EQ(read(name), QStringLiteral("Name=eins"));
+
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(read(name), QStringLiteral("Name=eins"));
+
+    ExecSQL(db, QStringLiteral("DROP TABLE t"));
+    ExecSQL(db, QStringLiteral("CREATE TABLE t ('Id' INTEGER, 'Name' VARCHAR(5), 'Neu' INTEGER)"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t VALUES (1, 'zwei', 7)"));
+    EXPECT_EQ(read(all), QStringLiteral("Id=1,Name=zwei,Neu=7"));
+
+    db = OpenSqlite(QStringLiteral("test_access"), root.File(QStringLiteral("b.s3db")));
+    ExecSQL(db, QStringLiteral("CREATE TABLE t ('Id' INTEGER, 'Name' VARCHAR(5))"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t VALUES (1, 'drei')"));
+    EXPECT_EQ(read(name), QStringLiteral("Name=drei"));
+    EXPECT_EQ(read(all), QStringLiteral("Id=1,Name=drei"));
 }

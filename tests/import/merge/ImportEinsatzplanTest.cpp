@@ -414,3 +414,48 @@ TEST_F(ImportEinsatzplanTest, MembersWithoutStaffNumberKeepTheirNamesAndNeverMer
               QStringList({QStringLiteral("MUELLEP4"), QStringLiteral("MUELLEP3")}));
     EXPECT_TRUE(dialogs.Messages.empty());
 }
+
+// The roster printout's writer: a crew row that cannot be written after the
+// first leg and its crew were stored undoes the whole import, legs, crews and
+// the automatic entries it cleared.
+TEST_F(ImportEinsatzplanTest, AFailingCrewWriteLeavesTheLogbookAsItWas)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    {
+        QSqlQuery q(priv->Connection());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("CREATE TRIGGER stop_crew BEFORE INSERT ON flugcrew WHEN NEW.FlugNr = "
+                                  "'LH301' AND NEW.Position = 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    }
+    auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    auto rueck = Leg("LH301", "LHR", "FRA", DT(2024, 5, 16, 11), DT(2024, 5, 16, 12, 30));
+    auto crew = CrewAusNamen({{"FO", "Mueller", "Peter"}, {"FA", "Weiss", "Joerg"}});
+    const QString vorher = Dump();
+    const QString crewVorher = Rows(QStringLiteral("select * from crew order by PkNr")).join(QLatin1Char(';'));
+    try {
+        TImportEinsatzplan::SaveLegs({{hin.get(), crew.get()}, {rueck.get(), crew.get()}}, DT(2024, 5, 13),
+                                     DT(2024, 5, 17));
+        FAIL() << "the failing write was not reported";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("disk full"))) << e.what();
+    }
+    EXPECT_EQ(Dump(), vorher);
+    EXPECT_EQ(Rows(QStringLiteral("select * from crew order by PkNr")).join(QLatin1Char(';')), crewVorher);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugcrew")), QStringList{QStringLiteral("0")});
+
+    // The statements kept from the failed import write the next one.
+    {
+        QSqlQuery q(priv->Connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER stop_crew")));
+    }
+    EXPECT_EQ(TImportEinsatzplan::SaveLegs({{hin.get(), crew.get()}, {rueck.get(), crew.get()}}, DT(2024, 5, 13),
+                                           DT(2024, 5, 17))
+                  .Geschrieben,
+              2);
+    EXPECT_EQ(Rows(QStringLiteral("select FlugNr, Position, PkNr from flugcrew where Position > 0 order by FlugNr, "
+                                  "Position")),
+              QStringList({QStringLiteral("LH300|1|MUELLEPE"), QStringLiteral("LH300|2|WEISSJO"),
+                           QStringLiteral("LH301|1|MUELLEPE"), QStringLiteral("LH301|2|WEISSJO")}));
+    EXPECT_TRUE(dialogs.Messages.empty());
+}

@@ -36,15 +36,14 @@ protected:
         TBasePDFEinlesen::ResetPage();
         Schritte << QStringLiteral("reset");
     }
-    TImpFontSpec* AnalyseFont(const QDomElement& e) override
+    TImpFontSpec* AnalyseFont(const TPdfFont& e) override
     {
         TImpFontSpec* f = TBasePDFEinlesen::AnalyseFont(e);
         Schritte << QStringLiteral("font %1").arg(f->id);
         return f;
     }
-    void AnalyseText(const QDomElement& e) override
+    void AnalyseText(const TPdfText& t) override
     {
-        const TPdfText t = PdfText(e);
         Schritte << QStringLiteral("text %1: %2").arg(Page).arg(t.text);
         Runs.append({Page, t});
     }
@@ -101,6 +100,87 @@ TEST(BasePDFEinlesen, EmptyDocumentAndMissingAttributes)
     ASSERT_EQ(r.Runs.size(), 1);
     EXPECT_EQ(r.Runs[0].second.top, 0);
     EXPECT_EQ(r.Runs[0].second.font, -1);
+}
+
+// The pages as text, to compare two readings.
+QStringList Dump(const TPdfSeiten& aSeiten)
+{
+    QStringList out;
+    for (const TPdfSeite& s : aSeiten) {
+        out << QStringLiteral("page %1").arg(s.number);
+        for (const auto& teil : s.Teile) {
+            if (const auto* f = std::get_if<TPdfFont>(&teil))
+                out << QStringLiteral("font %1 %2 [%3] [%4] [%5] [%6]")
+                           .arg(f->id)
+                           .arg(f->size)
+                           .arg(f->family, f->color, f->weight, f->style);
+            else if (const auto* t = std::get_if<TPdfText>(&teil))
+                out << QStringLiteral("text %1 %2 %3 %4 %5 [%6]")
+                           .arg(t->top)
+                           .arg(t->left)
+                           .arg(t->width)
+                           .arg(t->height)
+                           .arg(t->font)
+                           .arg(t->text);
+        }
+    }
+    return out;
+}
+
+// The converter's XML read in one pass gives the pages the DOM document gives,
+// texts with markup, blanks, entities and CDATA included, and refuses what the
+// DOM document refuses with the same message.
+TEST(BasePDFEinlesen, XmlReadInOnePassGivesWhatTheDomDocumentGives)
+{
+    PdfXmlBuilder xml;
+    xml.Page(1)
+        .Font(0, 12, QStringLiteral("Helvetica"), QStringLiteral("bold"))
+        .Text(100, 50, 80, 14, 0, QStringLiteral("<b>Duty</b> plan"))
+        .Raw(QStringLiteral("<image top=\"1\" left=\"1\" width=\"1\" height=\"1\" src=\"x.png\"/>"))
+        .Text(120, 50, 40, 12, 0, QStringLiteral("LH400"))
+        .Page(2)
+        .Font(1, 9, QStringLiteral("Times"), QString(), QStringLiteral("italic"))
+        .Text(130, 70, 20, 11, 1, QStringLiteral("FRA &amp; <i>JFK</i>"))
+        .EndPage()
+        .Raw(QStringLiteral("<text top=\"1\" left=\"1\" font=\"0\">outside</text>"));
+    const QByteArray kopf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE pdf2xml SYSTEM \"pdf2xml.dtd\">\n";
+    const QByteArray faelle[] = {
+        xml.Xml(),
+        kopf +
+            "<pdf2xml producer=\"poppler\">\n<page number=\"3\" top=\"0\">\n"
+            "<fontspec id=\" 4 \" size=\"x\" family=\"A &amp; B\" color=\"#000000\"/>\n"
+            "<text top=\"10\" left=\"-5\" width=\"7\" height=\"8\" font=\"4\"> a  b </text>\n"
+            "<text top=\"11\" font=\"4\"> </text><text top=\"12\">\xc2\xa0</text>"
+            "<text top=\"13\">&#32;</text><text top=\"14\"><![CDATA[ ]]></text>"
+            "<text top=\"15\">a<b> </b>c<!-- x --><?pi y?>d</text>"
+            "<text top=\"16\"><a href=\"u\"><b>x &lt;y&gt;</b></a> &#xe4;\xc3\xbc</text>"
+            "<page number=\"9\"><text top=\"1\">nested page</text></page>"
+            "<x:text top=\"2\">prefixed</x:text>\n</page>\n<page/></pdf2xml>\n",
+        kopf + "<pdf2xml/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE pdf2xml [<!ENTITY e \"ent\">]>"
+        "<pdf2xml><page number=\"1\"><text top=\"1\">&e;</text></page></pdf2xml>",
+        "<pdf2xml><page number=\"1\"><text top=\"1\">open</page></pdf2xml>",
+        "<pdf2xml><page number=\"1\"><text top=\"1\">&unknown;</text></page></pdf2xml>",
+        "<pdf2xml><page number=\"1\"><text top=\"1\" top=\"2\">twice</text></page></pdf2xml>",
+        "<pdf2xml><page number=\"1\"><text top=\"1\">cut",
+        "",
+    };
+    for (const QByteArray& f : faelle) {
+        QStringList dom, strom;
+        try {
+            dom = Dump(PdfSeiten(tarv::pdf::LoadXMLDocument(f)));
+        } catch (const EImportError& e) {
+            dom = QStringList{QStringLiteral("error"), e.Message()};
+        }
+        try {
+            strom = Dump(PdfSeiten(f));
+        } catch (const EImportError& e) {
+            strom = QStringList{QStringLiteral("error"), e.Message()};
+        }
+        EXPECT_EQ(strom, dom) << f.constData();
+    }
+    // A case above reads its blanks and entities as the DOM document does.
+    EXPECT_TRUE(Dump(PdfSeiten(faelle[1])).contains(QStringLiteral("text 16 0 0 0 -1 [x <y> \u00e4\u00fc]")));
 }
 
 TEST(BasePDFEinlesen, PositionHelpers)
