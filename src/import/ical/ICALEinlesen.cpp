@@ -122,7 +122,7 @@ void TIcalCrewName::SetFkt(const QString& aFkt)
     *this = TIcalCrewName(aFkt, id(), Name(), VorName());
 }
 
-QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens)
+QString TICALEinlesen::Gemeinsam(QString aText, QSet<QString>& aTexte, qsizetype aHoechstens)
 {
     if (aText.isEmpty())
         return aText;
@@ -131,23 +131,23 @@ QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qs
         return *it;
     if (aTexte.size() >= aHoechstens)
         aTexte.clear();
-    QString t = aText;
-    t.squeeze();
-    aTexte.insert(t);
-    return t;
+    // Copied only when it holds more room than text or shares it.
+    aText.squeeze();
+    aTexte.insert(aText);
+    return aText;
 }
 
-QString TICALEinlesen::Gemeinsam(const QString& aText)
+QString TICALEinlesen::Gemeinsam(QString aText)
 {
     // The summaries and crews that repeat, repeat soon (a rotation's, a few
     // months' crews); the table of a decades' roster would cost more than it saves.
-    return Gemeinsam(aText, FTexte, 4096);
+    return Gemeinsam(std::move(aText), FTexte, 4096);
 }
 
-QString TICALEinlesen::Code(const QString& aText)
+QString TICALEinlesen::Code(QString aText)
 {
     // Airports, categories and flight numbers are few even over decades.
-    return Gemeinsam(aText, FCodes, 16384);
+    return Gemeinsam(std::move(aText), FCodes, 16384);
 }
 
 void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
@@ -187,7 +187,7 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
                     id.remove(0, 1);
             }
             TIcalCrewName n(fkt, id, name, vorname);
-            n.FText = Gemeinsam(n.FText);
+            n.FText = Gemeinsam(std::move(n.FText));
             if (!aItem.crew)
                 aItem.crew.emplace();
             letzter = aItem.crew->CrewName.size();
@@ -343,7 +343,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
             QString duty = e.VSummary.PropertyValue();
             if (duty.startsWith(QLatin1String("* ")))
                 duty.remove(0, 2);
-            f->SDuty = Gemeinsam(duty);
+            f->SDuty = Gemeinsam(std::move(duty));
             f->Plan()->SetUTCStart(AlsUTC(e.VDtStart));
             if (e.VDtEnd.IsSet())
                 f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
@@ -401,8 +401,10 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     }
     FTexte.clear();
     FCodes.clear();
-    // Whole days begin at local midnight now.
-    std::stable_sort(kept.begin(), kept.end(), frueher);
+    // Whole days begin at local midnight now (a roster whose days began there
+    // already is in order: no room is taken to sort it again).
+    if (!std::is_sorted(kept.begin(), kept.end(), frueher))
+        std::stable_sort(kept.begin(), kept.end(), frueher);
     return kept;
 }
 
