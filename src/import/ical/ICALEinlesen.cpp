@@ -15,8 +15,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -120,7 +122,7 @@ void TIcalCrewName::SetFkt(const QString& aFkt)
     *this = TIcalCrewName(aFkt, id(), Name(), VorName());
 }
 
-QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens)
+QString TICALEinlesen::Gemeinsam(QString aText, QSet<QString>& aTexte, qsizetype aHoechstens)
 {
     if (aText.isEmpty())
         return aText;
@@ -129,28 +131,30 @@ QString TICALEinlesen::Gemeinsam(const QString& aText, QSet<QString>& aTexte, qs
         return *it;
     if (aTexte.size() >= aHoechstens)
         aTexte.clear();
-    QString t = aText;
-    t.squeeze();
-    aTexte.insert(t);
-    return t;
+    // Copied only when it holds more room than text or shares it.
+    aText.squeeze();
+    aTexte.insert(aText);
+    return aText;
 }
 
-QString TICALEinlesen::Gemeinsam(const QString& aText)
+QString TICALEinlesen::Gemeinsam(QString aText)
 {
     // The summaries and crews that repeat, repeat soon (a rotation's, a few
     // months' crews); the table of a decades' roster would cost more than it saves.
-    return Gemeinsam(aText, FTexte, 4096);
+    return Gemeinsam(std::move(aText), FTexte, 4096);
 }
 
-QString TICALEinlesen::Code(const QString& aText)
+QString TICALEinlesen::Code(QString aText)
 {
     // Airports, categories and flight numbers are few even over decades.
-    return Gemeinsam(aText, FCodes, 16384);
+    return Gemeinsam(std::move(aText), FCodes, 16384);
 }
 
 void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
 {
-    QString t = aItem.SInfo;
+    // Its description is all in the comment and the crew afterwards; taken over
+    // here, it is worked on in place instead of copied.
+    QString t = std::exchange(aItem.SInfo, QString());
     t = TrimControl(t.remove(QStringLiteral("Cockpit:")));
     t = TrimControl(t.remove(QStringLiteral("Cabin:")));
     t = TrimControl(t.replace(QStringLiteral("\\,"), QStringLiteral(",")));
@@ -183,7 +187,7 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
                     id.remove(0, 1);
             }
             TIcalCrewName n(fkt, id, name, vorname);
-            n.FText = Gemeinsam(n.FText);
+            n.FText = Gemeinsam(std::move(n.FText));
             if (!aItem.crew)
                 aItem.crew.emplace();
             letzter = aItem.crew->CrewName.size();
@@ -201,14 +205,15 @@ void TICALEinlesen::LeseCrew(TIcalFlug& aItem)
             aItem.Bemerkung += teil;
         }
     }
+    // The description goes before the comment's last copy is made: that copy
+    // may take its room.
+    t = QString();
     if (aItem.Bemerkung.endsWith(QChar(6)))
         aItem.Bemerkung.chop(1);
     // Kept for as long as the roster is: without the room they grew into.
     aItem.Bemerkung.squeeze();
     if (aItem.crew)
         aItem.crew->CrewName.shrink_to_fit();
-    // Its description is all in the comment and the crew now.
-    aItem.SInfo = QString();
 }
 
 void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<std::unique_ptr<TIcalFlug>>& aKept)
@@ -301,7 +306,9 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     // decades is never held as a whole. Whether the file is taken at all is
     // known at its end only; what fails on the way is raised then, in the
     // order the checks below have.
-    std::vector<std::unique_ptr<TIcalFlug>> gelesen;
+    // Block by block: the events are taken out one after the other below, and
+    // the room of those taken goes back to the read at once.
+    std::deque<std::unique_ptr<TIcalFlug>> gelesen;
     FTexte.clear();
     FCodes.clear();
     int ohneBeginn = 0;
@@ -336,7 +343,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
             QString duty = e.VSummary.PropertyValue();
             if (duty.startsWith(QLatin1String("* ")))
                 duty.remove(0, 2);
-            f->SDuty = Gemeinsam(duty);
+            f->SDuty = Gemeinsam(std::move(duty));
             f->Plan()->SetUTCStart(AlsUTC(e.VDtStart));
             if (e.VDtEnd.IsSet())
                 f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
@@ -387,12 +394,17 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     // file lists them in; equal starts keep the file's order.
     const auto frueher = [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); };
     std::stable_sort(gelesen.begin(), gelesen.end(), frueher);
-    for (auto& f : gelesen)
+    while (!gelesen.empty()) {
+        std::unique_ptr<TIcalFlug> f = std::move(gelesen.front());
+        gelesen.pop_front();
         Klassifiziere(std::move(f), kept);
-    // Whole days begin at local midnight now.
-    std::stable_sort(kept.begin(), kept.end(), frueher);
+    }
     FTexte.clear();
     FCodes.clear();
+    // Whole days begin at local midnight now (a roster whose days began there
+    // already is in order: no room is taken to sort it again).
+    if (!std::is_sorted(kept.begin(), kept.end(), frueher))
+        std::stable_sort(kept.begin(), kept.end(), frueher);
     return kept;
 }
 

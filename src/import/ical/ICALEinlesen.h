@@ -109,9 +109,10 @@ private:
     // share it instead of holding it each. Summaries and crews (Gemeinsam) and
     // codes, airports and flight numbers (Code) are kept apart: the many
     // summaries and crews of a long roster must not push the codes out.
-    QString Gemeinsam(const QString& aText);
-    QString Code(const QString& aText);
-    static QString Gemeinsam(const QString& aText, QSet<QString>& aTexte, qsizetype aHoechstens);
+    // A text of its own is kept as it is when it is new.
+    QString Gemeinsam(QString aText);
+    QString Code(QString aText);
+    static QString Gemeinsam(QString aText, QSet<QString>& aTexte, qsizetype aHoechstens);
 
     QSet<QString> FTexte;   // the shared summaries and crews of the read under way
     QSet<QString> FCodes;   // its shared codes

@@ -25,18 +25,20 @@ public:
     // The duty's values and, from another leg, its flags too.
     void Assign(const TEinsatz* Source) override;
 
-    // Designation text; a stored row whose text contains "LAY" is a layover entry.
-    QString Bez;
+    // The flags first: they fill the room the duty leaves after its leg number
+    // (entries are held by the ten thousand).
     // Deadhead: the crew member travels as a passenger.
     bool DH = false;
     // Aircraft change after this leg.
     bool ACChange = false;
-    // Airport of a night stop after this leg.
-    QString Nightstop;
     // A rest period away from base, not a leg.
     bool Layover = false;
     // A standby duty at an airport.
     bool StandbyAirport = false;
+    // Designation text; a stored row whose text contains "LAY" is a layover entry.
+    QString Bez;
+    // Airport of a night stop after this leg.
+    QString Nightstop;
 };
 
 // ---- Look-ups in the common database ----
@@ -119,16 +121,17 @@ public:
     // Frees the list held so far and takes the given one (nullptr: a new empty list).
     void SetCrewListe(TCrewList* Value);
 
+    // The texts, then the numbers and flags (no room lost between them).
     QString umlnr;           // key of the rotation (column UmlNr)
     QString Muster;          // aircraft type, "A320"
     QString KZ;              // registration, "D-AIPA"
-    int Gelandet = 0;        // landings flown by the user on this leg
-    bool LVO = false;        // low-visibility operation
-    int Typ = 0;             // duty type
-    int PIC = 0;             // minutes as pilot in command
     QString AC;              // aircraft type as an import names it; kept in memory only
     QString Spesen;          // per-diem text (column Spesen)
     QString Bemerkung;       // comment: tagged parts and free text
+    int Gelandet = 0;        // landings flown by the user on this leg
+    int Typ = 0;             // duty type
+    int PIC = 0;             // minutes as pilot in command
+    bool LVO = false;        // low-visibility operation
     bool Schaetzen = false;  // pay values from the estimated block time
 
     // ---- Whole days ----

@@ -63,7 +63,8 @@ protected:
     std::unique_ptr<TBasetime> fPlan;
     QString fVon;
     QString fNach;
-    int fLeg = 1;
     QString FFlugNr;
     TDateTime FSchichtDatum = 0;
+    // Last: the small members of the derived entries fill the room after it.
+    int fLeg = 1;
 };
