@@ -38,12 +38,8 @@ QString Printable(const QString& name)
 // Why the file is no logbook: empty when it opens and holds the logbook table.
 QString CheckDatabaseFile(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return f.errorString();
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("keine Datenbank");
-    f.close();
+    if (const QString kopf = tarv::db::SqliteHeaderProblem(file, QStringLiteral("keine Datenbank")); !kopf.isEmpty())
+        return kopf;
     const QString connection = QStringLiteral("tarvrestorecheck");
     QString problem;
     try {

@@ -37,12 +37,8 @@ const TCommonTable& TableDef(const QString& name)
 // database whose pages pass the quick check and which holds the airports.
 QString CheckCommonCopy(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return f.errorString();
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("keine SQLite-Datenbank");
-    f.close();
+    if (const QString kopf = SqliteHeaderProblem(file, QStringLiteral("keine SQLite-Datenbank")); !kopf.isEmpty())
+        return kopf;
     const QString connection = QStringLiteral("tarvcommcheck");
     QString problem;
     try {

@@ -615,6 +615,16 @@ QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connec
     return db;
 }
 
+QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return aNoDatabase;
+    return {};
+}
+
 void CloseConnection(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

@@ -94,6 +94,10 @@ QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName);
 // the thread that made them). Close it with CloseConnection on the same thread.
 QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName);
 void CloseConnection(const QString& connectionName);
+// Why a file cannot be read as an SQLite database before it is opened: the
+// reason it cannot be read, aNoDatabase when it does not begin as one; empty
+// when it does.
+QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase);
 
 // ---- queries -------------------------------------------------------------------
 

@@ -30,6 +30,20 @@ TDateTime LastDay(TDateTime d)
     return FirstDay(d) + DaysInMonth(d) - 1;
 }
 
+// The entries of the days from the day before s to the day after e, in the order
+// of their days and legs.
+QString FlugdatVonBis()
+{
+    return QStringLiteral(
+        "SELECT * FROM flugdat WHERE (Typ <> -1) AND "
+        "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg");
+}
+void BindeVonBis(TSqliteReader& qry, TDateTime s, TDateTime e)
+{
+    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
+    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
+}
+
 std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool nurFlug)
 {
     const TDateTime ende = aEnde == 0 ? EncodeDate(2100, 12, 31) : aEnde;
@@ -85,11 +99,8 @@ std::unique_ptr<TFlugList> TEinsatzplan::AlleFluegeVonBis(TDateTime aStart, TDat
 
     // Read straight from SQLite, one row at a time (nothing writes flugdat while
     // the entries are read), with the values the driver would give.
-    TSqliteReader qry(priv.Connection(),
-                      QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND "
-                                     "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg"));
-    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
-    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
+    TSqliteReader qry(priv.Connection(), FlugdatVonBis());
+    BindeVonBis(qry, s, e);
 
     // Each entry is read under the profile of its date; the caller's stays current.
     // Without crews nothing between two entries changes the current profile for
@@ -125,11 +136,8 @@ void TEinsatzplan::JedenFlugVonBis(TDateTime aStart, TDateTime aEnde, const TFlu
     const TDateTime e = std::trunc(aEnde);
     TDataPriv& priv = RequireDataPriv();
     TBlz68Batch blz68;
-    TSqliteReader qry(priv.Connection(),
-                      QStringLiteral("SELECT * FROM flugdat WHERE (Typ <> -1) AND "
-                                     "(Tag >= :Startdatum) AND (Tag <=:Enddatum) ORDER BY Tag, Leg"));
-    qry.Bind(QStringLiteral("Startdatum"), RangeDay(s - 1));
-    qry.Bind(QStringLiteral("Enddatum"), RangeDay(e + 1));
+    TSqliteReader qry(priv.Connection(), FlugdatVonBis());
+    BindeVonBis(qry, s, e);
 
     // Nothing here changes the current profile for good, so one selection
     // serves all the days of the same profile entry.
