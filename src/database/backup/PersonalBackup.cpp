@@ -48,14 +48,8 @@ QString CheckDatabaseFile(const QString& file)
         // connection's cache. The file lies in the restore's own folder, where
         // nothing else changes it while it is mapped.
         tarv::db::ExecSQL(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
-        tarv::db::TQuery qry(db);
-        qry.Add(QStringLiteral("PRAGMA quick_check"));
-        qry.Open();
-        const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
-        qry.Close();
-        if (check != QLatin1String("ok"))
-            problem = check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
-        else if (!tarv::db::TableExists(db, QStringLiteral("flugdat")))
+        problem = tarv::db::QuickCheckProblem(db);
+        if (problem.isEmpty() && !tarv::db::TableExists(db, QStringLiteral("flugdat")))
             problem = QStringLiteral("keine Flugbuch-Tabellen");
     } catch (const std::exception& e) {
         problem = QString::fromUtf8(e.what());

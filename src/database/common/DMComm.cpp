@@ -43,14 +43,8 @@ QString CheckCommonCopy(const QString& file)
     QString problem;
     try {
         QSqlDatabase db = OpenSqlite(connection, file);
-        TQuery qry(db);
-        qry.Add(QStringLiteral("PRAGMA quick_check"));
-        qry.Open();
-        const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
-        qry.Close();
-        if (check != QLatin1String("ok"))
-            problem = check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
-        else if (!TableExists(db, QStringLiteral("airports")))
+        problem = QuickCheckProblem(db);
+        if (problem.isEmpty() && !TableExists(db, QStringLiteral("airports")))
             problem = QStringLiteral("keine Tabelle airports");
     } catch (const std::exception& e) {
         problem = QString::fromUtf8(e.what());

@@ -625,6 +625,18 @@ QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase)
     return {};
 }
 
+QString QuickCheckProblem(const QSqlDatabase& db)
+{
+    TQuery qry(db);
+    qry.Add(QStringLiteral("PRAGMA quick_check"));
+    qry.Open();
+    const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
+    qry.Close();
+    if (check == QLatin1String("ok"))
+        return {};
+    return check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
+}
+
 void CloseConnection(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

@@ -98,6 +98,9 @@ void CloseConnection(const QString& connectionName);
 // reason it cannot be read, aNoDatabase when it does not begin as one; empty
 // when it does.
 QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase);
+// What SQLite's quick check of an open database finds wrong; empty when it
+// answers "ok". Throws EDatabaseError when the check cannot run.
+QString QuickCheckProblem(const QSqlDatabase& db);
 
 // ---- queries -------------------------------------------------------------------
 
