@@ -207,12 +207,7 @@ void TBasePDFEinlesen::ResetPage() {}
 TImpFontSpec* TBasePDFEinlesen::AnalyseFont(const TPdfFont& aFont)
 {
     auto font = std::make_unique<TImpFontSpec>();
-    font->id = aFont.id;
-    font->size = aFont.size;
-    font->family = aFont.family;
-    font->color = aFont.color;
-    font->weight = aFont.weight;
-    font->style = aFont.style;
+    static_cast<TPdfFont&>(*font) = aFont;
     return FontList.Add(std::move(font));
 }
 

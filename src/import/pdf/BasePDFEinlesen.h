@@ -34,16 +34,6 @@ struct TPdfText {
     QString text;
 };
 
-// A font a page declares (a fontspec element); -1 for a missing or wrong number.
-struct TPdfFont {
-    int id = -1;
-    int size = -1;
-    QString family;
-    QString color;
-    QString weight;
-    QString style;
-};
-
 // A page of the converted document: its number and its fonts and text elements
 // in document order.
 struct TPdfSeite {

@@ -7,14 +7,18 @@
 #include <map>
 #include <memory>
 
-class TImpFontSpec {
-public:
+// A font a page declares (a fontspec element); -1 for a missing or wrong number.
+struct TPdfFont {
     int id = -1;
     int size = -1;
     QString family;
     QString color;
     QString weight;
     QString style;
+};
+
+class TImpFontSpec : public TPdfFont {
+public:
     int category = 3;
 
     bool bold() const { return weight == QLatin1String("bold"); }

@@ -57,7 +57,8 @@ QDomDocument Parse(const QByteArray& xml)
     return doc;
 }
 
-TEST(BasePDFEinlesen, WalksPagesFontsAndTextsInDocumentOrder)
+// Two pages with fonts, marked-up texts, an image and a text outside any page.
+PdfXmlBuilder ZweiSeiten()
 {
     PdfXmlBuilder xml;
     xml.Page(1)
@@ -70,6 +71,12 @@ TEST(BasePDFEinlesen, WalksPagesFontsAndTextsInDocumentOrder)
         .Text(130, 70, 20, 11, 1, QStringLiteral("FRA &amp; <i>JFK</i>"))
         .EndPage()
         .Raw(QStringLiteral("<text top=\"1\" left=\"1\" font=\"0\">outside</text>"));
+    return xml;
+}
+
+TEST(BasePDFEinlesen, WalksPagesFontsAndTextsInDocumentOrder)
+{
+    PdfXmlBuilder xml = ZweiSeiten();
 
     TProtokollReader r;
     r.AnalyseDocument(Parse(xml.Xml()));
@@ -132,17 +139,7 @@ QStringList Dump(const TPdfSeiten& aSeiten)
 // DOM document refuses with the same message.
 TEST(BasePDFEinlesen, XmlReadInOnePassGivesWhatTheDomDocumentGives)
 {
-    PdfXmlBuilder xml;
-    xml.Page(1)
-        .Font(0, 12, QStringLiteral("Helvetica"), QStringLiteral("bold"))
-        .Text(100, 50, 80, 14, 0, QStringLiteral("<b>Duty</b> plan"))
-        .Raw(QStringLiteral("<image top=\"1\" left=\"1\" width=\"1\" height=\"1\" src=\"x.png\"/>"))
-        .Text(120, 50, 40, 12, 0, QStringLiteral("LH400"))
-        .Page(2)
-        .Font(1, 9, QStringLiteral("Times"), QString(), QStringLiteral("italic"))
-        .Text(130, 70, 20, 11, 1, QStringLiteral("FRA &amp; <i>JFK</i>"))
-        .EndPage()
-        .Raw(QStringLiteral("<text top=\"1\" left=\"1\" font=\"0\">outside</text>"));
+    PdfXmlBuilder xml = ZweiSeiten();
     const QByteArray kopf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE pdf2xml SYSTEM \"pdf2xml.dtd\">\n";
     const QByteArray faelle[] = {
         xml.Xml(),
