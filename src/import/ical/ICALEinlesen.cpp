@@ -408,10 +408,21 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     return kept;
 }
 
+std::unique_ptr<TImpFlug> TIcalFlug::AlsImpFlug() const
+{
+    auto f = std::make_unique<TImpFlug>();
+    f->Assign(this);
+    f->SDuty = SDuty;
+    f->sreq = sreq;
+    f->sdep = sdep;
+    f->SInfo = SInfo;
+    return f;
+}
+
 void TICALEinlesen::Einlesen(const QString& aFile, TImportResult& aResult)
 {
-    for (auto& f : Lesen(aFile))
-        aResult.Flights.push_back(std::move(f));
+    for (const auto& f : Lesen(aFile))
+        aResult.Flights.push_back(f->AlsImpFlug());
 }
 
 QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems)

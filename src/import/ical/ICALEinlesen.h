@@ -48,9 +48,21 @@ struct TIcalCrew {
 
 // One event of the file. Once classified, its description (SInfo) is given up:
 // what it said is in the comment (Bemerkung) and the crew.
-class TIcalFlug : public TImpFlug {
+// A logbook entry with the four texts of the event it came from, not a record
+// of the column readers: a roster of decades holds its events all at once, and
+// the dozen columns of those, empty here, would cost it near half its room. The
+// import converts them (AlsImpFlug) where it hands them on as such.
+class TIcalFlug : public TFlugbuchitem {
 public:
     TIcalFlug() { Typ = -1; }
+
+    // A record of the column readers with the entry's values and these texts.
+    std::unique_ptr<TImpFlug> AlsImpFlug() const;
+
+    QString SDuty;  // summary: duty code or flight number, route
+    QString sreq;   // categories
+    QString sdep;   // location
+    QString SInfo;  // description, until its crew and comment are read
 
     // Category tests: the code anywhere in the categories (exact case).
     bool isFlug() const { return internIsIt(QStringLiteral("DP-FLT")); }

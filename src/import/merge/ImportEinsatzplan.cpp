@@ -137,10 +137,10 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
     {
         tarv::db::TSavepoint transaktion(priv.Connection(), QStringLiteral("importlegs"));
         TEinsatzplan::LoescheAutoEinsaetze(aVon, aBis);
-        const TImpFlug* vorher = nullptr;
+        const TFlugbuchitem* vorher = nullptr;
         TBelegteLegs belegt;
         for (const TLegMitCrew& l : aLegs) {
-            TImpFlug* leg = l.Leg;
+            TFlugbuchitem* leg = l.Leg;
             leg->ZeitenKorrigieren(vorher);
             belegt.Vergib(*leg);
             if (priv.AbgleichFlug(leg)) {
@@ -166,7 +166,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
     return ergebnis;
 }
 
-void TImportEinsatzplan::SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew)
+void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew)
 {
     if (!DataCrew)
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));

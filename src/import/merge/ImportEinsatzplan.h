@@ -43,7 +43,7 @@ public:
 
     // One leg of a roster with the crew the reader gave it (nullptr: none).
     struct TLegMitCrew {
-        TImpFlug* Leg = nullptr;
+        TFlugbuchitem* Leg = nullptr;
         const TImpCrew* Crew = nullptr;
     };
     // Stores a roster leg by leg, in the reader's order, after deleting the
@@ -66,7 +66,7 @@ public:
     static void PruefeZeitraum(TDateTime aVon, TDateTime aBis);
 
 private:
-    static void SpeichereCrew(const TImpFlug& aLeg, const TImpCrew& aCrew);
+    static void SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew);
 
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;
