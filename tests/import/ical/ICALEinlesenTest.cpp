@@ -16,9 +16,17 @@
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -174,6 +182,73 @@ TEST_F(ICALEinlesenTest, ARostersRepeatedTextsAreHeldOnce)
         EXPECT_TRUE(fo.id().isNull());
         EXPECT_EQ(QStringList({fo.Fkt(), fo.Name(), fo.VorName()}), QStringList({"FO", "Beispiel", "Eva"}));
     }
+}
+
+namespace {
+
+// The bytes the whole program holds on the heap now.
+std::size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+}  // namespace
+
+// A roster of decades is held whole while it is classified and stored: an
+// event's record is its entry, its time spans, its crew and comment, and not
+// much more.
+TEST_F(ICALEinlesenTest, ARostersRecordsTakeLittleRoom)
+{
+    constexpr int kTage = 1000;
+    QByteArray roster = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Crew//Roster//EN\r\n";
+    for (int n = 0; n < kTage; ++n) {
+        const QByteArray tag = QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        roster += "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:" + tag +
+                  "T100000Z\r\nDTEND:" + tag +
+                  "T184000Z\r\nDESCRIPTION:Cockpit:\\nCP: Muster\\, Max (12345)\\nFO: Beispiel\\, Eva "
+                  "(23456)\\nCabin:\\nPU: Kurz\\, Ida (34567)\r\nEND:VEVENT\r\n";
+    }
+    roster += "END:VCALENDAR\r\n";
+    // Once before: what the first read sets up for good is not the records'.
+    (void)importer.LesenDaten(roster, QStringLiteral("roster.ics"));
+    const std::size_t vorher = HeapInUse();
+    const auto items = importer.LesenDaten(roster, QStringLiteral("roster.ics"));
+    const std::size_t proEvent = (HeapInUse() - vorher) / kTage;
+    ASSERT_EQ(items.size(), std::size_t(kTage));
+    ASSERT_TRUE(items.back()->crew);
+    EXPECT_EQ(items.back()->crew->CrewName.size(), 3u);
+    // About 800 bytes now; a record that carries the column readers' empty
+    // texts along again takes some 1,100.
+    EXPECT_LE(proEvent, 1000u);
+}
+
+// The records handed on through the importers' common contract carry what the
+// read gave, entry and texts alike.
+TEST_F(ICALEinlesenTest, TheCommonContractHandsOnTheSameRecords)
+{
+    const QString f = Datei("roster.ics", kRoster);
+    const auto Zeile = [](const auto& i) {
+        return QStringList({QString::number(i.Typ), i.DH ? QStringLiteral("DH") : QStringLiteral("-"), i.FlugNr(),
+                            i.Von(), i.Nach(), QString::number(i.Leg()), DateTimeToStr(i.SchichtDatum()),
+                            DateTimeToStr(i.Plan()->UTCStart()), DateTimeToStr(i.Plan()->UTCEnde()), i.Bemerkung,
+                            i.SDuty, i.sreq, i.sdep, i.SInfo})
+            .join(QLatin1Char('|'));
+    };
+    QStringList gelesen;
+    for (const auto& i : importer.Lesen(f))
+        gelesen << Zeile(*i);
+    TImportResult r;
+    importer.Einlesen(f, r);
+    QStringList weiter;
+    for (const auto& i : r.Flights)
+        weiter << Zeile(*i);
+    ASSERT_EQ(gelesen.size(), 5);
+    EXPECT_EQ(Zeilen(weiter), Zeilen(gelesen));
 }
 
 TEST_F(ICALEinlesenTest, StoresDutiesCrewsAndTheListing)
