@@ -46,12 +46,12 @@ struct TIcalCrew {
     std::vector<TIcalCrewName> CrewName;
 };
 
-// One event of the file. Once classified, its description (SInfo) is given up:
-// what it said is in the comment (Bemerkung) and the crew.
-// A logbook entry with the four texts of the event it came from, not a record
-// of the column readers: a roster of decades holds its events all at once, and
-// the dozen columns of those, empty here, would cost it near half its room. The
-// import converts them (AlsImpFlug) where it hands them on as such.
+// One event of the file: a logbook entry with the four texts of its event.
+// It is no TImpFlug: a roster of decades is held whole, and the dozen texts of
+// the column readers, all empty here, would take near half its room;
+// AlsImpFlug makes one where the importers' common contract asks for it.
+// Once classified, its description (SInfo) is given up: what it said is in the
+// comment (Bemerkung) and the crew.
 class TIcalFlug : public TFlugbuchitem {
 public:
     TIcalFlug() { Typ = -1; }
