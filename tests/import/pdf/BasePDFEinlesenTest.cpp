@@ -276,6 +276,8 @@ TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
         {"'--' in a comment", seite("<!-- a -- b --><text>x</text>"), false},
         {"byte order mark", "\xef\xbb\xbf" + seite("<text>x</text>"), false},
     };
+    // Compared as plain text, so that a difference shows as text.
+    const auto text = [](const QStringList& aZeilen) { return aZeilen.join(u'\n').toStdString(); };
     for (const TFall& f : faelle) {
         SCOPED_TRACE(f.was);
         QStringList strom;
@@ -287,7 +289,7 @@ TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
         const std::optional<TPdfSeiten> direkt = PdfSeitenSchnell(f.xml);
         EXPECT_EQ(direkt.has_value(), f.direkt);
         if (direkt) {
-            EXPECT_EQ(Dump(*direkt), strom);
+            EXPECT_EQ(text(Dump(*direkt)), text(strom));
         }
         QStringList gelesen;
         try {
@@ -295,29 +297,30 @@ TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
         } catch (const EImportError& e) {
             gelesen = QStringList{QStringLiteral("error"), e.Message()};
         }
-        EXPECT_EQ(gelesen, strom);
+        EXPECT_EQ(text(gelesen), text(strom));
     }
     // What some of them read, so that both readings cannot go wrong together.
-    const auto gelesen = [&faelle](const char* aWas) {
+    const auto gelesen = [&faelle, &text](const char* aWas) {
         for (const TFall& f : faelle) {
             if (qstrcmp(f.was, aWas) == 0)
-                return Dump(PdfSeiten(f.xml));
+                return text(Dump(PdfSeiten(f.xml)));
         }
-        return QStringList();
+        return std::string();
     };
     EXPECT_EQ(gelesen("the five entities and references in text"),
-              QStringList({"page 1", QStringLiteral("text 1 0 0 0 -1 [<a> & 'b\" ABC\u00e4\U0001F600\tx\r]")}));
-    EXPECT_EQ(gelesen("references in attributes"), QStringList({"page 1", "font 1 -1 [A & B\nC] [\"] [] []"}));
+              text(QStringList({"page 1", QStringLiteral("text 1 0 0 0 -1 [<a> & 'b\" ABC\u00e4\U0001F600\tx\r]")})));
+    EXPECT_EQ(gelesen("references in attributes"), text(QStringList({"page 1", "font 1 -1 [A & B\nC] [\"] [] []"})));
     EXPECT_EQ(gelesen("tabs and line feeds in values read as blanks"),
-              QStringList({"page 1", "font 7 -1 [a b c] [] [] []"}));
-    EXPECT_EQ(gelesen("numbers of every form"),
-              QStringList({"page 1", "text 4 5 0 0 123 []", "text 0 -2147483648 0 0 -1 []", "font -1 -1 [] [] [] []"}));
+              text(QStringList({"page 1", "font 7 -1 [a b c] [] [] []"})));
     EXPECT_EQ(
-        gelesen("pieces of blanks only are left out"),
-        QStringList({"page 1", "text 1 0 0 0 -1 [ a  b ]", "text 2 0 0 0 -1 []", "text 3 0 0 0 -1 []",
-                     "text 4 0 0 0 -1 []", "text 5 0 0 0 -1 [acd e]", "text 6 0 0 0 -1 [x]", "text 7 0 0 0 -1 []"}));
-    EXPECT_EQ(gelesen("texts and fonts outside a page"), QStringList({"page 1", "page 0"}));
-    EXPECT_EQ(gelesen("text nested in text"), QStringList({"page 1", "text 1 0 0 0 -1 [abc]"}));
+        gelesen("numbers of every form"),
+        text(QStringList({"page 1", "text 4 5 0 0 123 []", "text 0 -2147483648 0 0 -1 []", "font -1 -1 [] [] [] []"})));
+    EXPECT_EQ(gelesen("pieces of blanks only are left out"),
+              text(QStringList({"page 1", "text 1 0 0 0 -1 [ a  b ]", "text 2 0 0 0 -1 []", "text 3 0 0 0 -1 []",
+                                "text 4 0 0 0 -1 []", "text 5 0 0 0 -1 [acd e]", "text 6 0 0 0 -1 [x]",
+                                "text 7 0 0 0 -1 []"})));
+    EXPECT_EQ(gelesen("texts and fonts outside a page"), text(QStringList({"page 1", "page 0"})));
+    EXPECT_EQ(gelesen("text nested in text"), text(QStringList({"page 1", "text 1 0 0 0 -1 [abc]"})));
 }
 
 TEST(BasePDFEinlesen, PositionHelpers)
