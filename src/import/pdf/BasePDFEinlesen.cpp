@@ -111,6 +111,21 @@ bool XmlZeichen(char32_t z)
            (z >= 0x10000 && z <= 0x10FFFF);
 }
 
+// UTF-8 bytes as text, byte order marks at their start included (QString::fromUtf8
+// drops them there, the XML reader keeps them).
+QString Utf8(const char* aBytes, qsizetype aLaenge)
+{
+    QString text;
+    while (aLaenge >= 3 && std::memcmp(aBytes, "\xEF\xBB\xBF", 3) == 0) {
+        text += QChar(0xFEFF);
+        aBytes += 3;
+        aLaenge -= 3;
+    }
+    if (text.isEmpty())
+        return QString::fromUtf8(aBytes, aLaenge);
+    return text + QString::fromUtf8(aBytes, aLaenge);
+}
+
 void Anhaengen(QString& aText, char32_t aZeichen)
 {
     if (aZeichen < 0x10000) {
@@ -377,7 +392,7 @@ private:
                     return false;
                 continue;
             }
-            a.text += QString::fromUtf8(p + stueck, i - stueck);
+            a.text += Utf8(p + stueck, i - stueck);
             a.roh = false;
             if (c == '&') {
                 char32_t z = 0;
@@ -395,7 +410,7 @@ private:
             return false;
         a.wertLaenge = i - a.wert;
         if (!a.roh)
-            a.text += QString::fromUtf8(p + stueck, i - stueck);
+            a.text += Utf8(p + stueck, i - stueck);
         ++i;
         return true;
     }
@@ -493,7 +508,7 @@ private:
     {
         if (!a)
             return QString();
-        return a->roh ? QString::fromUtf8(p + a->wert, a->wertLaenge) : a->text;
+        return a->roh ? Utf8(p + a->wert, a->wertLaenge) : a->text;
     }
 
     int ZahlWert(const TAttribut* a, int aDefault) const
@@ -571,7 +586,7 @@ private:
             } else if (c == '&') {
                 char32_t z = 0;
                 if (textTiefe > 0)
-                    text += QString::fromUtf8(p + stueck, i - stueck);
+                    text += Utf8(p + stueck, i - stueck);
                 if (!Referenz(z))
                     return false;
                 if (textTiefe > 0)
@@ -588,9 +603,9 @@ private:
         }
         if (textTiefe > 0 && i > anfang) {
             if (roh)
-                text = QString::fromUtf8(p + anfang, i - anfang);
+                text = Utf8(p + anfang, i - anfang);
             else
-                text += QString::fromUtf8(p + stueck, i - stueck);
+                text += Utf8(p + stueck, i - stueck);
             if (!QStringView(text).trimmed().isEmpty())
                 std::get<TPdfText>(seiten.back().Teile.back()).text += text;
         }

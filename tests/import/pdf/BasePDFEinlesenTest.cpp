@@ -230,6 +230,13 @@ TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
                "<text top=\"4\">&#32;</text><text top=\"5\">a<b> </b>c<!-- x -->  <!-- y -->d&#32;e</text>"
                "<text top=\"6\">\xe2\x80\x83<i>x</i>\n</text><text top=\"7\">&#160;&#x2003;</text>"),
          true},
+        {"byte order marks in texts and values",
+         seite("<fontspec id=\"1\" family=\"\xef\xbb\xbf"
+               "A\" color=\"&amp;\xef\xbb\xbf\"/>"
+               "<text top=\"1\">\xef\xbb\xbf\xef\xbb\xbf<b>\xef\xbb\xbf"
+               "a</b>&amp;\xef\xbb\xbf"
+               "b</text>"),
+         true},
         {"empty text elements", seite("<text top=\"1\"/><text top=\"2\"></text><text top=\"3\"><b/></text>"), true},
         {"texts and fonts outside a page",
          "<pdf2xml>top<text top=\"1\">outside</text><fontspec id=\"1\"/><page number=\"1\"><b><text "
@@ -320,6 +327,9 @@ TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
                                 "text 4 0 0 0 -1 []", "text 5 0 0 0 -1 [acd e]", "text 6 0 0 0 -1 [x]",
                                 "text 7 0 0 0 -1 []"})));
     EXPECT_EQ(gelesen("texts and fonts outside a page"), text(QStringList({"page 1", "page 0"})));
+    EXPECT_EQ(gelesen("byte order marks in texts and values"),
+              text(QStringList({"page 1", QStringLiteral("font 1 -1 [\uFEFFA] [&\uFEFF] [] []"),
+                                QStringLiteral("text 1 0 0 0 -1 [\uFEFF\uFEFF\uFEFFa&\uFEFFb]")})));
     EXPECT_EQ(gelesen("text nested in text"), text(QStringList({"page 1", "text 1 0 0 0 -1 [abc]"})));
 }
 
