@@ -222,8 +222,8 @@ private:
         return false;
     }
 
-    // "<!DOCTYPE name>" or "<!DOCTYPE name SYSTEM "literal">", the literal in
-    // printable ASCII without brackets.
+    // "<!DOCTYPE name>" or "<!DOCTYPE name SYSTEM "literal">", the literal a file
+    // name or address of letters, digits and ".-_/:".
     bool Dokumenttyp()
     {
         i += 9;
@@ -242,7 +242,7 @@ private:
                 return false;
             const char quote = p[i];
             for (++i; i < n && p[i] != quote; ++i) {
-                if (Byte(i) < 0x20 || Byte(i) > 0x7E || p[i] == '[')
+                if (!NameZeichen(Byte(i)) && p[i] != '/' && p[i] != ':')
                     return false;
             }
             if (i >= n)
