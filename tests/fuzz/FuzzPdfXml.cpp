@@ -1,9 +1,11 @@
 // The readers of converted PDF documents on the converter's XML: the first byte
 // picks the reader (the roster printout with each airline's preset), the rest is
 // the document. What the XML parser refuses never reaches a reader (the import
-// refuses such a file before).
+// refuses such a file before). One more entry reads the pages straight from the
+// bytes and checks that whatever that reading takes, Qt's XML reader reads alike.
 
 #include "BCRLPDFEinlesen.h"
+#include "BasePDFEinlesen.h"
 #include "FuzzSupport.h"
 #include "ImpBlz68.h"
 #include "NetLinePDF.h"
@@ -58,12 +60,55 @@ void Blz68(const QByteArray& aBytes)
     BLZ68ReadXml(aBytes);
 }
 
+QString Dump(const TPdfSeiten& aSeiten)
+{
+    QString out;
+    for (const TPdfSeite& s : aSeiten) {
+        out += QStringLiteral("page %1\n").arg(s.number);
+        for (const auto& teil : s.Teile) {
+            if (const auto* f = std::get_if<TPdfFont>(&teil))
+                out += QStringLiteral("font %1 %2 [%3] [%4] [%5] [%6]\n")
+                           .arg(f->id)
+                           .arg(f->size)
+                           .arg(f->family, f->color, f->weight, f->style);
+            else if (const auto* t = std::get_if<TPdfText>(&teil))
+                out += QStringLiteral("text %1 %2 %3 %4 %5 [%6]\n")
+                           .arg(t->top)
+                           .arg(t->left)
+                           .arg(t->width)
+                           .arg(t->height)
+                           .arg(t->font)
+                           .arg(t->text);
+        }
+    }
+    return out;
+}
+
+void Seiten(const QByteArray& aBytes)
+{
+    const std::optional<TPdfSeiten> direkt = PdfSeitenSchnell(aBytes);
+    if (!direkt)
+        return;
+    QString strom;
+    try {
+        strom = Dump(PdfSeitenStrom(aBytes));
+    } catch (const EImportError& e) {
+        tarv::fuzz::Fault("read from the bytes what the XML reader refuses", Dump(*direkt), e.Message());
+    }
+    tarv::fuzz::ExpectEqual(Dump(*direkt), strom, "read from the bytes otherwise than by the XML reader");
+}
+
 // A new reader of converted PDF XML is one line here.
 const tarv::fuzz::TReader kReaders[] = {
-    {"Dienstplan CFG", Roster<kCFG>}, {"Dienstplan CIB", Roster<kCIB>},
-    {"Dienstplan CLH", Roster<kCLH>}, {"Dienstplan GWI", Roster<kGWI>},
-    {"Dienstplan LHI", Roster<kLHI>}, {"Dienstplan BOX", Roster<kBOX>},
-    {"Crewliste", Crewliste},         {"BLZ68", Blz68},
+    {"Dienstplan CFG", Roster<kCFG>},
+    {"Dienstplan CIB", Roster<kCIB>},
+    {"Dienstplan CLH", Roster<kCLH>},
+    {"Dienstplan GWI", Roster<kGWI>},
+    {"Dienstplan LHI", Roster<kLHI>},
+    {"Dienstplan BOX", Roster<kBOX>},
+    {"Crewliste", Crewliste},
+    {"BLZ68", Blz68},
+    {"Seiten", Seiten},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -52,8 +53,18 @@ TPdfFont PdfFont(const QDomElement& aElement);
 // elements outside a page are left out.
 TPdfSeiten PdfSeiten(const QDomDocument& aDoc);
 // The same straight from the converter's XML, without a DOM document; what
-// LoadXMLDocument refuses raises the same EImportError.
+// LoadXMLDocument refuses raises the same EImportError. The form the converter
+// writes is read by PdfSeitenSchnell, everything else by PdfSeitenStrom.
 TPdfSeiten PdfSeiten(const QByteArray& aXml);
+// The converter's usual XML read straight from its bytes; nothing when the
+// document holds anything this reading is not sure of (CDATA, processing
+// instructions, declarations, other entities, prefixed names, carriage returns,
+// bytes that are not UTF-8, any error, nesting past the limit). What it gives
+// equals what PdfSeitenStrom gives.
+std::optional<TPdfSeiten> PdfSeitenSchnell(const QByteArray& aXml);
+// The same read by Qt's XML reader in one pass, with the nesting limit before it
+// and the DOM document for what the pass leaves to it; takes any document.
+TPdfSeiten PdfSeitenStrom(const QByteArray& aXml);
 
 // Two tops lie on different text rows (3 units or more apart).
 bool RowChanged(int a, int b);

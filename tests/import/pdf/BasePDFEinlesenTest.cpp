@@ -180,6 +180,162 @@ TEST(BasePDFEinlesen, XmlReadInOnePassGivesWhatTheDomDocumentGives)
     EXPECT_TRUE(Dump(PdfSeiten(faelle[1])).contains(QStringLiteral("text 16 0 0 0 -1 [x <y> \u00e4\u00fc]")));
 }
 
+// The converter's XML read straight from its bytes gives what Qt's XML reader
+// gives, for the form the converter writes and its variants; anything else is
+// left to the XML reader whole, so its result and its messages stay.
+TEST(BasePDFEinlesen, ConverterXmlReadFromItsBytesGivesWhatTheXmlReaderGives)
+{
+    const QByteArray kopf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE pdf2xml SYSTEM \"pdf2xml.dtd\">\n";
+    const auto seite = [](const QByteArray& aInnen) {
+        return "<pdf2xml><page number=\"1\">" + aInnen + "</page></pdf2xml>";
+    };
+    const auto tief = [](int aEbenen) {  // aEbenen elements open around the "x"
+        return "<pdf2xml><page><text>" + QByteArray("<b>").repeated(aEbenen - 3) + "x" +
+               QByteArray("</b>").repeated(aEbenen - 3) + "</text></page></pdf2xml>";
+    };
+    struct TFall {
+        const char* was;
+        QByteArray xml;
+        bool direkt;  // read from the bytes, not left to the XML reader
+    };
+    const TFall faelle[] = {
+        {"the converter's form", ZweiSeiten().Xml(), true},
+        {"declaration, document type, outline, comments",
+         kopf +
+             "<!-- made by the converter -->\n<pdf2xml producer=\"poppler\" version=\"22.12.0\">\n"
+             "<page number=\"1\" position=\"absolute\" top=\"0\" left=\"0\" height=\"1263\" width=\"892\">\n"
+             "\t<fontspec id=\"0\" size=\"9\" family=\"Helvetica\" color=\"#000000\"/>\n"
+             "<text top=\"30\" left=\"30\" width=\"130\" height=\"8\" font=\"0\"><b>FRA</b>/<i>A320</i></text>\n"
+             "<text top=\"31\" left=\"-5\" width=\"7\" height=\"8\" font=\"0\"><a href=\"x.html#2\">go <b>on</b></a> "
+             "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80</text>\n</page>\n"
+             "<outline>\n<item page=\"1\">Chapter</item>\n</outline>\n</pdf2xml>\n<!-- end -->\n",
+         true},
+        {"no declaration", "<pdf2xml><page number=\"2\"><text top=\"1\">a</text></page></pdf2xml>", true},
+        {"the five entities and references in text",
+         seite("<text top=\"1\">&lt;a&gt; &amp; &apos;b&quot; &#65;&#x42;&#0067;&#x00e4;&#x1F600;&#9;x&#13;</text>"),
+         true},
+        {"references in attributes", seite("<fontspec id=\"&#49;\" family=\"A &amp; B&#10;C\" color='&quot;'/>"), true},
+        {"attributes in either quote, blanks around '='",
+         seite("<fontspec id='3' size = \"9\" family='say \"hi\"' weight=\"it's\"/>"
+               "<text\ntop='5'\tleft = '6' >x</text>"),
+         true},
+        {"tabs and line feeds in values read as blanks", seite("<fontspec id=\"\t7\n\" family=\"a\tb\nc\"/>"), true},
+        {"numbers of every form",
+         seite("<text top=\" 4 \" left=\"+5\" width=\"x\" height=\"-0\" font=\"0123\"/>"
+               "<text top=\"99999999999\" left=\"-2147483648\" width=\"2147483648\" height=\"\" font=\"1e3\"/>"
+               "<fontspec id=\"-\" size=\"--1\"/>"),
+         true},
+        {"pieces of blanks only are left out",
+         seite("<text top=\"1\"> a  b </text><text top=\"2\"> </text><text top=\"3\">\xc2\xa0</text>"
+               "<text top=\"4\">&#32;</text><text top=\"5\">a<b> </b>c<!-- x -->  <!-- y -->d&#32;e</text>"
+               "<text top=\"6\">\xe2\x80\x83<i>x</i>\n</text><text top=\"7\">&#160;&#x2003;</text>"),
+         true},
+        {"byte order marks in texts and values",
+         seite("<fontspec id=\"1\" family=\"\xef\xbb\xbf"
+               "A\" color=\"&amp;\xef\xbb\xbf\"/>"
+               "<text top=\"1\">\xef\xbb\xbf\xef\xbb\xbf<b>\xef\xbb\xbf"
+               "a</b>&amp;\xef\xbb\xbf"
+               "b</text>"),
+         true},
+        {"empty text elements", seite("<text top=\"1\"/><text top=\"2\"></text><text top=\"3\"><b/></text>"), true},
+        {"texts and fonts outside a page",
+         "<pdf2xml>top<text top=\"1\">outside</text><fontspec id=\"1\"/><page number=\"1\"><b><text "
+         "top=\"2\">deeper</text></b><page number=\"9\"><text top=\"3\">nested page</text></page></page>"
+         "<other><text top=\"4\">in other</text></other><page/></pdf2xml>",
+         true},
+        {"text nested in text", seite("<text top=\"1\">a<text top=\"2\">b</text>c</text>"), true},
+        {"a root of another name", "<root><page number=\"3\"><text>x</text></page></root>", true},
+        {"nested to the limit", tief(tarv::pdf::MaxXmlNesting), true},
+        // Left to the XML reader:
+        {"nested past the limit", tief(tarv::pdf::MaxXmlNesting + 1), false},
+        {"CDATA", seite("<text top=\"1\">a<![CDATA[ <b> ]]>b</text>"), false},
+        {"document type with declarations",
+         "<?xml version=\"1.0\"?><!DOCTYPE pdf2xml [<!ENTITY e \"ent\">]>" + seite("<text>&e;</text>"), false},
+        {"bracket in the document type", "<!DOCTYPE pdf2xml SYSTEM \"a[b\">" + seite("<text>x</text>"), false},
+        {"markup in the document type", "<!DOCTYPE pdf2xml SYSTEM \"a<!--b\">" + seite("<text>x</text>"), false},
+        {"document type in single quotes",
+         "<!DOCTYPE pdf2xml SYSTEM 'http://x.org/a_b-1.dtd'>" + seite("<text>x</text>"), true},
+        {"public document type", "<!DOCTYPE pdf2xml PUBLIC \"a\" \"b\">" + seite("<text>x</text>"), false},
+        {"two document types", "<!DOCTYPE a><!DOCTYPE a>" + seite("<text>x</text>"), false},
+        {"unknown entity", seite("<text>&nbsp;</text>"), false},
+        {"entity without semicolon", seite("<text>a &amp b</text>"), false},
+        {"character reference of no character", seite("<text>&#0;</text>"), false},
+        {"character reference too large", seite("<text>&#x110000;</text>"), false},
+        {"character reference with a capital X", seite("<text>&#X43;</text>"), false},
+        {"mismatched tag", seite("<text top=\"1\">open</page>"), false},
+        {"unclosed", "<pdf2xml><page number=\"1\"><text top=\"1\">cut", false},
+        {"empty", "", false},
+        {"invalid UTF-8", seite("<text>\xff</text>"), false},
+        {"overlong UTF-8", seite("<text>\xc0\xaf</text>"), false},
+        {"UTF-8 of a surrogate", seite("<text>\xed\xa0\x80</text>"), false},
+        {"U+FFFE", seite("<text>\xef\xbf\xbe</text>"), false},
+        {"control character", seite("<text>a\x01</text>"), false},
+        {"carriage return", seite("<text>a\r\nb</text>"), false},
+        {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + seite("<text>\xe4</text>"), false},
+        {"XML 1.1", "<?xml version=\"1.1\"?>" + seite("<text>x</text>"), false},
+        {"second root", seite("<text>x</text>") + "<pdf2xml/>", false},
+        {"text before the root", "x" + seite("<text>x</text>"), false},
+        {"text after the root", seite("<text>x</text>") + "x", false},
+        {"processing instruction", seite("<text>a<?pi x?>b</text>"), false},
+        {"prefixed name", seite("<x:text top=\"2\">prefixed</x:text>"), false},
+        {"name beyond ASCII", seite("<t\xc3\xa4xt>x</t\xc3\xa4xt>"), false},
+        {"attribute twice", seite("<text top=\"1\" top=\"2\">twice</text>"), false},
+        {"no blank between attributes", seite("<text top=\"1\"left=\"2\">x</text>"), false},
+        {"'<' in a value", seite("<text top=\"<\">x</text>"), false},
+        {"']]>' in text", seite("<text>a]]>b</text>"), false},
+        {"'--' in a comment", seite("<!-- a -- b --><text>x</text>"), false},
+        {"byte order mark", "\xef\xbb\xbf" + seite("<text>x</text>"), false},
+    };
+    // Compared as plain text, so that a difference shows as text.
+    const auto text = [](const QStringList& aZeilen) { return aZeilen.join(u'\n').toStdString(); };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QStringList strom;
+        try {
+            strom = Dump(PdfSeitenStrom(f.xml));
+        } catch (const EImportError& e) {
+            strom = QStringList{QStringLiteral("error"), e.Message()};
+        }
+        const std::optional<TPdfSeiten> direkt = PdfSeitenSchnell(f.xml);
+        EXPECT_EQ(direkt.has_value(), f.direkt);
+        if (direkt) {
+            EXPECT_EQ(text(Dump(*direkt)), text(strom));
+        }
+        QStringList gelesen;
+        try {
+            gelesen = Dump(PdfSeiten(f.xml));
+        } catch (const EImportError& e) {
+            gelesen = QStringList{QStringLiteral("error"), e.Message()};
+        }
+        EXPECT_EQ(text(gelesen), text(strom));
+    }
+    // What some of them read, so that both readings cannot go wrong together.
+    const auto gelesen = [&faelle, &text](const char* aWas) {
+        for (const TFall& f : faelle) {
+            if (qstrcmp(f.was, aWas) == 0)
+                return text(Dump(PdfSeiten(f.xml)));
+        }
+        return std::string();
+    };
+    EXPECT_EQ(gelesen("the five entities and references in text"),
+              text(QStringList({"page 1", QStringLiteral("text 1 0 0 0 -1 [<a> & 'b\" ABC\u00e4\U0001F600\tx\r]")})));
+    EXPECT_EQ(gelesen("references in attributes"), text(QStringList({"page 1", "font 1 -1 [A & B\nC] [\"] [] []"})));
+    EXPECT_EQ(gelesen("tabs and line feeds in values read as blanks"),
+              text(QStringList({"page 1", "font 7 -1 [a b c] [] [] []"})));
+    EXPECT_EQ(
+        gelesen("numbers of every form"),
+        text(QStringList({"page 1", "text 4 5 0 0 123 []", "text 0 -2147483648 0 0 -1 []", "font -1 -1 [] [] [] []"})));
+    EXPECT_EQ(gelesen("pieces of blanks only are left out"),
+              text(QStringList({"page 1", "text 1 0 0 0 -1 [ a  b ]", "text 2 0 0 0 -1 []", "text 3 0 0 0 -1 []",
+                                "text 4 0 0 0 -1 []", "text 5 0 0 0 -1 [acd e]", "text 6 0 0 0 -1 [x]",
+                                "text 7 0 0 0 -1 []"})));
+    EXPECT_EQ(gelesen("texts and fonts outside a page"), text(QStringList({"page 1", "page 0"})));
+    EXPECT_EQ(gelesen("byte order marks in texts and values"),
+              text(QStringList({"page 1", QStringLiteral("font 1 -1 [\uFEFFA] [&\uFEFF] [] []"),
+                                QStringLiteral("text 1 0 0 0 -1 [\uFEFF\uFEFF\uFEFFa&\uFEFFb]")})));
+    EXPECT_EQ(gelesen("text nested in text"), text(QStringList({"page 1", "text 1 0 0 0 -1 [abc]"})));
+}
+
 TEST(BasePDFEinlesen, PositionHelpers)
 {
     EXPECT_FALSE(RowChanged(100, 102));
