@@ -777,10 +777,11 @@ bool BindAsDriver(sqlite3_stmt* stmt, int i, const QVariant& value)
         switch (value.typeId()) {
             case QMetaType::QString: {
                 const QString* s = static_cast<const QString*>(value.constData());
-                // The text lives in the query's parameters until the bindings are cleared.
+                // The text lives in the query's parameters until the bindings are
+                // cleared; its characters as they stand, as the driver passes them.
                 rc = s->isNull() ? sqlite3_bind_null(stmt, i)
-                                 : sqlite3_bind_text16(stmt, i, s->utf16(), static_cast<int>(s->size() * sizeof(QChar)),
-                                                       SQLITE_STATIC);
+                                 : sqlite3_bind_text16(stmt, i, s->unicode(),
+                                                       static_cast<int>(s->size() * sizeof(QChar)), SQLITE_STATIC);
                 break;
             }
             case QMetaType::Int:
