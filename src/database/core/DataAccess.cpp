@@ -1,5 +1,6 @@
 #include "DataAccess.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QSqlResult>
 #include <QTime>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -246,6 +249,20 @@ QHash<QString, QList<TColumnInfo>>& ColumnCache()
     return cache;
 }
 
+// The statement text of a row write and the columns of its fields in their
+// order, kept per connection, table and field names (forgotten with the columns).
+struct TRowWrite {
+    QString Text;
+    QList<TColumnInfo> Columns;
+    QStringList Marks;
+};
+
+QHash<QString, TRowWrite>& RowWrites()
+{
+    static QHash<QString, TRowWrite> writes;
+    return writes;
+}
+
 QString CacheKey(const QSqlDatabase& db, const QString& table)
 {
     return db.connectionName() + QLatin1Char('\x1f') + db.databaseName() + QLatin1Char('\x1f') + table.toLower();
@@ -443,6 +460,12 @@ void ForgetColumns(const QSqlDatabase& db)
     for (auto it = ColumnCache().begin(); it != ColumnCache().end();) {
         if (it.key().startsWith(prefix))
             it = ColumnCache().erase(it);
+        else
+            ++it;
+    }
+    for (auto it = RowWrites().begin(); it != RowWrites().end();) {
+        if (it.key().startsWith(prefix))
+            it = RowWrites().erase(it);
         else
             ++it;
     }
@@ -700,7 +723,6 @@ void TQuery::Close()
     FForward = false;
     FActive = false;
     FRows.clear();
-    FHeader = QSqlRecord();
     FNames.clear();
     FExact.clear();
     FFolded.clear();
@@ -731,7 +753,203 @@ QStringList ParameterNames(const QString& text)
     return names;
 }
 
+// The SQLite statement beneath a prepared Qt statement; null when there is none
+// (another driver, or finalized because its connection closed).
+sqlite3_stmt* SqliteStatementOf(const QSqlQuery& q)
+{
+    const QSqlResult* r = q.result();
+    if (!r)
+        return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// Binds a value as the Qt driver binds it; false for a type it converts in a way
+// of its own (left to the driver).
+bool BindAsDriver(sqlite3_stmt* stmt, int i, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, i);
+    } else {
+        switch (value.typeId()) {
+            case QMetaType::QString: {
+                const QString* s = static_cast<const QString*>(value.constData());
+                // The text lives in the query's parameters until the bindings are
+                // cleared; its characters as they stand, as the driver passes them.
+                rc = s->isNull() ? sqlite3_bind_null(stmt, i)
+                                 : sqlite3_bind_text16(stmt, i, s->unicode(),
+                                                       static_cast<int>(s->size() * sizeof(QChar)), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, value.toInt());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, i, value.toDouble());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, i, value.toLongLong());
+                break;
+            default:
+                return false;
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
+bool IsAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// A field of the current row as the Qt driver gives it.
+QVariant DriverValue(sqlite3_stmt* stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)),
+                              sqlite3_column_bytes(stmt, col));
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, col)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, col));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            break;
+    }
+    // Plain ASCII reads alike in either encoding; anything else goes through
+    // SQLite's conversion to UTF-16, as in the driver.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    const int n = sqlite3_column_bytes(stmt, col);
+    if (p && IsAscii(p, n))
+        return n == 0 ? QString(QLatin1String("")) : QString::fromLatin1(p, n);
+    const auto* w = static_cast<const QChar*>(sqlite3_column_text16(stmt, col));
+    return QString(w, sqlite3_column_bytes16(stmt, col) / static_cast<int>(sizeof(QChar)));
+}
+
 }  // namespace
+
+bool TQuery::BindAll(sqlite3_stmt* stmt) const
+{
+    const int n = sqlite3_bind_parameter_count(stmt);
+    const qsizetype given = FParams.size();
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        if (!name)
+            return false;
+        // Parameters are mostly given in the order the statement uses them.
+        const QLatin1String wanted(name);
+        bool bound = false;
+        for (qsizetype k = 0; k < given && !bound; ++k) {
+            const auto& p = FParams.at((i - 1 + k) % given);
+            if (p.first == wanted) {
+                if (!BindAsDriver(stmt, i, p.second))
+                    return false;
+                bound = true;
+            }
+        }
+        if (!bound)
+            return false;
+    }
+    return true;
+}
+
+void TQuery::SetFieldNames(QStringList aNames, QStringList& aKept, QHash<QString, int>& aExact,
+                           QHash<QString, int>& aFolded)
+{
+    // The maps of the last run's names serve as long as the names stay.
+    if (aNames == aKept) {
+        FNames = std::move(aKept);
+        FExact = std::move(aExact);
+        FFolded = std::move(aFolded);
+        return;
+    }
+    FNames = std::move(aNames);
+    for (int i = 0; i < FNames.size(); ++i) {
+        const QString& name = FNames.at(i);
+        const QString folded = name.toLower();
+        if (!FFolded.contains(folded)) {
+            FFolded.insert(folded, i);
+            FExact.insert(name, i);
+        }
+    }
+}
+
+bool TQuery::RunRead(QSqlQuery& q, QStringList& aKept, QHash<QString, int>& aExact, QHash<QString, int>& aFolded)
+{
+    // As RunWrite: a query the driver would run alike, read straight from the
+    // statement beneath; the driver takes over for anything else.
+    sqlite3_stmt* stmt = SqliteStatementOf(q);
+    if (!stmt || sqlite3_column_count(stmt) == 0)
+        return false;
+    sqlite3_reset(stmt);
+    int rc = BindAll(stmt) ? sqlite3_step(stmt) : SQLITE_MISUSE;
+    // The columns as they are after the first step: SQLite prepares a statement
+    // anew there when the schema changed since it was kept.
+    const int n = sqlite3_column_count(stmt);
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n && (rc == SQLITE_ROW || rc == SQLITE_DONE); ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        if (name && !std::strchr(name, '.'))
+            names << QString::fromUtf8(name).remove(QLatin1Char('"'));
+        else
+            rc = SQLITE_MISUSE;  // a name the driver might shorten: left to it
+    }
+    QList<QList<QVariant>> rows;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << DriverValue(stmt, i);
+        rows << std::move(row);
+    }
+    sqlite3_reset(stmt);  // no read lock until the next run
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE || n == 0)
+        return false;
+    sqlite3* db = sqlite3_db_handle(stmt);
+    FRowsAffected = sqlite3_changes(db);
+    const qint64 id = sqlite3_last_insert_rowid(db);
+    FLastInsertId = id != 0 ? QVariant(id) : QVariant();
+    SetFieldNames(std::move(names), aKept, aExact, aFolded);
+    FRows = std::move(rows);
+    FActive = true;
+    FPos = 0;
+    return true;
+}
+
+bool TQuery::RunWrite(QSqlQuery& q)
+{
+    // Only a statement that gives no rows, with a value for each of its
+    // parameters under the name it is written with and of a type bound here.
+    // Everything else, and every failure, is left to the driver, which runs the
+    // statement again and reports the cause as it always does.
+    sqlite3_stmt* stmt = SqliteStatementOf(q);
+    if (!stmt || sqlite3_column_count(stmt) != 0)
+        return false;
+    sqlite3_reset(stmt);
+    const bool ok = BindAll(stmt);
+    const int rc = ok ? sqlite3_step(stmt) : SQLITE_MISUSE;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!ok || rc != SQLITE_DONE)
+        return false;
+    sqlite3* db = sqlite3_db_handle(stmt);
+    FRowsAffected = sqlite3_changes(db);
+    const qint64 id = sqlite3_last_insert_rowid(db);
+    FLastInsertId = id != 0 ? QVariant(id) : QVariant();
+    return true;
+}
 
 void TQuery::Run(bool select, bool forward)
 {
@@ -783,6 +1001,14 @@ void TQuery::Run(bool select, bool forward)
             FStmtParams = ParameterNames(text);
         }
         QSqlQuery& q = *FStmt;
+        // A write runs straight on the statement beneath, without the driver's
+        // work per run (its result set, its copy of the bound values).
+        if (!select && RunWrite(q)) {
+            FPos = 0;
+            return;
+        }
+        if (select && !forward && RunRead(q, namen, exact, gefaltet))
+            return;
         // Bind only the names the statement uses; SQLite refuses unknown ones.
         int bound = 0;
         for (const auto& p : FParams) {
@@ -810,26 +1036,13 @@ void TQuery::Run(bool select, bool forward)
     FRowsAffected = q.numRowsAffected();
     FLastInsertId = q.lastInsertId();
     if (select || q.isSelect()) {
-        FHeader = q.record();
-        const int n = FHeader.count();
-        bool gleich = namen.size() == n;
-        for (int i = 0; gleich && i < n; ++i)
-            gleich = FHeader.fieldName(i) == namen.at(i);
-        if (gleich) {
-            FNames = std::move(namen);
-            FExact = std::move(exact);
-            FFolded = std::move(gefaltet);
-        }
-        FNames.reserve(n);
-        for (int i = 0; !gleich && i < n; ++i) {
-            const QString name = FHeader.fieldName(i);
-            FNames << name;
-            const QString folded = name.toLower();
-            if (!FFolded.contains(folded)) {
-                FFolded.insert(folded, i);
-                FExact.insert(name, i);
-            }
-        }
+        const QSqlRecord header = q.record();
+        const int n = header.count();
+        QStringList names;
+        names.reserve(n);
+        for (int i = 0; i < n; ++i)
+            names << header.fieldName(i);
+        SetFieldNames(std::move(names), namen, exact, gefaltet);
         if (forward) {
             FForward = true;
             FActive = true;
@@ -859,7 +1072,7 @@ void TQuery::FetchForward()
         FStmt->finish();  // no read lock past the last row
         return;
     }
-    const int n = FHeader.count();
+    const int n = static_cast<int>(FNames.size());
     if (FRows.isEmpty())
         FRows.append(QList<QVariant>(n));
     QList<QVariant>& row = FRows.first();
@@ -964,22 +1177,48 @@ QString KeyCondition(const QList<TColumnInfo>& columns, const QString& table, co
 
 }  // namespace
 
+namespace {
+
+// The kept write of that key, or one made by make and kept (when it does not throw).
+TRowWrite RowWrite(const QString& key, const std::function<TRowWrite()>& make)
+{
+    {
+        QMutexLocker lock(&CacheMutex());
+        const auto it = RowWrites().constFind(key);
+        if (it != RowWrites().constEnd())
+            return *it;
+    }
+    TRowWrite w = make();
+    QMutexLocker lock(&CacheMutex());
+    RowWrites().insert(key, w);
+    return w;
+}
+
+}  // namespace
+
 void InsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues& values)
 {
-    const auto columns = ColumnsOrThrow(db, table);
-    QStringList names, marks;
-    QList<QVariant> binds;
-    for (int i = 0; i < values.size(); ++i) {
-        const auto& c = ColumnOf(columns, table, values[i].first);
-        names << QuoteIdent(c.Name);
-        marks << QStringLiteral(":v%1").arg(i);
-        binds << ToColumnValue(c, values[i].second);
-    }
+    QString key = CacheKey(db, table) + QStringLiteral("\x1fINSERT");
+    for (const auto& v : values)
+        key += QLatin1Char('\x1f') + v.first;
+    const TRowWrite w = RowWrite(key, [&] {
+        const auto columns = ColumnsOrThrow(db, table);
+        TRowWrite made;
+        QStringList names;
+        for (int i = 0; i < values.size(); ++i) {
+            const auto& c = ColumnOf(columns, table, values[i].first);
+            made.Columns << c;
+            names << QuoteIdent(c.Name);
+            made.Marks << QStringLiteral(":v%1").arg(i);
+        }
+        made.Text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(QuoteIdent(table), names.join(QLatin1Char(',')), made.Marks.join(QLatin1Char(',')));
+        return made;
+    });
     TQuery q(db);
-    q.Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    for (int i = 0; i < binds.size(); ++i)
-        q.ParamByName(marks.at(i), binds[i]);
+    q.Add(w.Text);
+    for (int i = 0; i < values.size(); ++i)
+        q.ParamByName(w.Marks.at(i), ToColumnValue(w.Columns.at(i), values[i].second));
     q.ExecSQL();
 }
 
@@ -1014,6 +1253,50 @@ int UpdateRows(const QSqlDatabase& db, const QString& table, const TFieldValues&
 {
     if (values.isEmpty())
         return 0;
+    // Keys that are no nulls and no empty texts (which a date column would
+    // match as null) always give the same statement: it is kept.
+    bool plain = !keys.isEmpty();
+    for (const auto& k : keys)
+        plain = plain && !k.second.isNull() &&
+                !(k.second.typeId() == QMetaType::QString && k.second.toString().trimmed().isEmpty());
+    if (plain) {
+        QString key = CacheKey(db, table) + QStringLiteral("\x1fUPDATE");
+        for (const auto& v : values)
+            key += QLatin1Char('\x1f') + v.first;
+        key += QStringLiteral("\x1fWHERE");
+        for (const auto& k : keys)
+            key += QLatin1Char('\x1f') + k.first;
+        const TRowWrite w = RowWrite(key, [&] {
+            const auto columns = ColumnsOrThrow(db, table);
+            TRowWrite made;
+            QStringList sets, where;
+            for (int i = 0; i < values.size(); ++i) {
+                const auto& c = ColumnOf(columns, table, values[i].first);
+                made.Columns << c;
+                made.Marks << QStringLiteral(":v%1").arg(i);
+                sets << QStringLiteral("%1 = %2").arg(QuoteIdent(c.Name), made.Marks.last());
+            }
+            for (int i = 0; i < keys.size(); ++i) {
+                const auto& c = ColumnOf(columns, table, keys[i].first);
+                made.Columns << c;
+                made.Marks << QStringLiteral(":k%1").arg(i);
+                where << QStringLiteral("%1 = %2").arg(QuoteIdent(c.Name), made.Marks.last());
+            }
+            made.Text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(QuoteIdent(table), sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
+            return made;
+        });
+        TQuery q(db);
+        q.Add(w.Text);
+        for (int i = 0; i < values.size(); ++i)
+            q.ParamByName(w.Marks.at(i), ToColumnValue(w.Columns.at(i), values[i].second));
+        for (int i = 0; i < keys.size(); ++i) {
+            const int at = static_cast<int>(values.size()) + i;
+            q.ParamByName(w.Marks.at(at), ToColumnValue(w.Columns.at(at), keys[i].second));
+        }
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
     const auto columns = ColumnsOrThrow(db, table);
     QStringList sets;
     QList<QPair<QString, QVariant>> binds;
@@ -1044,8 +1327,14 @@ bool UpsertRow(const QSqlDatabase& db, const QString& table, const TFieldValues&
     int n = 0;
     QList<QVariant> keyBinds;
     const QString where = KeyCondition(columns, table, keys, n, keyBinds);
+    // The keyed row's update tells by its count whether there is one: a row
+    // is inserted only when none was changed (without values, a count tells).
     bool exists = false;
-    {
+    if (!where.isEmpty() && !values.isEmpty()) {
+        exists = UpdateRows(db, table, values, keys) > 0;
+        if (exists)
+            return false;
+    } else {
         TQuery q(db);
         q.Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdent(table), where));
         for (int i = 0; i < keyBinds.size(); ++i)
@@ -1108,6 +1397,35 @@ TUpsertQuery::TUpsertQuery(const QSqlDatabase& db, const QString& table, const Q
     FInsert = std::make_unique<TQuery>(db);
     FInsert->Add(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                      .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    FInsertNew = std::make_unique<TQuery>(db);
+    FInsertNew->Add(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                        .arg(QuoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+bool TUpsertQuery::UpsertNew(const QList<QVariant>& keys, const QList<QVariant>& values)
+{
+    if (keys.size() != FKeyColumns.size() || values.size() != FValueColumns.size())
+        return Upsert(keys, values);  // refused there
+    // A key the table stores otherwise than given (a text cut to its length, a
+    // null) may match rows the deletion left: the general way.
+    QList<QVariant> k;
+    k.reserve(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        k << ToColumnValue(FKeyColumns[i], keys[i]);
+        if (k.last().isNull() || k.last() != keys[i])
+            return Upsert(keys, values);
+    }
+    for (int i = 0; i < k.size(); ++i)
+        FInsertNew->ParamByName(FKeyMarks.at(i), k[i]);
+    for (int i = 0; i < values.size(); ++i)
+        if (!FValueIsKey[i])
+            FInsertNew->ParamByName(FValueMarks.at(i), ToColumnValue(FValueColumns[i], values[i]));
+    FInsertNew->ExecSQL();
+    if (FInsertNew->RowsAffected() > 0)
+        return true;
+    // Left out: the key is taken (the row is updated), or another rule of the
+    // table refused it (the insert there fails with its cause).
+    return Upsert(keys, values);
 }
 
 TUpsertQuery::~TUpsertQuery() = default;
@@ -1135,17 +1453,35 @@ bool TUpsertQuery::Upsert(const QList<QVariant>& keys, const QList<QVariant>& va
     }
     for (int i = 0; i < k.size(); ++i)
         FCount->ParamByName(FKeyMarks.at(i), k[i]);
-    FCount->Open();
-    const bool exists = !FCount->Eof() && FCount->Field(0).toInt() > 0;
-    FCount->Close();
-    TQuery& write = exists ? *FUpdate : *FInsert;
-    for (int i = 0; i < k.size(); ++i)
-        write.ParamByName(FKeyMarks.at(i), k[i]);
+    // As UpsertRow: the update first, the insert only when it changed no row.
+    QList<QVariant> v;
+    v.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
-        if (exists || !FValueIsKey[i])
-            write.ParamByName(FValueMarks.at(i), ToColumnValue(FValueColumns[i], values[i]));
-    write.ExecSQL();
-    return !exists;
+        v << ToColumnValue(FValueColumns[i], values[i]);
+    bool exists = false;
+    if (!v.isEmpty()) {
+        for (int i = 0; i < k.size(); ++i)
+            FUpdate->ParamByName(FKeyMarks.at(i), k[i]);
+        for (int i = 0; i < v.size(); ++i)
+            FUpdate->ParamByName(FValueMarks.at(i), v[i]);
+        FUpdate->ExecSQL();
+        exists = FUpdate->RowsAffected() > 0;
+    } else {
+        for (int i = 0; i < k.size(); ++i)
+            FCount->ParamByName(FKeyMarks.at(i), k[i]);
+        FCount->Open();
+        exists = !FCount->Eof() && FCount->Field(0).toInt() > 0;
+        FCount->Close();
+    }
+    if (exists)
+        return false;
+    for (int i = 0; i < k.size(); ++i)
+        FInsert->ParamByName(FKeyMarks.at(i), k[i]);
+    for (int i = 0; i < v.size(); ++i)
+        if (!FValueIsKey[i])
+            FInsert->ParamByName(FValueMarks.at(i), v[i]);
+    FInsert->ExecSQL();
+    return true;
 }
 
 // ---- transactions --------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // A statement or connection failed.
 class EDatabaseError : public ETarvException {
@@ -167,13 +168,23 @@ public:
 
 private:
     void Run(bool select, bool forward = false);
+    // A write run on the SQLite statement beneath q; false when it was not run
+    // there (or failed) and goes through the driver.
+    bool RunWrite(QSqlQuery& q);
+    // The same for a SELECT read whole; the last run's field names and their
+    // maps are kept when the names stay.
+    bool RunRead(QSqlQuery& q, QStringList& aKept, QHash<QString, int>& aExact, QHash<QString, int>& aFolded);
+    // Binds every parameter of stmt as the driver would; false when one has no
+    // value under its exact name or a value the driver converts its own way.
+    bool BindAll(sqlite3_stmt* stmt) const;
+    void SetFieldNames(QStringList aNames, QStringList& aKept, QHash<QString, int>& aExact,
+                       QHash<QString, int>& aFolded);
     void FetchForward();
     // Column of a field name (exact first, then without regard to case); -1 when none.
     int IndexOf(const QString& name) const;
 
     QSqlDatabase FDb;
     QList<QPair<QString, QVariant>> FParams;
-    QSqlRecord FHeader;
     QStringList FNames;                  // the result's field names
     mutable QHash<QString, int> FExact;  // field name as spelled -> column (-1: none), as asked for
     QHash<QString, int> FFolded;         // lower-case field name -> first column with it
@@ -233,6 +244,11 @@ public:
     TUpsertQuery& operator=(const TUpsertQuery&) = delete;
     // True when a row was inserted.
     bool Upsert(const QList<QVariant>& keys, const QList<QVariant>& values);
+    // Upsert for a row that is new as a rule, because the rows of its key were
+    // deleted before in the same transaction: the insert comes first, and only
+    // a row it left out (its key is taken) goes through Upsert. The rows are
+    // those Upsert leaves as long as no row outside that deletion holds the key.
+    bool UpsertNew(const QList<QVariant>& keys, const QList<QVariant>& values);
 
 private:
     QSqlDatabase FDb;
@@ -241,7 +257,7 @@ private:
     QList<TColumnInfo> FKeyColumns, FValueColumns;
     QStringList FKeyMarks, FValueMarks;  // their parameter names, ":k0" and ":v0" on
     QList<bool> FValueIsKey;             // per value field: one of the key fields too
-    std::unique_ptr<TQuery> FCount, FUpdate, FInsert;
+    std::unique_ptr<TQuery> FCount, FUpdate, FInsert, FInsertNew;
 };
 
 // ---- transactions --------------------------------------------------------------

@@ -10,7 +10,7 @@ class TSavepoint {
 public:
     TSavepoint(QSqlDatabase db, const QString& name) : FDb(std::move(db)), FName(name)
     {
-        ExecSQL(FDb, QStringLiteral("SAVEPOINT ") + FName);
+        Run(QStringLiteral("SAVEPOINT ") + FName);
         FOpen = true;
     }
     ~TSavepoint() { Rollback(); }
@@ -21,7 +21,7 @@ public:
     {
         if (!FOpen)
             return;
-        ExecSQL(FDb, QStringLiteral("RELEASE ") + FName);
+        Run(QStringLiteral("RELEASE ") + FName);
         FOpen = false;
     }
     // Undoes everything since the savepoint; errors of the undo are not raised.
@@ -31,13 +31,25 @@ public:
             return;
         FOpen = false;
         try {
-            ExecSQL(FDb, QStringLiteral("ROLLBACK TO ") + FName);
-            ExecSQL(FDb, QStringLiteral("RELEASE ") + FName);
+            Run(QStringLiteral("ROLLBACK TO ") + FName);
+            Run(QStringLiteral("RELEASE ") + FName);
         } catch (...) {
         }
     }
 
 private:
+    // Through a query: the statements of a savepoint's name stay prepared.
+    void Run(const QString& sql)
+    {
+        if (!FDb.isOpen()) {
+            ExecSQL(FDb, sql);  // fails with the driver's own words
+            return;
+        }
+        TQuery q(FDb);
+        q.Add(sql);
+        q.ExecSQL();
+    }
+
     QSqlDatabase FDb;
     QString FName;
     bool FOpen = false;

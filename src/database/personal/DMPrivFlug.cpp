@@ -259,8 +259,15 @@ bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
             stored->SetOnlyBemerkung(freiText);
         if (!stored->Bemerkung.isEmpty())
             values.append({QStringLiteral("Bemerkung"), stored->Bemerkung});
-        UpsertRow(db, QStringLiteral("flugdat"),
-                  {{QStringLiteral("Tag"), DateValue(tag)}, {QStringLiteral("Leg"), aFlug->Leg()}}, values);
+        const TFieldValues keys{{QStringLiteral("Tag"), DateValue(tag)}, {QStringLiteral("Leg"), aFlug->Leg()}};
+        // The read above told whether the keyed row is there: it is updated or
+        // inserted without asking again (a day without date is matched by the upsert).
+        if (!neu)
+            UpdateRows(db, QStringLiteral("flugdat"), values, keys);
+        else if (!keys.first().second.isNull())
+            InsertRow(db, QStringLiteral("flugdat"), keys + values);
+        else
+            UpsertRow(db, QStringLiteral("flugdat"), keys, values);
     }
     sp.Release();
     GAktuell().MarkModified(aFlug->SchichtDatum());

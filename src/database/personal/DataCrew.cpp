@@ -602,7 +602,7 @@ void TDataCrew::InsertCrew(const QString& aPkNr, const QString& aVorname, const 
 
 void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
                                const QString& aPkNr, const QString& aVon, const QString& aNach, int aPosi,
-                               const QString& aPlatz)
+                               const QString& aPlatz, bool aNachDelete)
 {
     const QString pknr = UpperAscii(aPkNr.trimmed());
     if (pknr.isEmpty() && aPosi >= 1)
@@ -614,7 +614,12 @@ void TDataCrew::InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TD
                         QStringLiteral("Position")},
             QStringList{QStringLiteral("PkNr"), QStringLiteral("Fkt"), QStringLiteral("Von"), QStringLiteral("Nach"),
                         QStringLiteral("Platz")});
-    FFlugCrewUpsert->Upsert({aFlugNr, aStart, DateValue(aDatum), aPosi}, {pknr, aFkt.left(6), aVon, aNach, aPlatz});
+    const QList<QVariant> keys{aFlugNr, aStart, DateValue(aDatum), aPosi};
+    const QList<QVariant> values{pknr, aFkt.left(6), aVon, aNach, aPlatz};
+    if (aNachDelete)
+        FFlugCrewUpsert->UpsertNew(keys, values);
+    else
+        FFlugCrewUpsert->Upsert(keys, values);
     GAktuell().MarkModified(DateOf(aDatum));
 }
 

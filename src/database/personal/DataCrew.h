@@ -72,10 +72,12 @@ public:
     // Inserts or updates the crew row (flight, departure, UTC date, position).
     // Position 0 is the flight's header row (aNach: equipment code); a member row
     // without staff number is not written. The function is cut to 6 characters.
-    // A failing write raises with the database's text.
+    // A failing write raises with the database's text. aNachDelete: the flight's
+    // crew was deleted (DeleteFlugcrew) before in the same transaction, so the
+    // row is inserted straight away as a rule.
     void InsertFlugCrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum, const QString& aFkt,
                         const QString& aPkNr, const QString& aVon, const QString& aNach, int aPosi,
-                        const QString& aPlatz);
+                        const QString& aPlatz, bool aNachDelete = false);
     // Deletes every crew row of the flight. Failures reach the caller.
     void DeleteFlugcrew(const QString& aFlugNr, const QString& aStart, TDateTime aDatum);
     // One member of a flight's crew as the crew editor saves it.

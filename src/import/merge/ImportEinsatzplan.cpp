@@ -172,7 +172,8 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
     const TDateTime datum = aLeg.Plan()->UTCStartdatum();
     DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
-    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aLeg.AC, 0, QString());
+    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aLeg.AC, 0, QString(),
+                             true);
     int position = 1;
     for (const auto& m : aCrew.CrewName) {
         QString vorname = m->VorName;
@@ -189,7 +190,7 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew
             DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
-                                 QString());
+                                 QString(), true);
         ++position;
     }
 }

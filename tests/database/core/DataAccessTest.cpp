@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QDate>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace tarv::db;
 
@@ -238,6 +241,9 @@ TEST_F(DataAccessTest, UpsertQueryWritesWhatUpsertRowWrites)
     for (const char* table : {"u", "v"})
         ExecSQL(db, QStringLiteral("CREATE TABLE %1 ('Id' INTEGER, 'Tag' DATE, 'Name' VARCHAR(5), 'Betrag' FLOAT)")
                         .arg(QLatin1String(table)));
+    // The insert-first upsert on a table whose key is its own.
+    ExecSQL(db, QStringLiteral("CREATE TABLE w ('Id' INTEGER, 'Tag' DATE, 'Name' VARCHAR(5), 'Betrag' FLOAT, "
+                               "PRIMARY KEY ('Id', 'Tag'))"));
     const struct {
         QVariant Id, Tag, Name, Betrag;
     } rows[] = {
@@ -250,11 +256,15 @@ TEST_F(DataAccessTest, UpsertQueryWritesWhatUpsertRowWrites)
     };
     TUpsertQuery upsert(db, QStringLiteral("v"), {QStringLiteral("Id"), QStringLiteral("Tag")},
                         {QStringLiteral("name"), QStringLiteral("Betrag"), QStringLiteral("id")});
+    TUpsertQuery upsertNew(db, QStringLiteral("w"), {QStringLiteral("Id"), QStringLiteral("Tag")},
+                           {QStringLiteral("name"), QStringLiteral("Betrag"), QStringLiteral("id")});
     for (const auto& r : rows) {
         const bool inserted = UpsertRow(
             db, QStringLiteral("u"), {{QStringLiteral("Id"), r.Id}, {QStringLiteral("Tag"), r.Tag}},
             {{QStringLiteral("name"), r.Name}, {QStringLiteral("Betrag"), r.Betrag}, {QStringLiteral("id"), r.Id}});
         EXPECT_EQ(upsert.Upsert({r.Id, r.Tag}, {r.Name, r.Betrag, r.Id}), inserted) << r.Name.toString().toStdString();
+        EXPECT_EQ(upsertNew.UpsertNew({r.Id, r.Tag}, {r.Name, r.Betrag, r.Id}), inserted)
+            << r.Name.toString().toStdString();
     }
     auto dump = [&](const QString& table) {
         QSqlQuery q(db);
@@ -268,6 +278,7 @@ TEST_F(DataAccessTest, UpsertQueryWritesWhatUpsertRowWrites)
         return out;
     };
     EXPECT_EQ(dump(QStringLiteral("v")), dump(QStringLiteral("u")));
+    EXPECT_EQ(dump(QStringLiteral("w")), dump(QStringLiteral("u")));
     EXPECT_EQ(dump(QStringLiteral("v")).size(), 4);
     EXPECT_THROW(upsert.Upsert({1}, {}), EDatabaseError);
     EXPECT_THROW(TUpsertQuery(db, QStringLiteral("v"), {QStringLiteral("Gibtsnicht")}, {}), EDatabaseError);
@@ -411,4 +422,146 @@ TEST_F(DataAccessTest, KeptStatementsFollowTheirConnectionAndSchema)
     ExecSQL(db, QStringLiteral("INSERT INTO t VALUES (1, 'drei')"));
     EXPECT_EQ(read(name), QStringLiteral("Name=drei"));
     EXPECT_EQ(read(all), QStringLiteral("Id=1,Name=drei"));
+}
+
+// Queries run again and again go past the driver's per-run work; whatever
+// they give is what the driver gives for the same statement and values: rows
+// affected, last insert id, every value with its type, nulls, field names, and
+// errors with their text. Each text runs more than once, so kept statements
+// are used too.
+TEST_F(DataAccessTest, QueriesGiveWhatTheDriverGives)
+{
+    for (const char* table : {"wq", "wd"})
+        ExecSQL(db, QStringLiteral("CREATE TABLE %1 ('Id' INTEGER PRIMARY KEY, 'Name' VARCHAR(5), 'Betrag' FLOAT, "
+                                   "'Daten' BLOB)")
+                        .arg(QLatin1String(table)));
+    using TParams = QList<QPair<QString, QVariant>>;
+    const QString insert = QStringLiteral("INSERT INTO %1 (Id, Name, Betrag) VALUES (:id, :name, :betrag)");
+    const QString select = QStringLiteral(
+        "SELECT Id, Name AS \"Nm\", Betrag, Daten, typeof(Name), Name || :x AS \"t.x\" FROM %1 ORDER BY Id");
+    const struct {
+        QString Sql;
+        TParams Params;
+        bool Select;
+    } cases[] = {
+        {insert, {{"id", 1}, {"name", QStringLiteral("eins")}, {"betrag", 1.5}}, false},
+        {insert, {{"id", 2}, {"name", QString()}, {"betrag", QVariant()}}, false},  // nulls
+        {insert, {{":id", 3}, {"name", QStringLiteral("")}, {"betrag", 2}}, false},
+        {insert, {{"betrag", qlonglong(5)}, {"name", QStringLiteral("Müller-Lüdenscheidt")}, {"id", 4}}, false},
+        {insert, {{"id", 5}, {"name", true}, {"betrag", 7u}}, false},
+        {insert, {{"id", 6}, {"name", QDate(2024, 1, 2)}, {"betrag", QVariant(QMetaType(QMetaType::Int))}}, false},
+        {insert, {{"id", QVariant()}, {"name", QStringLiteral("auto")}, {"betrag", 0.25f}}, false},
+        {insert, {{"id", 1}, {"name", QStringLiteral("doppelt")}, {"betrag", 0}}, false},  // the key is taken
+        {insert, {{"id", 9}, {"name", QStringLiteral("x")}}, false},                       // a value is missing
+        {insert, {{"id", 9}, {"NAME", QStringLiteral("x")}, {"betrag", 1}}, false},        // a name in other case
+        {insert, {{"id", 9}, {"name", QStringLiteral("y")}, {"betrag", 1}, {"extra", 3}}, false},
+        {QStringLiteral("UPDATE %1 SET Daten = :d WHERE Id >= :von"),
+         {{"von", 4}, {"d", QByteArray("\x01\x00", 2)}},
+         false},
+        {QStringLiteral("UPDATE %1 SET Name = :n, Betrag = Betrag + 1 WHERE Id >= :von"),
+         {{"von", 3}, {"n", QStringLiteral("neu")}},
+         false},
+        {QStringLiteral("DELETE FROM %1 WHERE Id = :id"), {{"id", 42}}, false},
+        {select, {{"x", QStringLiteral("!")}}, true},
+        {QStringLiteral("DELETE FROM %1 WHERE Id = :id"), {{"id", 2}}, false},
+        {select, {{"x", QVariant()}}, true},
+        {QStringLiteral("SELECT * FROM %1 WHERE Id > :id"), {{"id", 1000}}, true},  // no rows
+        {QStringLiteral("SELECT count(*) FROM %1 WHERE Id = :id"), {{"id", 1}}, false},
+        {QStringLiteral("SELECT Gibtsnicht FROM %1"), {}, true},
+    };
+    const auto show = [](const QVariant& v) {
+        return QStringLiteral("%1:%2:%3").arg(v.typeName()).arg(v.isNull()).arg(v.toString());
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("case %1: ").arg(n++) + c.Sql;
+        QStringList viaQuery, viaDriver;
+        {
+            TQuery q(db);
+            q.Add(c.Sql.arg(QStringLiteral("wq")));
+            for (const auto& [name, value] : c.Params)
+                q.ParamByName(name, value);
+            try {
+                c.Select ? q.Open() : q.ExecSQL();
+                viaQuery << QString::number(q.RowsAffected()) << show(q.LastInsertId()) << q.FieldNames();
+                for (q.First(); !q.Eof(); q.Next())
+                    for (int i = 0; i < q.FieldNames().size(); ++i)
+                        viaQuery << show(q.Field(i));
+            } catch (const EDatabaseError& e) {
+                viaQuery << QString(e.Message()).replace(QStringLiteral("wq"), QStringLiteral("wd"));
+            }
+        }
+        {
+            const QString sql = c.Sql.arg(QStringLiteral("wd"));
+            QSqlQuery d(db);
+            const bool prepared = d.prepare(sql);
+            for (const auto& [name, value] : c.Params)
+                d.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+            if (prepared && d.exec()) {
+                viaDriver << QString::number(d.numRowsAffected()) << show(d.lastInsertId());
+                for (int i = 0; i < d.record().count(); ++i)
+                    viaDriver << d.record().fieldName(i);
+                while (d.next())
+                    for (int i = 0; i < d.record().count(); ++i)
+                        viaDriver << show(d.value(i));
+            } else {
+                viaDriver << sql + QStringLiteral(": ") + d.lastError().text();
+            }
+        }
+        EXPECT_EQ(viaQuery, viaDriver) << qPrintable(what);
+    }
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from wq")).toInt(), 7);
+}
+
+// An upsert asks for its row with the write itself: an existing row costs one
+// statement, a new one two, and rows sharing the key are all updated.
+TEST_F(DataAccessTest, UpsertWritesWithTheFewestStatements)
+{
+    ExecSQL(db, QStringLiteral("CREATE TABLE m ('Tag' DATE, 'Leg' INTEGER, 'Name' VARCHAR(5))"));
+    const QVariant h = db.driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    int statements = 0;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void*, void*) {
+            ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &statements);
+    const auto keys = [](int leg) {
+        return TFieldValues{{QStringLiteral("Tag"), DateValue(EncodeDate(2025, 6, 1))}, {QStringLiteral("Leg"), leg}};
+    };
+    const auto name = [](const char* n) { return TFieldValues{{QStringLiteral("Name"), QString::fromLatin1(n)}}; };
+    TUpsertQuery upsert(db, QStringLiteral("m"), {QStringLiteral("Tag"), QStringLiteral("Leg")},
+                        {QStringLiteral("Name")});
+    const QVariant tag = DateValue(EncodeDate(2025, 6, 1));
+    const struct {
+        int Leg;
+        const char* Name;
+        bool General;  // UpsertRow, else the prepared upsert
+        bool Inserted;
+        int Statements;
+    } steps[] = {
+        {1, "a", true, true, 2},   {1, "b", true, false, 1},  {2, "c", false, true, 2},
+        {2, "d", false, false, 1}, {1, "e", false, false, 1},
+    };
+    for (const auto& s : steps) {
+        statements = 0;
+        const bool inserted = s.General ? UpsertRow(db, QStringLiteral("m"), keys(s.Leg), name(s.Name))
+                                        : upsert.Upsert({tag, s.Leg}, {QString::fromLatin1(s.Name)});
+        EXPECT_EQ(inserted, s.Inserted) << s.Name;
+        EXPECT_EQ(statements, s.Statements) << s.Name;
+    }
+    // Two rows of one key (the table has none of its own): both are updated, none added.
+    ExecSQL(db, QStringLiteral("INSERT INTO m VALUES ('2025-06-01', 2, 'z')"));
+    EXPECT_FALSE(UpsertRow(db, QStringLiteral("m"), keys(2), name("f")));
+    EXPECT_FALSE(upsert.Upsert({tag, 2}, {QStringLiteral("g")}));
+    // Without values to write the row is counted, and an existing one stays as it is.
+    EXPECT_FALSE(UpsertRow(db, QStringLiteral("m"), keys(1), {}));
+    EXPECT_TRUE(UpsertRow(db, QStringLiteral("m"), keys(3), {}));
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(Raw(QStringLiteral("select group_concat(Leg || Name, ',') from (select * from m order by Leg, rowid)"))
+                  .toString(),
+              QStringLiteral("1e,2g,2g"));
+    EXPECT_EQ(Raw(QStringLiteral("select count(*) from m where Leg = 3 and Name is null")).toInt(), 1);
 }

@@ -17,8 +17,10 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QDir>
 #include <QMetaProperty>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 using namespace tarv::db;
@@ -281,6 +283,37 @@ TEST_F(LogbookRowsTest, MergeKeepsHandEditsAndReplacesOnlyImportedParts)
     EXPECT_EQ(Rows("select UmlNr from flugdat"), QStringList{"MEINS"});
     i->SetLeg(-1);
     EXPECT_FALSE(priv->AbgleichFlug(i.get()));
+}
+
+// The merge reads the keyed row once and writes it with one statement, new or
+// stored: it does not ask the table again whether the row is there.
+TEST_F(LogbookRowsTest, MergeReadsItsRowOnceAndWritesItOnce)
+{
+    const QVariant h = priv->Connection().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    QStringList statements;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* stmt, void*) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+            if (sql.contains(QLatin1String("flugdat"), Qt::CaseInsensitive))
+                *static_cast<QStringList*>(list) << sql.section(QLatin1Char(' '), 0, 0).toUpper();
+            return 0;
+        },
+        &statements);
+    // The first write of the table also reads its columns.
+    auto i = Entry(1, "LH100", D + 6 * H, D + 7 * H, 2);
+    EXPECT_TRUE(priv->AbgleichFlug(i.get()));
+    statements.clear();
+    i = Entry(1, "LH400", D + 11 * H, D + 13 * H);
+    EXPECT_TRUE(priv->AbgleichFlug(i.get()));
+    EXPECT_EQ(statements, (QStringList{"SELECT", "INSERT"}));
+    statements.clear();
+    i = Entry(1, "LH402", D + 12 * H, D + 14 * H);
+    EXPECT_TRUE(priv->AbgleichFlug(i.get()));
+    EXPECT_EQ(statements, (QStringList{"SELECT", "UPDATE"}));
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(Rows("select Leg, Flugnr from flugdat order by Leg"), (QStringList{"1|LH402", "2|LH100"}));
 }
 
 TEST_F(LogbookRowsTest, NewEntriesArePlacedAmongTheLegsOfTheirDay)

@@ -24,6 +24,8 @@
 #include "UmlaufStoreSql.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <optional>
 #include <tuple>
@@ -245,6 +247,50 @@ TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
     EXPECT_EQ(Rows(QStringLiteral("select PkNr, Vorname, Name, Fkt from crew order by PkNr")),
               QStringList({QStringLiteral("12345|ANNA|BERG|CP"), QStringLiteral("23456|BEN|CRUZ|FO")}));
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
+}
+
+// A leg's crew rows follow the deletion of its old crew with one insert each;
+// a leg listed twice keeps the crew of its second listing.
+TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraightAway)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    const auto crewOf = [](std::initializer_list<const char*> namen) {
+        auto crew = std::make_unique<TImpCrew>();
+        for (const char* n : namen) {
+            auto m = std::make_unique<TImpCrewName>();
+            m->id = QString::fromLatin1(n);
+            m->Name = QString::fromLatin1(n);
+            crew->CrewName.push_back(std::move(m));
+        }
+        return crew;
+    };
+    const auto erste = crewOf({"11111", "22222"});
+    const auto zweite = crewOf({"33333"});
+    auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+    auto nochmal = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+
+    const QVariant h = priv->Connection().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    QStringList statements;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* stmt, void*) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+            const QString was = sql.section(QLatin1Char(' '), 0, 0).toUpper();
+            if (sql.contains(QLatin1String("flugcrew"), Qt::CaseInsensitive) && was != QLatin1String("PRAGMA"))
+                *static_cast<QStringList*>(list) << was;
+            return 0;
+        },
+        &statements);
+    TImportEinsatzplan::SaveLegs({{hin.get(), erste.get()}, {nochmal.get(), zweite.get()}}, DT(2024, 5, 13),
+                                 DT(2024, 5, 17));
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    // The header row and one row per member.
+    EXPECT_EQ(statements, QStringList({"DELETE", "INSERT", "INSERT", "INSERT", "DELETE", "INSERT", "INSERT"}));
+    EXPECT_EQ(Rows(QStringLiteral("select Datum, Position, PkNr, Von from flugcrew "
+                                  "where FlugNr = 'LH300' and Start = 'FRA' order by Position")),
+              QStringList({"2024-05-16|0||", "2024-05-16|1|33333|FRA"}));
 }
 
 TEST_F(ImportEinsatzplanTest, TwoWholeDayDutiesOfOneDayAreBothKept)
