@@ -5,6 +5,7 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ImportEinsatzplan.h"
 #include "Importer.h"
@@ -90,7 +91,9 @@ int TNetLinePDF::FlugOK(const TImpFlug& r) const
             res = zCheckin;
         if (r.sCheckinout.contains(QLatin1String("C/O")))
             res = zCheckout;
-        if (r.sCheckinout.contains(QLatin1String("DH")))
+        // The deadhead flag makes a duty of a row that has one: a row whose
+        // code gave no type would be stored as a deleted entry.
+        if (r.sCheckinout.contains(QLatin1String("DH")) && r.Typ != DutyType::Geloescht)
             res = zDienst;
     }
     if (!r.SHotel.isEmpty())

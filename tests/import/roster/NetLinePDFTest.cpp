@@ -144,6 +144,9 @@ TEST_F(NetLinePDFTest, FlugOKClassifiesRows)
         {"sign-up", "", -1, "", "05:00", "S/U", "", "", true, "GWI", 5},
         {"check-out", "", -1, "", "", "C/O", "", "", true, "GWI", 6},
         {"deadhead flag", "4U702", 1, "FRA", "05:00", "DH", "", "", true, "GWI", 1},
+        {"deadhead flag without a duty", "", -1, "", "", "DH", "", "", true, "GWI", 0},
+        {"deadhead flag without a duty at a place", "", -1, "LHR", "", "DH", "", "", true, "GWI", 7},
+        {"check-in flagged deadhead without a duty", "", -1, "", "05:00", "C/I DH", "", "", true, "GWI", 5},
         {"hotel", "", -1, "", "", "", "H1", "", true, "GWI", 2},
         {"hotel wins over check-out", "", -1, "", "", "C/O", "H1", "", true, "GWI", 2},
     };
@@ -420,6 +423,33 @@ TEST_F(NetLinePDFTest, CheckInOutAndHotelRowsAttachToTheirDuty)
                              "09.06. SIM1 FRA-FRA 08:00-12:00 T3 i=INFO",
                          }));
     EXPECT_EQ(r.Fluglist[3]->Plan()->UTCEnde(), EncodeDateTime(2024, 6, 8, 6, 30));
+}
+
+TEST_F(NetLinePDFTest, ADeadheadFlagWithoutADutyMakesNoDuty)
+{
+    // Rows that carry the flag in the check-in column but no duty code: none of
+    // them is a duty of its own, and none changes the duty before it.
+    Profil("CLH");
+    RosterDoc doc;
+    doc.Header(QStringLiteral("MUCCLH/CRJ/4711/CREW-FO X"), QStringLiteral("Individual duty plan for MUELLER, HANS"),
+               QStringLiteral("01JUN24 - 30JUN24"));
+    doc.DutyTable(
+        120, 30,
+        {
+            {.date = "02", .duty = "LH1940", .dep = "MUC", .ab = "05:00", .an = "06:10", .arr = "FRA", .ac = "AR8"},
+            {.an = "08:40", .cio = "DH"},
+            {.duty = "LH1941", .dep = "FRA", .ab = "09:00", .an = "10:10", .arr = "MUC", .ac = "AR8"},
+            {.an = "10:40", .cio = "CDH//O"},
+            {.date = "04", .cio = "DH"},
+            {.date = "05", .duty = "OFF"},
+        });
+    TNetLinePDF r;
+    Lies(r, doc.Xml(), "CLH");
+    EXPECT_EQ(Zeilen(r), Erwartet({
+                             "02.06. LH1940 MUC-FRA 05:00-06:10 T1",
+                             "02.06. LH1941 FRA-MUC 09:00-10:10 T1",
+                             "05.06. OFF - 22:00-21:59 T6",
+                         }));
 }
 
 TEST_F(NetLinePDFTest, DaysRunIntoTheNextMonthAndAnImpossibleDayIsSkipped)
