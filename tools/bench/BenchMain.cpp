@@ -59,6 +59,15 @@
 #include <cstdio>
 #include <functional>
 
+double Median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return 0;
+    const qsizetype n = v.size();
+    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
+}
+
 namespace {
 
 constexpr int GeneratorVersion = 2;
@@ -76,15 +85,6 @@ struct TOptions {
     bool Actuals = false;
     bool OutputOnly = false;  // only the operations of BenchOutput
 };
-
-double Median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.isEmpty())
-        return 0;
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
 
 // Median milliseconds of repeat runs of fn (before runs untimed before each).
 double Time(int repeat, const std::function<void()>& fn, const std::function<void()>& before = {})

@@ -424,10 +424,20 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     r.Import = aContext.Time(
         repeat, [&] { TICALEinlesen().Importiere(rosterYear); }, [&] { FreshScratch(aWork, aContext); });
     const QString pdf = RosterPdf(aWork);
-    r.Roster = aContext.Time(
-        repeat, [&] { NetlinePDFEinlesen(pdf); }, [&] { FreshScratch(aWork, aContext); });
-    r.Pdftohtml = aContext.Time(
-        repeat, [&] { Pdftohtml(pdf); }, none);
+    // The import and the converter alone in turns, four times as many runs as
+    // the other rows (a run takes some 30 ms): the converter's own time swings
+    // by a third from one batch of runs to the next, and the import's share is
+    // the small difference of the two.
+    const auto einlesen = [&] { NetlinePDFEinlesen(pdf); };
+    const auto umwandeln = [&] { Pdftohtml(pdf); };
+    const auto frisch = [&] { FreshScratch(aWork, aContext); };
+    QList<double> import, converter;
+    for (int i = 0; i < 4 * repeat; ++i) {
+        import << aContext.Time(1, einlesen, frisch);
+        converter << aContext.Time(1, umwandeln, none);
+    }
+    r.Roster = Median(import);
+    r.Pdftohtml = Median(converter);
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);

@@ -11,6 +11,9 @@
 #include <functional>
 
 // What the main part of the benchmark lends to this part.
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
+double Median(QList<double> v);
+
 struct TBenchContext {
     std::function<void(const QString&)> Open;  // opens the program's modules on a data root
     std::function<void()> Close;
