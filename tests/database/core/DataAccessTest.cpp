@@ -1,6 +1,7 @@
 // The data-access layer: stored forms, tolerant readers, truncation, transactions.
 
 #include "DataAccess.h"
+#include "StatementTrace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -518,16 +519,7 @@ TEST_F(DataAccessTest, QueriesGiveWhatTheDriverGives)
 TEST_F(DataAccessTest, UpsertWritesWithTheFewestStatements)
 {
     ExecSQL(db, QStringLiteral("CREATE TABLE m ('Tag' DATE, 'Leg' INTEGER, 'Name' VARCHAR(5))"));
-    const QVariant h = db.driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    int statements = 0;
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* counter, void*, void*) {
-            ++*static_cast<int*>(counter);
-            return 0;
-        },
-        &statements);
+    tarv::test::TStatementTrace trace(db);
     const auto keys = [](int leg) {
         return TFieldValues{{QStringLiteral("Tag"), DateValue(EncodeDate(2025, 6, 1))}, {QStringLiteral("Leg"), leg}};
     };
@@ -546,11 +538,11 @@ TEST_F(DataAccessTest, UpsertWritesWithTheFewestStatements)
         {2, "d", false, false, 1}, {1, "e", false, false, 1},
     };
     for (const auto& s : steps) {
-        statements = 0;
+        trace.Words.clear();
         const bool inserted = s.General ? UpsertRow(db, QStringLiteral("m"), keys(s.Leg), name(s.Name))
                                         : upsert.Upsert({tag, s.Leg}, {QString::fromLatin1(s.Name)});
         EXPECT_EQ(inserted, s.Inserted) << s.Name;
-        EXPECT_EQ(statements, s.Statements) << s.Name;
+        EXPECT_EQ(trace.Words.size(), qsizetype(s.Statements)) << s.Name;
     }
     // Two rows of one key (the table has none of its own): both are updated, none added.
     ExecSQL(db, QStringLiteral("INSERT INTO m VALUES ('2025-06-01', 2, 'z')"));
@@ -559,7 +551,6 @@ TEST_F(DataAccessTest, UpsertWritesWithTheFewestStatements)
     // Without values to write the row is counted, and an existing one stays as it is.
     EXPECT_FALSE(UpsertRow(db, QStringLiteral("m"), keys(1), {}));
     EXPECT_TRUE(UpsertRow(db, QStringLiteral("m"), keys(3), {}));
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     EXPECT_EQ(Raw(QStringLiteral("select group_concat(Leg || Name, ',') from (select * from m order by Leg, rowid)"))
                   .toString(),
               QStringLiteral("1e,2g,2g"));

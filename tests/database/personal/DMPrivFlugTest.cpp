@@ -14,10 +14,10 @@
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "SqliteReader.h"
+#include "StatementTrace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <QDir>
 #include <QMetaProperty>
 #include <QSqlDriver>
@@ -289,18 +289,8 @@ TEST_F(LogbookRowsTest, MergeKeepsHandEditsAndReplacesOnlyImportedParts)
 // stored: it does not ask the table again whether the row is there.
 TEST_F(LogbookRowsTest, MergeReadsItsRowOnceAndWritesItOnce)
 {
-    const QVariant h = priv->Connection().driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    QStringList statements;
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* list, void* stmt, void*) {
-            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-            if (sql.contains(QLatin1String("flugdat"), Qt::CaseInsensitive))
-                *static_cast<QStringList*>(list) << sql.section(QLatin1Char(' '), 0, 0).toUpper();
-            return 0;
-        },
-        &statements);
+    tarv::test::TStatementTrace trace(priv->Connection(), QStringLiteral("flugdat"));
+    QStringList& statements = trace.Words;
     // The first write of the table also reads its columns.
     auto i = Entry(1, "LH100", D + 6 * H, D + 7 * H, 2);
     EXPECT_TRUE(priv->AbgleichFlug(i.get()));
@@ -312,7 +302,6 @@ TEST_F(LogbookRowsTest, MergeReadsItsRowOnceAndWritesItOnce)
     i = Entry(1, "LH402", D + 12 * H, D + 14 * H);
     EXPECT_TRUE(priv->AbgleichFlug(i.get()));
     EXPECT_EQ(statements, (QStringList{"SELECT", "UPDATE"}));
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     EXPECT_EQ(Rows("select Leg, Flugnr from flugdat order by Leg"), (QStringList{"1|LH402", "2|LH100"}));
 }
 

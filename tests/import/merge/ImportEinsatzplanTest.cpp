@@ -20,11 +20,11 @@
 #include "ProfileScope.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "StatementTrace.h"
 #include "TestEnvironment.h"
 #include "UmlaufStoreSql.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <optional>
@@ -270,24 +270,11 @@ TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraig
     auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
     auto nochmal = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
 
-    const QVariant h = priv->Connection().driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    QStringList statements;
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* list, void* stmt, void*) {
-            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-            const QString was = sql.section(QLatin1Char(' '), 0, 0).toUpper();
-            if (sql.contains(QLatin1String("flugcrew"), Qt::CaseInsensitive) && was != QLatin1String("PRAGMA"))
-                *static_cast<QStringList*>(list) << was;
-            return 0;
-        },
-        &statements);
+    tarv::test::TStatementTrace trace(priv->Connection(), QStringLiteral("flugcrew"));
     TImportEinsatzplan::SaveLegs({{hin.get(), erste.get()}, {nochmal.get(), zweite.get()}}, DT(2024, 5, 13),
                                  DT(2024, 5, 17));
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     // The header row and one row per member.
-    EXPECT_EQ(statements, QStringList({"DELETE", "INSERT", "INSERT", "INSERT", "DELETE", "INSERT", "INSERT"}));
+    EXPECT_EQ(trace.Words, QStringList({"DELETE", "INSERT", "INSERT", "INSERT", "DELETE", "INSERT", "INSERT"}));
     EXPECT_EQ(Rows(QStringLiteral("select Datum, Position, PkNr, Von from flugcrew "
                                   "where FlugNr = 'LH300' and Start = 'FRA' order by Position")),
               QStringList({"2024-05-16|0||", "2024-05-16|1|33333|FRA"}));
