@@ -68,6 +68,23 @@ protected:
                                         schicht);
     }
 
+    // LH400 of day D with every field a row stores filled in.
+    static std::unique_ptr<TFlugbuchitem> FullFlight(int gelandet)
+    {
+        auto f = Entry(1, "LH400", D + 10 * H, D + 12 * H);
+        f->Ist()->SetUTCStart(D + 10 * H + 5 * OneMinute);
+        f->Ist()->SetUTCEnde(D + 12 * H + 10 * OneMinute);
+        f->umlnr = "U1";
+        f->Muster = "A320";
+        f->KZ = "D-AIPA";
+        f->Gelandet = gelandet;
+        f->LVO = true;
+        f->Spesen = "J";
+        f->PIC = 125;
+        f->Bemerkung = "frei";
+        return f;
+    }
+
     // Flight numbers of a day's rows in leg order, as "leg:number".
     QStringList Day(TDateTime tag)
     {
@@ -132,17 +149,7 @@ TEST_F(LogbookRowsTest, EntriesAreStoredUnderTheirKeyDayAndReadBackAtTheirTimes)
 
 TEST_F(LogbookRowsTest, SavingWritesEveryFieldOnceAndReadingDerivesTheFlags)
 {
-    auto f = Entry(1, "LH400", D + 10 * H, D + 12 * H);
-    f->Ist()->SetUTCStart(D + 10 * H + 5 * OneMinute);
-    f->Ist()->SetUTCEnde(D + 12 * H + 10 * OneMinute);
-    f->umlnr = "U1";
-    f->Muster = "A320";
-    f->KZ = "D-AIPA";
-    f->Gelandet = 1;
-    f->LVO = true;
-    f->Spesen = "J";
-    f->PIC = 125;
-    f->Bemerkung = "frei";
+    auto f = FullFlight(1);
     ASSERT_TRUE(priv->SaveFlug(f.get()));
     EXPECT_EQ(GAktuell().LastModified(), D);
     f->PIC = 60;
@@ -467,17 +474,7 @@ TEST_F(LogbookRowsTest, AnEntryReadAgainHoldsNothingOfTheRowBefore)
 {
     // Rows of every kind, each read into an entry that held another row and
     // values no row has: it must equal the same row read into a new entry.
-    auto flug = Entry(1, "LH400", D + 10 * H, D + 12 * H);
-    flug->Ist()->SetUTCStart(D + 10 * H + 5 * OneMinute);
-    flug->Ist()->SetUTCEnde(D + 12 * H + 10 * OneMinute);
-    flug->umlnr = "U1";
-    flug->Muster = "A320";
-    flug->KZ = "D-AIPA";
-    flug->Gelandet = 2;
-    flug->LVO = true;
-    flug->Spesen = "J";
-    flug->PIC = 125;
-    flug->Bemerkung = "frei";
+    auto flug = FullFlight(2);
     ASSERT_TRUE(priv->SaveFlug(flug.get()));
     auto dh = Entry(1, "SBY", D + 13 * H, D + 14 * H, 2);
     dh->DH = true;
