@@ -396,6 +396,9 @@ void TFlugbuchEditor::DeleteFlug(TFlugbuchitem* E, int R)
             X->SetLeg(X->Leg() - 1);
             FGrid->CalcRow(r);
         }
+    } else if (FGrid->GetFlugRow(R) == E && FGrid->IsWeitereTageszeile(R)) {
+        // A day's further line goes with its entry.
+        FGrid->RemoveRowAt(R);
     } else if (FGrid->GetFlugRow(R) == E) {
         for (int c : {1, 13, 14, 15})
             FGrid->Cell(c, R).Text.clear();

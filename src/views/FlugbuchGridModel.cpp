@@ -564,6 +564,22 @@ void TFlugbuchGridModel::AddDayEntry(TFlugbuchitem* E)
     R = std::max(1, R - 1);
     if (R >= RowCount())
         return;
+    // A day's entries go on its day lines, never onto a flight's row.
+    while (R > 1 && !IsDayRow(R))
+        --R;
+    if (GetFlugRow(R)) {
+        // The day line holds an entry already (leave and OFF on one day): the
+        // next one gets a line of its own below it, after those of the day.
+        const TDateTime tag = FDayDates[static_cast<size_t>(R)];
+        ++R;
+        while (R < RowCount() && IsWeitereTageszeile(R) && FDayDates[static_cast<size_t>(R)] == tag)
+            ++R;
+        R = InsertRowAt(R);
+        FDayDates[static_cast<size_t>(R)] = tag;
+        Cell(1, R).Span = ColCount - 1;
+        Cell(0, R).Background = Cell(1, R).Background = FColors.daycolor;
+        Cell(0, R).Font = Cell(1, R).Font = FColors.fontnormcolor;
+    }
     TProfilRestorer profil;
     SelectProfil(E->Plan()->UTCStartdatum());
     SetRowEntry(R, E);
@@ -884,6 +900,12 @@ bool TFlugbuchGridModel::CanSelect(int col, int row) const
     if (!GetFlugRow(row))
         return true;
     return col <= 10 || col == 16 || col == 18 || col == 19;
+}
+
+bool TFlugbuchGridModel::IsWeitereTageszeile(int r) const
+{
+    return r > 1 && r < RowCount() && IsDayRow(r) &&
+           FDayDates[static_cast<size_t>(r - 1)] == FDayDates[static_cast<size_t>(r)];
 }
 
 void TFlugbuchGridModel::RemoveRowAt(int R)

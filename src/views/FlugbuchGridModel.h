@@ -93,6 +93,9 @@ public:
     int FocusRow(TDateTime D) const;
     // A day line (with or without a whole-day entry), not an entry's own row.
     bool IsDayRow(int r) const { return FDayDates[static_cast<size_t>(r)] != 0; }
+    // A further line of a day for its second and later whole-day entries
+    // (leave and OFF on one day): a day line below the day's own.
+    bool IsWeitereTageszeile(int r) const;
     const TFlugCell& Cell(int col, int row) const
     {
         return (*FRows[static_cast<size_t>(row)])[static_cast<size_t>(col)];

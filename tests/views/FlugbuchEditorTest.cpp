@@ -34,12 +34,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -756,11 +759,16 @@ TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
     EXPECT_TRUE(page.EinfuegenButton->isEnabled());
     EXPECT_FALSE(page.BemerkButton->isEnabled());
 
-    // Ctrl+Insert: a new flight below the day, its flight number cell open.
+    // Ctrl+Insert: a new flight below the day, the cursor back on the day line
+    // in the flight number column; down into the new flight's flight number.
     QTest::keyClick(page.FlugbuchGrid, Qt::Key_Insert, Qt::ControlModifier);
     QApplication::processEvents();
     const int R = tag + 1;
     ASSERT_NE(m->GetFlugRow(R), nullptr);
+    EXPECT_EQ(page.SelectedRow(), tag);
+    EXPECT_EQ(page.FlugbuchGrid->currentIndex().column(), 1);
+    QTest::keyClick(page.FlugbuchGrid, Qt::Key_Down);
+    QApplication::processEvents();
     EXPECT_EQ(page.SelectedRow(), R);
     EXPECT_TRUE(page.BemerkButton->isEnabled());
     EXPECT_TRUE(page.CrewButton->isEnabled());
@@ -1057,3 +1065,228 @@ TEST_F(EditorDbTest, FlugAnalyseIsOfferedOnFlownLegsOnly)
 }
 
 }  // namespace
+
+// ---- panning the grids by hand and by touch ----------------------------------------------
+
+namespace {
+
+void Maus(QWidget* w, QEvent::Type typ, QPoint pos)
+{
+    QMouseEvent e(typ, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                  typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// One finger put down at aVon, drawn to aBis and lifted.
+void Wischen(QWidget* w, QPointingDevice* aGeraet, QPoint aVon, QPoint aBis)
+{
+    QTest::touchEvent(w, aGeraet).press(0, aVon);
+    QTest::touchEvent(w, aGeraet).move(0, (aVon + aBis) / 2);
+    QTest::touchEvent(w, aGeraet).move(0, aBis);
+    QTest::touchEvent(w, aGeraet).release(0, aBis);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// Pressing the button and dragging moves the rows with the pointer (more than
+// a row height: the distance divided by the row height), not the selection;
+// one finger does the same, and a finger that does not move selects its cell.
+TEST_F(EditorDbTest, TheLogbookGridPansWithTheMouseAndOneFinger)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 7, 15, 12, 0));  // May opens at its top
+    TFlugbuchframe page;
+    ShowMonth(page);
+    QApplication::processEvents();
+    QTableView* g = page.FlugbuchGrid;
+    QWidget* vp = g->viewport();
+    const int h = g->verticalHeader()->defaultSectionSize();
+    ASSERT_EQ(g->rowAt(0), 0);
+    ASSERT_LT(vp->height() / h, page.GridModel()->rowCount());
+
+    // Three and a half rows up with the mouse: three rows.
+    const QPoint p(g->columnViewportPosition(2) + 5, 10 * h + h / 2);
+    Maus(vp, QEvent::MouseButtonPress, p);
+    QApplication::processEvents();
+    const QModelIndex gewaehlt = g->currentIndex();
+    Maus(vp, QEvent::MouseMove, p - QPoint(0, h / 2));  // within a row: nothing moves
+    EXPECT_EQ(g->rowAt(0), 0);
+    Maus(vp, QEvent::MouseMove, p - QPoint(0, 3 * h + h / 2));
+    EXPECT_EQ(g->rowAt(0), 3);
+    EXPECT_EQ(g->currentIndex(), gewaehlt);
+    // Back down past the first row: the first row stays at the top.
+    Maus(vp, QEvent::MouseMove, p + QPoint(0, 8 * h));
+    EXPECT_EQ(g->rowAt(0), 0);
+    Maus(vp, QEvent::MouseButtonRelease, p + QPoint(0, 8 * h));
+    // Moving without the button pans nothing.
+    Maus(vp, QEvent::MouseMove, p - QPoint(0, 5 * h));
+    EXPECT_EQ(g->rowAt(0), 0);
+
+    // One finger, four and a half rows up: four rows; dragged far down: back to the top.
+    std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    Wischen(vp, finger.get(), p, p - QPoint(0, 4 * h + h / 2));
+    EXPECT_EQ(g->rowAt(0), 4);
+    // Never past the last screenful.
+    Wischen(vp, finger.get(), QPoint(p.x(), vp->height() - 5), QPoint(p.x(), 5));
+    Wischen(vp, finger.get(), QPoint(p.x(), vp->height() - 5), QPoint(p.x(), 5));
+    EXPECT_EQ(g->rowAt(0), page.GridModel()->rowCount() - vp->height() / h);
+    // A tap selects the cell under the finger.
+    g->scrollToTop();
+    QApplication::processEvents();
+    const int tagRow = DayRow(*page.GridModel(), "03.05.24 Fr") + 1;  // LH401
+    const QRect zelle = g->visualRect(page.GridModel()->index(tagRow - 1, 2));
+    ASSERT_TRUE(vp->rect().contains(zelle.center()));
+    Wischen(vp, finger.get(), zelle.center(), zelle.center());
+    EXPECT_EQ(page.SelectedRow(), tagRow);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+}
+
+// "Einfügen" puts the new flight below the day's entries and the cursor back
+// on the row it was on, in the flight number column.
+TEST_F(EditorDbTest, AfterEinfuegenTheCursorIsOnTheRowItWasOn)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    ShowMonth(page);
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "03.05.24 Fr");
+    const int R = tag + 2;  // LH402, the second of three legs
+    page.FlugbuchGrid->setCurrentIndex(m->index(R - 1, 8));
+    QApplication::processEvents();
+    TFlugbuchitem* vorher = m->GetFlugRow(R);
+    page.EinfuegenButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page.SelectedRow(), R);
+    EXPECT_EQ(page.FlugbuchGrid->currentIndex().column(), 1);
+    EXPECT_EQ(m->GetFlugRow(R), vorher);
+    ASSERT_NE(m->GetFlugRow(tag + 4), nullptr);
+    EXPECT_EQ(m->GetFlugRow(tag + 4)->Leg(), -1);  // below the three legs
+    EXPECT_TRUE(page.SpeicherButton->isEnabled());
+}
+
+// Typed on a day line, the text begins a new flight of that day: the row is
+// made, the text is in its flight number and goes on being typed there.
+TEST_F(EditorDbTest, TypingOnADayLineBeginsAFlightOfThatDay)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    ShowMonth(page);
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "07.05.24 Di");
+    const int zeilen = m->RowCount();
+    page.FlugbuchGrid->setFocus();
+    page.FlugbuchGrid->setCurrentIndex(m->index(tag - 1, 1));
+    QApplication::processEvents();
+    // Keys that type nothing make no flight.
+    QTest::keyClick(page.FlugbuchGrid, Qt::Key_Space);
+    QTest::keyClick(page.FlugbuchGrid, Qt::Key_Right);
+    page.FlugbuchGrid->setCurrentIndex(m->index(tag - 1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(m->RowCount(), zeilen);
+
+    QTest::keyClick(page.FlugbuchGrid, Qt::Key_4);
+    QApplication::processEvents();
+    ASSERT_EQ(m->RowCount(), zeilen + 1);
+    EXPECT_EQ(page.SelectedRow(), tag + 1);
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(ed) << "no editor open";
+    EXPECT_EQ(ed->text(), "4");
+    QTest::keyClicks(ed, "00");
+    QTest::keyClick(ed, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    TFlugbuchitem* E = m->GetFlugRow(tag + 1);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(m->Cell(1, tag + 1).Text, "LH400");
+    EXPECT_EQ(E->FlugNr(), "LH400");
+    EXPECT_EQ(E->SchichtDatum(), EncodeDate(2024, 5, 7));
+    EXPECT_TRUE(page.SpeicherButton->isEnabled());
+}
+
+// The crew editor: Enter moves down; in the last row while editing it appends
+// a row and moves into it. The pointer moves with the window's size.
+TEST_F(EditorDbTest, CrewFormEnterAppendsARowAndThePointerFollowsTheWindow)
+{
+    auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                         EncodeDateTime(2024, 5, 3, 7, 0));
+    SaveCrewOf(flug.get(), {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"}, {});
+    auto list = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    ASSERT_EQ(list->Count(), 8);
+    {
+        // No crew: the window shrinks from its design height; the pointer moves up with it.
+        const QPoint vorher(400, 500);
+        QCursor::setPos(vorher);
+        TCrewForm leer(nullptr, new TCrewViewModel(flug.get(), nullptr, nullptr));
+        EXPECT_EQ(QCursor::pos(), vorher + QPoint(0, leer.height() - 392));
+        EXPECT_NE(leer.height(), 392);
+    }
+    const QPoint vorher(400, 300);
+    QCursor::setPos(vorher);
+    TCrewForm form(nullptr, new TCrewViewModel(flug.get(), list.get(), nullptr));
+    const int zeile = form.crewgrid->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(form.height(), zeile * (8 + 2) + 140);
+    EXPECT_EQ(QCursor::pos(), vorher + QPoint(0, form.height() - 392));
+    form.show();
+    QApplication::processEvents();
+
+    // Viewing: Enter moves down, the last row wraps to the top of the next column.
+    form.crewgrid->setFocus();
+    form.crewgrid->setCurrentCell(6, 2);
+    QTest::keyClick(form.crewgrid, Qt::Key_Return);
+    EXPECT_EQ(form.crewgrid->currentRow(), 7);
+    QTest::keyClick(form.crewgrid, Qt::Key_Return);
+    EXPECT_EQ(form.crewgrid->rowCount(), 8);
+    EXPECT_EQ(form.crewgrid->currentRow(), 0);
+    EXPECT_EQ(form.crewgrid->currentColumn(), 3);
+
+    // Editing: Enter in the editor of the last row hands the text over and
+    // appends an empty row; the staff number typed there is saved.
+    form.BearbeitenbtnClick();
+    form.crewgrid->setCurrentCell(7, 2);
+    QApplication::processEvents();
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(ed) << "no editor open";
+    QTest::keyClick(ed, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(form.crewgrid->rowCount(), 9);
+    EXPECT_EQ(form.crewgrid->currentRow(), 8);
+    EXPECT_EQ(form.crewgrid->currentColumn(), 2);
+    ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(ed) << "no editor in the new row";
+    QTest::keyClicks(ed, "P9");
+    QTest::keyClick(ed, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form.crewgrid->rowCount(), 10);
+    form.SpeicherbtnClick();
+    EXPECT_EQ(form.result(), TCrewForm::ResultOK);
+    EXPECT_EQ(Rows("select PkNr from flugcrew where FlugNr = 'LH401' and Position = 9"), QStringList{"P9"});
+}
+
+// The crew grid pans its rows with one finger.
+TEST_F(EditorDbTest, TheCrewGridPansWithOneFinger)
+{
+    auto flug = tarv::test::PlannedEntry(1, "LH401", "FRA", "MUC", EncodeDateTime(2024, 5, 3, 6, 0),
+                                         EncodeDateTime(2024, 5, 3, 7, 0));
+    QStringList pk;
+    for (int i = 1; i <= 20; ++i)
+        pk << QStringLiteral("P%1").arg(i);
+    SaveCrewOf(flug.get(), pk, {});
+    auto list = crew->GetCrewlist(nullptr, flug.get(), nullptr);
+    TCrewForm form(nullptr, new TCrewViewModel(flug.get(), list.get(), nullptr));
+    form.resize(form.width(), 300);  // room for a few rows only
+    form.show();
+    QApplication::processEvents();
+    QTableWidget* g = form.crewgrid;
+    QWidget* vp = g->viewport();
+    const int h = g->verticalHeader()->defaultSectionSize();
+    ASSERT_EQ(g->rowAt(0), 0);
+    ASSERT_GT(vp->height(), 3 * h);
+    std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    const QPoint p(g->columnViewportPosition(3) + 5, vp->height() - 5);
+    Wischen(vp, finger.get(), p, p - QPoint(0, 2 * h + h / 2));
+    EXPECT_EQ(g->rowAt(0), 2);
+    Wischen(vp, finger.get(), QPoint(p.x(), 5), QPoint(p.x(), vp->height() - 5));
+    EXPECT_EQ(g->rowAt(0), 0);
+}

@@ -9,7 +9,9 @@
 #include "DMPriv.h"
 #include "DataCrew.h"
 #include "Detailframe.h"
+#include "DutyType.h"
 #include "FakeServices.h"
+#include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
 #include "Flugbuchitem.h"
@@ -368,6 +370,53 @@ TEST_F(LogbookDbTest, SaveWritesTheMonthInOneTransactionThenRebuilds)
     vm.SetModified(true);
     ASSERT_TRUE(vm.Save());
     EXPECT_EQ(Stored(), nachher);
+}
+
+// A roster day with two whole-day events (leave and OFF, stored as two legs of
+// the day): each has a line, the second one below the day's own, and a flight
+// inserted on that day goes below both.
+TEST_F(LogbookDbTest, EveryWholeDayEntryOfADayHasItsLine)
+{
+    // The month holds leave on the 20th; an OFF of the same day is stored beside it.
+    const TDateTime tag = EncodeDate(2024, 5, 20);
+    std::unique_ptr<TFlugbuchitem> off(Flight("", "", "", EncodeDateTime(2024, 5, 19, 22, 0),
+                                              EncodeDateTime(2024, 5, 20, 21, 59), 1, tag, DutyType::Off));
+    ASSERT_TRUE(priv->SaveFlug(off.get()));
+    TFlugbuchViewModel vm;
+    TFlugList* l = vm.FlugList();
+    const int eintraege = l->Count();
+    TFlugbuchGridModel m;
+    m.Flugbucheinlesen(l, May1, May1, EncodeDate(2024, 7, 1));
+
+    int ru = -1;
+    for (int r = 1; r < m.RowCount(); ++r)
+        if (m.Cell(0, r).Text == "20.05.24 Mo")
+            ru = r;
+    ASSERT_GT(ru, 0);
+    EXPECT_EQ(m.RowCount(), 1 + 31 + 4 + 1);  // four flights, a second line of the 20th
+    ASSERT_TRUE(m.GetFlugRow(ru) && m.GetFlugRow(ru + 1));
+    EXPECT_EQ(m.Cell(1, ru).Text, "Urlaub");
+    EXPECT_EQ(m.Cell(1, ru + 1).Text, "OFF");
+    EXPECT_EQ(m.GetFlugRow(ru + 1)->Typ, DutyType::Off);
+    // The second line is a line of the same day, spanned as day lines are.
+    EXPECT_TRUE(m.IsDayRow(ru + 1));
+    EXPECT_TRUE(m.IsWeitereTageszeile(ru + 1));
+    EXPECT_FALSE(m.IsWeitereTageszeile(ru));
+    EXPECT_EQ(m.Cell(1, ru + 1).Span, 19);
+    EXPECT_EQ(m.GetRefDatum(ru + 1), tag);
+    EXPECT_EQ(m.Cell(0, ru + 2).Text, "21.05.24 Di");
+
+    // A flight inserted on that day comes below both lines; the OFF deleted
+    // takes its line along, the leave stays.
+    TFlugbuchEditor ed(&m, &vm);
+    const int neu = ed.EinfuegenFlug(ru + 1);
+    EXPECT_EQ(neu, ru + 2);
+    EXPECT_EQ(m.Cell(0, neu + 1).Text, "21.05.24 Di");
+    ed.DeleteFlug(m.GetFlugRow(ru + 1), ru + 1);
+    EXPECT_EQ(m.Cell(1, ru).Text, "Urlaub");
+    EXPECT_EQ(m.GetFlugRow(ru)->Typ, DutyType::Urlaub);
+    EXPECT_EQ(m.GetFlugRow(ru + 1)->Leg(), -1);  // the new flight moved up
+    EXPECT_EQ(l->Count(), eintraege);
 }
 
 TEST_F(LogbookDbTest, AnEntryInsertedBetweenTwoLegsOfItsDayPushesTheLaterOneBack)

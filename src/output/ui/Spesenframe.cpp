@@ -3,6 +3,7 @@
 #include "Ausgabeform.h"
 #include "AusgabenViewModel.h"
 #include "CommonSettingsFile.h"
+#include "GridPanner.h"
 #include "Mainform.h"
 #include "Seams.h"
 #include "SpesenViewModel.h"
@@ -159,6 +160,8 @@ TSpesenFrame::TSpesenFrame(QWidget* parent) : QFrame(parent)
     FKontoGrid->setFont(f);
     connect(FKontoGrid, &QTableWidget::cellClicked, this,
             [this](int r, int c) { Guarded([this, r, c] { CellClicked(r, c); }); });
+    // Dragging with the mouse or one finger moves the rows.
+    new TGridPanner(FKontoGrid);
     p2->addWidget(FKontoGrid, 1);
     FLeer = new QWidget(panel2);
     FLeer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

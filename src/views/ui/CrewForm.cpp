@@ -3,14 +3,17 @@
 #include "AlphaCellPainter.h"
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "GridPanner.h"
 #include "Seams.h"
 #include "ViewModelCrew.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -33,17 +36,25 @@ bool Editierbar(int col)
 // The function column chooses from the airline's function codes.
 class TFktDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // aKeys sees the editors' keys first (Enter moves on).
+    TFktDelegate(QObject* parent, QObject* aKeys) : QStyledItemDelegate(parent), FKeys(aKeys) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.column() != 5)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* c = new QComboBox(parent);
-        c->addItems(TCrewViewModel::Funktionen);
-        return c;
+        QWidget* editor = nullptr;
+        if (index.column() != 5) {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        } else {
+            auto* c = new QComboBox(parent);
+            c->addItems(TCrewViewModel::Funktionen);
+            editor = c;
+        }
+        return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // After the view's own filter, so that the form sees the keys first.
+        editor->removeEventFilter(FKeys);
+        editor->installEventFilter(FKeys);
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             // A function outside the list (or none) is offered as it stands, so
             // that passing through the cell leaves it as it was.
@@ -66,6 +77,9 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
+
+private:
+    QObject* FKeys;
 };
 
 }  // namespace
@@ -103,7 +117,10 @@ TCrewForm::TCrewForm(QWidget* parent, TCrewViewModel* aViewModel) : QDialog(pare
     crewgrid = new QTableWidget(this);
     crewgrid->setColumnCount(TCrewViewModel::ColCount);
     crewgrid->verticalHeader()->hide();
-    crewgrid->setItemDelegate(new TFktDelegate(crewgrid));
+    crewgrid->setItemDelegate(new TFktDelegate(crewgrid, this));
+    crewgrid->installEventFilter(this);
+    // Dragging with the mouse or one finger moves the rows.
+    new TGridPanner(crewgrid);
     crewgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     crewgrid->setSelectionMode(QAbstractItemView::SingleSelection);
     main->addWidget(crewgrid, 1);
@@ -202,11 +219,16 @@ void TCrewForm::LoadCrew()
     crewgrid->setCurrentCell(0, 1);
     FFilling = false;
     const int p = rows.isEmpty() ? 3 : static_cast<int>(rows.size()) + 1;
+    const int vorher = height();
     resize(width(), crewgrid->verticalHeader()->defaultSectionSize() * (p + 1) + 140);
+    // The pointer moves with the window's lower part: by the pixels it grew.
+    if (const int gewachsen = height() - vorher; gewachsen != 0)
+        QCursor::setPos(QCursor::pos() + QPoint(0, gewachsen));
 }
 
 void TCrewForm::SetEditing(bool on)
 {
+    FEditing = on;
     for (QPushButton* b : {Einfuegenbtn, Loeschenbtn, Speicherbtn})
         b->setEnabled(on);
     Bearbeitenbtn->setText(on ? QStringLiteral("&Abbruch") : QStringLiteral("&Bearbeiten"));
@@ -231,6 +253,45 @@ void TCrewForm::EinfuegenbtnClick()
     SetRow(r, TCrewZeile());
     FFilling = false;
     crewgrid->setCurrentCell(r, 2);
+}
+
+void TCrewForm::EnterMoves()
+{
+    int r = crewgrid->currentRow();
+    int c = crewgrid->currentColumn();
+    if (r < 0 || c < 0)
+        return;
+    // An open editor hands its text over before the cell changes.
+    if (QWidget* ed = crewgrid->focusWidget(); ed && ed != crewgrid)
+        crewgrid->setFocus();
+    if (r + 1 < crewgrid->rowCount()) {
+        ++r;
+    } else if (FEditing) {
+        FFilling = true;
+        crewgrid->insertRow(crewgrid->rowCount());
+        SetRow(crewgrid->rowCount() - 1, TCrewZeile());
+        FFilling = false;
+        r = crewgrid->rowCount() - 1;
+    } else {
+        r = 0;
+        do
+            c = (c + 1) % TCrewViewModel::ColCount;
+        while (crewgrid->isColumnHidden(c));
+    }
+    crewgrid->setCurrentCell(r, c);
+}
+
+bool TCrewForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier) &&
+            (watched == crewgrid || crewgrid->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+            EnterMoves();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TCrewForm::LoeschenbtnClick()

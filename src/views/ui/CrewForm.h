@@ -32,6 +32,10 @@ public:
     void EinfuegenbtnClick();
     void LoeschenbtnClick();
     void SpeicherbtnClick();
+    // Enter moves down a row in the same column; in the last row, while
+    // editing, it appends an empty row and moves into it; while viewing, the
+    // last row wraps to the top of the next column.
+    void EnterMoves();
     // The grid's rows as the view model saves them.
     QList<TCrewZeile> Rows() const;
     // The "zuletzt geflog." date clicked (0: none). The caller makes it the
@@ -53,6 +57,9 @@ public:
     QToolButton* Speedvor = nullptr;
     QToolButton* Speedback = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void InitCrewGrid();
     void SetRow(int r, const TCrewZeile& z);
@@ -61,6 +68,7 @@ private:
     void CellClicked(int row, int col);
 
     TCrewViewModel* FViewModel = nullptr;
+    bool FEditing = false;
     bool FFilling = false;
     TDateTime FChosenDay = 0;
 };

@@ -8,6 +8,7 @@
 #include "FlugbuchEditor.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchitem.h"
+#include "GridPanner.h"
 #include "LogbookServices.h"
 #include "Mainform.h"
 #include "MessagesBase.h"
@@ -261,6 +262,8 @@ void TFlugbuchframe::BuildPage()
     FPainter->Initialize(FlugbuchGrid);
     FlugbuchGrid->viewport()->installEventFilter(this);
     FlugbuchGrid->installEventFilter(this);
+    // Dragging with the mouse or one finger moves the rows.
+    new TGridPanner(FlugbuchGrid);
     connect(FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FlugbuchGridSelectCell(); });
     connect(FGridModel, &QAbstractItemModel::modelReset, this, [this] { ++FGeneration; });
@@ -783,6 +786,8 @@ bool TFlugbuchframe::ListKeyOrWheel(QEvent* e)
 
 bool TFlugbuchframe::EditorKey(QKeyEvent* e)
 {
+    if (TagesZeileGetippt(e))
+        return true;
     if (e->key() == Qt::Key_Insert) {
         if (e->modifiers() & Qt::ControlModifier)
             EinfuegenButtonClick();
@@ -801,6 +806,40 @@ bool TFlugbuchframe::EditorKey(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+bool TFlugbuchframe::TagesZeileGetippt(QKeyEvent* e)
+{
+    // Typed on a day line (no editor there): the text begins a new flight of
+    // that day, in the column typed in where the flight has one, else in its
+    // flight number.
+    if (FOpenEditor && !FOpenEditor->isHidden())
+        return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.trimmed().isEmpty())
+        return false;
+    const QModelIndex idx = FlugbuchGrid->currentIndex();
+    if (!idx.isValid())
+        return false;
+    const int R = idx.row() + 1;
+    if (!FGridModel->IsDayRow(R) || FGridModel->GetRefDatum(R) <= 0)
+        return false;
+    RunCommits();
+    const int neu = Editor()->EinfuegenFlug(R);
+    if (neu == R || FGridModel->GetFlugRow(neu) == nullptr)
+        return false;
+    const int C = FGridModel->EditorKind(idx.column(), neu) == TFlugbuchGridModel::TEditorKind::Edit ? idx.column() : 1;
+    ApplySpans();
+    FlugbuchGrid->setFocus();
+    SelectCell(C, neu);
+    if (auto* ed = qobject_cast<QLineEdit*>(FOpenEditor.data())) {
+        ed->setText(text);
+        ed->setModified(true);
+        ed->setFocus();
+    }
+    return true;
 }
 
 void TFlugbuchframe::FillGridMenu(QMenu& aMenu, int C, int R)
@@ -882,10 +921,12 @@ void TFlugbuchframe::EinfuegenButtonClick()
     const int R = SelectedRow();
     if (R <= 0 || FGridModel->GetRefDatum(R) <= 0)
         return;
-    const int neu = Editor()->EinfuegenFlug(R);
+    Editor()->EinfuegenFlug(R);
     ApplySpans();
     FlugbuchGrid->setFocus();
-    SelectCell(1, neu);
+    // The new flight is placed below the day's entries; the cursor goes back to
+    // the row it was on, in the flight number column.
+    SelectCell(1, R);
 }
 
 void TFlugbuchframe::LoeschenButtonClick()

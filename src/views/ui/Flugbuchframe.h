@@ -160,6 +160,8 @@ private:
     };
     // Keys of the grid and its editors: Insert, Ctrl+Insert, Enter. True when handled.
     bool EditorKey(QKeyEvent* e);
+    // A printable key on a day line begins a new flight of that day; true when taken.
+    bool TagesZeileGetippt(QKeyEvent* e);
     // Keys and wheel turns that would switch the closed list of column 0; true when taken.
     bool ListKeyOrWheel(QEvent* e);
     void GridMousePress(QMouseEvent* e);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,7 @@ TFrameEinsatzplan::TFrameEinsatzplan(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Monatgrid"));
     setMouseTracking(false);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FMenu = new QMenu(this);
     FMenu->setToolTipsVisible(true);
@@ -332,11 +334,16 @@ bool TFrameEinsatzplan::Snap(bool aMovedRight)
 
 void TFrameEinsatzplan::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
     const bool wasPanning = FPanning;
     FPanning = false;
+    Loslassen(event->position().toPoint(), wasPanning);
+}
+
+void TFrameEinsatzplan::Loslassen(const QPoint& aPos, bool aWasPanning)
+{
+    const QPoint pos = aPos;
     Guarded([&] {
-        if (wasPanning && Snap(FPanPos.x() < pos.x()))
+        if (aWasPanning && Snap(FPanPos.x() < pos.x()))
             return;
         const TGanttGeometry& g = FChart.Geom();
         const int row = g.RowAt(pos.y());
@@ -349,6 +356,68 @@ void TFrameEinsatzplan::mouseReleaseEvent(QMouseEvent* event)
         ViewModel()->ShowGeburtstag(this, day);
         update();
     });
+}
+
+bool TFrameEinsatzplan::event(QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            break;
+        default:
+            return QWidget::event(event);
+    }
+    auto* t = static_cast<QTouchEvent*>(event);
+    event->accept();
+    if (event->type() == QEvent::TouchCancel || t->points().isEmpty()) {
+        FPanning = false;
+        FTouchMenu = false;
+        return true;
+    }
+    const QEventPoint& erster = t->points().first();
+    const QPoint pos = erster.position().toPoint();
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+            FPanPos = pos;
+            FPanning = true;
+            FTouchMenu = false;
+            break;
+        case QEvent::TouchUpdate:
+            if (FTouchMenu)
+                break;
+            if (t->points().size() >= 2) {
+                // Press and tap: the first finger stays, a second one taps.
+                bool getippt = false;
+                for (const QEventPoint& p : t->points())
+                    if (p.id() != erster.id() && p.state() == QEventPoint::Pressed)
+                        getippt = true;
+                if (getippt) {
+                    FTouchMenu = true;
+                    FPanning = false;
+                    Guarded([&] { BarMenu(pos); });
+                }
+                break;
+            }
+            if (FPanning && FChart.Geom().Pan(FPanPos.x(), pos.x())) {
+                FPanPos.setX(pos.x());
+                update();
+            }
+            break;
+        case QEvent::TouchEnd: {
+            const bool wasPanning = FPanning;
+            FPanning = false;
+            if (FTouchMenu)
+                FTouchMenu = false;
+            else
+                Loslassen(pos, wasPanning);
+            break;
+        }
+        default:
+            break;
+    }
+    return true;
 }
 
 void TFrameEinsatzplan::BarMenu(const QPoint& aPos)

@@ -47,6 +47,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // One finger drags the days as the mouse does and snaps when lifted; a
+    // finger held while a second one taps opens the bar menu where it is held.
+    bool event(QEvent* event) override;
 
 private:
     void UpdateInfo();
@@ -55,6 +58,9 @@ private:
     void ReloadAt(TDateTime aDay);
     // After a drag: to the month start; false when nothing had to move.
     bool Snap(bool aMovedRight);
+    // The button or finger is lifted at aPos: snap after a drag, otherwise the
+    // bar menu (body) or the day (header).
+    void Loslassen(const QPoint& aPos, bool aWasPanning);
     void Guarded(const std::function<void()>& aWork);
     void PaintHeaderCell(class QPainter& p, int aCol, const QRect& r, int aDay);
     void PaintBodyCell(class QPainter& p, const QRect& r, int aDay);
@@ -64,6 +70,8 @@ private:
     QMenu* FMenu = nullptr;
     QPoint FPanPos;
     bool FPanning = false;
+    // The touch under way opened the bar menu: lifting it does nothing more.
+    bool FTouchMenu = false;
     TDateTime FAktDay = 0;
     // The month figures of the first column, read when the month changes.
     double FGesBZW = 0;

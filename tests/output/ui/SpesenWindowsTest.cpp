@@ -10,12 +10,16 @@
 #include "Steuerform.h"
 #include "SteuernViewModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -173,4 +177,53 @@ TEST_F(SpesenWindowsTest, TheTaxWizardFromTheYearToTheWorkbooks)
     w.Aktivieren();  // the next use starts on page 1 with the inputs kept
     EXPECT_EQ(w.Seite(), 0);
     EXPECT_EQ(Child<QLineEdit>(w, "zOrt")->text(), QStringLiteral("ham"));
+}
+
+// The account grid pans its rows by dragging with one finger or the mouse: the
+// distance divided by the row height, never above the first row.
+TEST_F(SpesenWindowsTest, TheGridPansWithOneFingerAndTheMouse)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 1, 1);
+    for (int tag = 1; tag <= 28; ++tag)
+        Konto(QStringLiteral("2024-04-%1").arg(tag, 2, 10, QLatin1Char('0')).toLatin1().constData(), "Hotel", -10,
+              "Europa - EURO");
+    TSpesenFrame frame;
+    frame.resize(1100, 400);
+    frame.CheckAktiv();
+    frame.show();
+    QApplication::processEvents();
+    QTableWidget* g = frame.Grid();
+    QWidget* vp = g->viewport();
+    const int h = g->verticalHeader()->defaultSectionSize();
+    ASSERT_EQ(g->rowCount(), 56);
+    ASSERT_GT(vp->height(), 4 * h);
+    std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    const auto wischen = [&](QPoint von, QPoint bis) {
+        QTest::touchEvent(vp, finger.get()).press(0, von);
+        QTest::touchEvent(vp, finger.get()).move(0, bis);
+        QTest::touchEvent(vp, finger.get()).release(0, bis);
+        QApplication::processEvents();
+    };
+    const int x = g->columnViewportPosition(SpesenSpalte::Beschreibung) + 5;
+    g->scrollToTop();
+    ASSERT_EQ(g->rowAt(0), 0);
+    // Three and a half rows up: three rows.
+    wischen({x, vp->height() - 5}, {x, vp->height() - 5 - 3 * h - h / 2});
+    EXPECT_EQ(g->rowAt(0), 3);
+    // The mouse: two and a half rows down, two rows back.
+    const QPoint p(x, vp->height() / 2);
+    QMouseEvent druck(QEvent::MouseButtonPress, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(vp, &druck);
+    const QPoint q = p + QPoint(0, 2 * h + h / 2);
+    QMouseEvent zug(QEvent::MouseMove, QPointF(q), vp->mapToGlobal(QPointF(q)), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(vp, &zug);
+    QMouseEvent los(QEvent::MouseButtonRelease, QPointF(q), vp->mapToGlobal(QPointF(q)), Qt::LeftButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(vp, &los);
+    EXPECT_EQ(g->rowAt(0), 1);
+    // Far down: the first row stays at the top.
+    wischen({x, 5}, {x, vp->height() - 5});
+    EXPECT_EQ(g->rowAt(0), 0);
 }

@@ -27,7 +27,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +161,61 @@ TEST(ViewMonatgrid, HeaderClickAndDraggingMoveTheCurrentDay)
     EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
     EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
     MessageManager().Unsubscribe<THintMessage>(id);
+}
+
+// One finger drags the days as the mouse does and snaps to the month start
+// when lifted; a finger held on a bar while a second one taps opens the bar
+// menu there, with that bar highlighted; a tap on a day header takes that day.
+TEST(ViewMonatgrid, OneFingerPansAndSnapsPressAndTapOpensTheBarMenu)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FakeUmlaufStore store;
+    tarv::test::FixedNow now(DT(5, 20, 12));
+    tarv::test::ScriptedDialogs dialogs;
+    GAktuell().SetAktDay(DT(5, 20));
+    TFrameEinsatzplan frame;
+    frame.resize(1150, 100);
+    auto umlauf = Uml(1, DT(5, 10, 6), DT(5, 12, 14));
+    frame.Chart().ResetGantt(true, DT(5, 20));
+    frame.Chart().Place(umlauf.get());
+    frame.ApplySizes();
+    frame.show();
+    QApplication::processEvents();
+    TGanttGeometry& g = frame.Chart().Geom();
+    ASSERT_TRUE(g.ShowMonth(DT(5, 20)));
+    std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+
+    // Press and tap on the bar: its menu, the bar highlighted.
+    TBelegt* bel = BelOf(frame, umlauf.get());
+    ASSERT_TRUE(bel);
+    const QPoint aufBalken = frame.Chart().BarRect(*bel).center();
+    QTest::touchEvent(&frame, finger.get()).press(0, aufBalken);
+    QTest::touchEvent(&frame, finger.get()).stationary(0).press(1, aufBalken + QPoint(40, 0));
+    QTest::touchEvent(&frame, finger.get()).stationary(0).release(1, aufBalken + QPoint(40, 0));
+    QTest::touchEvent(&frame, finger.get()).release(0, aufBalken);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.PopupMenu()->isVisible());
+    EXPECT_EQ(frame.Chart().Selected(), bel);
+    EXPECT_EQ(frame.ViewModel()->Current(), umlauf.get());
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(5, 1)));  // nothing panned
+    frame.PopupMenu()->close();
+
+    // A tap on the header of 15.05 makes it the current day.
+    const QPoint kopf = g.CellRect(g.GetDateCol(static_cast<int>(DT(5, 15))), 0).center();
+    QTest::touchEvent(&frame, finger.get()).press(0, kopf);
+    QTest::touchEvent(&frame, finger.get()).release(0, kopf);
+    EXPECT_EQ(GAktuell().AktDay(), DT(5, 15));
+
+    // Dragged left until the 20th is the first visible day; lifted, the chart
+    // snaps to 1 June and the program follows.
+    const int x0 = 1000, x1 = x0 - 19 * g.ColWidth - 5;
+    QTest::touchEvent(&frame, finger.get()).press(0, {x0, 60});
+    QTest::touchEvent(&frame, finger.get()).move(0, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(5, 20)));
+    QTest::touchEvent(&frame, finger.get()).release(0, {x1, 60});
+    EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
+    EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
+    EXPECT_FALSE(frame.PopupMenu()->isVisible());
 }
 
 namespace {
