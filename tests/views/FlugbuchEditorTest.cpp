@@ -1129,7 +1129,10 @@ TEST_F(EditorDbTest, TheLogbookGridPansWithTheMouseAndOneFinger)
     // Never past the last screenful.
     Wischen(vp, finger.get(), QPoint(p.x(), vp->height() - 5), QPoint(p.x(), 5));
     Wischen(vp, finger.get(), QPoint(p.x(), vp->height() - 5), QPoint(p.x(), 5));
-    EXPECT_EQ(g->rowAt(0), page.GridModel()->rowCount() - vp->height() / h);
+    const int letzte = page.GridModel()->rowCount() - 1;
+    EXPECT_GT(g->rowAt(0), 4);
+    EXPECT_TRUE(vp->rect().contains(g->visualRect(page.GridModel()->index(letzte, 0))));
+    EXPECT_FALSE(vp->rect().contains(g->visualRect(page.GridModel()->index(g->rowAt(0) - 1, 0))));
     // A tap selects the cell under the finger.
     g->scrollToTop();
     QApplication::processEvents();

@@ -9,10 +9,10 @@
 #include <QTouchEvent>
 #include <algorithm>
 
-TGridPanner::TGridPanner(QTableView* aView) : QObject(aView), FView(aView)
+TGridPanner::TGridPanner(QTableView* aView) : QObject(aView), FView(aView), FViewport(aView->viewport())
 {
-    FView->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    FView->viewport()->installEventFilter(this);
+    FViewport->setAttribute(Qt::WA_AcceptTouchEvents);
+    FViewport->installEventFilter(this);
 }
 
 int TGridPanner::PanTopRow(int aTopRow, int aDy, int aRowHeight, int aRowCount, int aVisibleRows)
@@ -82,7 +82,7 @@ void TGridPanner::Click(const QPoint& aPos)
 {
     // A tap selects as a click does.
     FClicking = true;
-    QWidget* vp = FView->viewport();
+    QWidget* vp = FViewport;
     const QPointF p(aPos);
     const QPointF g(vp->mapToGlobal(aPos));
     QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -94,7 +94,9 @@ void TGridPanner::Click(const QPoint& aPos)
 
 bool TGridPanner::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched != FView->viewport() || FClicking)
+    // Only the viewport's own events: the view may be going already when its
+    // viewport hears of it.
+    if (watched != FViewport || FClicking)
         return QObject::eventFilter(watched, e);
     switch (e->type()) {
         case QEvent::MouseButtonPress: {

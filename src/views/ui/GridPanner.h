@@ -11,6 +11,7 @@
 
 class QTableView;
 class QEvent;
+class QWidget;
 
 class TGridPanner : public QObject {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     int VisibleRows() const;
 
     QTableView* FView;
+    QWidget* FViewport;
     QPoint FPanPos;
     bool FActive = false;
     bool FMoved = false;

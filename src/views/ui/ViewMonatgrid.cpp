@@ -394,9 +394,11 @@ bool TFrameEinsatzplan::event(QEvent* event)
                     if (p.id() != erster.id() && p.state() == QEventPoint::Pressed)
                         getippt = true;
                 if (getippt) {
+                    // The menu opens once every finger is lifted: a finger
+                    // lifted over the open menu would choose an item.
                     FTouchMenu = true;
+                    FTouchMenuPos = pos;
                     FPanning = false;
-                    Guarded([&] { BarMenu(pos); });
                 }
                 break;
             }
@@ -408,10 +410,12 @@ bool TFrameEinsatzplan::event(QEvent* event)
         case QEvent::TouchEnd: {
             const bool wasPanning = FPanning;
             FPanning = false;
-            if (FTouchMenu)
+            if (FTouchMenu) {
                 FTouchMenu = false;
-            else
+                Guarded([this] { BarMenu(FTouchMenuPos); });
+            } else {
                 Loslassen(pos, wasPanning);
+            }
             break;
         }
         default:

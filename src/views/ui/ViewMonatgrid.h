@@ -48,7 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // One finger drags the days as the mouse does and snaps when lifted; a
-    // finger held while a second one taps opens the bar menu where it is held.
+    // finger held while a second one taps opens the bar menu where it was held.
     bool event(QEvent* event) override;
 
 private:
@@ -70,8 +70,10 @@ private:
     QMenu* FMenu = nullptr;
     QPoint FPanPos;
     bool FPanning = false;
-    // The touch under way opened the bar menu: lifting it does nothing more.
+    // A finger held while a second one tapped: the bar menu opens at the held
+    // finger once the touch ends.
     bool FTouchMenu = false;
+    QPoint FTouchMenuPos;
     TDateTime FAktDay = 0;
     // The month figures of the first column, read when the month changes.
     double FGesBZW = 0;

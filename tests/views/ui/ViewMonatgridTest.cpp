@@ -189,11 +189,14 @@ TEST(ViewMonatgrid, OneFingerPansAndSnapsPressAndTapOpensTheBarMenu)
     TBelegt* bel = BelOf(frame, umlauf.get());
     ASSERT_TRUE(bel);
     const QPoint aufBalken = frame.Chart().BarRect(*bel).center();
-    QTest::touchEvent(&frame, finger.get()).press(0, aufBalken);
-    QTest::touchEvent(&frame, finger.get()).stationary(0).press(1, aufBalken + QPoint(40, 0));
-    QTest::touchEvent(&frame, finger.get()).stationary(0).release(1, aufBalken + QPoint(40, 0));
-    QTest::touchEvent(&frame, finger.get()).release(0, aufBalken);
-    QApplication::processEvents();
+    {
+        QTest::QTouchEventWidgetSequence zwei = QTest::touchEvent(&frame, finger.get(), false);
+        zwei.press(0, aufBalken).commit();
+        zwei.stationary(0).press(1, aufBalken + QPoint(40, 0)).commit();
+        zwei.stationary(0).release(1, aufBalken + QPoint(40, 0)).commit();
+        zwei.release(0, aufBalken).commit();
+        QApplication::processEvents();
+    }
     EXPECT_TRUE(frame.PopupMenu()->isVisible());
     EXPECT_EQ(frame.Chart().Selected(), bel);
     EXPECT_EQ(frame.ViewModel()->Current(), umlauf.get());
