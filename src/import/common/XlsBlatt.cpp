@@ -80,11 +80,14 @@ bool ZelleVon(char aArt, const QString& aText, TXlsZelle& aZelle)
     switch (aArt) {
         case 'I':
         case 'F': {
+            // A number that is none (NaN, infinity) is no value of a cell.
+            if (aArt == 'F' && (aText == QLatin1String("nan") || aText == QLatin1String("-nan") ||
+                                aText == QLatin1String("inf") || aText == QLatin1String("-inf")))
+                return true;
             bool ok = false;
             const double zahl = aArt == 'I' ? double(aText.toInt(&ok)) : aText.toDouble(&ok);
             if (!ok)
                 return false;
-            // A number that is none (NaN, infinity) is no value of a cell.
             if (std::isfinite(zahl)) {
                 aZelle.Art = TXlsZelle::TArt::Zahl;
                 aZelle.Zahl = zahl;
