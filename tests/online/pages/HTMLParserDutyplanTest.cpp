@@ -178,9 +178,9 @@ TEST_F(DutyplanPageTest, EventsWithoutTimesOrTitleAreSkippedAndCounted)
                                                QStringLiteral(":\n1 Eintrag ohne Zeiten\n1 Eintrag ohne Flugnummer"));
 }
 
-// A damaged page: a place that is no code (one or two letters, a control
-// character) or a flight without any place is not stored; a code no airport
-// list knows is.
+// A damaged page: a place that is no code (one letter; a control character,
+// which the page's text gives as no letter) or a flight without any place is
+// not stored; a code no airport list knows is.
 TEST_F(DutyplanPageTest, EventsWithAPlaceThatIsNoCodeAreSkippedAndCounted)
 {
     const auto flug = [](const char* aNr, const char* aOrte) {
@@ -200,9 +200,9 @@ TEST_F(DutyplanPageTest, EventsWithAPlaceThatIsNoCodeAreSkippedAndCounted)
     EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
               QStringList({QStringLiteral("2024-06-06|1|LH406|XQ1|ZZ9"), QStringLiteral("2024-06-07|6|OFF||")}));
     ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_EQ(dialogs.Messages[0].message,
-              QStringLiteral("Nicht eingelesen aus ") + page +
-                  QStringLiteral(":\n2 Einträge ohne lesbaren Ort\n1 Eintrag mit Steuerzeichen"));
+    EXPECT_EQ(dialogs.Messages[0].message.toStdString(),
+              (QStringLiteral("Nicht eingelesen aus ") + page + QStringLiteral(":\n3 Einträge ohne lesbaren Ort"))
+                  .toStdString());
 }
 
 TEST_F(DutyplanPageTest, ASavedPageIsMergedIntoTheLogbook)
