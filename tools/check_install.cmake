@@ -1,8 +1,9 @@
 # Installs the build into a fresh prefix and checks the result is a usable Linux
 # installation: the program runs from there, its shipped files lie where it looks for
-# them (../share/tarvolin from its own folder), the desktop entry starts the installed
-# program and names an installed icon.
-#   cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -DVERSION=<x.y.z> -P check_install.cmake
+# them (../share/tarvolin from its own folder), the workbook reader lies beside it and
+# reads a workbook, the desktop entry starts the installed program and names an
+# installed icon.
+#   cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -DVERSION=<x.y.z> -DXLS=<workbook> -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -11,7 +12,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(missing "")
-foreach(f bin/tarvolin share/tarvolin/tarvcomm.s3db share/tarvolin/Tipps.se
+foreach(f bin/tarvolin bin/tarvolin-xls share/tarvolin/tarvcomm.s3db share/tarvolin/Tipps.se
           share/applications/tarvolin.desktop
           share/icons/hicolor/scalable/apps/tarvolin.svg share/icons/hicolor/48x48/apps/tarvolin.png)
   if(NOT EXISTS ${PREFIX}/${f})
@@ -26,6 +27,13 @@ execute_process(COMMAND ${PREFIX}/bin/tarvolin --version
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^Tarvolin ${VERSION}")
   message(FATAL_ERROR "installed program: --version gave '${out}${err}' (${rc})")
+endif()
+
+# The reader the imports run beside the program prints the first sheet of a workbook.
+execute_process(COMMAND ${PREFIX}/bin/tarvolin-xls ${XLS}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^TARVOLIN-XLS 1\n.*\nENDE\n$")
+  message(FATAL_ERROR "installed workbook reader: '${XLS}' gave '${err}' (${rc})")
 endif()
 
 file(STRINGS ${PREFIX}/share/applications/tarvolin.desktop exec REGEX "^Exec=")

@@ -99,6 +99,13 @@ void Dienstplan(const QByteArray& aBytes)
     for (size_t i = 1; i < items.size(); ++i)
         Expect(items[i - 1]->Plan()->UTCStart() <= items[i]->Plan()->UTCStart(),
                "duties out of the order of their start");
+    for (const auto& f : items) {
+        Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read");
+        if (f->crew)
+            for (const TIcalCrewName& m : f->crew->CrewName)
+                Expect(!HatSteuerzeichen(m.Fkt() + m.id() + m.Name() + m.VorName()),
+                       "a crew member with control characters");
+    }
     (void)TICALEinlesen::Listing(items);
 }
 

@@ -32,8 +32,10 @@ void Dienstplan(const QByteArray& aBytes)
 {
     TImportResult result;
     THTMLParserDutyplan().EinlesenDaten(aBytes, QStringLiteral("dutyplan2405.html"), result);
-    for (const auto& f : result.Flights)
+    for (const auto& f : result.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
+        Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read in the result");
+    }
 }
 
 void Crewseite(const QByteArray& aBytes)

@@ -1,8 +1,9 @@
 // The readers of converted PDF documents on the converter's XML: the first byte
 // picks the reader (the roster printout with each airline's preset), the rest is
-// the document. What the XML parser refuses never reaches a reader (the import
-// refuses such a file before). One more entry reads the pages straight from the
-// bytes and checks that whatever that reading takes, Qt's XML reader reads alike.
+// the document. Each reader takes the XML through the entry the program uses
+// after the conversion, the nesting limit and the refusal of a broken document
+// included. One more entry reads the pages straight from the bytes and checks
+// that whatever that reading takes, Qt's XML reader reads alike.
 
 #include "BCRLPDFEinlesen.h"
 #include "BasePDFEinlesen.h"
@@ -11,29 +12,16 @@
 #include "NetLinePDF.h"
 #include "Seams.h"
 
-#include <QDomDocument>
-
 namespace {
 
 using tarv::fuzz::Expect;
 
-QDomDocument Dokument(const QByteArray& aBytes, bool& aOk)
-{
-    QDomDocument doc;
-    aOk = static_cast<bool>(doc.setContent(aBytes));
-    return doc;
-}
-
 template <const char* Firma>
 void Roster(const QByteArray& aBytes)
 {
-    bool ok = false;
-    const QDomDocument doc = Dokument(aBytes, ok);
-    if (!ok)
-        return;
     TNetLinePDF r;
     r.company = QString::fromLatin1(Firma);
-    r.AnalyseDocument(doc);
+    r.AnalyseXml(aBytes);
     for (const auto& f : r.Fluglist)
         Expect(f && f->Typ != -1, "a listed duty the completion refused");
 }

@@ -14,6 +14,7 @@
 #include "SenListeEinlesen.h"
 #include "WUKEinlesen.h"
 #include "XLSFluege.h"
+#include "XlsBlatt.h"
 
 namespace {
 
@@ -87,9 +88,11 @@ void OffBlock(const QByteArray& aBytes)
     TImpOFFBlock::Lese(aBytes, r);
 }
 
+// The workbooks come as the sheet their reader (tarvolin-xls, a process of its
+// own) prints: the program reads that text.
 void Wechselkurse(const QByteArray& aBytes)
 {
-    WUKLese(aBytes);
+    WUKKurse(XlsBlattAusText(aBytes));
 }
 
 // Every row of a list is a person with a staff number; cabin ranks are negative.
@@ -105,7 +108,7 @@ void SenListe(const QByteArray& aBytes)
 // Only German registrations with a start are stored, none ending before it starts.
 void Flottenliste(const QByteArray& aBytes)
 {
-    for (const TAircraftPeriode& p : FlottenLese(aBytes, QStringLiteral("BOEING-737.XLS"))) {
+    for (const TAircraftPeriode& p : FlottenPerioden(XlsBlattAusText(aBytes), QStringLiteral("BOEING-737.XLS"))) {
         Expect(p.Tailsign.startsWith(QLatin1String("D-")), "a foreign registration stored");
         Expect(p.Von > 0, "a period without start");
     }
@@ -114,7 +117,7 @@ void Flottenliste(const QByteArray& aBytes)
 // A flight lies on a logbook day, its times within the day.
 void Flugliste(const QByteArray& aBytes)
 {
-    for (const TFremdFlug& f : XLSFluegeLese(aBytes)) {
+    for (const TFremdFlug& f : XLSFluege(XlsBlattAusText(aBytes))) {
         Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
         Expect(f.Ab >= 0 && f.Ab < 1 && f.An >= 0 && f.An < 1, "a time outside the day");
     }

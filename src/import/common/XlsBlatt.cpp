@@ -2,26 +2,28 @@
 
 #include "Importer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-
-#include <freexl.h>
+#include <cmath>
 
 namespace {
 
-constexpr unsigned short MaxSpalten = 201;
-constexpr unsigned int MaxZeilen = 100000;
+const char* const kLeserName = "tarvolin-xls";
+constexpr int kWartezeit = 60000;  // ms for one workbook
+constexpr int kMaxSpalten = 201;
+constexpr int kMaxZeilen = 100000;
 
-struct TFreeXL {
-    const void* Handle = nullptr;
-    ~TFreeXL()
-    {
-        if (Handle)
-            freexl_close(Handle);
-    }
-};
+QString& LeserProgramm()
+{
+    static QString programm;
+    return programm;
+}
 
 // "hh:mm:ss" as a day fraction.
 bool ZeitVon(const QString& aText, TDateTime& aZeit)
@@ -36,49 +38,150 @@ bool ZeitVon(const QString& aText, TDateTime& aZeit)
     return okH && okM && okS && TryEncodeTime(h, m, s, 0, aZeit);
 }
 
-TXlsZelle ZelleVon(const FreeXL_CellValue& v)
+// A text value of the reader's output with its escapes resolved; false for an
+// escape the reader does not write.
+bool Entschluesselt(QByteArrayView aWert, QByteArray& aText)
 {
-    TXlsZelle z;
-    switch (v.type) {
-        case FREEXL_CELL_INT:
-            z.Art = TXlsZelle::TArt::Zahl;
-            z.Zahl = v.value.int_value;
-            break;
-        case FREEXL_CELL_DOUBLE:
-            z.Art = TXlsZelle::TArt::Zahl;
-            z.Zahl = v.value.double_value;
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            z.Art = TXlsZelle::TArt::Text;
-            z.Text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-            break;
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME: {
-            // "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"
-            const QString text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-            TDateTime d = 0, t = 0;
-            if (TryIsoToDateTime(text.left(10), d)) {
-                z.Art = TXlsZelle::TArt::Datum;
-                z.Datum = d + (ZeitVon(text.mid(11), t) ? t : 0);
-            }
-            break;
+    aText.clear();
+    aText.reserve(aWert.size());
+    for (qsizetype i = 0; i < aWert.size(); ++i) {
+        const char c = aWert[i];
+        if (c != '\\') {
+            aText += c;
+            continue;
         }
-        case FREEXL_CELL_TIME: {
-            TDateTime t = 0;
-            if (ZeitVon(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""), t)) {
-                z.Art = TXlsZelle::TArt::Zeit;
-                z.Datum = t;
+        if (++i == aWert.size())
+            return false;
+        switch (aWert[i]) {
+            case '\\':
+                aText += '\\';
+                break;
+            case 't':
+                aText += '\t';
+                break;
+            case 'n':
+                aText += '\n';
+                break;
+            case 'r':
+                aText += '\r';
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// The cell of one kind and value as the reader writes them; false for a kind
+// it does not write or a value that does not fit it.
+bool ZelleVon(char aArt, const QString& aText, TXlsZelle& aZelle)
+{
+    aZelle = TXlsZelle();
+    switch (aArt) {
+        case 'I':
+        case 'F': {
+            // A number that is none (NaN, infinity) is no value of a cell.
+            if (aArt == 'F' && (aText == QLatin1String("nan") || aText == QLatin1String("-nan") ||
+                                aText == QLatin1String("inf") || aText == QLatin1String("-inf")))
+                return true;
+            bool ok = false;
+            const double zahl = aArt == 'I' ? double(aText.toInt(&ok)) : aText.toDouble(&ok);
+            if (!ok)
+                return false;
+            if (std::isfinite(zahl)) {
+                aZelle.Art = TXlsZelle::TArt::Zahl;
+                aZelle.Zahl = zahl;
             }
-            break;
+            return true;
+        }
+        case 'T':
+            aZelle.Art = TXlsZelle::TArt::Text;
+            aZelle.Text = aText;
+            return true;
+        case 'D':
+        case 'S': {
+            // "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"; a date that is none leaves the cell empty.
+            TDateTime d = 0, t = 0;
+            if (TryIsoToDateTime(aText.left(10), d)) {
+                aZelle.Art = TXlsZelle::TArt::Datum;
+                aZelle.Datum = d + (ZeitVon(aText.mid(11), t) ? t : 0);
+            }
+            return true;
+        }
+        case 'Z': {
+            TDateTime t = 0;
+            if (ZeitVon(aText, t)) {
+                aZelle.Art = TXlsZelle::TArt::Zeit;
+                aZelle.Datum = t;
+            }
+            return true;
         }
         default:
-            break;
+            return false;
     }
-    return z;
 }
 
 }  // namespace
+
+void SetXlsLeser(const QString& aProgramm)
+{
+    LeserProgramm() = aProgramm;
+}
+
+QString XlsLeser()
+{
+    if (!LeserProgramm().isEmpty())
+        return LeserProgramm();
+    // Installed beside the program (in the build tree beside the tests too).
+    if (QCoreApplication::instance()) {
+        const QString daneben = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kLeserName));
+        if (QFileInfo(daneben).isExecutable())
+            return daneben;
+    }
+    return QStandardPaths::findExecutable(QString::fromLatin1(kLeserName));
+}
+
+TXlsBlatt XlsBlattAusText(const QByteArray& aText)
+{
+    const auto fehler = [](qsizetype aZeile) {
+        return EImportError(
+            QStringLiteral("Die Ausgabe des Lesers der Arbeitsmappe ist fehlerhaft (Zeile %1).").arg(aZeile));
+    };
+    const QList<QByteArray> zeilen = aText.split('\n');
+    if (zeilen.isEmpty() || zeilen.front() != "TARVOLIN-XLS 1")
+        throw fehler(1);
+    TXlsBlatt blatt;
+    QByteArray wert;
+    int letzteZeile = 0, letzteSpalte = 0;
+    for (qsizetype n = 1; n < zeilen.size(); ++n) {
+        const QByteArray& z = zeilen[n];
+        if (z == "ENDE") {
+            // Only the empty rest after the last line break may follow.
+            if (n + 2 != zeilen.size() || !zeilen.back().isEmpty())
+                throw fehler(n + 1);
+            return blatt;
+        }
+        const QList<QByteArray> felder = z.split('\t');
+        if (felder.size() != 4 || felder[2].size() != 1)
+            throw fehler(n + 1);
+        bool okZ = false, okS = false;
+        const int zeile = felder[0].toInt(&okZ);
+        const int spalte = felder[1].toInt(&okS);
+        // Cells come row by row, each once, inside the sheet the reader walks.
+        if (!okZ || !okS || zeile < 1 || zeile > kMaxZeilen || spalte < 1 || spalte > kMaxSpalten ||
+            zeile < letzteZeile || (zeile == letzteZeile && spalte <= letzteSpalte))
+            throw fehler(n + 1);
+        letzteZeile = zeile;
+        letzteSpalte = spalte;
+        TXlsZelle zelle;
+        if (!Entschluesselt(felder[3], wert) || !ZelleVon(felder[2][0], QString::fromUtf8(wert), zelle))
+            throw fehler(n + 1);
+        if (zelle.Art != TXlsZelle::TArt::Leer)
+            blatt.Setze(zeile, spalte, std::move(zelle));
+    }
+    // Without its last line the output was cut short.
+    throw fehler(zeilen.size());
+}
 
 const TXlsZelle& TXlsBlatt::Zelle(int aZeile, int aSpalte) const
 {
@@ -106,38 +209,41 @@ void TXlsBlatt::Setze(int aZeile, int aSpalte, TXlsZelle aZelle)
 
 TXlsBlatt LeseXlsBlatt(const QString& aFile)
 {
-    const auto fehler = [&aFile](int aCode) {
-        return EImportError(QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe (*.xls, Fehler %2).")
-                                .arg(QFileInfo(aFile).fileName())
-                                .arg(aCode));
-    };
-    TFreeXL xls;
-    int rc = freexl_open(QFile::encodeName(aFile).constData(), &xls.Handle);
-    if (rc != FREEXL_OK)
-        throw fehler(rc);
-    rc = freexl_select_active_worksheet(xls.Handle, 0);
-    unsigned int zeilen = 0;
-    unsigned short spalten = 0;
-    if (rc == FREEXL_OK)
-        rc = freexl_worksheet_dimensions(xls.Handle, &zeilen, &spalten);
-    if (rc != FREEXL_OK)
-        throw fehler(rc);
-
-    // An absurd size given by the file is cut, not allocated.
-    const unsigned short maxSpalten = std::min<unsigned short>(spalten, MaxSpalten);
-    const unsigned int maxZeilen = std::min<unsigned int>(zeilen, MaxZeilen);
-    TXlsBlatt blatt;
-    for (unsigned int r = 0; r < maxZeilen; ++r) {
-        for (unsigned short c = 0; c < maxSpalten; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls.Handle, r, c, &v) != FREEXL_OK || v.type == FREEXL_CELL_NULL)
-                continue;
-            TXlsZelle z = ZelleVon(v);
-            if (z.Art != TXlsZelle::TArt::Leer)
-                blatt.Setze(static_cast<int>(r) + 1, c + 1, std::move(z));
-        }
+    const QString name = QFileInfo(aFile).fileName();
+    const QString leser = XlsLeser();
+    if (leser.isEmpty())
+        throw EImportError(QStringLiteral("%1 kann nicht gelesen werden: das Programm %2 fehlt in der Installation.")
+                               .arg(name, QString::fromLatin1(kLeserName)));
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(leser, {QFileInfo(aFile).absoluteFilePath()});
+    if (!p.waitForStarted())
+        throw EImportError(QStringLiteral("%1 kann nicht gelesen werden: das Programm %2 startet nicht (%3).")
+                               .arg(name, leser, p.errorString()));
+    if (!p.waitForFinished(kWartezeit)) {
+        p.kill();
+        p.waitForFinished();
+        throw EImportError(
+            QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe: keine Antwort des Lesers.").arg(name));
     }
-    return blatt;
+    // A fault of the library inside the reader ends the reader, not the program.
+    if (p.exitStatus() != QProcess::NormalExit)
+        throw EImportError(
+            QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe (*.xls): der Leser ist abgestürzt.").arg(name));
+    if (p.exitCode() != 0) {
+        QString grund = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        // The library's own refusal is one line ("Fehler -N"); a sanitizer's report is not shown.
+        if (grund.contains(QLatin1Char('\n')) || grund.size() > 80)
+            grund = QStringLiteral("Leser beendet mit %1").arg(p.exitCode());
+        throw EImportError(
+            QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe (*.xls, %2).")
+                .arg(name, grund.isEmpty() ? QStringLiteral("Leser beendet mit %1").arg(p.exitCode()) : grund));
+    }
+    try {
+        return XlsBlattAusText(p.readAllStandardOutput());
+    } catch (const EImportError& e) {
+        throw EImportError(QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe: %2").arg(name, e.Message()));
+    }
 }
 
 TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls)

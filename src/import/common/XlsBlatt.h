@@ -1,6 +1,10 @@
 #pragma once
-// The legacy Excel workbooks (.xls) the imports read, through FreeXL: the
-// cells of the first worksheet as numbers, dates, times and texts.
+// The legacy Excel workbooks (.xls) the imports read: the cells of the first
+// worksheet as numbers, dates, times and texts. The workbook is read with
+// FreeXL by the reader program tarvolin-xls (src/app/xls) in a process of its
+// own, installed beside the program: a damaged file that makes the library
+// fault ends that process only, and the file is refused as no readable
+// workbook. The reader's text is read back here (XlsBlattAusText).
 
 #include "DateTime.h"
 
@@ -38,8 +42,19 @@ private:
 };
 
 // The first worksheet of a workbook file; EImportError naming the file when it
-// cannot be opened as one. Columns beyond 201 and rows beyond 100000 are not read.
+// cannot be opened as one ("... ist keine lesbare Excel-Arbeitsmappe"), also
+// when the reader faults, or when the reader is missing. Columns beyond 201
+// and rows beyond 100000 are not read.
 TXlsBlatt LeseXlsBlatt(const QString& aFile);
+// The sheet of the reader's text (the layout is described in
+// src/app/xls/XlsLeserMain.cpp); EImportError for text the reader does not
+// write: a wrong first line, a line that is no cell, cells out of order or
+// outside the sheet, a missing last line.
+TXlsBlatt XlsBlattAusText(const QByteArray& aText);
+// The reader program: the one set here (tests), else tarvolin-xls beside the
+// running program, else on the search path; empty when there is none.
+QString XlsLeser();
+void SetXlsLeser(const QString& aProgramm);
 // The same from the bytes of a workbook (written to a temporary file, which
 // the reader needs).
 TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls);

@@ -82,8 +82,16 @@ void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, TImportResult& aResult)
                 continue;
             }
             std::unique_ptr<TImpFlug> f = NewEvent(event, tag);
-            if (StoreEvent(*f))
-                aResult.Flights.push_back(std::move(f));
+            if (!StoreEvent(*f))
+                continue;
+            // A damaged document's flight without its number or places, or with
+            // control characters, would stay in the logbook as such.
+            const QString mangel = ImpFlugMangel(*f);
+            if (!mangel.isEmpty()) {
+                aResult.Uebersprungen << mangel;
+                continue;
+            }
+            aResult.Flights.push_back(std::move(f));
         }
     }
 }

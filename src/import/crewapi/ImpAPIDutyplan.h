@@ -8,7 +8,9 @@
 // and counted), its details the flight number and
 // deadhead sign, and its crew-list and landing-report links travel with it.
 // Hotel stays and briefings are not duties of their own and are dropped, as is
-// what the completion of imported duties refuses.
+// what the completion of imported duties refuses. A duty that cannot be
+// stored as read (ImpFlugMangel: a flight without number or places, a place
+// that is no code, control characters) is skipped and counted.
 
 #include "APIDutyplan.h"
 #include "ImportEinsatzplan.h"

@@ -251,7 +251,8 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
         f.SetFlugNr(TrimControl(code));
         f.SetFlugNr(Code(f.FlugNr()));
     } else if (f.isHotel() || f.isCheckOut()) {
-        if (!aKept.empty()) {
+        // Those of a skipped duty go with it, not to the duty before.
+        if (!aKept.empty() && !FVerworfen) {
             TIcalFlug& letzter = *aKept.back();
             if (f.isHotel()) {
                 const qsizetype c = f.SInfo.indexOf(QLatin1Char(':'));
@@ -281,6 +282,20 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     }
     LeseCrew(f);
     Normalisiere(f);
+    // A damaged roster's flight without its number or places, or texts with
+    // control characters, would stay in the logbook as such.
+    QString mangel = ImpFlugMangel(f);
+    if (mangel.isEmpty() && f.crew)
+        for (const TIcalCrewName& m : f.crew->CrewName)
+            if (HatSteuerzeichen(m.FText)) {
+                mangel = QStringLiteral("mit Steuerzeichen");
+                break;
+            }
+    FVerworfen = !mangel.isEmpty();
+    if (FVerworfen) {
+        FUebersprungen << mangel;
+        return;
+    }
     aKept.push_back(std::move(aItem));
 }
 
@@ -366,6 +381,8 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     FCheckIn.clear();
     FZuViele = false;
     FOhneBeginn = 0;
+    FUebersprungen.clear();
+    FVerworfen = false;
     // A file cut short would give half a roster and delete the rest of its days.
     if (!storage.FehlendesEnde().isEmpty())
         throw EImportError(
@@ -423,6 +440,7 @@ void TICALEinlesen::Einlesen(const QString& aFile, TImportResult& aResult)
 {
     for (const auto& f : Lesen(aFile))
         aResult.Flights.push_back(f->AlsImpFlug());
+    aResult.Uebersprungen << FUebersprungen;
 }
 
 QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems)
@@ -470,6 +488,16 @@ void TICALEinlesen::Importiere(const QString& aFile)
     else if (FOhneBeginn > 1)
         uebersprungen =
             QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
+    // The other causes in the order they first came up, each with its count.
+    QStringList ursachen;
+    for (const QString& u : FUebersprungen)
+        if (!ursachen.contains(u))
+            ursachen << u;
+    for (const QString& u : ursachen) {
+        const qsizetype n = FUebersprungen.count(u);
+        uebersprungen += n == 1 ? QStringLiteral("\n1 Eintrag %1 wurde übersprungen.").arg(u)
+                                : QStringLiteral("\n%1 Einträge %2 wurden übersprungen.").arg(n).arg(u);
+    }
     if (items.empty() && FZuViele) {
         ShowInfo(QStringLiteral("Import beendet"), kCaption);
         return;

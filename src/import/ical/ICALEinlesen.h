@@ -95,11 +95,16 @@ public:
     std::vector<std::unique_ptr<TIcalFlug>> LesenDaten(const QByteArray& aBytes, const QString& aFile);
     // The events of the last file read that had no readable start.
     int OhneBeginn() const { return FOhneBeginn; }
+    // The duties of the last file read that could not be stored as read, one
+    // cause each (ImpFlugMangel; control characters in a crew member's texts
+    // too). The check-out and hotel events of such a duty go with it.
+    const QStringList& Uebersprungen() const { return FUebersprungen; }
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
 
     // Reads the file and stores the kept events leg by leg with their crews
     // (one transaction) after deleting the automatic entries of their days,
-    // then says "Import beendet" and how many events had no readable start.
+    // then says "Import beendet", how many events had no readable start and
+    // how many duties were skipped for which cause.
     // A file without any duty is told and changes nothing. The listing goes
     // into the program's temp folder as "<name>.txt".
     void Importiere(const QString& aFile);
@@ -126,9 +131,11 @@ private:
     QString Code(QString aText);
     static QString Gemeinsam(QString aText, QSet<QString>& aTexte, qsizetype aHoechstens);
 
-    QSet<QString> FTexte;   // the shared summaries and crews of the read under way
-    QSet<QString> FCodes;   // its shared codes
-    QString FCheckIn;       // pending check-in time "hh:mm"
-    bool FZuViele = false;  // the last file held anything but one calendar
-    int FOhneBeginn = 0;    // events of the last file without a readable start
+    QSet<QString> FTexte;        // the shared summaries and crews of the read under way
+    QSet<QString> FCodes;        // its shared codes
+    QString FCheckIn;            // pending check-in time "hh:mm"
+    bool FZuViele = false;       // the last file held anything but one calendar
+    int FOhneBeginn = 0;         // events of the last file without a readable start
+    QStringList FUebersprungen;  // causes of the duties of the last file skipped
+    bool FVerworfen = false;     // the last duty classified was skipped
 };

@@ -727,12 +727,17 @@ void TBasePDFEinlesen::Einlesen(const QString& aFile, bool aDetail, bool aShowPr
     FDetail = aDetail;
     FName = aFile;
     Fortschritt(QStringLiteral("Einlesen"), 20);
-    Seiten = PdfSeiten(tarv::pdf::PdfXml(aFile, aDetail));
+    const QByteArray xml = tarv::pdf::PdfXml(aFile, aDetail);
     Fortschritt(QStringLiteral("Analysiere"), 50);
-    AnalyseDoc();
+    AnalyseXml(xml);
     Fortschritt(QStringLiteral("Speichern"), 80);
     if (aSave)
         SaveImports();
+}
+
+void TBasePDFEinlesen::AnalyseXml(const QByteArray& aXml)
+{
+    AnalyseDocument(PdfSeiten(aXml));
 }
 
 void TBasePDFEinlesen::AnalyseDocument(const QDomDocument& aDoc)

@@ -85,6 +85,10 @@ public:
     // aSave, stores what was read. A file that cannot be converted raises
     // EImportError; nothing is analysed or saved then.
     virtual void Einlesen(const QString& aFile, bool aDetail, bool aShowProgress, bool aSave);
+    // Analyses the converter's XML as Einlesen does after the conversion (the
+    // nesting limit and the refusal of a broken document included); raises
+    // EImportError then, before anything is analysed.
+    void AnalyseXml(const QByteArray& aXml);
     // Analyses an already loaded document (the step after the conversion).
     void AnalyseDocument(const QDomDocument& aDoc);
     void AnalyseDocument(TPdfSeiten aSeiten);

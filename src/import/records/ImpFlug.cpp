@@ -2,9 +2,11 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "DutyType.h"
 #include "ModelBaseTime.h"
 #include "ModelTyp.h"
 
+#include <algorithm>
 #include <exception>
 
 QString DesignatorToFlugNr(const QString& aDesignator)
@@ -39,6 +41,43 @@ std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEn
     if (zeit->UTCEnde() == zeit->UTCStart())
         zeit->SetUTCEnde(zeit->UTCStart() + 1 - OneSecond);
     return zeit;
+}
+
+bool HatSteuerzeichen(const QString& aText, QStringView aErlaubt)
+{
+    return std::any_of(aText.cbegin(), aText.cend(),
+                       [aErlaubt](QChar c) { return c.category() == QChar::Other_Control && !aErlaubt.contains(c); });
+}
+
+namespace {
+
+// Three or four letters or digits.
+bool IstOrtCode(const QString& aOrt)
+{
+    if (aOrt.size() < 3 || aOrt.size() > 4)
+        return false;
+    return std::all_of(aOrt.cbegin(), aOrt.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+}  // namespace
+
+QString ImpFlugMangel(const TFlugbuchitem& aFlug)
+{
+    // The comment's tagged parts end with code 6, a hotel's lines with line breaks.
+    static const QString kKommentar = QStringLiteral("\x06\n\r");
+    if (HatSteuerzeichen(aFlug.FlugNr()) || HatSteuerzeichen(aFlug.Von()) || HatSteuerzeichen(aFlug.Nach()) ||
+        HatSteuerzeichen(aFlug.Muster) || HatSteuerzeichen(aFlug.KZ) || HatSteuerzeichen(aFlug.Bemerkung, kKommentar))
+        return QStringLiteral("mit Steuerzeichen");
+    const bool flug = aFlug.Typ == DutyType::Flug;
+    if (flug && aFlug.FlugNr().trimmed().isEmpty())
+        return QStringLiteral("ohne Flugnummer");
+    for (const QString& ort : {aFlug.Von(), aFlug.Nach()})
+        if ((flug || !ort.isEmpty()) && !IstOrtCode(ort))
+            return QStringLiteral("ohne lesbaren Ort");
+    return QString();
 }
 
 namespace {

@@ -54,6 +54,17 @@ QString DesignatorToFlugNr(const QString& aDesignator);
 // less one second.
 std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEnde, TDateTime aTag);
 
+// Why an imported entry cannot be stored as it was read, as the import counts
+// it ("ohne Flugnummer", "ohne lesbaren Ort", "mit Steuerzeichen"); empty when
+// it can. A flight (type 1) carries a flight number and both places; every
+// place given is three or four letters or digits (a code no airport list
+// knows is kept: the crew may fly there); no text holds control characters
+// (the comment's own separators, code 6 and line breaks, aside). Days off,
+// leave and ground duties without a place or a number are in order.
+QString ImpFlugMangel(const TFlugbuchitem& aFlug);
+// The text holds a control character other than those of aErlaubt.
+bool HatSteuerzeichen(const QString& aText, QStringView aErlaubt = {});
+
 // Completes and checks an imported duty against the one before it (nullptr for
 // the first): airports, planned times, deadhead, flight number, duty type,
 // crew link, simulator type, then the chain step. False when the record is not

@@ -79,17 +79,22 @@ TIniFile::~TIniFile() = default;
 void TIniFile::LoadFromText(const QString& Text)
 {
     FImpl->ini.Reset();
-    // Every line break as LF, a byte-order mark at the start of a line (files put
-    // one after another) dropped, and a section line without its "]" left out: the
-    // INI parser reads a section name on to the next "]", across lines, and skips
-    // a mark only at the start of the text, so what it then wrote would read back
-    // as other sections and keys.
+    // Every line break as LF, byte-order marks at the start of a line (files put
+    // one after another), also among the blanks and TABs before a key, dropped
+    // with those blanks, and a section line without its "]" left out: the INI
+    // parser reads a section name on to the next "]", across lines, skips a mark
+    // only at the start of the text and blanks only before a name, so what it
+    // then wrote would read back as other sections and keys.
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList zeilen = text.split(QLatin1Char('\n'));
-    for (QString& z : zeilen)
-        while (z.startsWith(QChar(0xFEFF)))
-            z.remove(0, 1);
+    const auto vorweg = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xFEFF); };
+    for (QString& z : zeilen) {
+        qsizetype n = 0;
+        while (n < z.size() && vorweg(z[n]))
+            ++n;
+        z.remove(0, n);
+    }
     zeilen.removeIf([](const QString& z) {
         const QString t = z.trimmed();
         return t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']'));

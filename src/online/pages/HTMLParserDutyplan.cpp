@@ -114,11 +114,13 @@ void THTMLParserDutyplan::FlushEvent()
     if (ImpFlugPruefen(FImpFlug.get(), FvFlug)) {
         // The logbook keeps an entry by its day and a duty by its number: an
         // event without times (other than a whole day) or without a title has
-        // neither, and is not stored.
+        // neither, and is not stored; nor is one whose place is no code.
         if (FImpFlug->Plan()->UTCStart() == 0)
             FUebersprungen << QStringLiteral("ohne Zeiten");
         else if (FImpFlug->FlugNr().isEmpty())
             FUebersprungen << QStringLiteral("ohne Flugnummer");
+        else if (const QString mangel = ImpFlugMangel(*FImpFlug); !mangel.isEmpty())
+            FUebersprungen << mangel;
         else
             FImpEinsatzplan->Add(std::move(FImpFlug));
         FImpFlug.reset();

@@ -193,6 +193,37 @@ TEST_F(ImpAPIDutyplanTest, AnEventWithoutTimesCoversItsDayAndWithoutADayIsSkippe
                                         QStringLiteral("Dutyplan einlesen: Fertig")}));
 }
 
+// A damaged plan: a flight without its number or places, a place that is no
+// code, or control characters in its texts is skipped and counted; a code no
+// airport list knows and a ground duty without places are stored.
+TEST_F(ImpAPIDutyplanTest, DamagedEventsAreSkippedAndCounted)
+{
+    const QString datei = root.Write(QStringLiteral("Dutyplan/dutyplan_beschaedigt.json"), R"({"rosterDays": [
+        {"day": "2024-06-04", "events": [
+          {"eventCategory": "flight", "eventDetails": "", "startLocation": "FRA", "endLocation": "JFK",
+           "startTime": "2024-06-04T08:00:00Z", "endTime": "2024-06-04T09:00:00Z"},
+          {"eventCategory": "flight", "eventDetails": "LH402", "startLocation": "F", "endLocation": "JFK",
+           "startTime": "2024-06-04T10:00:00Z", "endTime": "2024-06-04T11:00:00Z"},
+          {"eventCategory": "flight", "eventDetails": "LH404", "startLocation": "", "endLocation": "",
+           "startTime": "2024-06-04T12:00:00Z", "endTime": "2024-06-04T13:00:00Z"},
+          {"eventCategory": "flight", "eventDetails": "LH\u0001406", "startLocation": "FRA", "endLocation": "JFK",
+           "startTime": "2024-06-04T14:00:00Z", "endTime": "2024-06-04T15:00:00Z"},
+          {"eventCategory": "flight", "eventDetails": "LH408", "startLocation": "FRA", "endLocation": "MU\tC",
+           "startTime": "2024-06-04T16:00:00Z", "endTime": "2024-06-04T17:00:00Z"}]},
+        {"day": "2024-06-05", "events": [
+          {"eventCategory": "flight", "eventDetails": "LH410", "startLocation": "XQ1", "endLocation": "ZZZZ",
+           "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T09:00:00Z"},
+          {"eventCategory": "groundevent", "eventDetails": "BUERO"}]}]})");
+    Import(datei);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-05|5|BUERO||"), QStringLiteral("2024-06-05|1|LH410|XQ1|ZZZZ")}));
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
+                                        QStringLiteral("Import: Nicht eingelesen aus ") + datei +
+                                            QStringLiteral(":\n1 Eintrag ohne Flugnummer\n2 Einträge ohne "
+                                                           "lesbaren Ort\n2 Einträge mit Steuerzeichen"),
+                                        QStringLiteral("Dutyplan einlesen: Fertig")}));
+}
+
 TEST_F(ImpAPIDutyplanTest, LeavesTheMergedDutiesForTheOnlineImport)
 {
     TImpAPIDutyplan imp;

@@ -485,3 +485,80 @@ TEST_F(ICALEinlesenTest, DamagedDateLinesReadBackAsWritten)
         EXPECT_EQ(wieder.Raw(), text) << c.fixture;
     }
 }
+
+// A damaged roster: a flight whose number, place or texts cannot be read is
+// skipped and counted in the closing message, with its check-out and hotel;
+// an unknown code of the right form is stored, a day off needs no place.
+TEST_F(ICALEinlesenTest, DamagedEntriesAreSkippedAndCounted)
+{
+    const QStringList ohneEintrag{"2024-06-10|1|LH400|1", "2024-06-15|0|OFF|6"};
+    const auto eine = [](const char* aUrsache) {
+        return QStringLiteral("ICAL Import: Import beendet\n1 Eintrag %1 wurde übersprungen.")
+            .arg(QString::fromUtf8(aUrsache));
+    };
+    const char* const checkOutUndHotel =
+        "BEGIN:VEVENT\r\nSUMMARY:C/O\r\nCATEGORIES:DP-C/O\r\nDTSTART:20240612T120000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nSUMMARY:HTL\r\nCATEGORIES:DP-HTL\r\nDTSTART:20240612T130000Z\r\n"
+        "DESCRIPTION:Hotel: Irgendwo\r\nEND:VEVENT\r\n";
+    struct Fall {
+        const char* name;
+        QByteArray eintrag;
+        QString meldung;
+        QStringList danach;
+    };
+    const auto flug = [](const char* aSummary, const char* aMehr = "") {
+        return QByteArray("BEGIN:VEVENT\r\nSUMMARY:") + aSummary +
+               "\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240612T080000Z\r\nDTEND:20240612T090000Z\r\n" + aMehr +
+               "END:VEVENT\r\n";
+    };
+    const Fall faelle[] = {
+        {"a flight without number", flug(": FRA-MUC") + checkOutUndHotel, eine("ohne Flugnummer"), ohneEintrag},
+        {"a deadhead without number",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:DH : FRA-MUC\r\nDTSTART:20240612T080000Z\r\n"
+                    "END:VEVENT\r\n"),
+         eine("ohne Flugnummer"), ohneEintrag},
+        {"a place of one letter", flug("LH999: F-MUC"), eine("ohne lesbaren Ort"), ohneEintrag},
+        {"a place of five letters", flug("LH999: FRA-MUNIC"), eine("ohne lesbaren Ort"), ohneEintrag},
+        {"a flight without places", flug("LH999"), eine("ohne lesbaren Ort"), ohneEintrag},
+        {"a control character in the number",
+         flug("LH\x01"
+              "999: FRA-MUC"),
+         eine("mit Steuerzeichen"), ohneEintrag},
+        {"a control character in a crew name", flug("LH999: FRA-MUC", "DESCRIPTION:CP: Mu\x02ster\\, Max (12345)\r\n"),
+         eine("mit Steuerzeichen"), ohneEintrag},
+        {"a ground duty at a place of one letter",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:GC\r\nLOCATION:F\r\nDTSTART:20240612T080000Z\r\n"
+                    "DTEND:20240612T160000Z\r\nEND:VEVENT\r\n"),
+         eine("ohne lesbaren Ort"), ohneEintrag},
+        {"two flights of two causes", flug(": FRA-MUC") + flug("LH999: F-MUC").replace("20240612T08", "20240613T08"),
+         QStringLiteral("ICAL Import: Import beendet\n1 Eintrag ohne Flugnummer wurde übersprungen.\n1 Eintrag ohne "
+                        "lesbaren Ort wurde übersprungen."),
+         ohneEintrag},
+        // Kept: codes no airport list knows, of three or four letters or digits,
+        // and a ground duty without any place.
+        {"an unknown code",
+         flug("LH999: XQ1-ZZZZ"),
+         QStringLiteral("ICAL Import: Import beendet"),
+         {"2024-06-10|1|LH400|1", "2024-06-12|1|LH999|1", "2024-06-15|0|OFF|6"}},
+        {"a ground duty without place",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:GC\r\nDTSTART:20240612T080000Z\r\nDTEND:20240612T160000Z\r\n"
+                    "END:VEVENT\r\n"),
+         QStringLiteral("ICAL Import: Import beendet"),
+         {"2024-06-10|1|LH400|1", "2024-06-12|1|GC|5", "2024-06-15|0|OFF|6"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.Messages.clear();
+        importer.Importiere(Datei("roster.ics", RosterMit(f.eintrag.constData(), false)));
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({f.meldung}));
+        EXPECT_EQ(Zeilen(Eintraege()), Zeilen(f.danach));
+        // The check-out and hotel of a skipped flight are not the flight's before.
+        EXPECT_EQ(Zeilen(Rows(QStringLiteral("select Bemerkung from flugdat where FlugNr = 'LH400'"))), "");
+    }
+
+    // The importers' common contract hands the causes on.
+    TImportResult r;
+    importer.Einlesen(Datei("roster.ics", RosterMit(flug(": FRA-MUC").constData(), false)), r);
+    EXPECT_EQ(r.Uebersprungen, QStringList({"ohne Flugnummer"}));
+    EXPECT_EQ(r.Flights.size(), 2u);
+}

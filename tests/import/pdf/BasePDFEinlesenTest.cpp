@@ -383,6 +383,43 @@ TEST(BasePDFEinlesen, ConverterOutputNestedTooDeepIsRefusedBeforeItIsParsed)
                  EImportError);
 }
 
+// The converter's XML analysed as the program does after the conversion (the
+// entry the fuzz target takes too): what the nesting limit or the XML reader
+// refuses is refused before any step of the reader, at once however deep.
+TEST(BasePDFEinlesen, TheXmlEntryRefusesWhatTheProgramRefuses)
+{
+    struct Fall {
+        const char* name;
+        QByteArray xml;
+        const char* meldung;  // the start of the refusal
+    };
+    const Fall faelle[] = {
+        {"nested 100,000 levels",
+         "<pdf2xml><page number=\"1\">" + QByteArray("<b>").repeated(100000) + "x" +
+             QByteArray("</b>").repeated(100000) + "</page></pdf2xml>",
+         "Die umgewandelte PDF-Datei ist zu tief verschachtelt"},
+        {"not closed", "<pdf2xml><page number=\"1\"><text top=\"1\">x</text>",
+         "Die umgewandelte PDF-Datei ist fehlerhaft"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TProtokollReader r;
+        try {
+            r.AnalyseXml(f.xml);
+            ADD_FAILURE() << "not refused";
+        } catch (const EImportError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QLatin1String(f.meldung))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(r.Schritte.isEmpty()) << r.Schritte.join(QLatin1Char(',')).toStdString();
+    }
+    // A sound document is walked as from its DOM document.
+    TProtokollReader direkt;
+    direkt.AnalyseXml(ZweiSeiten().Xml());
+    TProtokollReader dom;
+    dom.AnalyseDocument(Parse(ZweiSeiten().Xml()));
+    EXPECT_EQ(direkt.Schritte, dom.Schritte);
+}
+
 // ---- the real converter ----
 
 class PdfConverterTest : public ::testing::Test {

@@ -45,6 +45,9 @@ TEST(IniFileDamaged, ReadsTheSameAfterSavingAndListsOnlyReadableKeys)
         {"ini-byte-order-mark-inside", "[Online] Port=23344\n[Online] GatewayUrl=https://gw.example\n"},
         // The same before any section: the key is the file's first line once saved.
         {"ini-byte-order-mark-nameless-section", "[] GatewayUrl=https://gw.example\n[] Port=23344\n"},
+        // A mark between the blank and the TAB before a key: the key keeps its
+        // name once saved, where the mark would stand at the start of the line.
+        {"ini-byte-order-mark-after-blank", "[Online] Port=23344\n"},
     };
     for (const Fall& f : faelle) {
         tarv::test::TempRoot root;
