@@ -447,6 +447,27 @@ TEST_F(DataCrewTest, FlightCrewRowsAreUpsertedByFlightAndPosition)
     EXPECT_EQ(GAktuell().LastModified(), D);
 }
 
+// Staff numbers and a header's route longer than their columns declare are stored
+// whole: two people whose numbers share their first eight digits stay two, each
+// under the own name, and the route keeps its arrival.
+TEST_F(DataCrewTest, LongStaffNumbersAndRoutesAreStoredWhole)
+{
+    crew->InsertCrew("1234567890", "Anna", "Erste", "FO", "", 0, 0, 0, 0);
+    crew->InsertCrew("1234567899", "Bernd", "Zweiter", "CPT", "", 0, 0, 0, 0);
+    EXPECT_EQ(Rows("select PkNr, Vorname, Name from crew order by PkNr"),
+              (QStringList{"1234567890|ANNA|ERSTE", "1234567899|BERND|ZWEITER"}));
+    for (bool nachDelete : {false, true}) {
+        SCOPED_TRACE(nachDelete);
+        crew->DeleteFlugcrew("LH400", "FRA", D);
+        crew->InsertFlugCrew("LH400", "FRA", D, "", "", "FRA1020-1330JFK", "744", 0, "", nachDelete);
+        crew->InsertFlugCrew("LH400", "FRA", D, "FO", "1234567890", "", "", 1, "", nachDelete);
+        crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "1234567899", "", "", 2, "", nachDelete);
+        EXPECT_EQ(Rows("select f.Position, f.PkNr, f.Von, c.Name from flugcrew f left join crew c on c.PkNr = f.PkNr "
+                       "order by f.Position"),
+                  (QStringList{"0||FRA1020-1330JFK|", "1|1234567890||ERSTE", "2|1234567899||ZWEITER"}));
+    }
+}
+
 TEST_F(DataCrewTest, PeopleAreUpsertedWithOnlyTheGivenValues)
 {
     const TDateTime geb = EncodeDate(1970, 5, 1);
