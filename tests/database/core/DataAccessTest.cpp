@@ -152,7 +152,7 @@ TEST_F(DataAccessTest, QueryBindsParametersAsValuesNeverAsText)
     TQuery q(db);
     q.Add(QStringLiteral("select * from t"));
     q.Add(QStringLiteral("where Name = :pname or Name = :pname2"));
-    q.ParamByName(QStringLiteral("pname"), evil.left(5));
+    q.ParamByName(QStringLiteral("pname"), evil);
     q.ParamByName(QStringLiteral(":pname2"), QStringLiteral("nix"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 1);
