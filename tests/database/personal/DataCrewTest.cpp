@@ -468,6 +468,22 @@ TEST_F(DataCrewTest, LongStaffNumbersAndRoutesAreStoredWhole)
     }
 }
 
+// An id made from the names finds its person again whatever the names' length,
+// also a person an older version stored with the names cut to 30 characters.
+TEST_F(DataCrewTest, AnIdFromNamesFindsThePersonAgainWithLongNames)
+{
+    const QString lang = QStringLiteral("Meyer-Hohenlohe-Schillingsfuerst");  // 32 characters
+    const QString id = crew->CrewIdAusNamen("MEYERH", "Anna", lang, "FO");
+    EXPECT_EQ(id, QStringLiteral("MEYERH"));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERH", "Anna", lang, "FO"), id);
+    EXPECT_EQ(Rows("select Name from crew where PkNr = 'MEYERH'"), QStringList{lang.toUpper()});
+
+    ExecSQL(priv->Connection(), QStringLiteral("insert into crew (PkNr, Name, Vorname) values ('MEYERB', '%1', 'BEN')")
+                                    .arg(lang.toUpper().left(30)));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERB", "Ben", lang, "CP"), QStringLiteral("MEYERB"));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERB", "Ben", "Meyer", "CP"), QStringLiteral("MEYERB2"));
+}
+
 TEST_F(DataCrewTest, PeopleAreUpsertedWithOnlyTheGivenValues)
 {
     const TDateTime geb = EncodeDate(1970, 5, 1);
