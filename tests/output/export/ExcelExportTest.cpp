@@ -329,8 +329,9 @@ TEST_F(ExcelExportTest, MissingActualTimesLeaveTheirCellsEmpty)
         for (const auto& [spalte, zeit] : {std::pair{9, legs[i].ab}, std::pair{10, legs[i].an}}) {
             SCOPED_TRACE(spalte);
             EXPECT_EQ(z.value(spalte).isValid(), zeit.has_value());
-            if (zeit)
+            if (zeit) {
                 EXPECT_NEAR(z.value(spalte).toDouble(), *zeit, 1e-9);
+            }
         }
     }
 }
