@@ -428,7 +428,7 @@ void TLOAirportFrame::FocusIATAAirport(const QString& aIATA)
 void TLOAirportFrame::OpenAtHomebase()
 {
     FrameEnter();
-    if (LoaView->currentItem())
+    if (LoaOf(LoaView->currentItem()))
         return;
     const QString home = AktHomebase.trimmed().toUpper();
     if (home.isEmpty())

@@ -887,15 +887,25 @@ bool TMainform::ZeigeEintrag(const TFlugbuchitem& aEintrag)
     if (!grid)
         return false;
     const TDateTime tag = TDataPriv::KeyTag(aEintrag);
-    for (int r = 1; r < grid->RowCount(); ++r) {
-        const TFlugbuchitem* e = grid->GetFlugRow(r);
-        if (!e || e->Leg() != aEintrag.Leg() || TDataPriv::KeyTag(*e) != tag)
-            continue;
-        // Grid rows count the header, the model's rows do not.
-        const QModelIndex idx = grid->index(r - 1, 0);
-        FlugbuchFrame->FlugbuchGrid->scrollTo(idx, QAbstractItemView::PositionAtCenter);
-        FlugbuchFrame->FlugbuchGrid->setCurrentIndex(idx);
-        return true;
+    // By its stored key; else (the month's entries renumbered on reading) by
+    // flight number, departure and planned start day.
+    const auto gleich = [&](const TFlugbuchitem* e, bool aSchluessel) {
+        if (aSchluessel)
+            return e->Leg() == aEintrag.Leg() && TDataPriv::KeyTag(*e) == tag;
+        return e->FlugNr() == aEintrag.FlugNr() && e->Von() == aEintrag.Von() &&
+               e->Plan()->UTCStartdatum() == aEintrag.Plan()->UTCStartdatum();
+    };
+    for (const bool schluessel : {true, false}) {
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            const TFlugbuchitem* e = grid->GetFlugRow(r);
+            if (!e || !gleich(e, schluessel))
+                continue;
+            // Grid rows count the header, the model's rows do not.
+            const QModelIndex idx = grid->index(r - 1, 0);
+            FlugbuchFrame->FlugbuchGrid->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+            FlugbuchFrame->FlugbuchGrid->setCurrentIndex(idx);
+            return true;
+        }
     }
     return false;
 }

@@ -175,7 +175,6 @@ TEST_F(LOAirportFrameTest, TheMenuOpensOnTheHomeBase)
 {
     QWidget page;
     frame->setParent(&page);
-    page.show();
     const auto tab = [this] {
         for (const QToolButton* b : frame->findChildren<QToolButton*>())
             if (b->isChecked())
@@ -186,14 +185,14 @@ TEST_F(LOAirportFrameTest, TheMenuOpensOnTheHomeBase)
         tarv::test::ScopedValue<QString> home(AktHomebase, QStringLiteral("HAM"));
         EXPECT_EQ(ShowLOAirportFrame(&page, QString()), frame.get());
         EXPECT_EQ(Current(), QString());
-        EXPECT_FALSE(frame->AirpFrame->isVisible());
+        EXPECT_FALSE(frame->AirpFrame->isVisibleTo(frame.get()));
     }
     {
         tarv::test::ScopedValue<QString> home(AktHomebase, QStringLiteral("MUC"));
         ShowLOAirportFrame(&page, QString());
         EXPECT_EQ(Current(), QStringLiteral("MUC"));
         EXPECT_EQ(tab(), QStringLiteral("M"));
-        EXPECT_TRUE(frame->AirpFrame->isVisible());
+        EXPECT_TRUE(frame->AirpFrame->isVisibleTo(frame.get()));
         EXPECT_EQ(frame->AirpFrame->ViewModel()->LabelIATA, QStringLiteral("MUC"));
 
         frame->FocusIATAAirport(QStringLiteral("JFK"));
