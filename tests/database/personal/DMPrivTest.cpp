@@ -116,7 +116,7 @@ TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSync)
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
 }
 
-TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
+TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreStoredWhole)
 {
     {
         TDataPriv first(root.File(QStringLiteral("Data")));
@@ -134,7 +134,7 @@ TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
               {{QStringLiteral("PkNr"), QStringLiteral("123456789")},
                {QStringLiteral("Name"), QString(40, QLatin1Char('X'))}});
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select PkNr, Name from crew")),
-              QStringList{QStringLiteral("12345678|") + QString(30, QLatin1Char('X'))});
+              QStringList{QStringLiteral("123456789|") + QString(40, QLatin1Char('X'))});
 }
 
 TEST_F(DMPrivTest, OldCrewTableIsMigratedInOneGo)
