@@ -501,7 +501,7 @@ void TFlugbuchGridModel::AddFlugRow(TFlugbuchitem* E)
     Cell(3, R).Text = HHNNForced(E->Plan()->UTCStartzeit(), planForced);
     Cell(4, R).Text = HHNNForced(E->Plan()->UTCEndzeit(), planForced);
     const bool istForced = E->Ist()->UTCStartzeit() != 0 || E->Ist()->UTCEndzeit() != 0;
-    Cell(8, R).Text = HHNNForced(E->Ist()->UTCStartzeit(), istForced);
+    Cell(8, R).Text = E->OhneStartzeit() ? QString() : HHNNForced(E->Ist()->UTCStartzeit(), istForced);
     Cell(9, R).Text = E->OhneLandezeit() ? QString() : HHNNForced(E->Ist()->UTCEndzeit(), istForced);
     Cell(16, R).Text = E->PIC != 0 ? HHNN(E->PIC / 1440.0) : QString();
     Cell(19, R).Text = E->OnlyBemerkung();
@@ -620,17 +620,12 @@ void TFlugbuchGridModel::ReadRow(TFlugbuchitem* E, int R)
     E->Plan()->SetUTCEnde(DateOf(E->SchichtDatum()) + CellTime(Cell(4, R).Text));
     const TDateTime ab = CellTime(Cell(8, R).Text);
     const TDateTime an = CellTime(Cell(9, R).Text);
-    if (ab == 0 && an == 0) {
-        E->Ist()->SetUTCStart(0);
-        E->Ist()->SetUTCEnde(0);
-    } else if (!CellHasTime(Cell(9, R).Text)) {
-        // Taken off, not landed yet: no landing and no block time until it is typed.
-        E->Ist()->SetUTCStart(startDatum + ab);
-        E->Ist()->SetUTCEnde(startDatum + ab);
-    } else {
-        E->Ist()->SetUTCStart(startDatum + ab);
-        E->Ist()->SetUTCEnde(startDatum + an);
-    }
+    // A time not typed stays missing: no block time until both are there.
+    if (ab == 0 && an == 0)
+        E->SetIstZeiten(startDatum, std::nullopt, std::nullopt);
+    else
+        E->SetIstZeiten(startDatum, CellHasTime(Cell(8, R).Text) ? std::optional(ab) : std::nullopt,
+                        CellHasTime(Cell(9, R).Text) ? std::optional(an) : std::nullopt);
     E->ZeitenKorrigieren(nullptr);
     E->SetNach(Cell(5, R).Text);
     E->SetVon(Cell(2, R).Text);

@@ -1,8 +1,10 @@
 // The logbook search in the started program: the menu entry and the logbook's
 // "Suchen" open the one search window, and "GOTO" moves the program to the day
-// of the hit.
+// of the hit, with the hit's row selected in the logbook.
 
 #include "DMPriv.h"
+#include "FlugbuchGridModel.h"
+#include "Flugbuchframe.h"
 #include "Flugbuchitem.h"
 #include "Flugsuchform.h"
 #include "LogbookEntries.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -31,7 +34,10 @@ TEST(StartupFlugSuche, MenuAndLogbookButtonOpenTheSearchAndGotoMovesTheDay)
     ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));
 
     const TDateTime tag = EncodeDate(2023, 11, 7);
-    auto f = tarv::test::PlannedEntry(1, "LH456", "FRA", "SFO", tag + 0.4, tag + 0.9);
+    // The hit is the day's second leg: the day alone would select its first row.
+    auto hin = tarv::test::PlannedEntry(1, "LH455", "MUC", "FRA", tag + 0.25, tag + 0.3);
+    ASSERT_TRUE(DataPriv->SaveFlug(hin.get()));
+    auto f = tarv::test::PlannedEntry(1, "LH456", "FRA", "SFO", tag + 0.4, tag + 0.9, 2);
     ASSERT_TRUE(DataPriv->SaveFlug(f.get()));
 
     QAction* action = Mainform->Action(QStringLiteral("Flugeintrag suchen"));
@@ -55,6 +61,12 @@ TEST(StartupFlugSuche, MenuAndLogbookButtonOpenTheSearchAndGotoMovesTheDay)
     });
     action->trigger();
     EXPECT_EQ(GAktuell().AktDay(), tag);
+    EXPECT_EQ(Mainform->ActivePage(), Mainform->Page(QStringLiteral("TabFlugbuch")));
+    const QModelIndex gewaehlt = Mainform->FlugbuchFrame->FlugbuchGrid->currentIndex();
+    ASSERT_TRUE(gewaehlt.isValid());
+    const TFlugbuchitem* zeile = Mainform->FlugbuchFrame->GridModel()->GetFlugRow(gewaehlt.row() + 1);
+    ASSERT_NE(zeile, nullptr);
+    EXPECT_EQ(zeile->FlugNr(), QStringLiteral("LH456"));
 
     // The same window again, with empty criteria.
     TFlugsuchform* zweites = nullptr;

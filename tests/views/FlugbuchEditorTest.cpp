@@ -406,6 +406,40 @@ TEST_F(EditorDbTest, ATakeOffWithoutLandingMakesUpNoBlockTime)
     }
 }
 
+// A landing typed without the take-off gets no take-off of 00:00 and no block
+// time, in the grid and in the stored month; the take-off typed later completes it.
+TEST_F(EditorDbTest, ALandingWithoutItsTakeOffMakesUpNoTakeOff)
+{
+    TFlugbuchViewModel vm;
+    TFlugbuchGridModel m;
+    const auto lies = [&] { m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1)); };
+    lies();
+    TFlugbuchEditor ed(&m, &vm);
+    const int tag = DayRow(m, "07.05.24 Di");
+    ASSERT_GT(tag, 0);
+    int R = ed.EinfuegenFlug(tag);
+    ed.EditorDataToGrid(1, R, "123");  // planned 07:55 to 08:55
+    ed.EditorDataToGrid(9, R, "0910");
+    EXPECT_EQ(m.Cell(8, R).Text, "");
+    EXPECT_EQ(m.Cell(9, R).Text, "09:10");
+    EXPECT_EQ(m.Cell(11, R).Text, "");
+    EXPECT_EQ(m.gesFlugZText(), "");
+    EXPECT_EQ(m.GetFlugRow(R)->Flugzeit(), 0);
+    ASSERT_TRUE(vm.Save());
+    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH123|FRA|MUC|07:55:00|08:55:00||09:10:00|0||"});
+    lies();
+    R = tag + 1;
+    ASSERT_NE(m.GetFlugRow(R), nullptr);
+    EXPECT_EQ(m.Cell(8, R).Text, "");
+    EXPECT_EQ(m.Cell(9, R).Text, "09:10");
+    EXPECT_EQ(m.Cell(11, R).Text, "");
+
+    ed.EditorDataToGrid(8, R, "0805");
+    EXPECT_EQ(m.Cell(8, R).Text, "08:05");
+    EXPECT_EQ(m.Cell(11, R).Text, "01:05");
+    EXPECT_EQ(m.gesFlugZText(), "01:05");
+}
+
 TEST_F(EditorDbTest, DeletingALegRenumbersTheOthers)
 {
     TFlugbuchViewModel vm;

@@ -578,12 +578,6 @@ QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value)
         case TKind::Bool:
             return BoolValue(ReadBool(value));
         case TKind::Text:
-            if (column.Length > 0 && value.typeId() == QMetaType::QString) {
-                const QString s = value.toString();
-                if (s.size() > column.Length)
-                    return s.left(column.Length);
-            }
-            return value;
         case TKind::Other:
             break;
     }
@@ -1406,7 +1400,7 @@ bool TUpsertQuery::UpsertNew(const QList<QVariant>& keys, const QList<QVariant>&
 {
     if (keys.size() != FKeyColumns.size() || values.size() != FValueColumns.size())
         return Upsert(keys, values);  // refused there
-    // A key the table stores otherwise than given (a text cut to its length, a
+    // A key the table stores otherwise than given (a date in another form, a
     // null) may match rows the deletion left: the general way.
     QList<QVariant> k;
     k.reserve(keys.size());
@@ -1485,6 +1479,17 @@ bool TUpsertQuery::Upsert(const QList<QVariant>& keys, const QList<QVariant>& va
 }
 
 // ---- transactions --------------------------------------------------------------
+
+bool InTransaction(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return false;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
 
 TTransactionGuard::TTransactionGuard(QSqlDatabase db) : FDb(std::move(db))
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The one way the program talks to its SQLite files: queries built line by line
 // with named parameters, rows written in one canonical form, readers that also
-// accept the forms older files hold, texts cut to their column's declared
-// length, and a guard that rolls a transaction back unless it was committed.
+// accept the forms older files hold, texts written whole whatever their column's
+// declared length, and a guard that rolls a transaction back unless it was committed.
 //
 // Stored forms written here: dates "yyyy-MM-dd", times "hh:mm:ss", date-times
 // "yyyy-MM-dd hh:mm:ss" (whole seconds), booleans 1 and 0. Those texts sort in
@@ -80,7 +80,8 @@ bool FieldExists(const QSqlDatabase& db, const QString& table, const QString& fi
 void ForgetColumns(const QSqlDatabase& db);
 
 // A value brought into the stored form of its column: dates, times, date-times and
-// booleans canonical, texts cut to the declared length.
+// booleans canonical. Texts stay whole: SQLite keeps them whatever length the
+// column declares, and a limit the user must keep is shown where the text is typed.
 QVariant ToColumnValue(const TColumnInfo& column, const QVariant& value);
 
 // ---- connections ---------------------------------------------------------------
@@ -261,6 +262,10 @@ private:
 };
 
 // ---- transactions --------------------------------------------------------------
+
+// A transaction (or a savepoint) is open on the connection: what is written now
+// commits with the rest of it. False for a closed connection.
+bool InTransaction(const QSqlDatabase& db);
 
 // Begins a transaction; the destructor rolls it back unless Commit was called.
 class TTransactionGuard {

@@ -196,7 +196,7 @@ public:
     };
     QList<TGeburtstagRow> AlleGeburtstage();
     // Stores a birthday; one that is stored already stays as it is. The name is
-    // cut to its column. Failures are raised.
+    // stored whole. Failures are raised.
     void InsertGeburtstag(const TGeburtstagRow& aRow);
     void DeleteGeburtstag(const TGeburtstagRow& aRow);
     // Departure of the stored duty with that flight number on that day; the

@@ -16,6 +16,7 @@
 #include "ModelLLEG.h"
 #include "ModelProfil.h"
 
+#include <optional>
 #include <vector>
 
 using namespace tarv::db;
@@ -88,10 +89,16 @@ void ReadFlugIn(const TSource& ds, TFlugbuchitem* f)
     f->Layover = f->Bez.contains(QLatin1String("LAY"));
     f->StandbyAirport = IsLHorLCAG() && f->FlugNr().contains(QLatin1String("SB"));
 
+    f->IstOhneAb = false;
     if (!f->isGanzerTag()) {
         const TDateTime istAb = ds.AsTime(QStringLiteral("IstAb"));
         const TDateTime istAn = ds.AsTime(QStringLiteral("IstAn"));
-        if (istAb > 0 || istAn > 0) {
+        const auto leer = [](const QVariant& v) { return v.isNull() || ReadString(v).trimmed().isEmpty(); };
+        // A landing stored without its take-off (IstAb empty) stays without one.
+        if (istAb == 0 && leer(ds.Field(QStringLiteral("IstAb"))) &&
+            (istAn > 0 || !leer(ds.Field(QStringLiteral("IstAn"))))) {
+            f->SetIstZeiten(f->Plan()->UTCStartdatum(), std::nullopt, istAn);
+        } else if (istAb > 0 || istAn > 0) {
             const TDateTime d = f->Plan()->UTCStartdatum();
             f->Ist()->SetUTCStartdatum(d);
             f->Ist()->SetUTCEnddatum(d);
@@ -173,7 +180,14 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
     if (!aFlug || aFlug->Leg() < 0)
         return false;
     const TDateTime tag = KeyTag(*aFlug);
+    // A row written on its own, not within a caller's transaction (a landing
+    // report, a booking, a delay, an entry of the event dialog): the day the
+    // rebuild starts from is kept with it, as a month save keeps it.
+    const bool allein = !InTransaction(Connection());
+    std::optional<TSavepoint> sp;
     try {
+        if (allein)
+            sp.emplace(Connection(), QStringLiteral("saveflug"));
         UpsertRow(Connection(), QStringLiteral("flugdat"),
                   {{QStringLiteral("Tag"), DateValue(tag)}, {QStringLiteral("Leg"), aFlug->Leg()}},
                   {{QStringLiteral("UmlNr"), aFlug->umlnr},
@@ -183,7 +197,9 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
                    {QStringLiteral("Nach"), aFlug->Nach()},
                    {QStringLiteral("Ab"), TimeValue(aFlug->Plan()->UTCStartzeit())},
                    {QStringLiteral("An"), TimeValue(aFlug->Plan()->UTCEndzeit())},
-                   {QStringLiteral("IstAb"), TimeValue(aFlug->Ist()->UTCStartzeit())},
+                   // A landing without its take-off: the take-off stays empty.
+                   {QStringLiteral("IstAb"), aFlug->OhneStartzeit() ? QVariant(QMetaType(QMetaType::QString))
+                                                                    : TimeValue(aFlug->Ist()->UTCStartzeit())},
                    {QStringLiteral("IstAn"), TimeValue(aFlug->Ist()->UTCEndzeit())},
                    {QStringLiteral("DH"), BoolValue(aFlug->DH)},
                    {QStringLiteral("Muster"), aFlug->Muster},
@@ -194,6 +210,10 @@ bool TDataPriv::SaveFlug(TFlugbuchitem* aFlug)
                    {QStringLiteral("Typ"), aFlug->Typ},
                    {QStringLiteral("Bemerkung"), aFlug->Bemerkung},
                    {QStringLiteral("PIC"), aFlug->PIC}});
+        if (sp) {
+            MerkeRebuildAb(tag);
+            sp->Release();
+        }
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("Eintrag %1 vom %2 wurde nicht geschrieben.\n%3")
                                  .arg(aFlug->FlugNr(), DateToStr(tag), e.Message()));
@@ -358,9 +378,13 @@ bool TDataPriv::SaveNewFlug(TFlugbuchitem* aFlug)
 {
     if (!aFlug)
         return false;
+    // On its own, the row keeps the day its rebuild starts from (see SaveFlug).
+    const bool allein = !InTransaction(Connection());
     TSavepoint sp(Connection(), "savenewflug");
     GetSetTagLeg(aFlug);
     SaveFlug(aFlug);
+    if (allein)
+        MerkeRebuildAb(KeyTag(*aFlug));
     sp.Release();
     return true;
 }

@@ -206,7 +206,7 @@ void TDataPriv::InsertGeburtstag(const TGeburtstagRow& aRow)
     qry->Add(QStringLiteral("values (:ptag, :pjahr, :pname)"));
     qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
     qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
-    qry->ParamByName(QStringLiteral("pname"), aRow.Name.left(40));
+    qry->ParamByName(QStringLiteral("pname"), aRow.Name);
     qry->ExecSQL();
 }
 
@@ -214,10 +214,12 @@ void TDataPriv::DeleteGeburtstag(const TGeburtstagRow& aRow)
 {
     auto qry = GetNewQry();
     qry->Add(QStringLiteral("Delete from Geburtstag"));
-    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and (Name = :pname)"));
+    qry->Add(QStringLiteral("where (Tag = :ptag) and (Jahr = :pjahr) and ((Name = :pname) or (Name = :pkurz))"));
     qry->ParamByName(QStringLiteral("ptag"), aRow.Tag);
     qry->ParamByName(QStringLiteral("pjahr"), aRow.Jahr);
     qry->ParamByName(QStringLiteral("pname"), aRow.Name);
+    // Older versions kept the first 40 characters of a name.
+    qry->ParamByName(QStringLiteral("pkurz"), aRow.Name.left(40));
     qry->ExecSQL();
 }
 

@@ -823,9 +823,9 @@ QList<TDataCrew::TSenRow> TDataCrew::SenListe(bool aKabine, const QString& aFirm
 QString TDataCrew::CrewIdAusNamen(const QString& aId, const QString& aVorname, const QString& aNachname,
                                   const QString& aFkt)
 {
-    // Table crew keeps 8 characters of a staff number and 30 of each name: a
-    // number goes in place of the id's last letters, and names are compared as
-    // they are stored.
+    // An id keeps 8 characters: a number goes in place of its last letters.
+    // Names are stored whole; rows of older versions hold only their first 30
+    // characters, and match as well.
     constexpr int kPkNrLaenge = 8;
     constexpr int kNameLaenge = 30;
     const QString basis = UpperAscii(aId.trimmed()).left(kPkNrLaenge);
@@ -845,8 +845,12 @@ QString TDataCrew::CrewIdAusNamen(const QString& aId, const QString& aVorname, c
             InsertCrew(id, vorname, name, aFkt, QString(), 0, 0, 0, 0);
             return id;
         }
-        if (qry->AsString(QStringLiteral("Name")).trimmed().toUpper() == name.left(kNameLaenge).trimmed() &&
-            qry->AsString(QStringLiteral("Vorname")).trimmed().toUpper() == vorname.left(kNameLaenge).trimmed())
+        const auto gleich = [](const QString& aGespeichert, const QString& aName) {
+            const QString g = aGespeichert.trimmed().toUpper();
+            return g == aName || g == aName.left(kNameLaenge).trimmed();
+        };
+        if (gleich(qry->AsString(QStringLiteral("Name")), name) &&
+            gleich(qry->AsString(QStringLiteral("Vorname")), vorname))
             return id;
     }
 }

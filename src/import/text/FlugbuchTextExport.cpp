@@ -77,8 +77,8 @@ QString FlugbuchTextZeile(const TFlugdatZeile& z)
     if (IsZeitTyp(z.Typ) && z.Flug) {
         const TFlugbuchitem& f = *z.Flug;
         felder << Feld(f.FlugNr()) << Feld(f.Von()) << Zeit(z.Ab) << Zeit(z.An) << Feld(z.Nach) << Feld(z.KZ)
-               << Zeit(z.IstAb) << Zeit(z.IstAn) << (f.DH ? QStringLiteral("DH") : QString())
-               << (f.LVO ? QStringLiteral("LVO") : QString())
+               << (f.HatIstStart() ? Zeit(z.IstAb) : QString()) << (f.HatIstLandung() ? Zeit(z.IstAn) : QString())
+               << (f.DH ? QStringLiteral("DH") : QString()) << (f.LVO ? QStringLiteral("LVO") : QString())
                << (f.Gelandet > 0 ? QString::number(f.Gelandet) : QString());
     } else if (const char* wort = Wort(z.Typ)) {
         felder << QString::fromLatin1(wort);

@@ -185,6 +185,7 @@ void TFlugbuchitem::Assign(const TEinsatz* Source)
     Spesen = f->Spesen;
     Bemerkung = f->Bemerkung;
     Schaetzen = f->Schaetzen;
+    IstOhneAb = f->IstOhneAb;
     if (FCrewliste || f->FCrewliste)
         CrewListe()->Assign(f->CrewListe());
     // A booking not made yet is worked out from the comment copied above when
@@ -233,7 +234,39 @@ TDateTime TFlugbuchitem::Flugzeit() const
 
 bool TFlugbuchitem::OhneLandezeit() const
 {
-    return fIst->UTCStart() != 0 && fIst->Diff() == 0;
+    return !IstOhneAb && fIst->UTCStart() != 0 && fIst->Diff() == 0;
+}
+
+bool TFlugbuchitem::OhneStartzeit() const
+{
+    return IstOhneAb && fIst->UTCStart() != 0;
+}
+
+bool TFlugbuchitem::HatIstStart() const
+{
+    return !IstOhneAb && (fIst->UTCStartzeit() > 0 || fIst->UTCEndzeit() > 0);
+}
+
+bool TFlugbuchitem::HatIstLandung() const
+{
+    if (IstOhneAb)
+        return fIst->UTCStart() != 0;
+    return (fIst->UTCStartzeit() > 0 || fIst->UTCEndzeit() > 0) && !OhneLandezeit();
+}
+
+void TFlugbuchitem::SetIstZeiten(TDateTime aDatum, std::optional<TDateTime> aAb, std::optional<TDateTime> aAn)
+{
+    IstOhneAb = !aAb.has_value() && aAn.has_value();
+    fIst->SetUTCStart(0);
+    fIst->SetUTCEnde(0);
+    if (aAb) {
+        fIst->SetUTCStart(aDatum + *aAb);
+        // Without a landing the span keeps the take-off: no block time.
+        fIst->SetUTCEnde(aDatum + (aAn ? *aAn : *aAb));
+    } else if (aAn) {
+        fIst->SetUTCStart(aDatum + *aAn);
+        fIst->SetUTCEnde(aDatum + *aAn);
+    }
 }
 
 TDateTime TFlugbuchitem::FlugzeitGeschaetzt() const
@@ -500,8 +533,14 @@ void TFlugbuchitem::ZeitenKorrigieren(const TFlugbuchitem* aPrev)
         return;
     }
 
-    // 2. Actual times that slipped a day against the plan.
-    if (fIst->UTCStartdatum() > 0) {
+    // 2. Actual times that slipped a day against the plan; a landing without its
+    // take-off against the planned landing.
+    if (fIst->UTCStartdatum() > 0 && IstOhneAb) {
+        const int c = StundenDiff(fIst->UTCEnde(), fPlan->UTCEnde());
+        const TDateTime tage = c > 12 ? 1 : c < -12 ? -1 : 0;
+        fIst->SetUTCStart(fIst->UTCEnde() + tage);
+        fIst->SetUTCEnde(fIst->UTCStart());
+    } else if (fIst->UTCStartdatum() > 0) {
         const int c = StundenDiff(fIst->UTCStart(), fPlan->UTCStart());
         if (c > 12) {
             fIst->SetUTCStart(fIst->UTCStart() + 1);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 // A duty with the flags of a flight leg.
 class TFlug : public TEinsatz {
@@ -133,6 +134,7 @@ public:
     int PIC = 0;             // minutes as pilot in command
     bool LVO = false;        // low-visibility operation
     bool Schaetzen = false;  // pay values from the estimated block time
+    bool IstOhneAb = false;  // only the actual landing is known (OhneStartzeit)
 
     // ---- Whole days ----
     // The entry is a whole-day duty (its type and planned duration).
@@ -149,6 +151,17 @@ public:
     // Only the actual take-off is known, the landing not yet: the actual span
     // is kept at the take-off with no length, so no block time is made up.
     bool OhneLandezeit() const;
+    // Only the actual landing is known, not the take-off: the actual span is
+    // kept at the landing with no length (IstOhneAb set), no block time either.
+    bool OhneStartzeit() const;
+    // The actual take-off, the actual landing is known (typed or reported); a
+    // missing one is shown, printed and exported as an empty cell.
+    bool HatIstStart() const;
+    bool HatIstLandung() const;
+    // The actual UTC times of day as typed for a leg of the UTC day aDatum: a
+    // time not given stays missing (OhneLandezeit, OhneStartzeit), neither
+    // clears the actual span; a landing before the take-off is on the next day.
+    void SetIstZeiten(TDateTime aDatum, std::optional<TDateTime> aAb, std::optional<TDateTime> aAn);
     TDateTime FlugzeitPlanned() const;
     TDateTime MTVStart() const;
     TDateTime MTVEnde() const;

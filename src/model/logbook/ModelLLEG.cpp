@@ -31,10 +31,15 @@ bool TLLEG::PrepareFlug(const TTryLoadFlugFunc& Loader)
     if (!leg)
         return false;
 
-    if (FlOUT > -1)
+    if (FlOUT > -1) {
         leg->Ist()->SetUTCStartzeit(FlOUT);
+        leg->IstOhneAb = false;
+    }
     if (FlIN > -1)
         leg->Ist()->SetUTCEndzeit(FlIN);
+    // A leg still without its take-off keeps its span at the landing.
+    if (leg->IstOhneAb)
+        leg->Ist()->SetUTCStart(leg->Ist()->UTCEnde());
 
     // A report without registration leaves the stored one.
     if (leg->DH || IsLHKabine()) {

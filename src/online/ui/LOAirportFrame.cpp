@@ -290,6 +290,8 @@ void TLOAirportFrame::FrameEnter()
         FAktLOA = nullptr;
         const QSignalBlocker block(LoaView);
         LoaView->clear();
+        if (AirpFrame)
+            AirpFrame->hide();
     }
     const bool neu = LOAListStale() || !GLOAList;
     TLOAList* list = LoadLOAList();
@@ -301,6 +303,8 @@ void TLOAirportFrame::FrameEnter()
         AirpFrame = new TAirportFrame(TabKopf);
         auto* row = static_cast<QHBoxLayout*>(TabKopf->layout()->itemAt(1)->layout());
         row->insertWidget(0, AirpFrame, 0, Qt::AlignTop);
+        // Nothing to show before an airport is chosen (no placeholder values).
+        AirpFrame->hide();
     }
     if (LoaView->topLevelItemCount() == 0) {
         list->Filter(Filtercombo->currentText());
@@ -421,14 +425,38 @@ void TLOAirportFrame::FocusIATAAirport(const QString& aIATA)
     }
 }
 
+void TLOAirportFrame::OpenAtHomebase()
+{
+    FrameEnter();
+    if (LoaOf(LoaView->currentItem()))
+        return;
+    const QString home = AktHomebase.trimmed().toUpper();
+    if (home.isEmpty())
+        return;
+    bool vorhanden = false;
+    for (int g = 0; g < LoaView->topLevelItemCount() && !vorhanden; ++g) {
+        const QTreeWidgetItem* group = LoaView->topLevelItem(g);
+        for (int i = 0; i < group->childCount() && !vorhanden; ++i)
+            vorhanden = group->child(i)->text(0) == home || group->child(i)->text(1) == home;
+    }
+    if (!vorhanden)
+        return;
+    FocusIATAAirport(home);
+    for (QAbstractButton* b : FTabGroup->buttons())
+        if (b->text() == home.left(1))
+            b->setChecked(true);
+}
+
 void TLOAirportFrame::LoaViewSelectItem(QTreeWidgetItem* aItem)
 {
     TLOA* loa = LoaOf(aItem);
     if (!loa)
         return;
     FAktLOA = loa;
-    if (AirpFrame)
+    if (AirpFrame) {
         AirpFrame->SetAirport(loa->Kurz);
+        AirpFrame->show();
+    }
     FillQualGrid();
     FillRunwayGrid();
     FillAlternateGrid();
@@ -573,7 +601,7 @@ TLOAirportFrame* ShowLOAirportFrame(QWidget* aPage, const QString& aCode)
             aPage->layout()->addWidget(frame);
     }
     if (aCode.isEmpty())
-        frame->FrameEnter();
+        frame->OpenAtHomebase();
     else
         frame->FocusIATAAirport(aCode);
     return frame;

@@ -51,6 +51,10 @@ public:
     // Enters, sorts by the kind of code (4 letters ICAO, 3 IATA) and selects
     // the first airport whose IATA or ICAO code or name equals the code.
     void FocusIATAAirport(const QString& aIATA);
+    // Enters as the menu opens the page: an airport chosen before stays; else the
+    // home base is selected under its letter, or, without its briefing, no
+    // airport is shown until one is chosen.
+    void OpenAtHomebase();
 
     // Event handlers (public for the tests).
     void RadioGroup1Click(int aIndex);

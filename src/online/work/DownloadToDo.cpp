@@ -87,7 +87,9 @@ TAPILayoverToDo::TAPILayoverToDo()
 void TAPILayoverToDo::SetLayover(const QString& aText)
 {
     const qsizetype tab = aText.indexOf(Tab);
-    FLayover = tab < 0 ? aText : aText.left(tab);
+    // The code in upper case before the file is named: the layover list and its
+    // viewer know a destination by its upper-case code and file.
+    FLayover = (tab < 0 ? aText : aText.left(tab)).toUpper();
     const QString id = tab < 0 ? QString() : aText.mid(tab + 1);
     FAnzeige = FLayover;
     rest = id;

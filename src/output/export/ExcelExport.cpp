@@ -152,8 +152,10 @@ void Tabelle(TMappe& m, const TExcelTabellen& t)
         m.Zahl(b, z, 6, f.PlanAn, m.FZeit);
         m.Text(b, z, 7, f.Muster);
         m.Text(b, z, 8, f.Buchung);
-        m.Zahl(b, z, 9, f.IstAB, m.FZeit);
-        m.Zahl(b, z, 10, f.IstAn, m.FZeit);
+        if (f.IstAB)
+            m.Zahl(b, z, 9, *f.IstAB, m.FZeit);
+        if (f.IstAn)
+            m.Zahl(b, z, 10, *f.IstAn, m.FZeit);
         m.Zahl(b, z, 11, f.Landung);
         m.Zahl(b, z, 12, f.BZW);
         m.Text(b, z, 13, f.KZ);
@@ -331,8 +333,11 @@ void TExcelExport::ExportFlug(const QString& aID, TDateTime aTag, const TFlugbuc
     r.Buchung = f->FormatBuchung();
     r.PlanAB = Tageszeit(f->Plan()->UTCStart());
     r.PlanAn = Tageszeit(f->Plan()->UTCEnde());
-    r.IstAB = Tageszeit(f->Ist()->UTCStart());
-    r.IstAn = Tageszeit(f->Ist()->UTCEnde());
+    // A time not known leaves its cell empty.
+    if (f->HatIstStart())
+        r.IstAB = Tageszeit(f->Ist()->UTCStart());
+    if (f->HatIstLandung())
+        r.IstAn = Tageszeit(f->Ist()->UTCEnde());
     r.Landung = f->Gelandet;
     r.BZW = f->BZW();
     r.Bemerkung = f->OnlyBemerkung();

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 class TUmlObj;
 class TBaseSchicht;
@@ -39,7 +40,7 @@ struct TExcelFlug {
     QString Flugnr, Von, Nach;
     TDateTime PlanAB = 0, PlanAn = 0;  // UTC times of day
     QString Muster, Buchung;
-    TDateTime IstAB = 0, IstAn = 0;
+    std::optional<TDateTime> IstAB, IstAn;  // UTC times of day; none when not known
     int Landung = 0;
     double BZW = 0;
     QString KZ, Zusatz, Bemerkung;

@@ -307,7 +307,7 @@ void TFlugbuchDruck::DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y,
             const QString text = FormatDateTime(QStringLiteral("hh:nn"), t);
             return hatIst || MinutenDesTages(t) != 0 ? text : QString();
         };
-        c.TextOut(s.IstAb, y, zeit(f.Ist()->UTCStart()));
+        c.TextOut(s.IstAb, y, f.OhneStartzeit() ? QString() : zeit(f.Ist()->UTCStart()));
         c.TextOut(s.IstAn, y, f.OhneLandezeit() ? QString() : zeit(f.Ist()->UTCEnde()));
     }
     if (s.Nach >= 0)

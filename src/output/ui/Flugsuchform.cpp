@@ -3,6 +3,7 @@
 #include "DMPriv.h"
 #include "DateTime.h"
 #include "Flugbuchitem.h"
+#include "Mainform.h"
 #include "ModelAktuell.h"
 #include "ModelBaseTime.h"
 #include "Seams.h"
@@ -98,7 +99,7 @@ TFlugsuchform::TFlugsuchform(QWidget* parent) : QDialog(parent)
     connect(clear, &QPushButton::clicked, this, &TFlugsuchform::ClearInputs);
     connect(gotoButton, &QPushButton::clicked, this, &TFlugsuchform::SuchgridDblClick);
 
-    FGrid = new QTableWidget(1, 10, this);
+    FGrid = new QTableWidget(0, 10, this);
     FGrid->setObjectName(QStringLiteral("Suchgrid2"));
     FGrid->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("FlugNr"), QStringLiteral("Von"),
                                       QStringLiteral("Ab"), QStringLiteral("An"), QStringLiteral("Nach"),
@@ -162,7 +163,7 @@ void TFlugsuchform::ClearInputs()
 void TFlugsuchform::ResetGrid()
 {
     FGrid->clearContents();
-    FGrid->setRowCount(1);
+    FGrid->setRowCount(0);
     FTreffer.clear();
 }
 
@@ -195,7 +196,7 @@ void TFlugsuchform::SuchbuttonClick()
                                    tarv::DialogIcon::Information);
         return;
     }
-    FGrid->setRowCount(static_cast<int>(FTreffer.size()) + 1);
+    FGrid->setRowCount(static_cast<int>(FTreffer.size()));
     for (int r = 0; r < static_cast<int>(FTreffer.size()); ++r) {
         const TFlugbuchitem& f = *FTreffer[static_cast<size_t>(r)].Flug;
         const QString zellen[10] = {FormatDateTime(QStringLiteral("dd.mm.yy ddd"), f.Plan()->UTCStartdatum()),
@@ -219,7 +220,11 @@ void TFlugsuchform::SuchgridDblClick()
     const int r = FGrid->currentRow();
     if (r < 0 || r >= Gefunden())
         return;
-    GAktuell().SetAktDay(FTreffer[static_cast<size_t>(r)].Flug->Plan()->UTCStartdatum());
+    const TFlugbuchitem& flug = *FTreffer[static_cast<size_t>(r)].Flug;
+    GAktuell().SetAktDay(flug.Plan()->UTCStartdatum());
+    // The month is shown; the leg found is selected in it.
+    if (Mainform)
+        Mainform->ZeigeEintrag(flug);
     accept();
 }
 

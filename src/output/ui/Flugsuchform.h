@@ -1,6 +1,7 @@
 #pragma once
 // The window "Flugbuch suchen": criteria, the list of hits, and "GOTO", which
-// makes a hit's day the program's current day. Made once on first use and
+// makes a hit's day the program's current day and selects the hit's row in
+// the logbook. Made once on first use and
 // kept; shown modally, with empty criteria each time.
 
 #include "Flugsuche.h"
@@ -28,9 +29,10 @@ public:
     // failure shown with its cause.
     void SuchbuttonClick();
     // "GOTO": the selected hit's planned UTC start date becomes the current
-    // day and the window closes; nothing on the empty last row.
+    // day, the hit's row is selected in the logbook and the window closes;
+    // nothing without a chosen hit.
     void SuchgridDblClick();
-    // Frees the hits; the grid keeps only its empty row.
+    // Frees the hits and empties the grid.
     void ResetGrid();
 
     int Gefunden() const { return static_cast<int>(FTreffer.size()); }

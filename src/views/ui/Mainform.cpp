@@ -12,7 +12,9 @@
 #include "Detailframe.h"
 #include "Einstellform.h"
 #include "FlugbuchEditor.h"
+#include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
+#include "Flugbuchitem.h"
 #include "Hinweisframe.h"
 #include "HistoryForm.h"
 #include "ListForm.h"
@@ -62,6 +64,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -873,6 +876,38 @@ void TMainform::ShowAirport(const QString& aCode)
     QWidget* page = Page(QStringLiteral("TabAirport"));
     SetActivePage(page);
     LOAFrame = WindowServices().AirportPage(page, aCode);
+}
+
+bool TMainform::ZeigeEintrag(const TFlugbuchitem& aEintrag)
+{
+    if (!FlugbuchFrame)
+        return false;
+    SetActivePage(Page(QStringLiteral("TabFlugbuch")));
+    const TFlugbuchGridModel* grid = FlugbuchFrame->GridModel();
+    if (!grid)
+        return false;
+    const TDateTime tag = TDataPriv::KeyTag(aEintrag);
+    // By its stored key; else (the month's entries renumbered on reading) by
+    // flight number, departure and planned start day.
+    const auto gleich = [&](const TFlugbuchitem* e, bool aSchluessel) {
+        if (aSchluessel)
+            return e->Leg() == aEintrag.Leg() && TDataPriv::KeyTag(*e) == tag;
+        return e->FlugNr() == aEintrag.FlugNr() && e->Von() == aEintrag.Von() &&
+               e->Plan()->UTCStartdatum() == aEintrag.Plan()->UTCStartdatum();
+    };
+    for (const bool schluessel : {true, false}) {
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            const TFlugbuchitem* e = grid->GetFlugRow(r);
+            if (!e || !gleich(e, schluessel))
+                continue;
+            // Grid rows count the header, the model's rows do not.
+            const QModelIndex idx = grid->index(r - 1, 0);
+            FlugbuchFrame->FlugbuchGrid->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+            FlugbuchFrame->FlugbuchGrid->setCurrentIndex(idx);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TMainform::ActHinweisExecute()

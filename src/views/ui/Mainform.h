@@ -25,6 +25,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TFlugbuchframe;
+class TFlugbuchitem;
 class TFrameEinsatzplan;
 class THinweisframe;
 class TProfilframe;
@@ -59,6 +60,10 @@ public:
     void ActHinweisExecute();
     // The airport page with that airport shown (IATA or ICAO code).
     void ShowAirport(const QString& aCode);
+    // The logbook page with the row of a stored entry selected (the entry as
+    // read from the database, known by its day and leg); the month shown must
+    // be the entry's. False when the grid has no such row.
+    bool ZeigeEintrag(const TFlugbuchitem& aEintrag);
     void ActTermineExecute();
     void ApplyWindowState();
     void StoreWindowState();

@@ -1,4 +1,4 @@
-// The data-access layer: stored forms, tolerant readers, truncation, transactions.
+// The data-access layer: stored forms, tolerant readers, texts kept whole, transactions.
 
 #include "DataAccess.h"
 #include "StatementTrace.h"
@@ -92,7 +92,8 @@ TEST(DataAccessReaders, DatesAndTimesOfOldAndNewForms)
     EXPECT_EQ(ReadDateTime(QStringLiteral("kein Datum")), 0);
 }
 
-TEST_F(DataAccessTest, WritesCanonicalFormsAndCutsTexts)
+// A text longer than its column declares is stored whole (SQLite keeps it).
+TEST_F(DataAccessTest, WritesCanonicalFormsAndTextsWhole)
 {
     InsertRow(db, QStringLiteral("t"),
               {{QStringLiteral("Id"), 1},
@@ -102,7 +103,7 @@ TEST_F(DataAccessTest, WritesCanonicalFormsAndCutsTexts)
                {QStringLiteral("Zeit"), QStringLiteral("2020-02-29 06:05:00.123")},
                {QStringLiteral("DH"), QStringLiteral("Y")},
                {QStringLiteral("Betrag"), 12.5}});
-    EXPECT_EQ(Raw(QStringLiteral("select Name from t")).toString(), QStringLiteral("Mülle"));
+    EXPECT_EQ(Raw(QStringLiteral("select Name from t")).toString(), QStringLiteral("Müller-Lüdenscheidt"));
     EXPECT_EQ(Raw(QStringLiteral("select Tag from t")).toString(), QStringLiteral("2020-02-29"));
     EXPECT_EQ(Raw(QStringLiteral("select Ab from t")).toString(), QStringLiteral("06:05:00"));
     EXPECT_EQ(Raw(QStringLiteral("select Zeit from t")).toString(), QStringLiteral("2020-02-29 06:05:00"));
@@ -151,7 +152,7 @@ TEST_F(DataAccessTest, QueryBindsParametersAsValuesNeverAsText)
     TQuery q(db);
     q.Add(QStringLiteral("select * from t"));
     q.Add(QStringLiteral("where Name = :pname or Name = :pname2"));
-    q.ParamByName(QStringLiteral("pname"), evil.left(5));
+    q.ParamByName(QStringLiteral("pname"), evil);
     q.ParamByName(QStringLiteral(":pname2"), QStringLiteral("nix"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 1);
@@ -228,7 +229,7 @@ TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
     TInsertQuery ins(db, QStringLiteral("t"), {QStringLiteral("Id"), QStringLiteral("name"), QStringLiteral("Tag")});
     ins.Insert({1, QStringLiteral("abcdefgh"), DateValue(EncodeDate(2024, 5, 1))});
     ins.Insert({2, QStringLiteral("xy"), QVariant()});
-    EXPECT_EQ(Raw(QStringLiteral("select Name from t where Id = 1")).toString(), QStringLiteral("abcde"));
+    EXPECT_EQ(Raw(QStringLiteral("select Name from t where Id = 1")).toString(), QStringLiteral("abcdefgh"));
     EXPECT_EQ(Raw(QStringLiteral("select Tag from t where Id = 1")).toString(), QStringLiteral("2024-05-01"));
     EXPECT_EQ(Raw(QStringLiteral("select count(*) from t")).toInt(), 2);
     EXPECT_THROW(ins.Insert({3}), EDatabaseError);
@@ -236,7 +237,7 @@ TEST_F(DataAccessTest, InsertQueryWritesStoredFormsForManyRows)
 }
 
 // The prepared upsert leaves a table as UpsertRow leaves its twin, null keys,
-// cut texts and stored dates included, and tells inserts from updates alike.
+// texts longer than declared and stored dates included, and tells inserts from updates alike.
 TEST_F(DataAccessTest, UpsertQueryWritesWhatUpsertRowWrites)
 {
     for (const char* table : {"u", "v"})

@@ -452,6 +452,8 @@ TEST_F(LogbookRowsTest, DeletesBeforeARebuildSpareRotationsOfTypeMinusOneAndOwnR
 TEST_F(LogbookRowsTest, LandingReportFillsItsFlight)
 {
     ASSERT_TRUE(priv->SaveFlug(Entry(1, "LH400", D + 10 * H, D + 12 * H, 1, D).get()));
+    priv->RebuildErledigt(D);
+    ASSERT_EQ(priv->RebuildAusstehendAb(), 0);
     TLLEG r;
     r.FlugNr = "LH400";
     r.Von = "FRA";
@@ -463,11 +465,64 @@ TEST_F(LogbookRowsTest, LandingReportFillsItsFlight)
     r.Landby = TLandby::FO;
     EXPECT_TRUE(priv->LLEGInsFlugbuch(r));
     EXPECT_EQ(Rows("select IstAb, IstAn, KZ, Gelandet, PIC from flugdat"), QStringList{"10:04:00|12:09:00|PA|1|0"});
+    // Written on its own, the report keeps the day the rebuild starts from: a
+    // program ended before the rebuild does it at its next start.
+    EXPECT_EQ(priv->RebuildAusstehendAb(), D);
 
     r.Tag = 20;
     EXPECT_FALSE(priv->LLEGInsFlugbuch(r)) << "no flight that day";
     r.Tag = 0;
     EXPECT_FALSE(priv->LLEGInsFlugbuch(r)) << "incomplete report";
+}
+
+// A single write keeps the day its rebuild starts from with the row; within a
+// caller's transaction the caller keeps it (a month save, a merge), so nothing
+// is written there for each row.
+TEST_F(LogbookRowsTest, AWriteOnItsOwnKeepsTheRebuildDay)
+{
+    ASSERT_TRUE(priv->SaveFlug(Entry(1, "LH400", D + 10 * H, D + 12 * H).get()));
+    EXPECT_EQ(priv->RebuildAusstehendAb(), D);
+    ASSERT_TRUE(priv->SaveNewFlug(Entry(1, "LH402", D - 2 + 10 * H, D - 2 + 12 * H).get()));
+    EXPECT_EQ(priv->RebuildAusstehendAb(), D - 2);
+    priv->RebuildErledigt(D - 2);
+    ASSERT_EQ(priv->RebuildAusstehendAb(), 0);
+    {
+        TTransactionGuard trans(priv->Connection());
+        ASSERT_TRUE(priv->SaveFlug(Entry(1, "LH404", D - 5 + 10 * H, D - 5 + 12 * H).get()));
+        ASSERT_TRUE(priv->SaveNewFlug(Entry(1, "LH406", D - 6 + 10 * H, D - 6 + 12 * H).get()));
+        trans.Commit();
+    }
+    EXPECT_EQ(priv->RebuildAusstehendAb(), 0);
+}
+
+// A landing typed or reported without its take-off is stored without one and
+// read back so: no take-off at 00:00, no block time.
+TEST_F(LogbookRowsTest, ALandingWithoutItsTakeOffIsStoredWithoutOne)
+{
+    auto f = Entry(1, "LH400", D + 10 * H, D + 12 * H);
+    f->SetIstZeiten(D, std::nullopt, 12 * H + 9 * OneMinute);
+    ASSERT_TRUE(priv->SaveFlug(f.get()));
+    EXPECT_EQ(Rows("select IstAb is null, IstAn from flugdat"), QStringList{"1|12:09:00"});
+    auto back = Stored(D, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->OhneStartzeit());
+    EXPECT_FALSE(back->HatIstStart());
+    EXPECT_TRUE(back->HatIstLandung());
+    EXPECT_NEAR(back->Ist()->UTCEnde(), D + 12 * H + 9 * OneMinute, 1e-8);
+    EXPECT_EQ(back->Flugzeit(), 0);
+
+    // The report's take-off completes it.
+    TLLEG r;
+    r.FlugNr = "LH400";
+    r.Von = "FRA";
+    r.Datum = EncodeDate(2024, 3, 1);
+    r.Tag = 12;
+    r.FlOUT = 10 * H + 4 * OneMinute;
+    EXPECT_TRUE(priv->LLEGInsFlugbuch(r));
+    EXPECT_EQ(Rows("select IstAb, IstAn from flugdat"), QStringList{"10:04:00|12:09:00"});
+    back = Stored(D, 1);
+    EXPECT_FALSE(back->OhneStartzeit());
+    EXPECT_NEAR(back->Flugzeit(), 2 * H + 5 * OneMinute, 1e-8);
 }
 
 TEST_F(LogbookRowsTest, AnEntryReadAgainHoldsNothingOfTheRowBefore)

@@ -116,7 +116,7 @@ TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSync)
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
 }
 
-TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
+TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreStoredWhole)
 {
     {
         TDataPriv first(root.File(QStringLiteral("Data")));
@@ -134,7 +134,7 @@ TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreCutToTheColumn)
               {{QStringLiteral("PkNr"), QStringLiteral("123456789")},
                {QStringLiteral("Name"), QString(40, QLatin1Char('X'))}});
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select PkNr, Name from crew")),
-              QStringList{QStringLiteral("12345678|") + QString(30, QLatin1Char('X'))});
+              QStringList{QStringLiteral("123456789|") + QString(40, QLatin1Char('X'))});
 }
 
 TEST_F(DMPrivTest, OldCrewTableIsMigratedInOneGo)
@@ -458,8 +458,14 @@ TEST_F(DMPrivTest, ABirthdayStoredTwiceStaysOnceAndAFailedWriteIsRaised)
     priv.InsertGeburtstag(row);  // already stored: nothing changes, nothing is raised
     const auto rows = priv.AlleGeburtstage();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].Name, QString(40, QLatin1Char('M')));
-    priv.DeleteGeburtstag(rows[0]);
+    EXPECT_EQ(rows[0].Name, row.Name);  // whole
+    // Deleted by the name as typed, also a row an older version stored with
+    // the first 40 characters of it.
+    priv.DeleteGeburtstag(row);
+    EXPECT_TRUE(priv.AlleGeburtstage().isEmpty());
+    ExecSQL(priv.Connection(), QStringLiteral("insert into geburtstag (Tag, Jahr, Name) values ('0501', 1970, '%1')")
+                                   .arg(QString(40, QLatin1Char('M'))));
+    priv.DeleteGeburtstag(row);
     EXPECT_TRUE(priv.AlleGeburtstage().isEmpty());
 
     ExecSQL(priv.Connection(), QStringLiteral("drop table geburtstag"));

@@ -447,6 +447,43 @@ TEST_F(DataCrewTest, FlightCrewRowsAreUpsertedByFlightAndPosition)
     EXPECT_EQ(GAktuell().LastModified(), D);
 }
 
+// Staff numbers and a header's route longer than their columns declare are stored
+// whole: two people whose numbers share their first eight digits stay two, each
+// under the own name, and the route keeps its arrival.
+TEST_F(DataCrewTest, LongStaffNumbersAndRoutesAreStoredWhole)
+{
+    crew->InsertCrew("1234567890", "Anna", "Erste", "FO", "", 0, 0, 0, 0);
+    crew->InsertCrew("1234567899", "Bernd", "Zweiter", "CPT", "", 0, 0, 0, 0);
+    EXPECT_EQ(Rows("select PkNr, Vorname, Name from crew order by PkNr"),
+              (QStringList{"1234567890|ANNA|ERSTE", "1234567899|BERND|ZWEITER"}));
+    for (bool nachDelete : {false, true}) {
+        SCOPED_TRACE(nachDelete);
+        crew->DeleteFlugcrew("LH400", "FRA", D);
+        crew->InsertFlugCrew("LH400", "FRA", D, "", "", "FRA1020-1330JFK", "744", 0, "", nachDelete);
+        crew->InsertFlugCrew("LH400", "FRA", D, "FO", "1234567890", "", "", 1, "", nachDelete);
+        crew->InsertFlugCrew("LH400", "FRA", D, "CPT", "1234567899", "", "", 2, "", nachDelete);
+        EXPECT_EQ(Rows("select f.Position, f.PkNr, f.Von, c.Name from flugcrew f left join crew c on c.PkNr = f.PkNr "
+                       "order by f.Position"),
+                  (QStringList{"0||FRA1020-1330JFK|", "1|1234567890||ERSTE", "2|1234567899||ZWEITER"}));
+    }
+}
+
+// An id made from the names finds its person again whatever the names' length,
+// also a person an older version stored with the names cut to 30 characters.
+TEST_F(DataCrewTest, AnIdFromNamesFindsThePersonAgainWithLongNames)
+{
+    const QString lang = QStringLiteral("Meyer-Hohenlohe-Schillingsfuerst");  // 32 characters
+    const QString id = crew->CrewIdAusNamen("MEYERH", "Anna", lang, "FO");
+    EXPECT_EQ(id, QStringLiteral("MEYERH"));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERH", "Anna", lang, "FO"), id);
+    EXPECT_EQ(Rows("select Name from crew where PkNr = 'MEYERH'"), QStringList{lang.toUpper()});
+
+    ExecSQL(priv->Connection(), QStringLiteral("insert into crew (PkNr, Name, Vorname) values ('MEYERB', '%1', 'BEN')")
+                                    .arg(lang.toUpper().left(30)));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERB", "Ben", lang, "CP"), QStringLiteral("MEYERB"));
+    EXPECT_EQ(crew->CrewIdAusNamen("MEYERB", "Ben", "Meyer", "CP"), QStringLiteral("MEYERB2"));
+}
+
 TEST_F(DataCrewTest, PeopleAreUpsertedWithOnlyTheGivenValues)
 {
     const TDateTime geb = EncodeDate(1970, 5, 1);

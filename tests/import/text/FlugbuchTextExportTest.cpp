@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -82,6 +83,40 @@ TEST_F(FlugbuchTextExportTest, EveryRowInTheOrderOfDayAndLeg)
     EXPECT_TRUE(tarv::test::MatchesGolden(
         QStringLiteral(TARV_GOLDEN_DIR "/flugbuch_text.txt"),
         QString::fromUtf8(bytes.mid(3)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+}
+
+// An actual time that is not known leaves its field empty: never 00:00:00, and
+// never the take-off standing in for the landing.
+TEST_F(FlugbuchTextExportTest, MissingActualTimesLeaveTheirFieldsEmpty)
+{
+    const TDateTime tag = EncodeDate(2024, 6, 3);
+    const std::optional<TDateTime> keine;
+    struct Leg {
+        const char* nr;
+        std::optional<TDateTime> ab, an;
+        const char* felder;  // AB and AN
+    };
+    const Leg legs[] = {{"LH100", 6 * OneHour + 5 * OneMinute, keine, "06:05:00|"},
+                        {"LH101", keine, 9 * OneHour + 10 * OneMinute, "|09:10:00"},
+                        {"LH102", 0.0, 11 * OneHour, "00:00:00|11:00:00"},
+                        {"LH103", keine, keine, "|"}};
+    for (int i = 0; i < 4; ++i) {
+        auto f = tarv::test::PlannedEntry(DutyType::Flug, QString::fromLatin1(legs[i].nr), QStringLiteral("FRA"),
+                                          QStringLiteral("MUC"), tag + (6 + 2 * i) * OneHour,
+                                          tag + (7 + 2 * i) * OneHour, i + 1);
+        f->SetIstZeiten(tag, legs[i].ab, legs[i].an);
+        Speichere(std::move(f));
+    }
+    const QString datei = root.File(QStringLiteral("Flugbuch.txt"));
+    FlugbuchTextExport(datei);
+    const QStringList zeilen = QString::fromUtf8(Bytes(datei).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(zeilen.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        const QStringList felder = zeilen[i + 1].split(QLatin1Char('\t'));
+        ASSERT_GT(felder.size(), 10) << zeilen[i + 1].toStdString();
+        EXPECT_EQ(felder[3], QString::fromLatin1(legs[i].nr));
+        EXPECT_EQ(felder[9] + QLatin1Char('|') + felder[10], QString::fromLatin1(legs[i].felder)) << legs[i].nr;
+    }
 }
 
 TEST_F(FlugbuchTextExportTest, TheCommandAddsTheExtensionAndReplacesAnOldFileWhole)

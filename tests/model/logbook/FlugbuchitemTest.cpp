@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QMap>
+#include <optional>
 
 namespace {
 
@@ -223,6 +224,61 @@ TEST(Flugbuchitem, NormalisingActualTimesThatSlippedADay)
         EXPECT_NEAR(f.Ist()->UTCStart(), c.wantStart, 1e-8);
         EXPECT_NEAR(f.Ist()->UTCEnde(), c.wantEnde, 1e-8);
     }
+}
+
+// A time typed without the other stays the only one: the missing one is neither
+// 00:00 nor the other time, and no block time is made up; both give the block
+// time, a landing before the take-off on the next day.
+TEST(Flugbuchitem, ActualTimesTypedAloneStayAlone)
+{
+    const TDateTime tag = DT(2019, 3, 6);
+    const std::optional<TDateTime> keine;
+    struct Case {
+        const char* what;
+        std::optional<TDateTime> ab, an;
+        bool hatStart, hatLandung, ohneStart, ohneLandung;
+        TDateTime start, ende, block;
+    };
+    const Case cases[] = {
+        {"both", HM(6, 10), HM(8, 20), true, true, false, false, tag + HM(6, 10), tag + HM(8, 20), HM(2, 10)},
+        {"take-off only", HM(6, 10), keine, true, false, false, true, tag + HM(6, 10), tag + HM(6, 10), 0},
+        {"landing only", keine, HM(8, 20), false, true, true, false, tag + HM(8, 20), tag + HM(8, 20), 0},
+        {"landing at midnight only", keine, HM(0, 0), false, true, true, false, tag, tag, 0},
+        {"over midnight", HM(23, 0), HM(1, 30), true, true, false, false, tag + HM(23, 0), tag + 1 + HM(1, 30),
+         HM(2, 30)},
+        {"none", keine, keine, false, false, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFlugbuchitem f;
+        f.Typ = 1;
+        Times(f, tag + HM(6, 0), tag + HM(8, 0), tag + HM(5, 0), tag + HM(9, 0));  // typed over
+        f.SetIstZeiten(tag, c.ab, c.an);
+        EXPECT_EQ(f.HatIstStart(), c.hatStart);
+        EXPECT_EQ(f.HatIstLandung(), c.hatLandung);
+        EXPECT_EQ(f.OhneStartzeit(), c.ohneStart);
+        EXPECT_EQ(f.OhneLandezeit(), c.ohneLandung);
+        EXPECT_NEAR(f.Ist()->UTCStart(), c.start, 1e-8);
+        EXPECT_NEAR(f.Ist()->UTCEnde(), c.ende, 1e-8);
+        EXPECT_NEAR(f.Flugzeit(), c.block, 1e-8);
+        f.ZeitenKorrigieren(nullptr);
+        EXPECT_NEAR(f.Flugzeit(), c.block, 1e-8);
+        // A copy keeps what is missing.
+        TFlugbuchitem copy;
+        copy.Assign(&f);
+        EXPECT_EQ(copy.OhneStartzeit(), c.ohneStart);
+        EXPECT_EQ(copy.HatIstLandung(), c.hatLandung);
+    }
+
+    // A landing alone lies on the day of the planned landing, not of the take-off.
+    TFlugbuchitem nacht;
+    nacht.Typ = 1;
+    Times(nacht, tag + HM(20, 0), tag + 1 + HM(6, 0));
+    nacht.SetIstZeiten(tag, keine, HM(6, 15));
+    nacht.ZeitenKorrigieren(nullptr);
+    EXPECT_NEAR(nacht.Ist()->UTCEnde(), tag + 1 + HM(6, 15), 1e-8);
+    EXPECT_TRUE(nacht.OhneStartzeit());
+    EXPECT_EQ(nacht.Flugzeit(), 0);
 }
 
 TEST(Flugbuchitem, NormalisingAgainstThePreviousEntry)

@@ -12,7 +12,9 @@
 #include "LOA.h"
 #include "LOAList.h"
 #include "LOAirportFrame.h"
+#include "ModelProfil.h"
 #include "ModelWechselkurse.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "ViewModelAirport.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -163,6 +166,40 @@ TEST_F(LOAirportFrameTest, TheKindOfCodeSwitchesTheSortAndSelects)
     EXPECT_EQ(Current(), QStringLiteral("MUC"));
     frame->FocusIATAAirport(QStringLiteral("XXX"));  // unknown: the airport stays
     EXPECT_EQ(frame->AktLOA()->Lang, QStringLiteral("EDDM"));
+}
+
+// The menu opens the page on the home base, selected under its letter; without a
+// briefing of the home base no airport is shown (no placeholder offsets or sun
+// times) until one is chosen; a choice made stays when the page opens again.
+TEST_F(LOAirportFrameTest, TheMenuOpensOnTheHomeBase)
+{
+    QWidget page;
+    frame->setParent(&page);
+    const auto tab = [this] {
+        for (const QToolButton* b : frame->findChildren<QToolButton*>())
+            if (b->isChecked())
+                return b->text();
+        return QString();
+    };
+    {
+        tarv::test::ScopedValue<QString> home(AktHomebase, QStringLiteral("HAM"));
+        EXPECT_EQ(ShowLOAirportFrame(&page, QString()), frame.get());
+        EXPECT_EQ(Current(), QString());
+        EXPECT_FALSE(frame->AirpFrame->isVisibleTo(frame.get()));
+    }
+    {
+        tarv::test::ScopedValue<QString> home(AktHomebase, QStringLiteral("MUC"));
+        ShowLOAirportFrame(&page, QString());
+        EXPECT_EQ(Current(), QStringLiteral("MUC"));
+        EXPECT_EQ(tab(), QStringLiteral("M"));
+        EXPECT_TRUE(frame->AirpFrame->isVisibleTo(frame.get()));
+        EXPECT_EQ(frame->AirpFrame->ViewModel()->LabelIATA, QStringLiteral("MUC"));
+
+        frame->FocusIATAAirport(QStringLiteral("JFK"));
+        ShowLOAirportFrame(&page, QString());
+        EXPECT_EQ(Current(), QStringLiteral("JFK"));
+    }
+    frame->setParent(nullptr);
 }
 
 TEST_F(LOAirportFrameTest, FilterAndQualificationGroups)

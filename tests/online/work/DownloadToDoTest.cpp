@@ -111,6 +111,29 @@ TEST_F(DownloadToDoTest, ListAddsOneDocumentItemPerDestinationAllRunOnce)
     EXPECT_EQ(Read(LayoverDir + QStringLiteral("JFK.json")), QByteArray("{\"servertime\":\"j1\"}"));
 }
 
+// A code the server gives in lower case is the destination of the upper-case
+// code: its document is the file the viewer opens, and it is fetched once.
+TEST_F(DownloadToDoTest, LowerCaseCodesAreDownloadedUnderTheUpperCaseName)
+{
+    web.SetDownload(ListUrl, R"({"response":[{"code":"jfk","_id":"j1"},{"code":"JFK","_id":"j2"},
+                                              {"code":"Nrt","_id":"n1"}]})");
+    web.SetDownload(DocUrl(QStringLiteral("j1")), "{\"servertime\":\"j1\"}");
+    web.SetDownload(DocUrl(QStringLiteral("n1")), "{}");
+    liste.Add(std::make_unique<TAPILayoverCheck>());
+    Run();
+    EXPECT_EQ(ran, (QStringList{"Update", "JFK", "NRT"}));
+    EXPECT_EQ(Files().filter(QStringLiteral("json")),
+              (QStringList{"Layover/JFK.json", "Layover/LayAll.json", "Layover/NRT.json"}));
+    EXPECT_EQ(Read(LayoverDir + QStringLiteral("JFK.json")), QByteArray("{\"servertime\":\"j1\"}"));
+    EXPECT_FALSE(web.Log.contains(QStringLiteral("download ") + DocUrl(QStringLiteral("j2"))));
+
+    TAPILayoverToDo item;
+    item.SetLayover(QStringLiteral("muc\tm1"));
+    EXPECT_EQ(item.Layover(), QStringLiteral("MUC"));
+    EXPECT_EQ(item.FileName(), LayoverDir + QStringLiteral("MUC.json"));
+    EXPECT_EQ(item.UID(), QStringLiteral("171|LayoverDownloadMUC"));
+}
+
 TEST_F(DownloadToDoTest, HostileCodesAndIdsStayOutOfFileNamesAndAddresses)
 {
     web.SetDownload(ListUrl, R"({"response":[{"code":"../x","_id":"a"},{"code":"A/B","_id":"b"},

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -282,4 +283,55 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenKeepsTheOldOne)
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("alt"));
+}
+
+// A leg's actual time that is not known leaves its cell empty: never 00:00, and
+// never the take-off standing in for the landing.
+TEST_F(ExcelExportTest, MissingActualTimesLeaveTheirCellsEmpty)
+{
+    const TDateTime tag = EncodeDate(2024, 6, 10);
+    const std::optional<TDateTime> keine;
+    struct Leg {
+        const char* nr;
+        std::optional<TDateTime> ab, an;
+    };
+    const Leg legs[] = {{"LH100", 6 * OneHour + 5 * OneMinute, keine},
+                        {"LH101", keine, 9 * OneHour + 10 * OneMinute},
+                        {"LH102", 10 * OneHour + 2 * OneMinute, 11 * OneHour + 1 * OneMinute},
+                        {"LH103", keine, keine}};
+    TUmlObj u;
+    u.Typ = 1;
+    u.UmlNr = QStringLiteral("U3");
+    for (int i = 0; i < 4; ++i) {
+        auto f =
+            tarv::test::PlannedEntry(1, QString::fromLatin1(legs[i].nr), QStringLiteral("FRA"), QStringLiteral("MUC"),
+                                     tag + (6 + 2 * i) * OneHour, tag + (7 + 2 * i) * OneHour, i + 1);
+        f->SetIstZeiten(tag, legs[i].ab, legs[i].an);
+        ASSERT_TRUE(u.AddFlug(f.release()));
+    }
+    u.Datum()->SetUTCStart(tag + 6 * OneHour);
+    u.Datum()->SetUTCEnde(tag + 13 * OneHour);
+    TExcelExport x;
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    p.fname = QStringLiteral("tarv M06.ics");
+    x.SetParameter(p);
+    Export(x, u);
+    Settings::Export::Excel.clear();
+    x.Save();
+    const auto flug = tarv::test::ReadXlsxSheet(x.ZielDatei(), 2);
+    ASSERT_EQ(flug.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(legs[i].nr);
+        const QVector<QVariant>& z = flug[i + 1];
+        EXPECT_EQ(z.value(2).toString(), QString::fromLatin1(legs[i].nr));
+        for (const auto& [spalte, zeit] : {std::pair{9, legs[i].ab}, std::pair{10, legs[i].an}}) {
+            SCOPED_TRACE(spalte);
+            EXPECT_EQ(z.value(spalte).isValid(), zeit.has_value());
+            if (zeit) {
+                EXPECT_NEAR(z.value(spalte).toDouble(), *zeit, 1e-9);
+            }
+        }
+    }
 }

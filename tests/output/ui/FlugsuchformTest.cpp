@@ -83,7 +83,7 @@ TEST_F(FlugsuchformTest, ListsTheHitsAndGoesToTheDayOfTheChosenOne)
     Child<QLineEdit>(form, "Edit4")->setText(QStringLiteral("CATERING"));
     Child<QPushButton>(form, "Suchbutton")->click();
     EXPECT_TRUE(dialogs.Messages.isEmpty());
-    ASSERT_EQ(grid->rowCount(), 2);  // the hit and the empty row
+    ASSERT_EQ(grid->rowCount(), 1);  // the hit, no empty row below it
     EXPECT_EQ(Child<QLabel>(form, "GefLabel")->text(), QStringLiteral("1"));
     QStringList zeile;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -91,8 +91,8 @@ TEST_F(FlugsuchformTest, ListsTheHitsAndGoesToTheDayOfTheChosenOne)
     EXPECT_EQ(zeile,
               QStringList({"12.03.24 Di", "LH400", "FRA", "12:00", "19:12", "JFK", "A340", "", "", "Catering fehlte"}));
 
-    // The empty row leads nowhere.
-    grid->setCurrentCell(1, 0);
+    // Without a chosen hit "GOTO" leads nowhere.
+    grid->setCurrentCell(-1, -1);
     Child<QPushButton>(form, "GotoButton")->click();
     EXPECT_EQ(GAktuell().AktDay(), EncodeDate(2024, 6, 1));
 
@@ -101,7 +101,7 @@ TEST_F(FlugsuchformTest, ListsTheHitsAndGoesToTheDayOfTheChosenOne)
     EXPECT_EQ(GAktuell().AktDay(), D);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.Gefunden(), 0);  // closing frees the hits
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->rowCount(), 0);
 }
 
 TEST_F(FlugsuchformTest, NoHitIsSaidAndAFailureShownWithItsCause)
@@ -112,7 +112,7 @@ TEST_F(FlugsuchformTest, NoHitIsSaidAndAFailureShownWithItsCause)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Keine Übereinstimmung"));
     EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Suchen"));
-    EXPECT_EQ(Child<QTableWidget>(form, "Suchgrid2")->rowCount(), 1);
+    EXPECT_EQ(Child<QTableWidget>(form, "Suchgrid2")->rowCount(), 0);
 
     QSqlQuery(priv->Connection()).exec(QStringLiteral("drop table crew"));
     Child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("X"));
