@@ -36,8 +36,11 @@ public:
     void ComboIPAddressChange();
 
     tarv::transfer::TTransferServer& Server() { return *FServer; }
-    // The address the server listens on as shown ("address" or "address:port").
+    // The address and port the server listens on as shown ("address:port"),
+    // empty while it does not listen.
     QString Adresse() const;
+    // The warning shown while the server listens.
+    bool HinweisSichtbar() const;
     QStringList Fehler() const;
     QString StatusLinks() const;
     QString StatusRechts() const;
@@ -46,6 +49,8 @@ private:
     void Starte();
     void Stoppe();
     void ZeigeZustand();
+    // Lines added to the error list, which is shown.
+    void ZeigeFehler(const QStringList& aZeilen);
     QStringList Importiere(tarv::transfer::TOrdner aArt);
 
     std::unique_ptr<tarv::transfer::TTransferServer> FServer;
@@ -54,6 +59,7 @@ private:
     QComboBox* FComboIPAddress;
     QLabel* FHostname;
     QLabel* FAdresse;
+    QLabel* FHinweis;
     QPushButton* FBtnStart;
     QLabel* FStatusLinks;
     QLabel* FStatusRechts;
