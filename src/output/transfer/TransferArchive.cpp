@@ -166,44 +166,38 @@ struct TEntpackt {
     std::unique_ptr<QTemporaryFile> Datei;
 };
 
-enum class TEintrag { Ok, Fehler, ZuGross };
-
-// The current entry into a temporary file of aZiel, put on the disk and closed.
-// ZuGross when it gives more than the aGroesse bytes it declares.
-TEintrag SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit, quint64 aGroesse,
-                         std::unique_ptr<QTemporaryFile>& aDatei)
+// The current entry into a temporary file of aZiel, put on the disk and
+// closed; false when it cannot be read whole (damaged, or more than the aGroesse
+// bytes it declares: the reader stops there and the checksum fails) or not written.
+bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit, quint64 aGroesse,
+                     std::unique_ptr<QTemporaryFile>& aDatei)
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
-        return TEintrag::Fehler;
+        return false;
     auto tmp = std::make_unique<QTemporaryFile>(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
     bool ok = tmp->open();
-    bool zuGross = false;
     char puffer[1 << 15];
     quint64 geschrieben = 0;
-    while (ok && !zuGross) {
+    while (ok) {
         const int n = unzReadCurrentFile(aZip, puffer, sizeof puffer);
         geschrieben += static_cast<quint64>(std::max(n, 0));
-        if (n < 0)
+        if (n < 0 || geschrieben > aGroesse)
             ok = false;
-        else if (geschrieben > aGroesse)
-            zuGross = true;
         else if (n == 0)
             break;
         else if (tmp->write(puffer, n) != n)
             ok = false;
     }
     // The checksum is checked on closing.
-    ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok && !zuGross;
+    ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok;
     if (ok && aZeit.isValid())
         tmp->setFileTime(aZeit, QFileDevice::FileModificationTime);
     ok = ok && SyncFileToDisk(*tmp);
     tmp->close();
-    if (zuGross)
-        return TEintrag::ZuGross;
     if (!ok)
-        return TEintrag::Fehler;
+        return false;
     aDatei = std::move(tmp);
-    return TEintrag::Ok;
+    return true;
 }
 
 // The sizes the entries declare, added up: the reader never gives more of an
@@ -311,21 +305,21 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
             continue;
         }
         std::unique_ptr<QTemporaryFile> datei;
-        const TEintrag ergebnis = SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, datei);
-        if (ergebnis == TEintrag::ZuGross) {
-            // The temporary files written so far go with entpackt.
+        if (!SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, datei)) {
+            // Nothing is renamed; the temporary files written so far go with entpackt.
             TAuspackErgebnis halt;
             halt.Fehler << name;
             halt.Abgebrochen = true;
             return halt;
         }
-        if (ergebnis == TEintrag::Fehler)
-            e.Fehler << name;
-        else
-            entpackt.push_back({name, std::move(datei)});
+        entpackt.push_back({name, std::move(datei)});
     }
-    if (rc != UNZ_END_OF_LIST_OF_FILE)
-        e.Fehler << QStringLiteral("(Archiv beschädigt)");
+    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+        TAuspackErgebnis halt;
+        halt.Fehler << QStringLiteral("(Archiv beschädigt)");
+        halt.Abgebrochen = true;
+        return halt;
+    }
     // Every file is whole and on the disk: now they take their places.
     for (TEntpackt& t : entpackt) {
         std::error_code fehler;

@@ -31,8 +31,9 @@ bool IstBloesserName(const QString& aName);
 struct TAuspackErgebnis {
     QStringList Dateien;  // the names written
     QStringList Fehler;   // the entries refused or not written
-    // An entry inflated past what it may (its declared size, the ratio): the
-    // unpacking stopped at it, nothing was written, Fehler names that entry.
+    // An entry could not be unpacked whole (damaged, inflating past its
+    // declared size or out of proportion): the unpacking stopped at it, nothing
+    // was renamed into place, Fehler names that entry.
     bool Abgebrochen = false;
 };
 
@@ -63,9 +64,9 @@ public:
 // Unpacks every entry of the archive in aArchiv into aZiel, replacing files of
 // the same name. All entries are unpacked into temporary files first, each put
 // on the disk; only then are they renamed into place and the folder is synced,
-// so a stopped unpacking leaves aZiel as it was. An entry that cannot be
-// unpacked (a name with a folder part, damaged data) is left out and named in
-// Fehler; one that inflates past aGrenzen stops the unpacking (Abgebrochen).
+// so a stopped unpacking leaves aZiel as it was. An entry whose name has a
+// folder part is left out and named in Fehler; one that cannot be unpacked
+// whole or is out of proportion (aGrenzen) stops the unpacking (Abgebrochen).
 // ETransferError when the archive cannot be read at all; ETransferPlatz,
 // before anything is written, when the sizes its entries declare add up to
 // more than aFreierPlatz(aZiel) (FreierPlatz when not given) or than

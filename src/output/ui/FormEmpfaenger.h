@@ -4,8 +4,10 @@
 // address; when another window of the program becomes active (or it closes;
 // switching to another program does not count) the server stops, the
 // profile sections of a received "Umlauf.trs" are taken over, the databases
-// reopen and every view reloads. Made once on first use and kept; shown
-// modally.
+// reopen and every view reloads. While the server listens the window shows
+// its address and port large with a warning, refused log-ins go to the error
+// list, and once the sender's "IMPORT Ende" is answered the server no longer
+// listens. Made once on first use and kept; shown modally.
 
 #include "TransferDialog.h"
 #include "TransferServer.h"

@@ -421,7 +421,7 @@ QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
     const QByteArray name = aName.toUtf8();
     zip_fileinfo info{};
     EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_BEST_SPEED, aGroesse >= 0xffffffffLL ? 1 : 0),
+                                    Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
               ZIP_OK);
     const QByteArray nullen(1 << 20, '\0');
     for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
