@@ -1,7 +1,7 @@
 #include "RestoreJournal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "DiskSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +27,7 @@ bool Exists(const QString& path)
 // Has the system write the folder's entries (a rename) to the disk.
 void SyncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    SyncFolderToDisk(folder);
 }
 
 void SyncFolderOf(const QString& path)
@@ -131,7 +127,7 @@ bool TRestoreJournal::Save()
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return false;
         const QByteArray data = QJsonDocument(root).toJson();
-        if (f.write(data) != data.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        if (f.write(data) != data.size() || !SyncFileToDisk(f)) {
             f.close();
             QFile::remove(temp);
             return false;

@@ -3,6 +3,7 @@
 #include "TransferProtocol.h"
 
 #include "CommonUtils.h"
+#include "DiskSync.h"
 
 #include <unzip.h>
 #include <zip.h>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <vector>
 
 // The archives are written and read with the system's minizip, the same copy
 // the workbook writer uses, so the two never meet two different zip codes
@@ -157,14 +160,22 @@ bool IstBloesserName(const QString& aName)
 
 namespace {
 
-// The current entry into aZiel/aName through a temporary file; false when it
-// fails or gives more than the aGroesse bytes it declares.
-bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, const QDateTime& aZeit, quint64 aGroesse)
+// An entry unpacked into a temporary file beside its place, waiting for its rename.
+struct TEntpackt {
+    QString Name;
+    std::unique_ptr<QTemporaryFile> Datei;
+};
+
+// The current entry into a temporary file of aZiel, put on the disk and
+// closed; false when it cannot be read whole (damaged, or more than the aGroesse
+// bytes it declares: the reader stops there and the checksum fails) or not written.
+bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit, quint64 aGroesse,
+                     std::unique_ptr<QTemporaryFile>& aDatei)
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
         return false;
-    QTemporaryFile tmp(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
-    bool ok = tmp.open();
+    auto tmp = std::make_unique<QTemporaryFile>(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
+    bool ok = tmp->open();
     char puffer[1 << 15];
     quint64 geschrieben = 0;
     while (ok) {
@@ -174,36 +185,44 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QString& aName, c
             ok = false;
         else if (n == 0)
             break;
-        else if (tmp.write(puffer, n) != n)
+        else if (tmp->write(puffer, n) != n)
             ok = false;
     }
     // The checksum is checked on closing.
-    ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok && tmp.flush();
+    ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok;
     if (ok && aZeit.isValid())
-        tmp.setFileTime(aZeit, QFileDevice::FileModificationTime);
-    tmp.close();
+        tmp->setFileTime(aZeit, QFileDevice::FileModificationTime);
+    ok = ok && SyncFileToDisk(*tmp);
+    tmp->close();
     if (!ok)
         return false;
-    std::error_code fehler;
-    std::filesystem::rename(tmp.fileName().toStdString(), QDir(aZiel).filePath(aName).toStdString(), fehler);
-    if (fehler)
-        return false;
-    tmp.setAutoRemove(false);  // it has its name now
+    aDatei = std::move(tmp);
     return true;
 }
 
 // The sizes the entries declare, added up: the reader never gives more of an
-// entry than its declared size. Saturates instead of overflowing.
-quint64 EntpackteGroesse(unzFile aZip)
+// entry than its declared size. Saturates instead of overflowing. aUebergross:
+// the first entry whose declared size is out of proportion to its packed size.
+quint64 EntpackteGroesse(unzFile aZip, const TAuspackGrenzen& aGrenzen, QString& aUebergross)
 {
     quint64 summe = 0;
     for (int rc = unzGoToFirstFile(aZip); rc == UNZ_OK; rc = unzGoToNextFile(aZip)) {
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(aZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        char roh[1024];
+        if (unzGetCurrentFileInfo64(aZip, &info, roh, sizeof roh, nullptr, 0, nullptr, 0) != UNZ_OK)
             continue;
         summe = info.uncompressed_size > std::numeric_limits<quint64>::max() - summe
                     ? std::numeric_limits<quint64>::max()
                     : summe + info.uncompressed_size;
+        const quint64 packt = info.compressed_size;
+        const auto verhaeltnis = static_cast<quint64>(std::max<qint64>(1, aGrenzen.MaxVerhaeltnis));
+        const auto frei = static_cast<quint64>(std::max<qint64>(0, aGrenzen.Freibetrag));
+        const quint64 max = std::numeric_limits<quint64>::max();
+        const quint64 erlaubt = packt > (max - frei) / verhaeltnis ? max : packt * verhaeltnis + frei;
+        if (aUebergross.isEmpty() && info.uncompressed_size > erlaubt) {
+            const QByteArray rohName(roh, static_cast<qsizetype>(qMin<uLong>(info.size_filename, sizeof roh - 1)));
+            aUebergross = (info.flag & kUtf8Name) ? QString::fromUtf8(rohName) : DecodeUtf8Or1252(rohName);
+        }
     }
     return summe;
 }
@@ -224,7 +243,7 @@ qint64 FreierPlatz(const QString& aOrdner)
 }
 
 TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt,
-                          const std::function<qint64(const QString&)>& aFreierPlatz)
+                          const std::function<qint64(const QString&)>& aFreierPlatz, const TAuspackGrenzen& aGrenzen)
 {
     // An archive without files is only its end record: nothing to unpack.
     if (aArchiv.size() == 22) {
@@ -243,15 +262,26 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
         throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
-    // An archive that would not fit (a few bytes inflating to gigabytes) is
-    // refused before anything is written.
-    const quint64 noetig = EntpackteGroesse(zip);
+    // An archive that would not fit or inflates out of all proportion (a few
+    // bytes inflating to gigabytes) is refused before anything is written.
+    TAuspackErgebnis e;
+    QString uebergross;
+    const quint64 noetig = EntpackteGroesse(zip, aGrenzen, uebergross);
+    if (!uebergross.isEmpty()) {
+        e.Fehler << uebergross;
+        e.Abgebrochen = true;
+        return e;
+    }
+    if (noetig > static_cast<quint64>(std::max<qint64>(0, aGrenzen.MaxGesamt)))
+        throw ETransferPlatz(
+            QStringLiteral("Das Archiv entpackt zu mehr als %1 MB: %2 MB.")
+                .arg(Megabyte(static_cast<quint64>(std::max<qint64>(0, aGrenzen.MaxGesamt))), Megabyte(noetig)));
     const qint64 frei = aFreierPlatz ? aFreierPlatz(aZiel) : FreierPlatz(aZiel);
     if (noetig > static_cast<quint64>(std::max<qint64>(0, frei)))
         throw ETransferPlatz(QStringLiteral("Zu wenig freier Speicherplatz zum Entpacken: %1 MB nötig, %2 MB frei.")
                                  .arg(Megabyte(noetig), Megabyte(static_cast<quint64>(std::max<qint64>(0, frei)))));
     const int anzahl = static_cast<int>(qMin<ZPOS64_T>(global.number_entry, 1000000));
-    TAuspackErgebnis e;
+    std::vector<TEntpackt> entpackt;
     int nr = 0;
     int rc = unzGoToFirstFile(zip);
     for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
@@ -270,24 +300,50 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
                                    static_cast<int>(info.tmu_date.tm_sec)));
         if (aFortschritt)
             aFortschritt(name, nr, anzahl);
-        if (!IstBloesserName(name) || !SchreibeEintrag(zip, aZiel, name, zeit, info.uncompressed_size))
+        if (!IstBloesserName(name)) {
             e.Fehler << name;
-        else
-            e.Dateien << name;
+            continue;
+        }
+        std::unique_ptr<QTemporaryFile> datei;
+        if (!SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, datei)) {
+            // Nothing is renamed; the temporary files written so far go with entpackt.
+            TAuspackErgebnis halt;
+            halt.Fehler << name;
+            halt.Abgebrochen = true;
+            return halt;
+        }
+        entpackt.push_back({name, std::move(datei)});
     }
-    if (rc != UNZ_END_OF_LIST_OF_FILE)
-        e.Fehler << QStringLiteral("(Archiv beschädigt)");
+    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+        TAuspackErgebnis halt;
+        halt.Fehler << QStringLiteral("(Archiv beschädigt)");
+        halt.Abgebrochen = true;
+        return halt;
+    }
+    // Every file is whole and on the disk: now they take their places.
+    for (TEntpackt& t : entpackt) {
+        std::error_code fehler;
+        std::filesystem::rename(t.Datei->fileName().toStdString(), QDir(aZiel).filePath(t.Name).toStdString(), fehler);
+        if (fehler) {
+            e.Fehler << t.Name;
+            continue;
+        }
+        t.Datei->setAutoRemove(false);  // it has its name now
+        e.Dateien << t.Name;
+    }
+    if (!e.Dateien.isEmpty() && !SyncFolderToDisk(aZiel))
+        throw ETransferError(QStringLiteral("Der Ordner kann nicht auf die Platte geschrieben werden: ") + aZiel);
     return e;
 }
 
 TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt,
-                          const std::function<qint64(const QString&)>& aFreierPlatz)
+                          const std::function<qint64(const QString&)>& aFreierPlatz, const TAuspackGrenzen& aGrenzen)
 {
     QFile datei(aZip);
     if (!datei.open(QIODevice::ReadOnly))
         throw ETransferError(QStringLiteral("Das Archiv fehlt: ") + QFileInfo(aZip).fileName());
     try {
-        return PackeAus(datei, aZiel, aFortschritt, aFreierPlatz);
+        return PackeAus(datei, aZiel, aFortschritt, aFreierPlatz, aGrenzen);
     } catch (const ETransferPlatz&) {
         throw;
     } catch (const ETransferError&) {

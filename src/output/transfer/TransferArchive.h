@@ -31,6 +31,21 @@ bool IstBloesserName(const QString& aName);
 struct TAuspackErgebnis {
     QStringList Dateien;  // the names written
     QStringList Fehler;   // the entries refused or not written
+    // An entry could not be unpacked whole (damaged, inflating past its
+    // declared size or out of proportion): the unpacking stopped at it, nothing
+    // was renamed into place, Fehler names that entry.
+    bool Abgebrochen = false;
+};
+
+// What an archive may unpack to. An entry is refused when it inflates past its
+// declared size or when its declared size exceeds MaxVerhaeltnis times its
+// packed size by more than Freibetrag bytes (a few bytes of zeros inflating to
+// gigabytes); the archive is refused when its entries declare more than
+// MaxGesamt together.
+struct TAuspackGrenzen {
+    qint64 MaxGesamt = 2LL << 30;
+    qint64 MaxVerhaeltnis = 100;
+    qint64 Freibetrag = 1LL << 20;
 };
 
 // Kept free on the receiving disk beyond what an archive unpacks to.
@@ -47,13 +62,21 @@ public:
 };
 
 // Unpacks every entry of the archive in aArchiv into aZiel, replacing files of
-// the same name. ETransferError when the archive cannot be read at all;
-// ETransferPlatz, before anything is written, when the sizes its entries
-// declare add up to more than aFreierPlatz(aZiel) (FreierPlatz when not given).
+// the same name. All entries are unpacked into temporary files first, each put
+// on the disk; only then are they renamed into place and the folder is synced,
+// so a stopped unpacking leaves aZiel as it was. An entry whose name has a
+// folder part is left out and named in Fehler; one that cannot be unpacked
+// whole or is out of proportion (aGrenzen) stops the unpacking (Abgebrochen).
+// ETransferError when the archive cannot be read at all; ETransferPlatz,
+// before anything is written, when the sizes its entries declare add up to
+// more than aFreierPlatz(aZiel) (FreierPlatz when not given) or than
+// aGrenzen.MaxGesamt.
 TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt = {},
-                          const std::function<qint64(const QString&)>& aFreierPlatz = {});
+                          const std::function<qint64(const QString&)>& aFreierPlatz = {},
+                          const TAuspackGrenzen& aGrenzen = {});
 // The same from an archive file.
 TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArchivFortschritt& aFortschritt = {},
-                          const std::function<qint64(const QString&)>& aFreierPlatz = {});
+                          const std::function<qint64(const QString&)>& aFreierPlatz = {},
+                          const TAuspackGrenzen& aGrenzen = {});
 
 }  // namespace tarv::transfer

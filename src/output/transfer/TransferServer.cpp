@@ -66,6 +66,10 @@ TFtpAntwort TTransferSession::Befehl(const TFtpBefehl& b, const QDateTime& aJetz
     if (w == "PASS") {
         FAngemeldet = FBenutzer == QLatin1String(kBenutzer) && b.Parameter == QLatin1String(kPasswort);
         a.Text = Zeile(FAngemeldet ? "230 Logged in" : "530 Login incorrect");
+        if (!FAngemeldet) {
+            a.Abgewiesen = true;
+            a.Schliessen = ++FAbweisungen >= kMaxAbweisungen;
+        }
         return a;
     }
     if (w == "QUIT") {
@@ -106,7 +110,10 @@ TFtpAntwort TTransferSession::Befehl(const TFtpBefehl& b, const QDateTime& aJetz
             return a;
         }
         a.Daten = TFtpAntwort::Liste;
-        if (p.Ordner != TOrdner::Keiner) {
+        // Only the temp folder, where the peer's own uploads lie, shows its
+        // files. The others are shown empty: a sender then sends all of its
+        // files, and nobody learns what the installation holds.
+        if (p.Ordner == TOrdner::Temp) {
             const QFileInfoList dateien =
                 QDir(Lokal(p)).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
             for (const QFileInfo& f : dateien)
@@ -114,6 +121,10 @@ TFtpAntwort TTransferSession::Befehl(const TFtpBefehl& b, const QDateTime& aJetz
         }
     } else if (w == "SIZE") {
         const TVirtuellerPfad p = LoesePfad(FAktuell, b.Parameter);
+        if (p.Ok && p.Ordner != TOrdner::Temp) {
+            a.Text = Zeile("550 Sizes only in Temp");
+            return a;
+        }
         const QFileInfo f(p.Ok && !p.Datei.isEmpty() ? Lokal(p) : QString());
         const qint64 groesse = f.isFile() && !f.isSymLink() && f.isReadable() ? f.size() : 0;
         a.Text = Zeile(QByteArray("213 ") + QByteArray::number(groesse));
@@ -121,6 +132,12 @@ TFtpAntwort TTransferSession::Befehl(const TFtpBefehl& b, const QDateTime& aJetz
         const TVirtuellerPfad p = LoesePfad(FAktuell, b.Parameter);
         if (!p.Ok || p.Datei.isEmpty() || p.Ordner == TOrdner::Keiner) {
             a.Text = Zeile("553 File name not allowed");
+            return a;
+        }
+        // A sender stores only into the temp folder; what it brings for the
+        // other folders arrives packed and is unpacked by IMPORT.
+        if (p.Ordner != TOrdner::Temp) {
+            a.Text = Zeile("550 Uploads only into Temp");
             return a;
         }
         if (FHandler.Status)
@@ -151,6 +168,7 @@ TFtpAntwort TTransferSession::Import(const QString& aArt)
         if (FHandler.Status)
             FHandler.Status(QStringLiteral("Übertragung beendet"));
         a.Text = Zeile("204 OK");
+        a.Ende = true;
         return a;
     }
     if (FHandler.Status)
@@ -180,7 +198,13 @@ struct TTransferServer::TVerbindung {
     QPointer<QTcpSocket> Daten;
     TFtpAntwort Auftrag;  // the data connection's work, once "150" was sent
     std::unique_ptr<QTemporaryFile> Ziel;
+    qint64 Hochgeladen = 0;  // bytes of the upload into Ziel
     QPointer<QTimer> Uhr;
+    QPointer<QTimer> Leerlauf;      // closes a silent control connection
+    QPointer<QTimer> Verzoegerung;  // holds back the reply to a refused log-in
+    bool Wartet = false;            // while it does, no further line is read
+    bool Schliesst = false;         // the last reply is on its way: nothing more is read
+    QString Adresse;                // the peer's
     bool Beendet = false;
 };
 
@@ -190,6 +214,39 @@ TTransferServer::TTransferServer(const TTransferOrdner& aOrdner, TSessionHandler
     FBinder = [](QTcpServer& s, const QHostAddress& a, quint16 p) {
         return s.listen(a, p) ? QString() : s.errorString();
     };
+    FUhr.start();
+}
+
+void TTransferServer::SetSperre(int aAnzahl, qint64 aFensterMs, qint64 aDauerMs)
+{
+    FSperrAnzahl = aAnzahl;
+    FSperrFensterMs = aFensterMs;
+    FSperrDauerMs = aDauerMs;
+}
+
+bool TTransferServer::ZaehleAbweisung(const QString& aAdresse)
+{
+    const qint64 jetzt = FUhr.elapsed();
+    QList<qint64>& zeiten = FAbweisungen[aAdresse];
+    zeiten << jetzt;
+    while (!zeiten.isEmpty() && zeiten.first() < jetzt - FSperrFensterMs)
+        zeiten.removeFirst();
+    if (zeiten.size() < FSperrAnzahl)
+        return false;
+    FAbweisungen.remove(aAdresse);
+    FGesperrtBis.insert(aAdresse, jetzt + FSperrDauerMs);
+    return true;
+}
+
+bool TTransferServer::Gesperrt(const QString& aAdresse)
+{
+    const auto it = FGesperrtBis.find(aAdresse);
+    if (it == FGesperrtBis.end())
+        return false;
+    if (FUhr.elapsed() < it.value())
+        return true;
+    FGesperrtBis.erase(it);
+    return false;
 }
 
 TTransferServer::~TTransferServer()
@@ -243,8 +300,7 @@ void TTransferServer::Stoppe()
         }
     }
     FOffen.clear();
-    if (FServer)
-        FServer->close();
+    NimmKeineMehrAn();
     FServer.reset();
     if (FVerbindungen != 0) {
         FVerbindungen = 0;
@@ -252,20 +308,60 @@ void TTransferServer::Stoppe()
     }
 }
 
+void TTransferServer::NimmKeineMehrAn()
+{
+    if (FServer)
+        FServer->close();
+}
+
 void TTransferServer::NeueVerbindung()
 {
     while (FServer && FServer->hasPendingConnections()) {
         QTcpSocket* s = FServer->nextPendingConnection();
+        const QString adresse = s->peerAddress().toString();
+        const char* abweisung = nullptr;
+        if (Gesperrt(adresse))
+            abweisung = "421 Too many refused log-ins, try later";
+        else if (FVerbindungen >= FMaxVerbindungen)
+            abweisung = "421 Too many connections";
+        if (abweisung != nullptr) {
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            s->write(Zeile(abweisung));
+            s->disconnectFromHost();
+            continue;
+        }
         auto v = std::make_unique<TVerbindung>(FOrdner, FHandler);
         v->Steuer = s;
+        v->Adresse = adresse;
         TVerbindung* roh = v.get();
         FOffen.push_back(std::move(v));
         connect(s, &QTcpSocket::readyRead, this, [this, roh] { Lesen(roh); });
         connect(s, &QTcpSocket::disconnected, this, [this, roh] { Getrennt(roh); });
+        auto* leerlauf = new QTimer(this);
+        leerlauf->setSingleShot(true);
+        connect(leerlauf, &QTimer::timeout, this, [roh] {
+            if (roh->Beendet || !roh->Steuer)
+                return;
+            roh->Schliesst = true;
+            roh->Steuer->write(Zeile("421 Idle time-out"));
+            roh->Steuer->disconnectFromHost();
+        });
+        roh->Leerlauf = leerlauf;
+        Leerlauf(roh, true);
         ++FVerbindungen;
         emit VerbindungenGeaendert(FVerbindungen);
         s->write(Zeile("220 Tarvolin transfer"));
     }
+}
+
+void TTransferServer::Leerlauf(TVerbindung* v, bool aLaeuft)
+{
+    if (!v->Leerlauf)
+        return;
+    if (aLaeuft)
+        v->Leerlauf->start(FLeerlaufMs);
+    else
+        v->Leerlauf->stop();
 }
 
 void TTransferServer::SchliesseDaten(TVerbindung* v)
@@ -291,6 +387,11 @@ void TTransferServer::Abbauen(TVerbindung* v)
     // Nothing that still knows the record may call back once it is gone.
     v->Beendet = true;
     SchliesseDaten(v);
+    for (QTimer* uhr : {v->Leerlauf.data(), v->Verzoegerung.data()})
+        if (uhr) {
+            uhr->stop();
+            uhr->deleteLater();
+        }
 }
 
 void TTransferServer::Getrennt(TVerbindung* v)
@@ -319,10 +420,30 @@ void TTransferServer::Lesen(TVerbindung* v)
     if (v->Beendet || !v->Steuer)
         return;
     v->Puffer += v->Steuer->readAll();
+    if (v->Schliesst) {
+        v->Puffer.clear();
+        return;
+    }
+    if (Gesperrt(v->Adresse)) {
+        v->Schliesst = true;
+        v->Puffer.clear();
+        v->Steuer->write(Zeile("421 Too many refused log-ins, try later"));
+        v->Steuer->disconnectFromHost();
+        return;
+    }
+    if (v->Wartet) {
+        // Lines sent while a refused log-in's reply is held back wait for it.
+        if (v->Puffer.size() > kMaxZeile)
+            v->Steuer->abort();
+        return;
+    }
+    if (v->Auftrag.Daten == TFtpAntwort::Keine)
+        Leerlauf(v, true);
     for (;;) {
         const qsizetype ende = v->Puffer.indexOf('\n');
         if (ende < 0) {
             if (v->Puffer.size() > kMaxZeile) {
+                v->Schliesst = true;
                 v->Steuer->write(Zeile("500 Line too long"));
                 v->Steuer->disconnectFromHost();
             }
@@ -331,8 +452,22 @@ void TTransferServer::Lesen(TVerbindung* v)
         const QByteArray zeile = v->Puffer.left(ende + 1);
         v->Puffer.remove(0, ende + 1);
         Ausfuehren(v, v->Session.Behandle(zeile, QDateTime::currentDateTime()));
-        if (v->Beendet || !v->Steuer)
+        if (v->Beendet || !v->Steuer || v->Wartet || v->Schliesst)
             return;
+    }
+}
+
+void TTransferServer::Antworte(TVerbindung* v, const TFtpAntwort& a)
+{
+    v->Steuer->write(a.Text);
+    if (a.Schliessen) {
+        v->Schliesst = true;
+        v->Steuer->disconnectFromHost();
+    }
+    if (a.Ende) {
+        NimmKeineMehrAn();
+        emit ServerStatus(QStringLiteral("Übertragung beendet, Empfänger angehalten"));
+        emit UebertragungBeendet();
     }
 }
 
@@ -401,7 +536,9 @@ void TTransferServer::Ausfuehren(TVerbindung* v, const TFtpAntwort& a)
                 return;
             }
             v->Ziel = std::move(ziel);
+            v->Hochgeladen = 0;
         }
+        Leerlauf(v, false);  // the data connection has its own time-out
         v->Auftrag = a;
         steuer->write(Zeile("150 Opening data connection"));
         auto* uhr = new QTimer(this);
@@ -412,9 +549,33 @@ void TTransferServer::Ausfuehren(TVerbindung* v, const TFtpAntwort& a)
         DatenBereit(v);
         return;
     }
-    steuer->write(a.Text);
-    if (a.Schliessen)
-        steuer->disconnectFromHost();
+    if (a.Abgewiesen) {
+        // Guessing costs time: the reply is held back, the connection ends
+        // after a few refusals, and an address that keeps trying is turned away.
+        TFtpAntwort spaeter = a;
+        if (ZaehleAbweisung(v->Adresse))
+            spaeter.Schliessen = true;
+        emit AnmeldungAbgewiesen(v->Adresse);
+        if (v->Beendet || !v->Steuer)
+            return;
+        v->Wartet = true;
+        auto* uhr = new QTimer(this);
+        uhr->setSingleShot(true);
+        connect(uhr, &QTimer::timeout, this, [this, v, spaeter] {
+            if (v->Verzoegerung)
+                v->Verzoegerung->deleteLater();
+            v->Wartet = false;
+            if (v->Beendet || !v->Steuer)
+                return;
+            Antworte(v, spaeter);
+            if (!spaeter.Schliessen)
+                Lesen(v);  // what came meanwhile
+        });
+        v->Verzoegerung = uhr;
+        uhr->start(FVerzoegerungMs);
+        return;
+    }
+    Antworte(v, a);
 }
 
 void TTransferServer::DatenBereit(TVerbindung* v)
@@ -434,7 +595,10 @@ void TTransferServer::DatenBereit(TVerbindung* v)
         if (!v->Daten || !v->Ziel)
             return;
         const QByteArray block = v->Daten->readAll();
-        if (v->Ziel->write(block) != block.size())
+        v->Hochgeladen += block.size();
+        if (v->Hochgeladen > FMaxUpload)
+            DatenEnde(v, Zeile("552 Upload too large"));
+        else if (v->Ziel->write(block) != block.size())
             DatenEnde(v, Zeile("451 Write error"));
         else if (v->Uhr)
             v->Uhr->start(FDatenTimeoutMs);
@@ -470,8 +634,10 @@ void TTransferServer::DatenEnde(TVerbindung* v, const QByteArray& aAntwort)
     v->Auftrag = TFtpAntwort();
     v->Ziel.reset();  // an unfinished upload is removed
     SchliesseDaten(v);
-    if (v->Steuer && !v->Beendet)
+    if (v->Steuer && !v->Beendet) {
         v->Steuer->write(aAntwort);
+        Leerlauf(v, true);
+    }
 }
 
 }  // namespace tarv::transfer

@@ -11,6 +11,8 @@
 #include "TransferProtocol.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -39,7 +41,12 @@ struct TFtpAntwort {
     QByteArray Listing;  // Liste
     QString Datei;       // Speichern: the local file
     bool Schliessen = false;
+    bool Abgewiesen = false;  // a refused log-in: the reply comes late
+    bool Ende = false;        // IMPORT Ende: the transfer is over
 };
+
+// Refused log-ins a connection may make; the last one closes it.
+inline constexpr int kMaxAbweisungen = 3;
 
 class TTransferSession {
 public:
@@ -57,6 +64,7 @@ private:
     TSessionHandler FHandler;
     QString FBenutzer;
     bool FAngemeldet = false;
+    int FAbweisungen = 0;
     TOrdner FAktuell = TOrdner::Keiner;
 };
 
@@ -72,6 +80,16 @@ public:
     void SetBinder(TBinder aBinder);
     // Milliseconds a data connection may take to come and to move data.
     void SetDatenTimeout(int aMs) { FDatenTimeoutMs = aMs; }
+    // Milliseconds a control connection may stay silent (no data moving) before it is closed.
+    void SetLeerlaufTimeout(int aMs) { FLeerlaufMs = aMs; }
+    // Milliseconds the reply to a refused log-in is held back.
+    void SetAnmeldeVerzoegerung(int aMs) { FVerzoegerungMs = aMs; }
+    // Connections served at once; more are turned away with 421.
+    void SetMaxVerbindungen(int aAnzahl) { FMaxVerbindungen = aAnzahl; }
+    // Bytes one upload may bring; a longer one is cut off with 552 and removed.
+    void SetMaxUpload(qint64 aBytes) { FMaxUpload = aBytes; }
+    // An address with aAnzahl refused log-ins within aFensterMs is turned away for aDauerMs.
+    void SetSperre(int aAnzahl, qint64 aFensterMs, qint64 aDauerMs);
 
     // Listens on aAdresse only: on port 21, or when that cannot be bound on
     // aErsatzPort (0: one the system chooses). The port bound; ETransferError
@@ -79,6 +97,8 @@ public:
     quint16 Starte(const QHostAddress& aAdresse, quint16 aErsatzPort);
     // Stops listening and drops every connection.
     void Stoppe();
+    // Stops listening; the connections open stay until they end.
+    void NimmKeineMehrAn();
     bool Laeuft() const;
     quint16 Port() const;
     int Verbindungen() const { return FVerbindungen; }
@@ -87,12 +107,21 @@ signals:
     void VerbindungenGeaendert(int aAnzahl);
     // The server's own status (right-hand status text).
     void ServerStatus(const QString& aText);
+    // A log-in from aAdresse was refused.
+    void AnmeldungAbgewiesen(const QString& aAdresse);
+    // "IMPORT Ende" was answered; the server no longer listens.
+    void UebertragungBeendet();
 
 private:
     struct TVerbindung;
     void NeueVerbindung();
     void Lesen(TVerbindung* v);
     void Ausfuehren(TVerbindung* v, const TFtpAntwort& a);
+    void Antworte(TVerbindung* v, const TFtpAntwort& a);
+    // Counts a refused log-in of aAdresse; true when the address is now turned away.
+    bool ZaehleAbweisung(const QString& aAdresse);
+    bool Gesperrt(const QString& aAdresse);
+    void Leerlauf(TVerbindung* v, bool aLaeuft);
     void DatenBereit(TVerbindung* v);
     void DatenEnde(TVerbindung* v, const QByteArray& aAntwort);
     void Getrennt(TVerbindung* v);
@@ -107,6 +136,18 @@ private:
     std::vector<std::unique_ptr<TVerbindung>> FOffen;
     int FVerbindungen = 0;
     int FDatenTimeoutMs = 60000;
+    int FLeerlaufMs = 300000;
+    int FVerzoegerungMs = 1000;
+    int FMaxVerbindungen = 4;
+    qint64 FMaxUpload = 2LL << 30;
+    int FSperrAnzahl = 10;
+    qint64 FSperrFensterMs = 60000;
+    qint64 FSperrDauerMs = 15 * 60000;
+    QElapsedTimer FUhr;
+    // Per address: the times of its refused log-ins within the window, and
+    // until when it is turned away.
+    QHash<QString, QList<qint64>> FAbweisungen;
+    QHash<QString, qint64> FGesperrtBis;
 };
 
 }  // namespace tarv::transfer

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHostInfo>
 #include <QLabel>
@@ -71,9 +72,25 @@ TFormEmpfaenger::TFormEmpfaenger(QWidget* parent, TTransferServer::TBinder aBind
     FHostname->setObjectName(QStringLiteral("Hostname"));
     zeile2->addWidget(FHostname, 1);
     main->addLayout(zeile2);
+    // While it listens, the address to type on the sender, large, and a warning:
+    // the account is the same in every installation.
     FAdresse = new QLabel(this);
     FAdresse->setObjectName(QStringLiteral("Adresse"));
+    FAdresse->setAlignment(Qt::AlignCenter);
+    FAdresse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont gross = FAdresse->font();
+    gross.setPointSizeF(gross.pointSizeF() * 2);
+    gross.setBold(true);
+    FAdresse->setFont(gross);
     main->addWidget(FAdresse);
+    FHinweis = new QLabel(QStringLiteral("Empfänger aktiv – nur im eigenen Netz verwenden"), this);
+    FHinweis->setObjectName(QStringLiteral("Hinweis"));
+    FHinweis->setAlignment(Qt::AlignCenter);
+    QFont fett = FHinweis->font();
+    fett.setBold(true);
+    FHinweis->setFont(fett);
+    FHinweis->hide();
+    main->addWidget(FHinweis);
 
     auto* knoepfe = new QHBoxLayout();
     FBtnStart = new QPushButton(QStringLiteral("Start"), this);
@@ -107,6 +124,13 @@ TFormEmpfaenger::TFormEmpfaenger(QWidget* parent, TTransferServer::TBinder aBind
     connect(FServer.get(), &TTransferServer::VerbindungenGeaendert, this,
             [this](int n) { FVerbindungen->setText(QString::number(n)); });
     connect(FServer.get(), &TTransferServer::ServerStatus, FStatusRechts, &QLabel::setText);
+    connect(FServer.get(), &TTransferServer::AnmeldungAbgewiesen, this,
+            [this](const QString& aAdresse) { ZeigeFehler({QStringLiteral("Anmeldung abgewiesen von ") + aAdresse}); });
+    // The transfer is over: nobody else gets in until "Start" is pressed.
+    connect(FServer.get(), &TTransferServer::UebertragungBeendet, this, [this] {
+        FStartzeit->setText(QString());
+        ZeigeZustand();
+    });
 
     // The computer's own addresses; the loopback one last (both ends on one computer).
     QStringList adressen;
@@ -153,8 +177,7 @@ void TFormEmpfaenger::Starte()
     const QHostAddress adresse(FComboIPAddress->currentText());
     try {
         const quint16 port = FServer->Starte(adresse, static_cast<quint16>(qBound(0, Settings::Sync::Port, 65535)));
-        FAdresse->setText(port == kFtpPort ? adresse.toString()
-                                           : adresse.toString() + QLatin1Char(':') + QString::number(port));
+        FAdresse->setText(adresse.toString() + QLatin1Char(':') + QString::number(port));
         FStartzeit->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     } catch (const ETransferError& e) {
         FAdresse->setText(QString());
@@ -174,7 +197,24 @@ void TFormEmpfaenger::Stoppe()
 
 void TFormEmpfaenger::ZeigeZustand()
 {
-    FBtnStart->setText(FServer->Laeuft() ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    const bool laeuft = FServer->Laeuft();
+    FBtnStart->setText(laeuft ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    FHinweis->setVisible(laeuft);
+    if (!laeuft)
+        FAdresse->setText(QString());
+}
+
+void TFormEmpfaenger::ZeigeFehler(const QStringList& aZeilen)
+{
+    FFehler->addItems(aZeilen);
+    FFehler->scrollToBottom();
+    FFehler->show();
+    resize(width(), 280);
+}
+
+bool TFormEmpfaenger::HinweisSichtbar() const
+{
+    return !FHinweis->isHidden();
 }
 
 void TFormEmpfaenger::FormActivate()
@@ -255,11 +295,8 @@ QStringList TFormEmpfaenger::Importiere(TOrdner aArt)
     }
     FFortschritt->hide();
     FStatusRechts->setText(QString());
-    if (!fehler.isEmpty()) {
-        FFehler->addItems(fehler);
-        FFehler->show();
-        resize(width(), 280);
-    }
+    if (!fehler.isEmpty())
+        ZeigeFehler(fehler);
     return fehler;
 }
 

@@ -4,8 +4,10 @@
 // address; when another window of the program becomes active (or it closes;
 // switching to another program does not count) the server stops, the
 // profile sections of a received "Umlauf.trs" are taken over, the databases
-// reopen and every view reloads. Made once on first use and kept; shown
-// modally.
+// reopen and every view reloads. While the server listens the window shows
+// its address and port large with a warning, refused log-ins go to the error
+// list, and once the sender's "IMPORT Ende" is answered the server no longer
+// listens. Made once on first use and kept; shown modally.
 
 #include "TransferDialog.h"
 #include "TransferServer.h"
@@ -36,8 +38,11 @@ public:
     void ComboIPAddressChange();
 
     tarv::transfer::TTransferServer& Server() { return *FServer; }
-    // The address the server listens on as shown ("address" or "address:port").
+    // The address and port the server listens on as shown ("address:port"),
+    // empty while it does not listen.
     QString Adresse() const;
+    // The warning shown while the server listens.
+    bool HinweisSichtbar() const;
     QStringList Fehler() const;
     QString StatusLinks() const;
     QString StatusRechts() const;
@@ -46,6 +51,8 @@ private:
     void Starte();
     void Stoppe();
     void ZeigeZustand();
+    // Lines added to the error list, which is shown.
+    void ZeigeFehler(const QStringList& aZeilen);
     QStringList Importiere(tarv::transfer::TOrdner aArt);
 
     std::unique_ptr<tarv::transfer::TTransferServer> FServer;
@@ -54,6 +61,7 @@ private:
     QComboBox* FComboIPAddress;
     QLabel* FHostname;
     QLabel* FAdresse;
+    QLabel* FHinweis;
     QPushButton* FBtnStart;
     QLabel* FStatusLinks;
     QLabel* FStatusRechts;

@@ -2,6 +2,7 @@
 // into the target folder through a temporary file, a broken entry leaving the
 // file it would replace as it was.
 
+#include "DiskSync.h"
 #include "TransferArchive.h"
 #include "TransferProtocol.h"
 
@@ -166,12 +167,79 @@ TEST(TransferArchiveTest, ArchivesLargerThanTheFreeRoomAndOverlongEntriesAreRefu
     const quint32 kurz = 1000;
     for (int i = 0; i < 4; ++i)
         bytes[zentral + 24 + i] = static_cast<char>((kurz >> (8 * i)) & 0xff);
+    // It stops the unpacking: "c.d", unpacked before it, is not put in place either.
     Schreibe(ziel.filePath(QStringLiteral("a.b")), "alt");
+    QFile::remove(ziel.filePath(QStringLiteral("c.d")));
     QBuffer in(&bytes);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const TAuspackErgebnis e = PackeAus(in, ziel.path());
-    EXPECT_EQ(e.Dateien, QStringList({QStringLiteral("c.d")}));
+    EXPECT_TRUE(e.Dateien.isEmpty());
     EXPECT_EQ(e.Fehler, QStringList({QStringLiteral("a.b")}));
+    EXPECT_TRUE(e.Abgebrochen);
     EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.b"))), "alt");
-    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.b"), QStringLiteral("c.d")}));
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.b")}));
+}
+
+// Honest sizes are not enough: an entry that inflates far beyond its packed
+// size, or an archive that would unpack to more than the ceiling, is refused
+// before anything is written.
+TEST(TransferArchiveTest, EntriesOutOfProportionAndArchivesOverTheCeilingAreRefused)
+{
+    QTemporaryDir quelle;
+    QTemporaryDir ziel;
+    Schreibe(quelle.filePath(QStringLiteral("klein.txt")), "klein");
+    Schreibe(quelle.filePath(QStringLiteral("nullen.bin")), QByteArray(10 << 20, '\0'));  // about 1000:1
+    Schreibe(quelle.filePath(QStringLiteral("text.txt")), QByteArray(300000, 'x'));       // far above 100:1, below 1 MB
+    Schreibe(ziel.filePath(QStringLiteral("nullen.bin")), "alt");
+    const QString zip = quelle.filePath(QStringLiteral("Layover.zip"));
+    PackeArchiv(zip, quelle.path(), {QStringLiteral("klein.txt"), QStringLiteral("nullen.bin")});
+    const auto vielPlatz = [](const QString&) { return qint64(1) << 40; };
+
+    TAuspackErgebnis e = PackeAus(zip, ziel.path(), {}, vielPlatz);
+    EXPECT_TRUE(e.Abgebrochen);
+    EXPECT_EQ(e.Fehler, QStringList({QStringLiteral("nullen.bin")}));
+    EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("nullen.bin")}));
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("nullen.bin"))), "alt");
+
+    // With a looser ratio it unpacks; a small file that packs well is always taken.
+    TAuspackGrenzen locker;
+    locker.MaxVerhaeltnis = 2000;
+    e = PackeAus(zip, ziel.path(), {}, vielPlatz, locker);
+    EXPECT_FALSE(e.Abgebrochen);
+    EXPECT_EQ(e.Dateien.size(), 2);
+    PackeArchiv(zip, quelle.path(), {QStringLiteral("text.txt")});
+    EXPECT_EQ(PackeAus(zip, ziel.path(), {}, vielPlatz).Dateien, QStringList({QStringLiteral("text.txt")}));
+
+    // The ceiling on what one archive unpacks to.
+    Schreibe(ziel.filePath(QStringLiteral("text.txt")), "alt");
+    TAuspackGrenzen eng;
+    eng.MaxGesamt = 200000;
+    EXPECT_THROW(PackeAus(zip, ziel.path(), {}, vielPlatz, eng), ETransferPlatz);
+    EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("text.txt"))), "alt");
+}
+
+// Every unpacked file is on the disk before it takes the place of the old
+// one, and the folder after the renames, before the caller goes on.
+TEST(TransferArchiveTest, EachFileIsSyncedBeforeItsRenameAndTheFolderAfter)
+{
+    QTemporaryDir quelle;
+    QTemporaryDir ziel;
+    Schreibe(quelle.filePath(QStringLiteral("tarvpers.s3db")), "neu");
+    Schreibe(quelle.filePath(QStringLiteral("tarvpers.s3db-wal")), "neu");
+    Schreibe(ziel.filePath(QStringLiteral("tarvpers.s3db")), "alt");
+    const QString zip = quelle.filePath(QStringLiteral("Daten.zip"));
+    PackeArchiv(zip, quelle.path(), {QStringLiteral("tarvpers.s3db"), QStringLiteral("tarvpers.s3db-wal")});
+
+    QStringList syncs;
+    SetDiskSyncHook([&](const QString& aPfad) {
+        // What the target held at the time of the sync.
+        syncs << QFileInfo(aPfad).fileName().left(13) + QLatin1Char('=') +
+                     QString::fromUtf8(Lies(ziel.filePath(QStringLiteral("tarvpers.s3db"))));
+    });
+    const TAuspackErgebnis e = PackeAus(zip, ziel.path());
+    SetDiskSyncHook({});
+    EXPECT_EQ(e.Dateien.size(), 2);
+    const QString ordner = QFileInfo(ziel.path()).fileName().left(13);
+    EXPECT_EQ(syncs, QStringList({QStringLiteral(".tarv-import-=alt"), QStringLiteral(".tarv-import-=alt"),
+                                  ordner + QStringLiteral("=neu")}));
 }

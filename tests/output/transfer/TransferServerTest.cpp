@@ -3,18 +3,24 @@
 // a session, the refusals at the virtual root's edges, the fallback port, the
 // whole transfer, and a receiver that refuses, drops or stays silent.
 
+#include "DiskSync.h"
 #include "TransferClient.h"
 #include "TransferReceiver.h"
 #include "TransferSender.h"
 #include "TransferServer.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 using namespace tarv::transfer;
@@ -214,6 +220,240 @@ TEST(TransferServerTest, PathsOutsideTheVirtualRootAreRefusedOverTheWire)
     EXPECT_EQ(liste[0].Name, QStringLiteral("gut.txt"));
 }
 
+// What a stranger's plain FTP client can do once logged in with the account
+// every installation shares: change into any folder, but store, list and size
+// only in the temp folder.
+TEST(TransferServerTest, UploadsListingsAndSizesStayInsideTheTempFolder)
+{
+    Empfaenger e;
+    for (const QString& ordner : {e.inst.ordner.Programm, e.inst.ordner.Daten, e.inst.ordner.Layover})
+        Schreibe(ordner + QStringLiteral("/Umlauf.ini"), "echt");
+    Schreibe(e.inst.ordner.Temp + QStringLiteral("/Daten.zip"), "zwoelf Bytes");
+    auto c = Verbunden(e.port);
+    struct Fall {
+        const char* Ordner;
+        bool Offen;  // the temp folder
+    };
+    for (const Fall& f : {Fall{"Programm", false}, Fall{"Daten", false}, Fall{"Layover", false}, Fall{"Temp", true}}) {
+        SCOPED_TRACE(f.Ordner);
+        c->Wechsle(c->GetPath(QString::fromLatin1(f.Ordner)));
+        try {
+            c->Sende(QStringLiteral("Umlauf.ini"), "boese");
+            EXPECT_TRUE(f.Offen) << "stored";
+        } catch (const ETransferError& fehler) {
+            EXPECT_FALSE(f.Offen) << fehler.what();
+            EXPECT_TRUE(fehler.Message().contains(QStringLiteral("Uploads only into Temp"))) << fehler.what();
+        }
+        const TFtpReply groesse = c->Befehl(QStringLiteral("SIZE Umlauf.ini"));
+        EXPECT_EQ(groesse.Code, f.Offen ? 213 : 550);
+        const QList<TListenEintrag> liste = ParseListing(c->Liste(), QDateTime::currentDateTime());
+        EXPECT_EQ(liste.size(), f.Offen ? 2 : 0);
+        // Named from the temp folder by path, the others stay closed too.
+        if (f.Offen) {
+            EXPECT_THROW(c->Sende(QStringLiteral("/Daten/tarvpers.s3db"), "boese"), ETransferError);
+            EXPECT_THROW(c->Sende(QStringLiteral("..\\Programm\\Umlauf.ini"), "boese"), ETransferError);
+            EXPECT_EQ(c->Befehl(QStringLiteral("SIZE /Programm/Umlauf.ini")).Code, 550);
+            EXPECT_EQ(c->Befehl(QStringLiteral("SIZE Daten.zip")).Text, QStringLiteral("12"));
+        }
+    }
+    for (const QString& ordner : {e.inst.ordner.Programm, e.inst.ordner.Daten, e.inst.ordner.Layover})
+        EXPECT_EQ(Lies(ordner + QStringLiteral("/Umlauf.ini")), "echt");
+    EXPECT_EQ(Lies(e.inst.ordner.Temp + QStringLiteral("/Umlauf.ini")), "boese");
+    EXPECT_EQ(AlleDateien(e.inst.dir.path()),
+              QStringList({QStringLiteral("Data/Umlauf.ini"), QStringLiteral("Layover/Umlauf.ini"),
+                           QStringLiteral("Programm/Umlauf.ini"), QStringLiteral("temp/Daten.zip"),
+                           QStringLiteral("temp/Umlauf.ini")}));
+}
+
+// Guessing the password costs time, the connection and in the end the address.
+TEST(TransferServerTest, RefusedLogInsAreHeldBackCutOffAndTheAddressTurnedAway)
+{
+    Empfaenger e;
+    QStringList abgewiesen;
+    QObject::connect(e.server.get(), &TTransferServer::AnmeldungAbgewiesen,
+                     [&](const QString& aAdresse) { abgewiesen << aAdresse; });
+
+    // Held back: no reply while the delay runs (here: longer than the client waits).
+    e.server->SetAnmeldeVerzoegerung(3600 * 1000);
+    {
+        auto c = Verbunden(e.port);
+        c->SetTimeout(300);
+        try {
+            c->Befehl(QStringLiteral("PASS rate"));
+            ADD_FAILURE() << "the refusal came at once";
+        } catch (const ETransferError& fehler) {
+            EXPECT_EQ(fehler.Message(), QStringLiteral("Der Empfänger antwortet nicht (Zeitüberschreitung)."));
+        }
+        EXPECT_EQ(abgewiesen, QStringList({QStringLiteral("127.0.0.1")}));
+    }
+
+    // Three refusals end a connection; ten from one address turn it away.
+    e.server->SetAnmeldeVerzoegerung(0);
+    e.server->SetSperre(10, 60000, 600000);
+    abgewiesen.clear();
+    int gesamt = 1;  // the one above
+    while (gesamt < 10) {
+        auto c = Verbunden(e.port);
+        for (int i = 1; i <= 3 && gesamt < 10; ++i) {
+            c->Befehl(QStringLiteral("USER tarvolin"));
+            EXPECT_EQ(c->Befehl(QStringLiteral("PASS geraten%1").arg(gesamt)).Code, 530);
+            ++gesamt;
+            if (i == 3 || gesamt == 10) {
+                // Closed after the reply.
+                EXPECT_THROW(c->Befehl(QStringLiteral("NOOP")), ETransferError);
+                EXPECT_FALSE(c->Verbunden());
+            }
+        }
+    }
+    EXPECT_EQ(abgewiesen.size(), 9);
+    try {
+        Verbunden(e.port);
+        ADD_FAILURE() << "a turned-away address logged in";
+    } catch (const ETransferError& fehler) {
+        EXPECT_TRUE(fehler.Message().contains(QStringLiteral("Too many refused log-ins"))) << fehler.what();
+    }
+}
+
+// Runs the event loop (the server lives in this thread) until aFertig holds;
+// false when it does not within five seconds.
+bool WarteBis(const std::function<bool()>& aFertig)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!aFertig()) {
+        if (uhr.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A raw connection and what it received until it holds a line.
+std::unique_ptr<QTcpSocket> Roh(quint16 aPort, QByteArray& aGruss)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(kLokal, aPort);
+    QTcpSocket* roh = s.get();
+    EXPECT_TRUE(WarteBis([roh] { return roh->canReadLine(); }));
+    aGruss = s->readLine();
+    return s;
+}
+
+// What the peer sent until it closed the connection.
+QByteArray BisZumEnde(QTcpSocket& aSocket)
+{
+    QByteArray alles;
+    EXPECT_TRUE(WarteBis([&] {
+        alles += aSocket.readAll();
+        return aSocket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    return alles + aSocket.readAll();
+}
+
+TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
+{
+    Empfaenger e;
+    e.server->SetMaxVerbindungen(2);
+    QByteArray gruss;
+    auto a = Roh(e.port, gruss);
+    EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    auto b = Roh(e.port, gruss);
+    EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    auto dritte = Roh(e.port, gruss);
+    EXPECT_EQ(gruss, "421 Too many connections\r\n");
+    BisZumEnde(*dritte);
+    EXPECT_EQ(e.server->Verbindungen(), 2);
+    a->disconnectFromHost();
+    b->disconnectFromHost();
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 0; }));
+
+    // A control connection that stays silent is closed.
+    e.server->SetLeerlaufTimeout(50);
+    auto still = Roh(e.port, gruss);
+    EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    EXPECT_EQ(BisZumEnde(*still), "421 Idle time-out\r\n");
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 0; }));
+}
+
+TEST(TransferServerTest, AnUploadOverTheCapIsCutOffAndLeavesNothing)
+{
+    Empfaenger e;
+    e.server->SetMaxUpload(1000);
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("passt.bin"), QByteArray(1000, 'x'));
+    EXPECT_THROW(c->Sende(QStringLiteral("Layover.zip"), QByteArray(100000, 'x')), ETransferError);
+    EXPECT_EQ(AlleDateien(e.inst.dir.path()), QStringList({QStringLiteral("temp/passt.bin")}));
+}
+
+// A zip archive in memory whose one entry is aGroesse zeros, packed as it is
+// written, so the test needs no big file.
+QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
+{
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    EXPECT_TRUE(puffer.open(QIODevice::ReadWrite));
+    zlib_filefunc64_def f{};
+    f.zopen64_file = [](voidpf aOpaque, const void*, int) -> voidpf { return aOpaque; };
+    f.zread_file = [](voidpf, voidpf aStrom, void* aPuffer, uLong aLaenge) -> uLong {
+        return static_cast<uLong>(static_cast<QIODevice*>(aStrom)->read(static_cast<char*>(aPuffer), aLaenge));
+    };
+    f.zwrite_file = [](voidpf, voidpf aStrom, const void* aPuffer, uLong aLaenge) -> uLong {
+        return static_cast<uLong>(static_cast<QIODevice*>(aStrom)->write(static_cast<const char*>(aPuffer), aLaenge));
+    };
+    f.ztell64_file = [](voidpf, voidpf aStrom) -> ZPOS64_T {
+        return static_cast<ZPOS64_T>(static_cast<QIODevice*>(aStrom)->pos());
+    };
+    f.zseek64_file = [](voidpf, voidpf aStrom, ZPOS64_T aOffset, int aVon) -> long {
+        auto* d = static_cast<QIODevice*>(aStrom);
+        qint64 ziel = static_cast<qint64>(aOffset);
+        if (aVon == ZLIB_FILEFUNC_SEEK_CUR)
+            ziel += d->pos();
+        else if (aVon == ZLIB_FILEFUNC_SEEK_END)
+            ziel += d->size();
+        return d->seek(ziel) ? 0 : -1;
+    };
+    f.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+    f.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    f.opaque = &puffer;
+    zipFile zip = zipOpen2_64(&puffer, APPEND_STATUS_CREATE, nullptr, &f);
+    EXPECT_NE(zip, nullptr);
+    const QByteArray name = aName.toUtf8();
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
+              ZIP_OK);
+    const QByteArray nullen(1 << 20, '\0');
+    for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
+        EXPECT_EQ(
+            zipWriteInFileInZip(zip, nullen.constData(), static_cast<unsigned>(qMin<qint64>(rest, nullen.size()))),
+            ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    return bytes;
+}
+
+// A 1 MB "Layover.zip" that inflates to 1 GiB is refused by IMPORT, and the
+// layover folder stays as it was.
+TEST(TransferServerTest, AnArchiveThatInflatesToAGigabyteIsRefusedWithNothingWritten)
+{
+    Empfaenger e;
+    Schreibe(e.inst.ordner.Layover + QStringLiteral("/FRA.pdf"), "alt");
+    const QByteArray bombe = NullenArchiv(QStringLiteral("FRA.pdf"), 1LL << 30);
+    ASSERT_LT(bombe.size(), 2 << 20);
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Layover.zip"), bombe);
+    try {
+        c->Import(QStringLiteral("Layover"));
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const ETransferError& fehler) {
+        EXPECT_EQ(fehler.Message(), QStringLiteral("IMPORT Layover: IMPORT FEHLER : FRA.pdf"));
+    }
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Layover), QStringList({QStringLiteral("FRA.pdf")}));
+    EXPECT_EQ(Lies(e.inst.ordner.Layover + QStringLiteral("/FRA.pdf")), "alt");
+}
+
 class TransferEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -247,13 +487,23 @@ TEST_F(TransferEndToEndTest, ChangedFilesArriveAndAreUnpacked)
     int layoverChecks = 0;
     s.OnStatus = [&](int z) { zustaende << z; };
     s.LayoverCheck = [&] { ++layoverChecks; };
+    // The syncs on the receiving side, by folder ("Data/tmp" a temporary file there).
+    QStringList syncs;
+    SetDiskSyncHook([&](const QString& aPfad) {
+        const QString pfad = QDir(e.inst.dir.path()).relativeFilePath(aPfad);
+        syncs << (pfad.contains(QStringLiteral(".tarv-import-"))
+                      ? pfad.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/tmp")
+                      : pfad);
+    });
     s.Uebertrage();
+    SetDiskSyncHook({});
 
     EXPECT_EQ(zustaende, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(TTransferSender::StatusText(s.Status()), QStringLiteral("Synchronisation beendet"));
     EXPECT_EQ(layoverChecks, 1);
+    // The receiver shows its data folder empty, so every data file goes.
     EXPECT_EQ(s.Daten(), QStringList({QStringLiteral("a.b"), QStringLiteral("a.b.d"), QStringLiteral("a.c"),
-                                      QStringLiteral("tarvpers.db")}));
+                                      QStringLiteral("tarvpers.db"), QStringLiteral("x.y")}));
     EXPECT_EQ(s.Layover(), QStringList({QStringLiteral("FRA_2024.pdf")}));
     EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/a.b")), "neu");
     EXPECT_EQ(Lies(e.inst.ordner.Layover + QStringLiteral("/FRA_2024.pdf")), "%PDF layover");
@@ -261,6 +511,10 @@ TEST_F(TransferEndToEndTest, ChangedFilesArriveAndAreUnpacked)
     EXPECT_EQ(e.status.filter(QStringLiteral("Import")),
               QStringList({QStringLiteral("Import Daten"), QStringLiteral("Import Layover")}));
     EXPECT_EQ(e.status.last(), QStringLiteral("Übertragung beendet"));
+    // Each unpacked file was put on the disk before its rename, each folder after.
+    const QString tmp = QStringLiteral("Data/tmp");
+    EXPECT_EQ(syncs, QStringList({tmp, tmp, tmp, tmp, tmp, QStringLiteral("Data"), QStringLiteral("Layover/tmp"),
+                                  QStringLiteral("Layover")}));
     // Nothing but the folders' files was written on the receiving side.
     for (const QString& f : AlleDateien(e.inst.dir.path()))
         EXPECT_FALSE(f.contains(QStringLiteral(".tarv-"))) << f.toStdString();

@@ -10,11 +10,14 @@
 #include "FormSender.h"
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
+#include "TransferClient.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTcpServer>
 
 using namespace tarv::transfer;
@@ -86,6 +89,43 @@ TEST_F(FormEmpfaengerTest, ServesWhileActiveAndTakesOverOnlyTheProfile)
     EXPECT_TRUE(f.Server().Laeuft());
     f.FormDeactivate();
     EXPECT_TRUE(DataPriv->Connected());
+}
+
+// While it listens the window shows where, with a warning; a refused log-in
+// goes to the error list; once "IMPORT Ende" is answered it no longer listens.
+TEST_F(FormEmpfaengerTest, ShowsWhereItListensTheRefusalsAndStopsListeningAfterTheEnd)
+{
+    TFormEmpfaenger f(nullptr, OhnePort21);
+    f.Server().SetAnmeldeVerzoegerung(0);
+    Waehle127(f);
+    f.FormActivate();
+    ASSERT_TRUE(f.Server().Laeuft());
+    const quint16 port = f.Server().Port();
+    EXPECT_EQ(f.Adresse(), QStringLiteral("127.0.0.1:") + QString::number(port));
+    EXPECT_TRUE(f.HinweisSichtbar());
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Hinweis"))->text(),
+              QStringLiteral("Empfänger aktiv – nur im eigenen Netz verwenden"));
+
+    TTransferClient c;
+    c.SetTimeout(5000);
+    c.Verbinde(QStringLiteral("127.0.0.1"), port);
+    EXPECT_EQ(c.Befehl(QStringLiteral("PASS falsch")).Code, 530);
+    EXPECT_EQ(f.Fehler(), QStringList({QStringLiteral("Anmeldung abgewiesen von 127.0.0.1")}));
+    c.Befehl(QStringLiteral("USER tarvolin"));
+    EXPECT_EQ(c.Befehl(QStringLiteral("PASS Pemzo")).Code, 230);
+    c.Import(QStringLiteral("Ende"));
+
+    EXPECT_FALSE(f.Server().Laeuft());
+    EXPECT_FALSE(f.HinweisSichtbar());
+    EXPECT_TRUE(f.Adresse().isEmpty());
+    EXPECT_EQ(f.StatusLinks(), QStringLiteral("Übertragung beendet"));
+    EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("btnStart"))->text(), QStringLiteral("Start"));
+    TTransferClient zweiter;
+    zweiter.SetTimeout(5000);
+    EXPECT_THROW(zweiter.Verbinde(QStringLiteral("127.0.0.1"), port), ETransferError);
+    // The sender's own connection still gets its replies.
+    EXPECT_EQ(c.Befehl(QStringLiteral("NOOP")).Code, 200);
+    f.FormDeactivate();
 }
 
 TEST_F(FormEmpfaengerTest, AFailedBindingIsShown)
