@@ -574,8 +574,9 @@ TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
     outlook.SetParameter(p);
     outlook.Connect();
     outlook.Loeschen();
-    EXPECT_EQ(Anfragen("DELETE").size(), 2);
-    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 2"))) << log.join(QLatin1Char('\n')).toStdString();
+    // The flight (gone already), the OFF and the sick day.
+    EXPECT_EQ(Anfragen("DELETE").size(), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 3"))) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 // No browser that opens, or no client id: the sign-in ends at once with its
