@@ -340,7 +340,7 @@ void InstallWindows()
         WindowServices().Sender = nullptr;
     });
     WindowServices().Export = [] { ShowExportForm(Mainform); };
-    KalenderBrowserHook() = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+    KalenderBrowserHook() = [](const QUrl& aUrl) { return QDesktopServices::openUrl(aUrl); };
     Install("TWindowServices::Export", [] {
         FreeExportForm();
         KalenderBrowserHook() = nullptr;

@@ -87,7 +87,7 @@ TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
     // dialog's Excel button then made the workbook the stored type).
     EXPECT_EQ(Mainform->Button(QStringLiteral("ExportButton"))->text(), QStringLiteral("Export\nICAL"));
 
-    const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv 0601-0630.ics"));
+    const QString datei = QDir(Settings::Path::ICAL).filePath(QStringLiteral("tarv 2024-06-01 - 2024-06-30.ics"));
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), QStringLiteral("Connecting..."));
     EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + datei) << log.last().toStdString();
@@ -101,7 +101,7 @@ TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
 
     // The workbook lists the rotation's legs.
     EXPECT_EQ(Settings::Export::Typ, 3);
-    const QString mappe = QDir(Settings::Path::Text).filePath(QStringLiteral("tarv 0601-0630.xlsx"));
+    const QString mappe = QDir(Settings::Path::Text).filePath(QStringLiteral("tarv 2024-06-01 - 2024-06-30.xlsx"));
     ASSERT_FALSE(excelLog.isEmpty());
     EXPECT_EQ(excelLog.last(), QStringLiteral("Datei erzeugt: ") + mappe);
     QStringList fluege;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <utility>
 
 namespace Settings {
 
@@ -134,6 +135,25 @@ QString AbsoluteFolder(const QString& value)
     if (slash && !abs.endsWith(QLatin1Char('/')))
         abs += QLatin1Char('/');
     return abs;
+}
+
+// The other way for the file: a folder inside the data root as a name relative
+// to it ("./export/"), so that a copied or moved data root keeps its folders;
+// any other folder as it is.
+QString RelativeFolder(const QString& value)
+{
+    if (value.isEmpty() || QDir::isRelativePath(value))
+        return value;
+    const QString root = QDir::cleanPath(ProgFolder());
+    const QString abs = QDir::cleanPath(value);
+    if (abs != root && !abs.startsWith(root + QLatin1Char('/')))
+        return value;
+    QString rel = QStringLiteral("./") + QDir(root).relativeFilePath(abs);
+    if (rel == QLatin1String("./."))
+        rel = QStringLiteral("./");
+    else if (value.endsWith(QLatin1Char('/')))
+        rel += QLatin1Char('/');
+    return rel;
 }
 
 QString NormalFolder(const QString& path)
@@ -529,7 +549,7 @@ void ReadSettings(TIniFile& ini)
     Path::ICAL = AbsoluteFolder(ini.ReadString(S("Path"), S("ICAL"), exportDir));
     Path::IPhone = AbsoluteFolder(ini.ReadString(S("Path"), S("IPhone"), exportDir));
     Path::Excel = AbsoluteFolder(ini.ReadString(S("Path"), S("Excel"), exportDir));
-    Path::Text = ini.ReadString(S("Path"), S("Text"), QString()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Path::Text = AbsoluteFolder(ini.ReadString(S("Path"), S("Text"), QString()));
 
     TipOfTheDay::OnStart = ini.ReadBool(S("TipOfTheDay"), S("OnStart"), true);
     TipOfTheDay::NextTipp = ini.ReadInteger(S("TipOfTheDay"), S("NextTipp"), 0);
@@ -605,8 +625,9 @@ void SaveSettings()
     ini.WriteInteger(S("Export"), S("Typ"), Export::Typ);
     WriteTexts(ini, "Export", EXPORT_TEXT_KEYS);
 
-    WriteTexts(ini, "Path",
-               {{"ICAL", &Path::ICAL}, {"IPhone", &Path::IPhone}, {"Excel", &Path::Excel}, {"Text", &Path::Text}});
+    for (const auto& [key, folder] : {std::pair{"ICAL", &Path::ICAL}, std::pair{"IPhone", &Path::IPhone},
+                                      std::pair{"Excel", &Path::Excel}, std::pair{"Text", &Path::Text}})
+        ini.WriteString(S("Path"), S(key), RelativeFolder(*folder));
     ini.WriteBool(S("TipOfTheDay"), S("OnStart"), TipOfTheDay::OnStart);
     ini.WriteInteger(S("TipOfTheDay"), S("NextTipp"), TipOfTheDay::NextTipp);
     ini.UpdateFile();

@@ -89,6 +89,8 @@ public:
     virtual void SaveIt(TExportItem& aItem) = 0;
     virtual void Save() {}
     virtual void Disconnect();
+    // The file the run writes (after SetParameter); empty for a calendar target.
+    virtual QString ZielDatei() const { return {}; }
 
     void Info(const QString& aText) const;
     void ExportBriefing(TExportItem& aItem);

@@ -26,6 +26,12 @@ TDateTime Tageszeit(TDateTime t)
     return t - DateOf(t);
 }
 
+// "hh:mm" as a fraction of the day.
+TDateTime ZeitAusText(const QString& aText)
+{
+    return aText.left(2).toInt() / 24.0 + aText.mid(3, 2).toInt() / 1440.0;
+}
+
 // Whole years between two days: the elapsed time over the average year, truncated.
 int Jahre(TDateTime aVon, TDateTime aBis)
 {
@@ -49,6 +55,12 @@ public:
         format_set_num_format(FZeit, "hh:mm");
         FDauer = workbook_add_format(FBuch);
         format_set_num_format(FDauer, "[h]:mm");
+        // Durations with their label in the cell's format, so that they stay
+        // numbers and a rest of two days reads "RZ 50:00".
+        FFDZ = workbook_add_format(FBuch);
+        format_set_num_format(FFDZ, "\"FDZ \"[h]:mm");
+        FRZ = workbook_add_format(FBuch);
+        format_set_num_format(FRZ, "\"RZ \"[h]:mm");
         FKopf = workbook_add_format(FBuch);
         format_set_bold(FKopf);
     }
@@ -95,6 +107,7 @@ public:
         Pruefe(e);
     }
     lxw_format *FDatum = nullptr, *FZeit = nullptr, *FDauer = nullptr, *FKopf = nullptr;
+    lxw_format *FFDZ = nullptr, *FRZ = nullptr;
 
 private:
     void Pruefe(lxw_error e)
@@ -129,7 +142,9 @@ void Tabelle(TMappe& m, const TExcelTabellen& t)
         m.Text(b, z, 0, s.ID);
         m.Zahl(b, z, 1, s.Tag, m.FDatum);
         m.Text(b, z, 2, s.BriefPickup);
-        m.Text(b, z, 3, s.Briefing);
+        // A time of day like FDZ beside it; an empty briefing leaves the cell empty.
+        if (!s.Briefing.isEmpty())
+            m.Zahl(b, z, 3, ZeitAusText(s.Briefing), m.FZeit);
         m.Zahl(b, z, 4, s.FDZ, m.FDauer);
         m.Zahl(b, z, 5, s.RZ, m.FDauer);
         m.Zahl(b, z, 6, s.Legs);
@@ -203,8 +218,8 @@ void Smartphone(TMappe& m, const TExcelTabellen& t)
                 continue;
             m.Zahl(b, z, 0, s.Tag, m.FDatum);
             m.Text(b, z, 1, s.BriefPickup + (s.Briefing.isEmpty() ? QString() : QLatin1Char(' ') + s.Briefing));
-            m.Text(b, z, 2, QStringLiteral("FDZ ") + FormatDateTime(QStringLiteral("hh:nn"), s.FDZ));
-            m.Text(b, z, 3, QStringLiteral("RZ ") + FormatDateTime(QStringLiteral("hh:nn"), s.RZ));
+            m.Zahl(b, z, 2, s.FDZ, m.FFDZ);
+            m.Zahl(b, z, 3, s.RZ, m.FRZ);
             ++z;
             for (const TExcelFlug2& f : t.Flug2) {
                 if (f.ID != s.ID || f.Tag != s.Tag)

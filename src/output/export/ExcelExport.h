@@ -90,7 +90,7 @@ public:
     // The output folder (setting Text of section Path; empty: "export" in the
     // data root, which then becomes the setting) and the file.
     static QString Ordner();
-    QString ZielDatei() const;
+    QString ZielDatei() const override;
     // Writes the tables as a workbook in the chosen layout; EInOutError with the
     // cause on failure, the old file stays.
     static void Schreiben(const TExcelTabellen& aTab, const QString& aDatei, bool aSmartphone);

@@ -16,6 +16,8 @@
 #include "OutlookExport.h"
 #include "Seams.h"
 
+#include <QFileInfo>
+
 TExportViewModel::TExportViewModel(QObject* parent) : TViewModelBase(parent)
 {
     Reset();
@@ -161,17 +163,24 @@ void TExportViewModel::ExportNow(const TUmlaufList& aListe)
     }
 }
 
-void TExportViewModel::ExportCal(TExportParam aParam)
+bool TExportViewModel::ExportCal(TExportParam aParam)
 {
     FExportInterface = CreateExportInterface();
     if (!FExportInterface)
-        return;
+        return true;
     const int typ = Settings::Export::Typ;
     const std::unique_ptr<TUmlaufList> liste =
         TEinsatzplan::AlleEinsaetzeVonBis(DateOf(FVondate), DateOf(FBisdate) + 1);
     FExportInterface->SetOnInfo(FDoOnInfo);
     ErweitereZeitraum(aParam, *liste);
     FExportInterface->SetParameter(aParam);
+    const QString datei = FExportInterface->ZielDatei();
+    if (!datei.isEmpty() && QFileInfo::exists(datei) &&
+        !tarv::UserDialogs().Ask(QStringLiteral("Die Datei %1 gibt es schon.\nSoll sie ersetzt werden?").arg(datei),
+                                 QStringLiteral("Export nach..."))) {
+        Info(QStringLiteral("Nicht exportiert: die Datei %1 bleibt, wie sie war.").arg(datei));
+        return false;
+    }
     Info(QStringLiteral("Connecting..."));
     FExportInterface->Connect();
     Info(QStringLiteral("Lösche alte Einträge..."));
@@ -192,6 +201,7 @@ void TExportViewModel::ExportCal(TExportParam aParam)
     }
     Info(QStringLiteral("Disconnect..."));
     FExportInterface->Disconnect();
+    return true;
 }
 
 QString TExportViewModel::SelectFromList(const QStringList& aListe, const QString& aAktuell)

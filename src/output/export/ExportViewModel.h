@@ -40,7 +40,9 @@ public:
     void SetexpBisdate(TDateTime aWert);
 
     // One run into the target of Typ; a type without target does nothing.
-    void ExportCal(TExportParam aParam);
+    // A file target whose file is there already asks before it replaces it;
+    // false when the user keeps the old file (nothing is written then).
+    bool ExportCal(TExportParam aParam);
     // Hands the selected rotations and the birthdays of the period to the target.
     void ExportNow(const TUmlaufList& aListe);
     void GetCrews();

@@ -124,8 +124,11 @@ void TGoogleExport::Connect()
 
 void TGoogleExport::Entferne(const TGoogleEreignis& e)
 {
-    FZugang.Anfrage("DELETE", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events"), e.ID}));
-    Info(e.Start + QLatin1Char(' ') + e.Summary + QStringLiteral(" gelöscht."));
+    // An event deleted meanwhile (by the user, or a run before that ended early) counts as deleted.
+    const bool jetzt =
+        FZugang.Loesche(FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events"), e.ID}));
+    Info(e.Start + QLatin1Char(' ') + e.Summary +
+         (jetzt ? QStringLiteral(" gelöscht.") : QStringLiteral(" gelöscht (war schon entfernt).")));
 }
 
 void TGoogleExport::Loeschen()

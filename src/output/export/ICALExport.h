@@ -25,7 +25,7 @@ public:
     void Disconnect() override;
 
     // The file the run writes: the ICAL folder and the file name of the run.
-    QString ZielDatei() const;
+    QString ZielDatei() const override;
 
     // Body and subject text of a calendar value: "," ";" "\" escaped, each line
     // end (CR LF, a lone CR or a lone LF) as "\n".

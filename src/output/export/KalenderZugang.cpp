@@ -53,6 +53,7 @@ TKalenderDienst GoogleDienst()
     namespace K = Settings::Kalender;
     TKalenderDienst d;
     d.Name = QStringLiteral("Google");
+    d.ClientIDSchluessel = QStringLiteral("GoogleClientID");
     d.Anmeldung.AuthorizationEndpoint = K::GoogleAuthUrl;
     d.Anmeldung.AccessTokenEndpoint = K::GoogleTokenUrl;
     d.Anmeldung.Scope = QStringLiteral("https://www.googleapis.com/auth/calendar");
@@ -75,6 +76,7 @@ TKalenderDienst GraphDienst()
     namespace K = Settings::Kalender;
     TKalenderDienst d;
     d.Name = QStringLiteral("Outlook");
+    d.ClientIDSchluessel = QStringLiteral("GraphClientID");
     d.Anmeldung.AuthorizationEndpoint = K::GraphAuthUrl;
     d.Anmeldung.AccessTokenEndpoint = K::GraphTokenUrl;
     d.Anmeldung.Scope = QStringLiteral("offline_access Calendars.ReadWrite");
@@ -94,9 +96,9 @@ QString KalenderTokenDatei()
     return QDir(tarv::DataRoot()).filePath(QStringLiteral("KalenderTokens.ini"));
 }
 
-std::function<void(const QUrl&)>& KalenderBrowserHook()
+std::function<bool(const QUrl&)>& KalenderBrowserHook()
 {
-    static std::function<void(const QUrl&)> hook;
+    static std::function<bool(const QUrl&)> hook;
     return hook;
 }
 
@@ -244,6 +246,11 @@ void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
 {
     if (!KalenderBrowserHook())
         throw EKalenderFehler(QStringLiteral("%1: die Anmeldung braucht einen Browser.").arg(FDienst.Name));
+    // Without a client id the service refuses the sign-in page; nobody would come back.
+    if (FDienst.Anmeldung.ClientID.trimmed().isEmpty())
+        throw EKalenderFehler(QStringLiteral("%1: in Umlauf.ini ist unter [Kalender] keine Client-ID (%2) "
+                                             "eingetragen; ohne sie ist keine Anmeldung möglich.")
+                                  .arg(FDienst.Name, FDienst.ClientIDSchluessel));
     TOAuth2AuthenticatorLH auth(FDienst.Anmeldung);
     QUrl url = auth.BuildAuthURI();
     auth.SetupServer();
@@ -255,9 +262,12 @@ void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
             q += '&' + p.toUtf8();
         url.setQuery(QString::fromUtf8(q), QUrl::StrictMode);
     }
+    if (!KalenderBrowserHook()(url))
+        throw EKalenderFehler(QStringLiteral("%1: für die Anmeldung ließ sich kein Browser öffnen. Bitte einen "
+                                             "Standard-Browser einrichten und erneut versuchen.")
+                                  .arg(FDienst.Name));
     if (aInfo)
         aInfo(QStringLiteral("Anmeldung im Browser..."));
-    KalenderBrowserHook()(url);
     if (!auth.WarteAufRedirect(FFrist))
         throw EKalenderFehler(
             QStringLiteral("%1: die Anmeldung ist fehlgeschlagen. %2").arg(FDienst.Name, auth.Fehler()));
@@ -283,6 +293,20 @@ void TKalenderZugang::Anmelden(const TInform& aInfo)
 
 QJsonObject TKalenderZugang::Anfrage(const QByteArray& aMethode, const QUrl& aUrl, const QJsonObject& aBody)
 {
+    int status = 0;
+    return Ausfuehren(aMethode, aUrl, aBody, false, status);
+}
+
+bool TKalenderZugang::Loesche(const QUrl& aUrl)
+{
+    int status = 0;
+    Ausfuehren("DELETE", aUrl, {}, true, status);
+    return status != 404 && status != 410;
+}
+
+QJsonObject TKalenderZugang::Ausfuehren(const QByteArray& aMethode, const QUrl& aUrl, const QJsonObject& aBody,
+                                        bool aWegIstGut, int& aStatus)
+{
     const QByteArray body = aBody.isEmpty() ? QByteArray() : QJsonDocument(aBody).toJson(QJsonDocument::Compact);
     const QByteArray typ = aBody.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json");
     QByteArray antwort;
@@ -295,8 +319,11 @@ QJsonObject TKalenderZugang::Anfrage(const QByteArray& aMethode, const QUrl& aUr
                                       .arg(FDienst.Name, fehler));
         status = Senden(aMethode, aUrl, body, typ, true, antwort, netz);
     }
+    aStatus = status;
     if (status == 0)
         throw EKalenderFehler(QStringLiteral("%1: keine Verbindung (%2)").arg(FDienst.Name, netz));
+    if (aWegIstGut && (status == 404 || status == 410))
+        return {};
     if (status < 200 || status > 299)
         // One pass: an address may hold "%2F", which a later arg() would take for its own.
         throw EKalenderFehler(QStringLiteral("%1: %2 %3 fehlgeschlagen, HTTP %4 %5")

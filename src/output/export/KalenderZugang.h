@@ -26,7 +26,8 @@ public:
 
 // One calendar service: how to sign in and where its interface is.
 struct TKalenderDienst {
-    QString Name;  // "Google", "Outlook": the messages and the keys of the token file
+    QString Name;                // "Google", "Outlook": the messages and the keys of the token file
+    QString ClientIDSchluessel;  // the key of the client id in [Kalender], for the messages
     TOAuth2AuthenticatorLH::TKonfig Anmeldung;
     QStringList ExtraAuthParameter;  // "name=value", appended to the sign-in address
     QString ApiUrl;
@@ -39,9 +40,9 @@ TKalenderDienst GraphDienst();
 // The token file: "KalenderTokens.ini" in the data root, section Tokens.
 QString KalenderTokenDatei();
 
-// Opens the sign-in page in the system browser. The running program installs
-// it; tests play the browser.
-std::function<void(const QUrl&)>& KalenderBrowserHook();
+// Opens the sign-in page in the system browser; false when no browser could be
+// opened. The running program installs it; tests play the browser.
+std::function<bool(const QUrl&)>& KalenderBrowserHook();
 
 class TKalenderZugang {
 public:
@@ -53,7 +54,8 @@ public:
     const TKalenderDienst& Dienst() const { return FDienst; }
     // A working access token: the stored one while it is valid, else one from the
     // refresh token, else the sign-in in the browser. EKalenderFehler when none
-    // is had.
+    // is had; at once, without waiting, when no client id is set or no browser
+    // opens.
     void Anmelden(const TInform& aInfo);
     const QString& AccessToken() const { return FAccess; }
     const QString& RefreshToken() const { return FRefresh; }
@@ -67,6 +69,9 @@ public:
     // answer of 401 refreshes the token once and repeats the request. Any other
     // failure raises EKalenderFehler with the status and the service's text.
     QJsonObject Anfrage(const QByteArray& aMethode, const QUrl& aUrl, const QJsonObject& aBody = {});
+    // A DELETE as Anfrage does it; an entry the service does not have any more
+    // (404, 410) is gone as asked: false then, true when it was deleted now.
+    bool Loesche(const QUrl& aUrl);
 
     void LadeTokens();
     void SpeichereTokens() const;
@@ -76,6 +81,10 @@ private:
     bool TokenAnfrage(const QByteArray& aForm, QString& aFehler);
     bool Erneuern(QString& aFehler);
     void BrowserAnmeldung(const TInform& aInfo);
+    // The request of Anfrage; with aWegIstGut an answer 404 or 410 is no
+    // failure. aStatus gets the final status.
+    QJsonObject Ausfuehren(const QByteArray& aMethode, const QUrl& aUrl, const QJsonObject& aBody, bool aWegIstGut,
+                           int& aStatus);
     int Senden(const QByteArray& aMethode, const QUrl& aUrl, const QByteArray& aBody, const QByteArray& aTyp,
                bool aMitToken, QByteArray& aAntwort, QString& aNetzFehler);
     QString Schluessel(const char* aName) const;

@@ -255,7 +255,8 @@ void TOutlookExport::Loeschen()
             continue;
         QStringList p = KalenderPfad();
         p << QStringLiteral("events") << t.ID;
-        FZugang.Anfrage("DELETE", FZugang.Adresse(p));
+        // An appointment deleted meanwhile counts as deleted.
+        FZugang.Loesche(FZugang.Adresse(p));
         ++d;
     }
     Info(QStringLiteral("Gelöscht: ") + QString::number(d));

@@ -180,16 +180,20 @@ QString TZeitraum::BisText() const
 
 QString TZeitraum::CreateFilename() const
 {
+    // Every name carries its year, so that the same month of another year gets
+    // a file of its own.
     switch (FModus) {
         case TZeitraumModus::Jahr:
             return QStringLiteral("tarv Y%1.ics").arg(YearOf(FVondate), 4, 10, QLatin1Char('0'));
         case TZeitraumModus::Quartal:
-            return QStringLiteral("tarv Q") + Two(MonthOf(FBisdate) / 3) + QStringLiteral(".ics");
+            return QStringLiteral("tarv %1 Q").arg(YearOf(FBisdate), 4, 10, QLatin1Char('0')) +
+                   Two(MonthOf(FBisdate) / 3) + QStringLiteral(".ics");
         case TZeitraumModus::Monat:
-            return QStringLiteral("tarv M") + Two(MonthOf(FVondate)) + QStringLiteral(".ics");
+            return QStringLiteral("tarv %1 M").arg(YearOf(FVondate), 4, 10, QLatin1Char('0')) + Two(MonthOf(FVondate)) +
+                   QStringLiteral(".ics");
         case TZeitraumModus::Frei:
             break;
     }
-    return QStringLiteral("tarv ") + Two(MonthOf(FVondate)) + Two(DayOf(FVondate)) + QLatin1Char('-') +
-           Two(MonthOf(FBisdate)) + Two(DayOf(FBisdate)) + QStringLiteral(".ics");
+    return QStringLiteral("tarv ") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), FVondate) + QStringLiteral(" - ") +
+           FormatDateTime(QStringLiteral("yyyy-mm-dd"), FBisdate) + QStringLiteral(".ics");
 }

@@ -51,8 +51,9 @@ public:
     // The from-date is shown (not in month and year mode).
     bool VonSichtbar() const { return FModus != TZeitraumModus::Monat && FModus != TZeitraumModus::Jahr; }
 
-    // The name of the iCalendar file for the period: "tarv Y2019.ics",
-    // "tarv Q03.ics", "tarv M06.ics", "tarv 0305-0417.ics".
+    // The name of the iCalendar file for the period, always with its year:
+    // "tarv Y2019.ics", "tarv 2019 Q03.ics", "tarv 2019 M06.ics",
+    // "tarv 2019-03-05 - 2019-04-17.ics".
     QString CreateFilename() const;
 
 signals:

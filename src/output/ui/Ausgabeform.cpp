@@ -41,6 +41,12 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     FLandCombo = new QComboBox(this);
     FLandCombo->setObjectName(QStringLiteral("LandCombo"));
     FLandCombo->setMaxVisibleItems(20);
+    // Only the countries with an exchange rate are listed; without any, only Europe.
+    FLandHinweis = new QLabel(QStringLiteral("Weitere Währungen kommen mit „Extras → Wechselkurse“ oder mit dem "
+                                             "Einlesen einer Wechselkurs-Arbeitsmappe („Manuell → WUK einlesen“)."),
+                              this);
+    FLandHinweis->setObjectName(QStringLiteral("LandHinweis"));
+    FLandHinweis->setWordWrap(true);
     FEditBetrag = new QLineEdit(this);
     FEditBetrag->setObjectName(QStringLiteral("EditBetrag"));
     FEditEuro = new QLineEdit(this);
@@ -60,6 +66,7 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     form->addRow(QStringLiteral("Datum"), FDatum);
     form->addRow(QStringLiteral("Text"), FTextCombo);
     form->addRow(QStringLiteral("Land"), FLandCombo);
+    form->addRow(QString(), FLandHinweis);
     form->addRow(QStringLiteral("Betrag"), betragRow);
     form->addRow(QStringLiteral("In Euro"), FEditEuro);
     form->addRow(QString(), FKurslabel);

@@ -25,6 +25,8 @@ public:
     QLineEdit* EditBetrag() const { return FEditBetrag; }
     QLineEdit* EditEuro() const { return FEditEuro; }
     QLabel* Kurslabel() const { return FKurslabel; }
+    // The line under the country list: where further currencies come from.
+    QLabel* LandHinweis() const { return FLandHinweis; }
 
 private:
     void LandComboChange();
@@ -41,4 +43,5 @@ private:
     QLineEdit* FEditEuro;
     QLabel* FWaehrunglabel;
     QLabel* FKurslabel;
+    QLabel* FLandHinweis;
 };

@@ -36,7 +36,7 @@ using namespace tarv::globus;
 
 namespace {
 
-// The route colours the window starts with ("Money Green" and "Sky Blue"; stored
+// The route colours the window starts with ("Mintgrün" and "Himmelblau"; stored
 // as blue, green, red bytes where they come from: $C0DCC0 and $F0CAA6).
 const QColor kKurzFarbe(0xC0, 0xDC, 0xC0);
 const QColor kLangFarbe(0xA6, 0xCA, 0xF0);
@@ -57,8 +57,8 @@ QByteArray DateiInhalt(const QString& aPfad)
 QComboBox* FarbAuswahl(QWidget* parent, const QColor& aStart)
 {
     auto* box = new QComboBox(parent);
-    const QList<QPair<QString, QColor>> farben{{QStringLiteral("Money Green"), kKurzFarbe},
-                                               {QStringLiteral("Sky Blue"), kLangFarbe},
+    const QList<QPair<QString, QColor>> farben{{QStringLiteral("Mintgrün"), kKurzFarbe},
+                                               {QStringLiteral("Himmelblau"), kLangFarbe},
                                                {QStringLiteral("Weiß"), Qt::white},
                                                {QStringLiteral("Gelb"), Qt::yellow},
                                                {QStringLiteral("Orange"), QColor(255, 160, 0)},

@@ -25,10 +25,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -107,9 +109,10 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     seiten->addTab(BaueOptionen(), QStringLiteral("Optionen"));
     seiten->addTab(BaueVerzeichnisse(), QStringLiteral("Verzeichnisse"));
     seiten->setVisible(false);
-    connect(einstellKnopf, &QToolButton::toggled, this, [seiten, einstellKnopf](bool an) {
+    connect(einstellKnopf, &QToolButton::toggled, this, [this, seiten, einstellKnopf](bool an) {
         seiten->setVisible(an);
         einstellKnopf->setArrowType(an ? Qt::DownArrow : Qt::RightArrow);
+        ImBildschirmHalten();
     });
 
     // Log, hidden until the first run.
@@ -119,13 +122,18 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     dl->setContentsMargins(0, 0, 0, 0);
     FInfo = new QLabel(QStringLiteral("Information"), FDetail);
     FInfo->setObjectName(QStringLiteral("InfoLabel"));
+    // One line whatever the text: a long line is cut at the dialog's edge, it
+    // does not widen the dialog.
+    FInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     FProgress = new QProgressBar(FDetail);
     FProgress->setObjectName(QStringLiteral("sProgress"));
     FProgress->setVisible(false);
     FLog = new QPlainTextEdit(FDetail);
     FLog->setObjectName(QStringLiteral("DetailMemo"));
     FLog->setReadOnly(true);
-    FLog->setMinimumHeight(200);
+    // The log takes the room the screen leaves and scrolls; it never pushes the
+    // buttons off the screen.
+    FLog->setMinimumHeight(80);
     // Nothing to undo in a read-only log; its thousands of lines keep no undo steps.
     FLog->setUndoRedoEnabled(false);
     FPendingTimer = new QTimer(this);
@@ -138,10 +146,10 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     FDetail->setVisible(false);
 
     auto* unten = new QHBoxLayout();
-    auto* howto = new QPushButton(QStringLiteral("How to export"), this);
+    auto* howto = new QPushButton(QStringLiteral("Anleitung zum Export"), this);
     howto->setObjectName(QStringLiteral("HowToButton"));
     connect(howto, &QPushButton::clicked, this,
-            [] { ShowInfoFile(QStringLiteral("infoexport.rtf"), QStringLiteral("How to export...")); });
+            [] { ShowInfoFile(QStringLiteral("infoexport.rtf"), QStringLiteral("Anleitung zum Export")); });
     FExport = new QPushButton(QStringLiteral("Export Starten"), this);
     FExport->setObjectName(QStringLiteral("ExportButton"));
     FExport->setDefault(true);
@@ -440,7 +448,7 @@ void TExportForm::OrdnerWaehlen(QLineEdit* aEdit)
 
 void TExportForm::KalenderWaehlen(bool aGoogle)
 {
-    FDetail->setVisible(true);
+    ZeigeDetails();
     try {
         if (aGoogle)
             ViewModel()->SelectGoogleCal();
@@ -477,7 +485,9 @@ void TExportForm::ShowPendingLines()
     // One block per line, as if appended one by one (the paragraph separator
     // does not merge with a carriage return ending a line, a line feed would).
     FLog->appendPlainText(FPending.join(QChar(QChar::ParagraphSeparator)));
-    FInfo->setText(FPending.constLast().left(120));
+    QString zeile = FPending.constLast().left(120);
+    zeile.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    FInfo->setText(zeile);
     FPending.clear();
 }
 
@@ -487,9 +497,38 @@ QPlainTextEdit* TExportForm::Log()
     return FLog;
 }
 
+void TExportForm::ZeigeDetails()
+{
+    if (FDetail->isVisible())
+        return;
+    FDetail->setVisible(true);
+    ImBildschirmHalten();
+}
+
+void TExportForm::ImBildschirmHalten()
+{
+    if (!isVisible())
+        return;
+    // The layout's wish first, then whatever is too much cut to the screen.
+    layout()->activate();
+    const QRect frei = screen()->availableGeometry();
+    const QRect rahmen = frameGeometry();
+    const int randB = rahmen.width() - width();
+    const int randH = rahmen.height() - height();
+    const int b = std::min(width(), frei.width() - randB);
+    const int h = std::min(height(), frei.height() - randH);
+    if (b != width() || h != height())
+        resize(b, h);
+    QRect neu = frameGeometry();
+    neu.moveLeft(std::clamp(neu.left(), frei.left(), std::max(frei.left(), frei.right() + 1 - neu.width())));
+    neu.moveTop(std::clamp(neu.top(), frei.top(), std::max(frei.top(), frei.bottom() + 1 - neu.height())));
+    if (neu.topLeft() != frameGeometry().topLeft())
+        move(neu.topLeft());
+}
+
 bool TExportForm::ExportStarten()
 {
-    FDetail->setVisible(true);
+    ZeigeDetails();
     FExport->setEnabled(false);
     FPending.clear();
     FLog->clear();
@@ -501,7 +540,7 @@ bool TExportForm::ExportStarten()
     p.fname = FZeitraum->CreateFilename();
     bool ok = true;
     try {
-        ViewModel()->ExportCal(p);
+        ok = ViewModel()->ExportCal(p);
     } catch (const Exception& e) {
         ok = false;
         AddInfoLine(QStringLiteral("Export abgebrochen: ") + e.Message());

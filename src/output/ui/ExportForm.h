@@ -41,7 +41,8 @@ public:
     // Presses the button of the target number (Typ); "Nur Löschen" follows it.
     void SelectTargetButton(int aTyp);
     // The run of "Export Starten": failures are logged and shown with their cause.
-    // True when the run went through.
+    // True when the run went through (false also when the user kept an
+    // existing file instead of replacing it).
     bool ExportStarten();
 
 protected:
@@ -63,6 +64,10 @@ private:
     void OrdnerWaehlen(QLineEdit* aEdit);
     void KalenderWaehlen(bool aGoogle);
     void AddInfoLine(const QString& aText);
+    // Shows the log below the settings, the dialog kept within the screen.
+    void ZeigeDetails();
+    // Cuts the dialog to the screen's free area and moves it inside.
+    void ImBildschirmHalten();
     // Appends the lines gathered since the last time to the log in one piece.
     void ShowPendingLines();
 

@@ -60,7 +60,7 @@ TZeitraumframe::TZeitraumframe(QWidget* parent) : QFrame(parent)
     row->addStretch(1);
     FStart = new QPushButton(QStringLiteral("Start"), this);
     FStart->setObjectName(QStringLiteral("Startbutton"));
-    FSchliess = new QPushButton(QStringLiteral("&Schliessen"), this);
+    FSchliess = new QPushButton(QStringLiteral("&Schließen"), this);
     FSchliess->setObjectName(QStringLiteral("SchliessButton"));
     row->addWidget(FStart);
     row->addWidget(FSchliess);

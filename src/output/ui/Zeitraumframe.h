@@ -1,7 +1,7 @@
 #pragma once
 // The period strip: from-date and to-date with their pick buttons, the mode
 // buttons "Monat", "Quartal", "Jahr" (none down: free range), "Start" and
-// "&Schliessen". The period lives in a TZeitraum.
+// "&Schließen". The period lives in a TZeitraum.
 
 #include "Zeitraum.h"
 

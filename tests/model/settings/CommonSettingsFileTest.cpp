@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(SettingsFileTest, ValueFormsAndRules)
     EXPECT_DOUBLE_EQ(Settings::Start::Flugstd, 1234.5);
     EXPECT_EQ(Settings::Start::Landungen, 17);
     EXPECT_EQ(Settings::Path::Excel, root.Path() + "/xls/");
-    EXPECT_EQ(Settings::Path::Text, QStringLiteral("./txt"));
+    EXPECT_EQ(Settings::Path::Text, root.Path() + "/txt");
     EXPECT_EQ(Settings::Flubu::col[0], 0);
     EXPECT_EQ(Settings::Flubu::col[18], 0);
 }
@@ -163,6 +164,40 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(Settings::Einstell::Skin, QStringLiteral("Dunkel"));
     EXPECT_EQ(Settings::Flubu::col[3], 0);
     EXPECT_EQ(ProfilListe.Count(), 1);
+}
+
+// A data root copied or moved elsewhere exports into its own folders, not into
+// those of the old place; a folder outside the root stays where it is.
+TEST_F(SettingsFileTest, ExportFoldersInsideTheDataRootMoveWithIt)
+{
+    LoadSettings();
+    QTemporaryDir draussen;
+    Settings::Path::ICAL = root.Path() + "/export/";
+    Settings::Path::Text = root.Path() + "/export/excel";
+    Settings::Path::Excel = draussen.path() + "/";
+    Settings::Path::IPhone = root.Path();
+    SaveSettings();
+    const QString text = IniText();
+    EXPECT_TRUE(text.contains("ICAL=./export/\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Text=./export/excel\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Excel=" + draussen.path() + "/\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("IPhone=./\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains(root.Path())) << text.toStdString();
+
+    QFile f(root.File("Umlauf.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray ini = f.readAll();
+    {
+        tarv::test::TempRoot kopie;
+        ASSERT_TRUE(InitDirectories());
+        kopie.Write("Umlauf.ini", ini);
+        LoadSettings();
+        EXPECT_EQ(Settings::Path::ICAL, kopie.Path() + "/export/");
+        EXPECT_EQ(Settings::Path::Text, kopie.Path() + "/export/excel");
+        EXPECT_EQ(Settings::Path::Excel, draussen.path() + "/");
+        EXPECT_EQ(Settings::Path::IPhone, kopie.Path() + "/");
+    }
+    ASSERT_TRUE(InitDirectories());
 }
 
 TEST_F(SettingsFileTest, ProfileSectionsCopiedIntoAnotherFile)

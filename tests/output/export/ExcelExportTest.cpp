@@ -232,7 +232,7 @@ TEST_F(ExcelExportTest, BothLayoutsReadBack)
     EXPECT_EQ(schicht[1].value(0).toString(), QStringLiteral("U1"));
     EXPECT_EQ(schicht[1].value(1).toDouble(), EncodeDate(2024, 6, 10));
     EXPECT_EQ(schicht[1].value(2).toString(), QStringLiteral("Briefing"));
-    EXPECT_EQ(schicht[1].value(3).toString(), QStringLiteral("06:15"));
+    EXPECT_NEAR(schicht[1].value(3).toDouble(), 6.25 / 24, 1e-9);
     EXPECT_EQ(schicht[2].value(2).toString(), QStringLiteral("Pickup"));
     const auto flug = tarv::test::ReadXlsxSheet(datei, 2);
     ASSERT_EQ(flug.size(), 4);
@@ -265,6 +265,59 @@ TEST_F(ExcelExportTest, BothLayoutsReadBack)
     // The crew stands under its own rotation.
     EXPECT_TRUE(u1 < u2 ? crewZeile > u1 && crewZeile < u2 : crewZeile > u1) << alles.toStdString();
     EXPECT_TRUE(alles.contains(QStringLiteral("LH401|JFK-FRA|20:00 - 03:30"))) << alles.toStdString();
+}
+
+// Durations are numbers of hours and minutes in both layouts, so a rest of more
+// than a day keeps its days; the briefing is a time of day like FDZ beside it.
+TEST(ExcelExportLayouts, DurationsAndTheBriefingAreTimesInBothLayouts)
+{
+    tarv::test::TempRoot root;
+    TExcelTabellen t;
+    t.Umlauf.append({EncodeDate(2024, 6, 10), QStringLiteral("U1"), EncodeDate(2024, 6, 13), 4, QStringLiteral("FRA")});
+    TExcelSchicht erste;
+    erste.ID = QStringLiteral("U1");
+    erste.Tag = EncodeDate(2024, 6, 10);
+    erste.BriefPickup = QStringLiteral("Briefing");
+    erste.Briefing = QStringLiteral("06:15");
+    erste.FDZ = 13.5 / 24;
+    erste.RZ = 50.0 / 24;
+    TExcelSchicht zweite = erste;
+    zweite.Tag = EncodeDate(2024, 6, 12);
+    zweite.BriefPickup = QStringLiteral("Pickup");
+    zweite.Briefing.clear();
+    zweite.RZ = 0;
+    t.Schicht = {erste, zweite};
+    const QString datei = root.File(QStringLiteral("tarv.xlsx"));
+
+    TExcelExport::Schreiben(t, datei, false);
+    const auto tabelle = tarv::test::ReadXlsxSheet(datei, 1);
+    const auto tabelleFormate = tarv::test::ReadXlsxSheetFormats(datei, 1);
+    ASSERT_EQ(tabelle.size(), 3);
+    ASSERT_EQ(tabelleFormate.size(), 3);
+    EXPECT_EQ(tabelle[1].value(3).typeId(), QMetaType::Double);
+    EXPECT_NEAR(tabelle[1].value(3).toDouble(), 6.25 / 24, 1e-9);
+    EXPECT_EQ(tabelleFormate[1].value(3), QStringLiteral("hh:mm"));
+    EXPECT_NEAR(tabelle[1].value(5).toDouble(), 50.0 / 24, 1e-9);
+    EXPECT_EQ(tabelleFormate[1].value(5), QStringLiteral("[h]:mm"));
+    EXPECT_FALSE(tabelle[2].value(3).isValid());  // a shift without briefing
+
+    TExcelExport::Schreiben(t, datei, true);
+    const auto handy = tarv::test::ReadXlsxSheet(datei, 0);
+    const auto handyFormate = tarv::test::ReadXlsxSheetFormats(datei, 0);
+    ASSERT_GE(handy.size(), 2);
+    ASSERT_GE(handyFormate.size(), 2);
+    struct Zelle {
+        int spalte;
+        double wert;
+        const char* format;
+    };
+    for (const Zelle& z : {Zelle{2, 13.5 / 24, "\"FDZ \"[h]:mm"}, Zelle{3, 50.0 / 24, "\"RZ \"[h]:mm"}}) {
+        SCOPED_TRACE(z.format);
+        EXPECT_EQ(handy[1].value(z.spalte).typeId(), QMetaType::Double)
+            << handy[1].value(z.spalte).toString().toStdString();
+        EXPECT_NEAR(handy[1].value(z.spalte).toDouble(), z.wert, 1e-9);
+        EXPECT_EQ(handyFormate[1].value(z.spalte), QString::fromLatin1(z.format));
+    }
 }
 
 TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenKeepsTheOldOne)

@@ -16,11 +16,15 @@
 #include "Zeitraumframe.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -243,6 +247,48 @@ TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEac
     EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
     // Gathered: a few appends in the whole run, not one per line.
     EXPECT_LT(aenderungen, zeilen.size() / 10);
+}
+
+// After a run with long and many-line log lines the dialog still fits the
+// screen with its buttons, the log scrolls; its texts are German, "Schließen"
+// spelled one way.
+TEST_F(ExportViewModelTest, TheDialogStaysOnTheScreenAfterARunAndSpeaksGerman)
+{
+    QStringList zeilen;
+    for (int i = 0; i < 400; ++i)
+        zeilen << QStringLiteral("Zeile %1 ").arg(i) + QString(200, QLatin1Char('x'));
+    QStringList geburtstage;
+    for (int i = 0; i < 40; ++i)
+        geburtstage << QStringLiteral("Person %1 (40)").arg(i);
+    zeilen << geburtstage.join(QLatin1Char('\r')) << geburtstage.join(QLatin1Char('\n'));
+    Settings::Export::Typ = 1;
+    TExportForm form(nullptr);
+    form.show();
+    form.findChild<QToolButton*>(QStringLiteral("sRollOutPanel1"))->click();
+    form.ViewModel()->SetZielMacher([&zeilen](int) { return std::make_unique<TFloodTarget>(zeilen); });
+    form.Zeitraum()->SetVondate(EncodeDate(2024, 8, 1));
+    form.Zeitraum()->SetBisdate(EncodeDate(2024, 8, 31));
+    ASSERT_TRUE(form.ExportStarten());
+    QApplication::processEvents();
+
+    const QRect frei = form.screen()->availableGeometry();
+    EXPECT_TRUE(frei.contains(form.frameGeometry())) << form.frameGeometry().height() << " of " << frei.height() << ", "
+                                                     << form.frameGeometry().width() << " of " << frei.width();
+    for (const char* name : {"ExportButton", "sButton1", "HowToButton"}) {
+        auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->isVisible()) << name;
+        EXPECT_TRUE(frei.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << name;
+    }
+    EXPECT_GT(form.Log()->verticalScrollBar()->maximum(), 0);
+
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
+        const QString text = b->text().remove(QLatin1Char('&'));
+        EXPECT_FALSE(text.startsWith(QStringLiteral("How to"))) << text.toStdString();
+        EXPECT_NE(text, QStringLiteral("Schliessen"));
+    }
+    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("HowToButton"))->text(),
+              QStringLiteral("Anleitung zum Export"));
 }
 
 TEST(ExportTypFilter, EachTypeFollowsItsGroup)

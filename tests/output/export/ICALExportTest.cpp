@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -165,8 +166,9 @@ TEST_F(ICALExportFileTest, TheDialogNamesTheFileAsItsPeriodStripDoes)
     zeitraum->SetVondate(EncodeDate(2024, 1, 1));
     ASSERT_TRUE(form.ExportStarten()) << form.Log()->toPlainText().toStdString();
     const QDir export_(Settings::Path::ICAL);
-    EXPECT_EQ(export_.entryList(QDir::Files), QStringList{QStringLiteral("tarv 0101-1231.ics")});
-    EXPECT_TRUE(form.Log()->toPlainText().contains(export_.filePath(QStringLiteral("tarv 0101-1231.ics"))));
+    EXPECT_EQ(export_.entryList(QDir::Files), QStringList{QStringLiteral("tarv 2024-01-01 - 2024-12-31.ics")});
+    EXPECT_TRUE(
+        form.Log()->toPlainText().contains(export_.filePath(QStringLiteral("tarv 2024-01-01 - 2024-12-31.ics"))));
 
     // The same days as the year.
     zeitraum->Jahrbutton()->click();
@@ -175,13 +177,69 @@ TEST_F(ICALExportFileTest, TheDialogNamesTheFileAsItsPeriodStripDoes)
     EXPECT_EQ(zeitraum->Zeitraum().CreateFilename(), QStringLiteral("tarv Y2024.ics"));
 }
 
+// January of the next year leaves January of this year alone, and a file that
+// is there already is replaced only when the user says so; both file targets.
+TEST_F(ICALExportFileTest, JanuaryOfTwoYearsLeavesTwoFilesAndAnOldOneGoesOnlyAfterAQuestion)
+{
+    Logbuch();
+    Settings::Path::Text = Settings::Path::ICAL;
+    const QDir export_(Settings::Path::ICAL);
+    struct Ziel {
+        int typ;
+        const char* endung;
+    };
+    for (const Ziel& z : {Ziel{1, ".ics"}, Ziel{3, ".xlsx"}}) {
+        SCOPED_TRACE(z.typ);
+        Settings::Export::Typ = z.typ;
+        TExportForm form(nullptr);
+        const auto datei = [&](int aJahr) {
+            return export_.filePath(QStringLiteral("tarv %1-01-01 - %1-01-31").arg(aJahr) +
+                                    QString::fromLatin1(z.endung));
+        };
+        for (const int jahr : {2024, 2025}) {
+            form.Zeitraum()->SetBisdate(EncodeDate(jahr, 1, 31));
+            form.Zeitraum()->SetVondate(EncodeDate(jahr, 1, 1));
+            ASSERT_TRUE(form.ExportStarten()) << form.Log()->toPlainText().toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(datei(2024)));
+        EXPECT_TRUE(QFile::exists(datei(2025)));
+        EXPECT_TRUE(dialogs.Questions.isEmpty());
+
+        // January 2024 again, its file changed since: kept on "No", replaced on "Yes".
+        QFile alt(datei(2024));
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("alt");
+        alt.close();
+        form.Zeitraum()->SetBisdate(EncodeDate(2024, 1, 31));
+        form.Zeitraum()->SetVondate(EncodeDate(2024, 1, 1));
+        dialogs.Answer(false);
+        EXPECT_FALSE(form.ExportStarten());
+        ASSERT_EQ(dialogs.Questions.size(), 1);
+        EXPECT_TRUE(dialogs.Questions.first().message.contains(datei(2024)))
+            << dialogs.Questions.first().message.toStdString();
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), QByteArray("alt"));
+        alt.close();
+        const QString log = form.Log()->toPlainText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Nicht exportiert"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Datei erzeugt"))) << log.toStdString();
+
+        dialogs.Answer(true);
+        EXPECT_TRUE(form.ExportStarten());
+        EXPECT_EQ(dialogs.Questions.size(), 2);
+        EXPECT_GT(QFileInfo(datei(2024)).size(), 3);
+        EXPECT_TRUE(form.Log()->toPlainText().contains(QStringLiteral("Datei erzeugt: ") + datei(2024)));
+        dialogs.Questions.clear();
+    }
+}
+
 TEST_F(ICALExportFileTest, AMonthIsWrittenValidAndIsNotReadBackAsARoster)
 {
     Logbuch();
     TICALExport target;
     QStringList log;
     Export(target, log);
-    const QString file = dir.filePath(QStringLiteral("export/tarv M06.ics"));
+    const QString file = dir.filePath(QStringLiteral("export/tarv 2024 M06.ics"));
     EXPECT_EQ(log.first(), QStringLiteral("Verbunden"));
     EXPECT_EQ(log.last(), QStringLiteral("Datei erzeugt: ") + file);
 
@@ -273,6 +331,8 @@ TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
                 l << z;
         return l;
     };
+    // The file of the run above is there: replaced after the question.
+    dialogs.Answer(true);
     ASSERT_TRUE(form.ExportStarten());
     EXPECT_EQ(ohneSchritte(form.Log()->toPlainText()), log);
 

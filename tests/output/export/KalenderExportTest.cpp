@@ -6,6 +6,7 @@
 
 #include "CommonSettingsFile.h"
 #include "DutyType.h"
+#include "ExportForm.h"
 #include "FakePortal.h"
 #include "GoogleExport.h"
 #include "KalenderSettings.h"
@@ -14,6 +15,7 @@
 #include "OutlookExport.h"
 #include "ProfileScope.h"
 #include "ScopedInstall.h"
+#include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QUrlQuery>
 
 using tarv::test::TFakePortal;
@@ -85,6 +89,7 @@ public:
             r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
             QNetworkReply* reply = FNetz.get(r);
             QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            return true;
         };
     }
     ~TFakeAnmeldung() { KalenderBrowserHook() = nullptr; }
@@ -508,6 +513,132 @@ TEST_F(KalenderExportTest, OutlookChoosesItsCalendarAndStopsWhenTheListingFails)
     ziel.Connect();
     EXPECT_THROW(ziel.Loeschen(), EKalenderFehler);
     EXPECT_TRUE(Anfragen("DELETE").isEmpty());
+}
+
+// An entry the user (or an earlier run cut short) deleted meanwhile is gone as
+// asked: the run goes on. Any other failure of a deletion still ends it.
+TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
+{
+    TFakeAnmeldung anmeldung(server);
+    GoogleKonto(server);
+    server.RoutePath("/calendar/v3/calendars/dienst%2F1/events/m1", [](const TPortalRequest&) {
+        return Json({{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Deleted")}}}},
+                    410);
+    });
+    server.RoutePath("/calendar/v3/calendars/dienst%2F1/events/alt9", [](const TPortalRequest&) {
+        return Json({{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Not Found")}}}},
+                    404);
+    });
+    Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
+    TKalenderZugang google(GoogleDienst());
+    google.SetAnmeldeFrist(10000);
+    TGoogleExport ziel(google);
+    QStringList log;
+    ziel.SetOnInfo([&log](const QString& s) { log << s; });
+    TExportParam p;
+    p.von = EncodeDate(2024, 6, 1);
+    p.bis = EncodeDate(2024, 6, 30);
+    ziel.SetParameter(p);
+    ziel.Connect();
+    ziel.Loeschen();
+    TExportItem off = Eintrag(DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), QStringLiteral("OFF"));
+    ziel.SaveIt(off);
+    ziel.Disconnect();
+    EXPECT_EQ(Anfragen("DELETE").size(), 2);
+    EXPECT_EQ(Bodies("POST").size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("2024-06-10T10:00:00Z LH400 FRA-JFK gelöscht (war schon entfernt).")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("Kalender exportiert"));
+
+    server.RoutePath("/calendar/v3/calendars/dienst%2F1/events/m1", [](const TPortalRequest&) {
+        return Json({{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Kaputt")}}}},
+                    500);
+    });
+    try {
+        ziel.Loeschen();
+        ADD_FAILURE() << "a failed deletion went on";
+    } catch (const EKalenderFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("500"))) << e.what();
+    }
+
+    // The same for an appointment of Outlook.
+    server.Requests.clear();
+    GraphKonto(server);
+    server.Route("/v1.0/me/calendars/k2/events/f1", [](const TPortalRequest&) { return Json({}, 404); });
+    Settings::Export::OutlKal = QStringLiteral("Meine Kalender\tDienst");
+    TKalenderZugang graph(GraphDienst());
+    graph.SetAnmeldeFrist(10000);
+    TOutlookExport outlook(graph);
+    log.clear();
+    outlook.SetOnInfo([&log](const QString& s) { log << s; });
+    outlook.SetParameter(p);
+    outlook.Connect();
+    outlook.Loeschen();
+    // The flight (gone already), the OFF and the sick day.
+    EXPECT_EQ(Anfragen("DELETE").size(), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 3"))) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+// No browser that opens, or no client id: the sign-in ends at once with its
+// cause instead of waiting minutes for a browser that never comes back.
+TEST_F(KalenderExportTest, ASignInWithoutBrowserOrClientIdEndsAtOnceWithItsCause)
+{
+    int browserstarts = 0;
+    struct Fall {
+        const char* name;
+        bool google;
+        bool browserGeht;
+        const char* ohneId;  // the client id left empty, or nullptr
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {"Google, no browser", true, false, nullptr, "Google: für die Anmeldung ließ sich kein Browser öffnen"},
+        {"Outlook, no browser", false, false, nullptr, "Outlook: für die Anmeldung ließ sich kein Browser öffnen"},
+        {"Google, no client id", true, true, "GoogleClientID", "keine Client-ID (GoogleClientID)"},
+        {"Outlook, no client id", false, true, "GraphClientID", "keine Client-ID (GraphClientID)"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        browserstarts = 0;
+        const bool geht = f.browserGeht;
+        KalenderBrowserHook() = [&browserstarts, geht](const QUrl&) {
+            ++browserstarts;
+            return geht;
+        };
+        tarv::test::ScopedValue<QString> google(Settings::Kalender::GoogleClientID,
+                                                f.ohneId && f.google ? QString() : QStringLiteral("gid"));
+        tarv::test::ScopedValue<QString> graph(Settings::Kalender::GraphClientID,
+                                               f.ohneId && !f.google ? QString() : QStringLiteral("mid"));
+        TKalenderZugang zugang(f.google ? GoogleDienst() : GraphDienst());
+        // Long enough that a sign-in that waits for the browser fails the test by its text.
+        zugang.SetAnmeldeFrist(3000);
+        QStringList log;
+        try {
+            zugang.Anmelden([&log](const QString& s) { log << s; });
+            ADD_FAILURE() << "signed in";
+        } catch (const EKalenderFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.text))) << e.what();
+        }
+        EXPECT_EQ(browserstarts, f.ohneId ? 0 : 1);
+        EXPECT_FALSE(log.contains(QStringLiteral("Anmeldung im Browser...")))
+            << log.join(QLatin1Char('\n')).toStdString();
+    }
+    KalenderBrowserHook() = nullptr;
+
+    // In the export dialog the cause stands in its log at once.
+    tarv::test::ScriptedDialogs dialogs;
+    KalenderBrowserHook() = [](const QUrl&) { return false; };
+    {
+        TExportForm form(nullptr);
+        form.findChild<QToolButton*>(QStringLiteral("DirGoogleButton"))->click();
+        const QString text = form.Log()->toPlainText();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Kalenderwahl abgebrochen: Google: für die Anmeldung ließ sich kein "
+                                         "Browser öffnen")))
+            << text.toStdString();
+        EXPECT_EQ(dialogs.Messages.size(), 1);
+    }
+    KalenderBrowserHook() = nullptr;
 }
 
 TEST(KalenderJson, OutlookStartsOfAnyZoneAreReadInHomeBaseTime)

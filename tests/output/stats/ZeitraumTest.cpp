@@ -23,23 +23,25 @@ TEST(Zeitraum, ModeAgainstToDate)
 {
     const ModusFall cases[] = {
         {"quarter of 15 Aug 2019", TZeitraumModus::Quartal, EncodeDate(2019, 1, 3), EncodeDate(2019, 8, 15),
-         EncodeDate(2019, 7, 1), EncodeDate(2019, 9, 30), "tarv Q03.ics", "Juli 2019", "September 2019"},
+         EncodeDate(2019, 7, 1), EncodeDate(2019, 9, 30), "tarv 2019 Q03.ics", "Juli 2019", "September 2019"},
         {"quarter of 31 Mar", TZeitraumModus::Quartal, EncodeDate(2019, 1, 3), EncodeDate(2019, 3, 31),
-         EncodeDate(2019, 1, 1), EncodeDate(2019, 3, 31), "tarv Q01.ics", "Januar 2019", "März 2019"},
+         EncodeDate(2019, 1, 1), EncodeDate(2019, 3, 31), "tarv 2019 Q01.ics", "Januar 2019", "März 2019"},
         {"quarter of 1 Dec", TZeitraumModus::Quartal, EncodeDate(2019, 1, 3), EncodeDate(2019, 12, 1),
-         EncodeDate(2019, 10, 1), EncodeDate(2019, 12, 31), "tarv Q04.ics", "Oktober 2019", "Dezember 2019"},
+         EncodeDate(2019, 10, 1), EncodeDate(2019, 12, 31), "tarv 2019 Q04.ics", "Oktober 2019", "Dezember 2019"},
         {"quarter of 30 Apr", TZeitraumModus::Quartal, EncodeDate(2019, 1, 3), EncodeDate(2019, 4, 30),
-         EncodeDate(2019, 4, 1), EncodeDate(2019, 6, 30), "tarv Q02.ics", "April 2019", "Juni 2019"},
+         EncodeDate(2019, 4, 1), EncodeDate(2019, 6, 30), "tarv 2019 Q02.ics", "April 2019", "Juni 2019"},
         {"year of the leap day", TZeitraumModus::Jahr, EncodeDate(2020, 2, 1), EncodeDate(2020, 2, 29),
          EncodeDate(2020, 1, 1), EncodeDate(2020, 12, 31), "tarv Y2020.ics", "2020", "2020"},
         {"February of a leap year", TZeitraumModus::Monat, EncodeDate(2019, 5, 5), EncodeDate(2020, 2, 10),
-         EncodeDate(2020, 2, 1), EncodeDate(2020, 2, 29), "tarv M02.ics", "Februar 2020", "Februar 2020"},
+         EncodeDate(2020, 2, 1), EncodeDate(2020, 2, 29), "tarv 2020 M02.ics", "Februar 2020", "Februar 2020"},
         {"June", TZeitraumModus::Monat, EncodeDate(2019, 5, 5), EncodeDate(2019, 6, 30), EncodeDate(2019, 6, 1),
-         EncodeDate(2019, 6, 30), "tarv M06.ics", "Juni 2019", "Juni 2019"},
+         EncodeDate(2019, 6, 30), "tarv 2019 M06.ics", "Juni 2019", "Juni 2019"},
         {"free range keeps its days", TZeitraumModus::Frei, EncodeDate(2019, 3, 5), EncodeDate(2019, 4, 17),
-         EncodeDate(2019, 3, 5), EncodeDate(2019, 4, 17), "tarv 0305-0417.ics", "05.03.2019", "17.04.2019"},
-        {"free range without the year", TZeitraumModus::Frei, EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31),
-         EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31), "tarv 0101-1231.ics", "01.01.2018", "31.12.2019"},
+         EncodeDate(2019, 3, 5), EncodeDate(2019, 4, 17), "tarv 2019-03-05 - 2019-04-17.ics", "05.03.2019",
+         "17.04.2019"},
+        {"free range over two years", TZeitraumModus::Frei, EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31),
+         EncodeDate(2018, 1, 1), EncodeDate(2019, 12, 31), "tarv 2018-01-01 - 2019-12-31.ics", "01.01.2018",
+         "31.12.2019"},
     };
     for (const ModusFall& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -53,6 +55,26 @@ TEST(Zeitraum, ModeAgainstToDate)
         EXPECT_EQ(z.VonText(), QString::fromUtf8(c.WantVonText));
         EXPECT_EQ(z.BisText(), QString::fromUtf8(c.WantBisText));
         EXPECT_EQ(z.VonSichtbar(), c.Modus == TZeitraumModus::Frei || c.Modus == TZeitraumModus::Quartal);
+    }
+}
+
+// January of one year must not replace January of the year before.
+TEST(Zeitraum, TheSamePeriodOfAnotherYearHasAFileOfItsOwn)
+{
+    for (const TZeitraumModus m :
+         {TZeitraumModus::Frei, TZeitraumModus::Monat, TZeitraumModus::Quartal, TZeitraumModus::Jahr}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        QString namen[2];
+        for (int i = 0; i < 2; ++i) {
+            TZeitraum z;
+            z.SetBisdate(EncodeDate(2024 + i, 1, 31));
+            z.SetVondate(EncodeDate(2024 + i, 1, 1));
+            z.SetModus(m);
+            namen[i] = z.CreateFilename();
+        }
+        EXPECT_NE(namen[0], namen[1]);
+        EXPECT_TRUE(namen[0].contains(QStringLiteral("2024"))) << namen[0].toStdString();
+        EXPECT_TRUE(namen[1].contains(QStringLiteral("2025"))) << namen[1].toStdString();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,29 @@ TEST_F(SpesenWindowsTest, TheEntryDialogAfterATokyoLayover)
     EXPECT_DOUBLE_EQ(k.Betrag(), 18000);
     EXPECT_DOUBLE_EQ(k.BetragEuro, -120);
     EXPECT_EQ(k.Detail, QStringLiteral("Japan [Yen] JPY - Yen"));
+}
+
+// A new user has no exchange rates but Europe's: the line under the country
+// list says where the others come from.
+TEST_F(SpesenWindowsTest, TheEntryDialogSaysWhereFurtherCurrenciesComeFrom)
+{
+    TKontoItem neu;
+    neu.Datum = EncodeDate(2024, 5, 12);
+    TAusgabenViewModel vm(true, &neu);
+    TAusgabeForm dlg(nullptr, &vm, TAusgabenViewModel::DefaultTexte());
+    QLabel* hinweis = Child<QLabel>(dlg, "LandHinweis");
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("„Extras → Wechselkurse“"))) << hinweis->text().toStdString();
+    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("„Manuell → WUK einlesen“"))) << hinweis->text().toStdString();
+    // Right under the list.
+    auto* form = dlg.findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    int landZeile = -1, hinweisZeile = -1;
+    QFormLayout::ItemRole rolle;
+    form->getWidgetPosition(dlg.LandCombo(), &landZeile, &rolle);
+    form->getWidgetPosition(hinweis, &hinweisZeile, &rolle);
+    EXPECT_GE(landZeile, 0);
+    EXPECT_EQ(hinweisZeile, landZeile + 1);
 }
 
 TEST_F(SpesenWindowsTest, TheCalculator)

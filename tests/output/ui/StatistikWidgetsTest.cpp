@@ -40,7 +40,7 @@ TEST(Zeitraumframe, ModeButtonsHideTheFromDateAndToggle)
     EXPECT_FALSE(f.Monatbutton()->isChecked());
     EXPECT_TRUE(f.Vdate()->isVisible());
     EXPECT_EQ(f.Vondate(), EncodeDate(2019, 7, 1));
-    EXPECT_EQ(f.CreateFilename(), QStringLiteral("tarv Q03.ics"));
+    EXPECT_EQ(f.CreateFilename(), QStringLiteral("tarv 2019 Q03.ics"));
 
     f.QuartalButton()->click();  // released: free range, the days shown
     EXPECT_FALSE(f.QuartalButton()->isChecked());

@@ -219,6 +219,60 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
     return zeilen;
 }
 
+QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetIndex)
+{
+    const TZip zip(path);
+    if (!zip.IsOpen())
+        return {};
+    const QVector<TBlatt> blaetter = Blaetter(zip);
+    if (sheetIndex < 0 || sheetIndex >= blaetter.size())
+        return {};
+    // The workbook's own format codes by id, and the number format of each cell style.
+    QHash<int, QString> codes;
+    QVector<int> stile;
+    {
+        QXmlStreamReader x(Entry(zip, QStringLiteral("xl/styles.xml")));
+        bool inXfs = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt"))
+                codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                             x.attributes().value(QLatin1String("formatCode")).toString());
+            else if (x.isStartElement() && x.name() == QLatin1String("cellXfs"))
+                inXfs = true;
+            else if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
+                inXfs = false;
+            else if (inXfs && x.isStartElement() && x.name() == QLatin1String("xf"))
+                stile.append(x.attributes().value(QLatin1String("numFmtId")).toInt());
+        }
+    }
+    QVector<QVector<QString>> zeilen;
+    QXmlStreamReader x(Entry(zip, blaetter.at(sheetIndex).Pfad));
+    int zeile = -1;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("row")) {
+            zeile = x.attributes().value(QLatin1String("r")).toInt() - 1;
+            while (zeilen.size() <= zeile)
+                zeilen.append(QVector<QString>());
+            continue;
+        }
+        if (x.name() != QLatin1String("c") || zeile < 0)
+            continue;
+        const int spalte = Spalte(x.attributes().value(QLatin1String("r")).toString());
+        if (spalte < 0)
+            continue;
+        const int id = stile.value(x.attributes().value(QLatin1String("s")).toInt());
+        QVector<QString>& z = zeilen[zeile];
+        while (z.size() <= spalte)
+            z.append(QString());
+        z[spalte] = codes.contains(id) ? codes.value(id) : QStringLiteral("builtin %1").arg(id);
+    }
+    return zeilen;
+}
+
 QMap<QString, QString> ReadXlsxDefinedNames(const QString& path)
 {
     const TZip zip(path);

@@ -16,6 +16,11 @@ namespace tarv::test {
 // read.
 QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex = 0);
 
+// The number format of every cell of the sheet, laid out as ReadXlsxSheet's
+// cells: the format's code for a format of the workbook's own ("[h]:mm"),
+// "builtin N" for one of the built-in formats, empty without a cell.
+QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetIndex = 0);
+
 // The workbook's defined names and what they refer to ("Sheet!$A$1:$C$4").
 QMap<QString, QString> ReadXlsxDefinedNames(const QString& path);
 
