@@ -572,8 +572,9 @@ TEST(Startup, ALockLeftBehindIsTakenOverAndAnyOtherIsNamed)
         EXPECT_EQ(instance.TryBecomeFirst(), f.erwartet);
         for (const QString& g : f.genannt)
             EXPECT_TRUE(instance.RefusedText().contains(g)) << instance.RefusedText().toStdString();
-        if (f.erwartet == S::Running)
+        if (f.erwartet == S::Running) {
             EXPECT_TRUE(instance.NoAnswerText().contains(QString::fromUtf8(ich)));
+        }
         if (f.erwartet != S::First) {
             // Nothing of the other's lock is touched.
             QFile l(lock);

@@ -8,6 +8,7 @@
 // root); it says when the account is open and then waits to be killed.
 
 #include "CommonSettingsFile.h"
+#include "DataRoot.h"
 #include "Mainform.h"
 #include "ProgramStart.h"
 #include "ScriptedDialogs.h"
