@@ -12,6 +12,7 @@
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
+#include "DataRoot.h"
 #include "Earthform.h"
 #include "ExportForm.h"
 #include "FlottenEinlesen.h"
@@ -73,6 +74,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QStyleFactory>
@@ -401,6 +403,21 @@ bool Ended(int& exitCode)
     return false;
 }
 
+// The common database (airports, time zones, rates) is laid out from the file
+// shipped with the program into the Data folder at the first start. Without
+// either the program cannot run: asked before anything of the data root is
+// written, so that a first start leaves nothing behind. Empty when it is there.
+QString CommonDatabaseMissing()
+{
+    const QString data = WithSlash(FindPathNoCase(WithSlash(tarv::DataRoot()), QStringLiteral("Data")));
+    if (QFileInfo::exists(data + QStringLiteral("tarvcomm.s3db")))
+        return QString();
+    const QString shipped = tarv::SharedFile(QStringLiteral("tarvcomm.s3db"));
+    if (QFileInfo(shipped).isFile())
+        return QString();
+    return shipped;
+}
+
 }  // namespace
 
 bool StartProgram(int& exitCode, const TStartSeams& seams)
@@ -414,6 +431,13 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     // Formats, folders below the data root, temp folder, window state, settings.
     InitFormatSettings();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // decimal comma in the widgets too
+    if (const QString missing = CommonDatabaseMissing(); !missing.isEmpty()) {
+        ShowInfo(QStringLiteral("Die gemeinsame Datenbank fehlt:\n%1\nSie gehört zur Installation von Tarvolin; ohne "
+                                "sie kann Tarvolin nicht starten.")
+                     .arg(missing),
+                 QStringLiteral("Common"));
+        return Ended(exitCode);
+    }
     try {
         if (!InitDirectories())
             return Ended(exitCode);

@@ -8,9 +8,22 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The program cannot start on its data root: the reason on the error channel
+// and in a message box.
+void StartRefused(const QString& aText)
+{
+    std::fprintf(stderr, "Tarvolin: %s\n", aText.toLocal8Bit().constData());
+    QMessageBox::warning(nullptr, QStringLiteral("Tarvolin"), aText);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -31,11 +44,20 @@ int main(int argc, char* argv[])
     InstallQtTranslations(app, qtTexts);
     tarv::SetDataRoot(tarv::ResolveDataRoot(QApplication::arguments()));
 
-    // A second start on the same data root brings the running one to the front.
+    // A second start on the same data root brings the running one to the front;
+    // a data root that cannot be taken is said so, never left in silence.
     TSingleInstance instance(tarv::DataRoot());
-    if (!instance.TryBecomeFirst()) {
-        instance.ActivateFirst();
-        return 0;
+    switch (instance.TryBecomeFirst()) {
+        case TSingleInstance::TStart::First:
+            break;
+        case TSingleInstance::TStart::Running:
+            if (instance.ActivateFirst())
+                return 0;
+            StartRefused(instance.NoAnswerText());
+            return 1;
+        case TSingleInstance::TStart::Refused:
+            StartRefused(instance.RefusedText());
+            return 1;
     }
     instance.SetOnActivate([] {
         std::fprintf(stderr, "Tarvolin: brought to the front\n");

@@ -128,6 +128,8 @@ bool TProfilViewModel::LoescheKarriere(const QString& aKey)
     ProfilListe.Remove(aKey);
     FlagCondorAlt();
     SelectProfil(tarv::Today());
+    // Written at once, as an entry taken over is: the logbook is rebuilt by it.
+    SaveSettings();
     if (picLoeschen)
         PICLoeschen(datum);
     GAktuell().SetLastModified(datum);

@@ -41,8 +41,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -367,8 +369,9 @@ TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
         tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
         const QString share = root.File(QStringLiteral("share"));
         QDir().mkpath(share);
-        QString datei = root.File(QStringLiteral("Data/tarvcomm.s3db"));
-        QString ursache = QStringLiteral("Datenbank nicht gefunden\n");
+        // Neither the copy nor the shipped file: the shipped one is named.
+        QString datei = root.File(QStringLiteral("share/tarvcomm.s3db"));
+        QString ursache = QStringLiteral("Die gemeinsame Datenbank fehlt:\n");
         if (fall == Fall::VorlageKaputt) {
             root.Write(QStringLiteral("share/tarvcomm.s3db"), QByteArray(4096, 'x'));
             datei = root.File(QStringLiteral("share/tarvcomm.s3db"));
@@ -376,6 +379,7 @@ TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
         }
         if (fall == Fall::KopieKaputt) {
             root.Write(QStringLiteral("Data/tarvcomm.s3db"), QByteArray(4096, 'x'));
+            datei = root.File(QStringLiteral("Data/tarvcomm.s3db"));
             ursache = QStringLiteral("Die Datenbank ist beschädigt!\n");
         }
         bool gestartet = true;
@@ -388,6 +392,38 @@ TEST(Startup, ACommonDatabaseThatCannotBeOpenedEndsTheStartWithItsCause)
         // The copy in the Data folder is the user's (layovers): a damaged one stays.
         EXPECT_EQ(QFileInfo::exists(root.File(QStringLiteral("Data/tarvcomm.s3db"))), fall == Fall::KopieKaputt);
     }
+}
+
+// The first start of an installation that lacks the shipped common database says
+// which file is missing, once, and ends before anything of the data root is
+// written: no logbook, no settings, no folders; the header is not asked for.
+TEST(Startup, AFirstStartWithoutTheShippedCommonDatabaseNamesItAndWritesNothing)
+{
+    tarv::test::TempRoot root;
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    const QByteArray vorher = qgetenv("TARVOLIN_SHARE");
+    qputenv("TARVOLIN_SHARE", share.path().toUtf8());
+    tarv::test::ScriptedDialogs dialogs;
+    int headerAsked = 0;
+    int rc = 0;
+    bool gestartet = true;
+    EXPECT_NO_THROW(gestartet = StartProgram(rc, {&dialogs, [&] { return ++headerAsked, true; }}));
+    EndProgram();
+    if (vorher.isNull())
+        qunsetenv("TARVOLIN_SHARE");
+    else
+        qputenv("TARVOLIN_SHARE", vorher);
+    EXPECT_FALSE(gestartet);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(headerAsked, 0);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Common"));
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(QStringLiteral("Die gemeinsame Datenbank fehlt:\n") +
+                                                       share.filePath(QStringLiteral("tarvcomm.s3db")) +
+                                                       QLatin1Char('\n')))
+        << dialogs.Messages[0].message.toStdString();
+    EXPECT_TRUE(QDir(root.Path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // A damaged shipped file is not laid out into the Data folder, and it is said
@@ -487,6 +523,134 @@ TEST(Startup, ASecondStartOnTheSameRootHandsOverAndEnds)
     EXPECT_FALSE(third.waitForFinished(2000));  // it runs: it is the first now
     third.kill();
     third.waitForFinished(5000);
+}
+
+// The lock file of the data root: one of a program that ended without tidying up
+// (on this host, its process gone or its id given to another program) is taken
+// over and then is the owner's only; one of a running program answers Running; one
+// of another computer, or one that cannot be read, is refused with a text that
+// names the data root, the lock file and, where known, the computer.
+TEST(Startup, ALockLeftBehindIsTakenOverAndAnyOtherIsNamed)
+{
+    tarv::test::TempRoot root;
+    const QString lock = root.File(QStringLiteral(".tarvolin.lock"));
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QProcess beendet;
+    beendet.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(beendet.waitForStarted(10000));
+    const QByteArray vorbei = QByteArray::number(beendet.processId());
+    ASSERT_TRUE(beendet.waitForFinished(10000));
+    QProcess anderes;  // a running program that is not this one
+    anderes.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(anderes.waitForStarted(10000));
+    const QByteArray fremd = QByteArray::number(anderes.processId());
+    const QByteArray ich = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray meinName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+
+    using S = TSingleInstance::TStart;
+    const struct {
+        const char* was;
+        QByteArray inhalt;
+        S erwartet;
+        QStringList genannt;
+    } faelle[] = {
+        {"process gone", vorbei + "\ntarvolin\n" + host + "\n", S::First, {}},
+        {"id of another program now", fremd + "\ntarvolin\n" + host + "\n", S::First, {}},
+        {"no host recorded", vorbei + "\ntarvolin\n\n", S::First, {}},
+        {"running here", ich + "\n" + meinName + "\n" + host + "\n", S::Running, {}},
+        {"another computer",
+         "4242\ntarvolin\nanderer-rechner\n",
+         S::Refused,
+         {QStringLiteral("anderer-rechner"), QStringLiteral("4242"), lock, root.Path()}},
+        {"unreadable", "kaputt", S::Refused, {lock, root.Path()}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QFile::remove(lock);
+        root.Write(QStringLiteral(".tarvolin.lock"), f.inhalt);
+        TSingleInstance instance(root.Path());
+        EXPECT_EQ(instance.TryBecomeFirst(), f.erwartet);
+        for (const QString& g : f.genannt)
+            EXPECT_TRUE(instance.RefusedText().contains(g)) << instance.RefusedText().toStdString();
+        if (f.erwartet == S::Running) {
+            EXPECT_TRUE(instance.NoAnswerText().contains(QString::fromUtf8(ich)));
+        }
+        if (f.erwartet != S::First) {
+            // Nothing of the other's lock is touched.
+            QFile l(lock);
+            ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+            EXPECT_EQ(l.readAll(), f.inhalt);
+            continue;
+        }
+        EXPECT_TRUE(instance.RefusedText().isEmpty());
+        QFile l(lock);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        EXPECT_EQ(l.readLine().trimmed(), ich);
+        EXPECT_EQ(l.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                      QFileDevice::WriteUser),
+                  QFileDevice::Permissions());
+    }
+    anderes.kill();
+    anderes.waitForFinished(10000);
+}
+
+// A copied data root with the lock of a program that has ended: the program
+// starts on it, no silent end.
+TEST(Startup, ACopiedRootWithTheLockOfAnEndedProgramStarts)
+{
+    tarv::test::TempRoot root;
+    tarv::test::WriteCrewProfile(root, "LH", "FO", "A320");
+    QProcess beendet;
+    beendet.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(beendet.waitForStarted(10000));
+    const QByteArray vorbei = QByteArray::number(beendet.processId());
+    ASSERT_TRUE(beendet.waitForFinished(10000));
+    root.Write(QStringLiteral(".tarvolin.lock"), vorbei + "\ntarvolin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("TARVOLIN_ROOT"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TARVOLIN_EXE), {QStringLiteral("--root"), root.Path()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // It answers as the running program of the root.
+    bool listening = false;
+    for (QDeadlineTimer deadline(60000);
+         !deadline.hasExpired() && !listening && program.state() == QProcess::Running;) {
+        QLocalSocket probe;
+        probe.connectToServer(TSingleInstance::ServerName(root.Path()));
+        listening = probe.waitForConnected(200);
+        if (!listening)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(listening) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// A start left running (a test that stopped half-way leaves one) is ended by the
+// next start, after the process has taken another data root. The main window's
+// end then writes neither its settings (by then another root's defaults) nor its
+// placement into that root: the next start would read them, and a tip window
+// would wait at the start although the settings file there says no.
+TEST(Startup, ARunLeftOverWritesNothingIntoTheNextDataRoot)
+{
+    tarv::test::ScriptedDialogs dialogs;
+    {
+        tarv::test::TempRoot erste;
+        tarv::test::WriteCrewProfile(erste, "LH", "FO", "A320");
+        ASSERT_TRUE(tarv::test::StartAnsweringNo(dialogs));
+    }
+    tarv::test::TempRoot naechste;
+    const QByteArray ini = "[TipOfTheDay]\nOnStart=0\n";
+    naechste.Write(QStringLiteral("Umlauf.ini"), ini);
+    EndProgram();  // as the next start does first
+    QFile f(naechste.File(QStringLiteral("Umlauf.ini")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
+    EXPECT_FALSE(QFileInfo::exists(naechste.File(QStringLiteral("tarv2.ini"))));
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.value(0).message.toStdString();
 }
 
 namespace {

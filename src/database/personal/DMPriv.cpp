@@ -271,12 +271,13 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
                                            "Sie wird nicht geöffnet und nicht verändert.")
                                 .arg(version)
                                 .arg(SchemaVersion));
-    // A new file asks for the logbook's master data once, after its tables exist.
+    // A new file asks for the logbook's master data once, after its tables exist
+    // and are committed: no write transaction waits on the user.
     const bool isNew = TableNames(conn).isEmpty();
     for (int step = version + 1; step <= SchemaVersion; ++step) {
         TTransactionGuard guard(conn);
         try {
-            UpgradeStep(conn, qry, step, isNew);
+            UpgradeStep(conn, qry, step);
             ExecSQL(conn, QStringLiteral("PRAGMA user_version = %1").arg(step));
         } catch (const EDatabaseError& e) {
             qCWarning(lcDb).noquote() << "schema step" << step << "failed:" << e.Message();
@@ -291,17 +292,19 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
     // A table lost from a file of the current version comes back empty.
     if (version == SchemaVersion) {
         TTransactionGuard guard(conn);
-        BuildMissingTables(conn, qry, false);
+        BuildMissingTables(conn, qry);
         guard.Commit();
     }
     ForgetColumns(conn);
+    if (isNew)
+        AskStammdaten();
 }
 
-void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step, bool isNew)
+void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step)
 {
     switch (step) {
         case 1:  // every table of the logbook
-            BuildMissingTables(conn, qry, isNew);
+            BuildMissingTables(conn, qry);
             break;
         case 2:  // crews carry the departure of their leg
             ConvertFlugcrew(conn, qry);
@@ -311,7 +314,7 @@ void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step, bool isNew
             break;
         case 4:  // the duties of a period are found by their end too
             // A logbook table lost from the file comes back with its index.
-            BuildMissingTables(conn, qry, false);
+            BuildMissingTables(conn, qry);
             Run(qry, {QStringLiteral("CREATE INDEX IF NOT EXISTS idxenddatum ON flugbuch ('EndDatum');")});
             break;
         default:
@@ -319,13 +322,13 @@ void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step, bool isNew
     }
 }
 
-void TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry, bool isNew)
+void TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry)
 {
     const QStringList tables = TableNames(conn);
     auto has = [&](const char* name) { return tables.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
 
     if (!has("user"))
-        BuildUserTable(qry, isNew);
+        BuildUserTable(qry);
     if (!has("uparam"))
         BuildUparamTable(qry);
     if (!has("crew"))
@@ -355,14 +358,11 @@ void TDataPriv::BuildCrewTable(TQuery& qry)
          QStringLiteral(",'Kurs' VARCHAR(6)"), QStringLiteral(", PRIMARY KEY ('PkNr')"), QStringLiteral(");")});
 }
 
-void TDataPriv::BuildUserTable(TQuery& qry, bool isNew)
+void TDataPriv::BuildUserTable(TQuery& qry)
 {
     Run(qry, {QStringLiteral("CREATE TABLE user ("), QStringLiteral("'Name' VARCHAR(50)"),
               QStringLiteral(",'Value' VARCHAR(50)"), QStringLiteral(",'Info' BLOB"),
               QStringLiteral(", PRIMARY KEY ('Name')"), QStringLiteral(");")});
-    // A new logbook: ask for its master data once; the schema goes on whatever the answer.
-    if (isNew)
-        AskStammdaten();
 }
 
 void TDataPriv::BuildUparamTable(TQuery& qry)

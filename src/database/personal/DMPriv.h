@@ -81,10 +81,10 @@ public:
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
     // on a file of the current version creates tables lost from it.
     static void CheckBuildDB(QSqlDatabase conn, tarv::db::TQuery& qry);
-    static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step, bool isNew);
-    static void BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry, bool isNew);
+    static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step);
+    static void BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry);
     static void BuildCrewTable(tarv::db::TQuery& qry);
-    static void BuildUserTable(tarv::db::TQuery& qry, bool isNew);
+    static void BuildUserTable(tarv::db::TQuery& qry);
     static void BuildUparamTable(tarv::db::TQuery& qry);
     static void BuildFlugbuchTable(tarv::db::TQuery& qry);
     static void BuildFlugcrewTable(tarv::db::TQuery& qry);

@@ -556,16 +556,29 @@ void ReadSettings(TIniFile& ini)
     LoadGridColumns(ini);
 }
 
+QString& LoadedFile()
+{
+    static QString file;
+    return file;
+}
+
 }  // namespace
 
 void LoadSettings()
 {
     TIniFile ini(SettingsFileName());
     ReadSettings(ini);
+    LoadedFile() = ini.FileName();
+}
+
+QString LoadedSettingsFile()
+{
+    return LoadedFile();
 }
 
 void ResetSettings()
 {
+    LoadedFile().clear();
     TIniFile empty{QString()};
     ReadSettings(empty);
     RestoreAktProfil(TAktProfilState{});
@@ -631,6 +644,16 @@ void SaveSettings()
     ini.WriteBool(S("TipOfTheDay"), S("OnStart"), TipOfTheDay::OnStart);
     ini.WriteInteger(S("TipOfTheDay"), S("NextTipp"), TipOfTheDay::NextTipp);
     ini.UpdateFile();
+}
+
+void SaveSettingsNow()
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowInfo(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Speicher-Einstellung"));
+    }
 }
 
 void CopyIniSection(const TIniFile& Source, TIniFile& Target, const QString& Section)

@@ -120,6 +120,15 @@ void ResetSettings();
 // the profile part are shown ("Fehler Profil-Speichern"); a file that cannot be
 // written raises EInOutError.
 void SaveSettings();
+// Writes all variables at once, as SaveSettings does, for values the user has
+// just confirmed in a window: they then survive a program that ends abnormally
+// (the end of the program writes everything again). A file that cannot be
+// written is shown with its cause (caption "Speicher-Einstellung"); the window
+// goes on.
+void SaveSettingsNow();
+// The settings file the variables were last read from; empty after
+// ResetSettings (the variables then hold no file's values) and before any load.
+QString LoadedSettingsFile();
 
 class TIniFile;
 void LoadProfil(TIniFile& Ini);

@@ -1,5 +1,7 @@
 #include "WebEngineWeb.h"
 
+#include "BrowserStart.h"
+#include "CommonExceptions.h"
 #include "CommonSettings.h"
 #include "DataRoot.h"
 
@@ -88,6 +90,9 @@ void ExecWithin(QEventLoop& aLoop, int aTimeout)
 
 TWebEngineWeb::TWebEngineWeb(QObject* aParent) : QObject(aParent)
 {
+    // The engine would end the whole process here.
+    if (!BrowserKannStarten())
+        throw ETarvException(OnlineFensterRootText());
     // A profile without a storage name is off the record: the session cookies of a log-in,
     // the cache and the pages' storage stay in memory and end with the driver.
     FProfile = new QWebEngineProfile(this);

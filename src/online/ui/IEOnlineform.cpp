@@ -1,5 +1,6 @@
 #include "IEOnlineform.h"
 
+#include "BrowserStart.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DownloadToDo.h"
@@ -464,6 +465,11 @@ void TIEOnlineform::EinstellBtnClick()
 
 void ShowIEOnlineform(QWidget* aOwner)
 {
+    // Without this the engine would end the program with the window.
+    if (!BrowserKannStarten()) {
+        ShowInfo(OnlineFensterRootText(), QStringLiteral("Go Online CRA"));
+        return;
+    }
     const std::unique_ptr<TIEOnlineform> form = std::make_unique<TIEOnlineform>(aOwner);
     form->exec();
 }

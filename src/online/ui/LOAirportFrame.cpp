@@ -2,6 +2,7 @@
 
 #include "AirportFrame.h"
 #include "AlphaCellPainter.h"
+#include "BrowserStart.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "LOA.h"
@@ -63,6 +64,26 @@ private:
     QWebEngineView* FView;
 };
 
+// In place of the map where the browser cannot start (the user root with the
+// browser's sandbox on): the place's address, not loaded, and why.
+class TKeineKarte : public IMapView {
+public:
+    explicit TKeineKarte(QWidget* aParent)
+        : FLabel(new QLabel(QStringLiteral("Die Karte kann nicht unter dem Benutzer root angezeigt werden."), aParent))
+    {
+        FLabel->setObjectName(QStringLiteral("googlewb"));
+        FLabel->setAlignment(Qt::AlignCenter);
+        FLabel->setWordWrap(true);
+    }
+    QWidget* Widget() override { return FLabel; }
+    QUrl Url() const override { return FUrl; }
+    void Load(const QUrl& aUrl) override { FUrl = aUrl; }
+
+private:
+    QLabel* FLabel;
+    QUrl FUrl;
+};
+
 QTableWidgetItem* Cell(const QString& aText)
 {
     auto* item = new QTableWidgetItem(aText);
@@ -86,6 +107,8 @@ QPlainTextEdit* Memo(QWidget* aPage, const char* aName)
 TMapViewFactory& TLOAirportFrame::MapViewFactory()
 {
     static TMapViewFactory factory = [](QWidget* aParent) -> std::unique_ptr<IMapView> {
+        if (!BrowserKannStarten())
+            return std::make_unique<TKeineKarte>(aParent);
         return std::make_unique<TWebMapView>(aParent);
     };
     return factory;

@@ -70,7 +70,17 @@ bool TSpesenViewModel::Aktiv()
 
 void TSpesenViewModel::Aktivieren(TDateTime aStart, const TRebuild& aRebuild)
 {
+    // The start pairs with the per-diem rows made from it: it is written at once,
+    // so that a program that ends abnormally does not offer to open the account
+    // again over rows that are there. Not written, the account stays closed.
+    const TDateTime vorher = Settings::Spesen::Start;
     Settings::Spesen::Start = DateOf(aStart);
+    try {
+        SaveSettings();
+    } catch (...) {
+        Settings::Spesen::Start = vorher;
+        throw;
+    }
     const QString frage = QStringLiteral("Spesen älter als ") + FormatDateTime(QStringLiteral("dd.mm.yy"), aStart) +
                           QStringLiteral(" löschen");
     if (AskYesNo(frage, QStringLiteral("Spesenkonto"))) {

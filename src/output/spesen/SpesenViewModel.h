@@ -54,7 +54,9 @@ public:
     static bool Aktiv();
     // Opens the account from aStart: asks whether older rows go, deletes them on
     // Yes (one statement), then rebuilds from aStart so the automatic per diems
-    // are entered. The start date is set before the question.
+    // are entered. The start date is set and written to the settings file before
+    // the question; a file that cannot be written raises and leaves the account
+    // as it was.
     static void Aktivieren(TDateTime aStart, const TRebuild& aRebuild);
 
     // Reloads the account and numbers the shown entries' grid rows (reconciled

@@ -429,4 +429,5 @@ void ShowEarthform(QWidget* aOwner)
 {
     TEarthform form(aOwner);
     form.exec();
+    SaveSettingsNow();
 }

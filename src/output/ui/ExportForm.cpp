@@ -567,6 +567,7 @@ void ShowExportForm(QWidget* aParent)
     if (!GExportForm)
         GExportForm = new TExportForm(aParent);
     GExportForm->exec();
+    SaveSettingsNow();  // type, folders and calendars chosen
 }
 
 void FreeExportForm()

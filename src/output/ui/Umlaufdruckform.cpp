@@ -140,6 +140,7 @@ void TUmlaufdruckform::Fillcombo(TUmlObj* aUml)
 void TUmlaufdruckform::DruckbuttonClick()
 {
     Settings::Druck::Details = FDetails->isChecked();
+    SaveSettingsNow();  // the choices of the printout confirmed
     TUmlObj* uml = FDruck.ViewModel().GetUmlauf(FCombo->currentIndex());
     if (!uml)
         return;

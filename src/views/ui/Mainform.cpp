@@ -132,6 +132,7 @@ bool AskBackupFolder(QWidget* parent, QString& aFolder)
 TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
 {
     Mainform = this;
+    FSettingsFile = LoadedSettingsFile();
     setObjectName(QStringLiteral("Mainform"));
     BackupFolderDialog = [this](QString& folder) { return AskBackupFolder(this, folder); };
     RestoreFileDialog = [this](const QString& folder) {
@@ -305,12 +306,16 @@ void TMainform::FormCreate()
 
 TMainform::~TMainform()
 {
-    // FormDestroy
-    StoreWindowState();
-    try {
-        SaveSettings();
-    } catch (const std::exception& e) {
-        ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
+    // FormDestroy. When the variables were replaced meanwhile (the process took
+    // another data root, which only a test does), they are not this run's: they
+    // are not written, least of all into the other root's files.
+    if (LoadedSettingsFile() == FSettingsFile) {
+        StoreWindowState();
+        try {
+            SaveSettings();
+        } catch (const std::exception& e) {
+            ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
+        }
     }
     if (FViewModel) {
         MessageManager().Unsubscribe<TDetailMessage>(fIdDetail);

@@ -208,6 +208,9 @@ private:
     QString FHintText;
     QString FImportTitel;  // caption of the file being imported
     QTimer* FGlobaltimer = nullptr;
+    // The settings file of this window's run: its end writes the settings only
+    // while the variables still hold that file's values.
+    QString FSettingsFile;
 };
 
 // The main window of the running program (null before it is created).

@@ -81,6 +81,12 @@ TFormTipDay::TFormTipDay(bool& onStart, int& nextTipp, QWidget* parent, const QS
         move(screen->availableGeometry().center() - rect().center());
 }
 
+TFormTipDay::~TFormTipDay()
+{
+    if (FormTipDay == this)
+        FormTipDay = nullptr;
+}
+
 void TFormTipDay::EinlesenTipliste()
 {
     FTipList = ::EinlesenTipliste(FTipsFile);

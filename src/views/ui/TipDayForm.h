@@ -19,6 +19,9 @@ public:
     // onStart and nextTipp are the settings the window reads and changes; they
     // must outlive it. tipsFile: default "Tipps.se" of the program folder.
     TFormTipDay(bool& onStart, int& nextTipp, QWidget* parent = nullptr, const QString& tipsFile = QString());
+    // The shared window goes with its owner (the main window): FormTipDay then
+    // no longer points at it.
+    ~TFormTipDay() override;
 
     const QStringList& TipList() const { return FTipList; }
     void EinlesenTipliste();

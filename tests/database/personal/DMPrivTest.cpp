@@ -80,6 +80,36 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
               before);
 }
 
+// The header of a new logbook is asked with nothing held open: its tables are
+// committed and another connection sees the whole schema while the dialog waits
+// (no journal beside the file, no write transaction across the dialog).
+TEST_F(DMPrivTest, TheHeaderOfANewLogbookIsAskedAfterItsSchemaIsCommitted)
+{
+    const QString file = root.File(QStringLiteral("Data/tarvpers.s3db"));
+    QStringList seen;
+    bool journal = true;
+    qint64 size = 0;
+    SetStammdatenEditor([&] {
+        ++asked;
+        journal = QFileInfo::exists(file + QStringLiteral("-journal"));
+        size = QFileInfo(file).size();
+        {
+            const QSqlDatabase other = OpenSqlite(QStringLiteral("waehrend"), file);
+            seen = TableNames(other);
+            seen << Rows(other, QStringLiteral("PRAGMA user_version"));
+        }
+        CloseConnection(QStringLiteral("waehrend"));
+        return true;
+    });
+    TDataPriv priv(root.File(QStringLiteral("Data")));
+    ASSERT_TRUE(priv.Connected());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(journal);
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(seen, (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro", "uparam", "user",
+                                 QString::number(TDataPriv::SchemaVersion)}));
+}
+
 // A new logbook and the journal SQLite writes beside it during a transaction are the
 // owner's only, whatever the umask.
 TEST_F(DMPrivTest, ANewLogbookAndItsJournalAreTheOwnersOnly)

@@ -223,6 +223,42 @@ TEST_F(SettingsFileTest, UnwritableFileReachesTheCaller)
     EXPECT_TRUE(QFileInfo(root.File("Umlauf.ini")).isDir());
 }
 
+// Written at once from a window: the values are in the file before the program
+// ends; a file that cannot be written is shown with its cause, and the window
+// goes on.
+TEST_F(SettingsFileTest, SettingsWrittenAtOnceAreInTheFileOrTheFailureIsShown)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 1, 1);
+    Settings::Export::Typ = 3;
+    SaveSettingsNow();
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    const TIniFile ini(root.File("Umlauf.ini"));
+    EXPECT_EQ(ini.ReadString("Spesen", "Start", ""), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(ini.ReadInteger("Export", "Typ", 0), 3);
+
+    QFile::remove(root.File("Umlauf.ini"));
+    QDir(root.Path()).mkpath("Umlauf.ini");
+    EXPECT_NO_THROW(SaveSettingsNow());
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Speicher-Einstellung"));
+    EXPECT_TRUE(
+        dialogs.Messages[0].message.startsWith(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n")))
+        << dialogs.Messages[0].message.toStdString();
+    EXPECT_GT(dialogs.Messages[0].message.count(QLatin1Char('\n')), 0);
+}
+
+// The file the variables hold the values of: the one read last, none after a reset.
+TEST_F(SettingsFileTest, TheLoadedFileIsKnownUntilTheSettingsAreReset)
+{
+    EXPECT_TRUE(LoadedSettingsFile().isEmpty());
+    WriteIni("[Export]\nTyp=2\n");
+    LoadSettings();
+    EXPECT_EQ(LoadedSettingsFile(), root.File("Umlauf.ini"));
+    ResetSettings();
+    EXPECT_TRUE(LoadedSettingsFile().isEmpty());
+    EXPECT_EQ(Settings::Export::Typ, 0);
+}
+
 TEST_F(SettingsFileTest, SavedSettingsAreReadableByTheOwnerOnly)
 {
     WriteIni("[Tokens]\nGoogle=abc\n");
