@@ -295,7 +295,10 @@ void TMainActions::Run(TMainImport aImport)
             try {
                 ImportFile(aImport, files[i]);
             } catch (const std::exception& e) {
-                fehler << QFileInfo(files[i]).fileName() + QStringLiteral(": ") + ursache(e);
+                // Each failure names its file once: a cause that names it already stands alone.
+                const QString name = QFileInfo(files[i]).fileName();
+                const QString text = ursache(e);
+                fehler << (text.contains(name) ? text : name + QStringLiteral(": ") + text);
             }
         }
         if (Eingelesen)

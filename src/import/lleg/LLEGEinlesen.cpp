@@ -311,7 +311,10 @@ std::unique_ptr<TLLEG> LLEGLesenDaten(const QByteArray& aBytes, const QString& a
 bool LLEGEinlesen(const QString& aFile)
 {
     const std::unique_ptr<TLLEG> r = LLEGLesen(aFile);
-    if (!r->isOK())
-        return false;
+    // A report names its flight and gives at least one of its values; an
+    // empty or foreign file under a report's name gives neither.
+    const bool werte = r->FlOUT >= 0 || r->FlIN >= 0 || !r->KZ.trimmed().isEmpty() || r->Gelandet != 0 || r->LVO;
+    if (!r->isOK() || !werte)
+        throw NichtsErkannt(aFile, QStringLiteral("keinen Landebericht (LLEG) mit Flug und Zeiten"));
     return RequireDataPriv().LLEGInsFlugbuch(*r);
 }

@@ -186,13 +186,29 @@ TEST_F(LLEGEinlesenTest, AReportForAFlightNotInTheLogbookChangesNothing)
          {std::pair{"LLEG240502_LH401_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"LLEG240505_LH400_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"LLEG240502_LH400_MUC.txt", "REPORT\nOUT 0805\nIN 1631\n"},
-          {"report.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"lleg.json", R"({"flightDesignator": "LH9", "flightDate": "2024-05-02", "departureAirport": "FRA"})"}}) {
         Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(name), text));
         EXPECT_EQ(Dump().toStdString(), vorher.toStdString()) << name;
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
-    EXPECT_FALSE(LLEGEinlesen(root.File(QStringLiteral("LLEG/report.txt"))));
+    EXPECT_FALSE(LLEGEinlesen(root.File(QStringLiteral("LLEG/LLEG240502_LH400_MUC.txt"))));
+
+    // A report whose text and name give no flight is no landing report: it is
+    // refused with the file's name, and nothing changes.
+    const QString ohneFlug = root.Write(QStringLiteral("LLEG/report.txt"), "REPORT\nOUT 0805\nIN 1631\n");
+    try {
+        LLEGEinlesen(ohneFlug);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei \"report.txt\" enthält keinen Landebericht (LLEG) mit "
+                                              "Flug und Zeiten; es wurde nichts eingelesen."));
+    }
+    // A letter under a report's name names the stored flight but gives none
+    // of a report's values.
+    const QString brief = root.Write(QStringLiteral("LLEG/LLEG240502_LH400_FRA.txt"),
+                                     "Liebe Kollegen,\nbitte den Bericht nachreichen.\nGruß\n");
+    EXPECT_THROW(LLEGEinlesen(brief), EImportError);
+    EXPECT_EQ(Dump().toStdString(), vorher.toStdString());
 }
 
 }  // namespace
