@@ -117,7 +117,7 @@ TEST(BuchungLesen, AHeaderDateThatIsNoDayIsAnErrorNamingFileAndLine)
         {"Buchungsstand\nBOP LH400/31FEB24/FRA\n", "/d/Buchung240105_LH400_FRA.txt",
          "Die Datei \"Buchung240105_LH400_FRA.txt\", Zeile 2: Ungültiges Argument zum Codieren des Datums; es "
          "wurde nichts eingelesen."},
-        {"\n\n\nBO LH400/30FEB/FRA\n", "",
+        {"\n\n\nBO LH400/31FEB24/FRA\n", "",
          "Zeile 4: Ungültiges Argument zum Codieren des Datums; es wurde nichts "
          "eingelesen."},
     };

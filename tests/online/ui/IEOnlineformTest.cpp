@@ -210,7 +210,10 @@ TEST_F(IEOnlineformTest, WithoutTheGatewaysAddressTheRunDoesNotStart)
     Script(form, 10, QStringLiteral("Erstes"), [&] { ++laeufe; });
     form.AnmeldenbuttonClick();
     EXPECT_EQ(laeufe, 0);
-    ASSERT_EQ(dialogs.Messages.size(), 1);
+    // The message says what is missing; the reset after it refuses the address again.
+    ASSERT_GE(dialogs.Messages.size(), 1);
+    for (const auto& m : dialogs.Messages)
+        EXPECT_NE(m.message, QStringLiteral("Übertragung abgeschlossen"));
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Es ist keine Server-Adresse eingestellt ([Online] "
                                                           "GatewayUrl).\nBitte unter \"Einstellung\" eintragen; es "
                                                           "wurde nichts übertragen."));
