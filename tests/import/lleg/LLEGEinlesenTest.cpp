@@ -76,7 +76,16 @@ public:
     {
         for (const Case& c : aCases) {
             StoreFlight();
-            Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(c.file), c.text));
+            // A report that a broken conversion cleared names no flight: the
+            // command refuses it with the file's name.
+            const bool geleert = QString::fromUtf8(c.what).contains(QLatin1String("clears the report"));
+            try {
+                Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(c.file), c.text));
+                EXPECT_FALSE(geleert) << c.what;
+            } catch (const ETarvException& e) {
+                EXPECT_TRUE(geleert) << c.what << ": " << e.what();
+                EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.file))) << e.what();
+            }
             EXPECT_EQ(Flight().toStdString(), c.row) << c.what;
         }
         EXPECT_TRUE(dialogs.Messages.isEmpty());
