@@ -251,6 +251,9 @@ TEST_F(ScanToDoRunTest, AFailedAnalysisSendsTheItemToTheAlternate)
 
 TEST_F(ScanToDoRunTest, APageItsReaderRefusesFailsTheItemWithTheCauseAndTheRunGoesOn)
 {
+    tarv::test::FakeAirports airports;  // the booking asks for the local departure day
+    airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
+    airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
     const auto lh400 = LH400();
     const auto item = ItemFor<TBuchungToDo>(*lh400);
     // The portal's answer is a text, but no booking printout.
