@@ -316,7 +316,9 @@ bool LLEGEinlesen(const QString& aFile)
     // (A crew-API document is known by its structure already.)
     const bool json = QFileInfo(aFile).suffix().toLower() == QLatin1String("json");
     const bool werte = r->FlOUT >= 0 || r->FlIN >= 0 || !r->KZ.trimmed().isEmpty() || r->Gelandet != 0 || r->LVO;
-    if (!r->isOK() || (!json && !werte))
+    if (!json && (!r->isOK() || !werte))
         throw NichtsErkannt(aFile, QStringLiteral("keinen Landebericht (LLEG) mit Flug und Zeiten"));
+    if (!r->isOK())
+        return false;
     return RequireDataPriv().LLEGInsFlugbuch(*r);
 }
