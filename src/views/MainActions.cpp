@@ -295,7 +295,12 @@ void TMainActions::Run(TMainImport aImport)
             try {
                 ImportFile(aImport, files[i]);
             } catch (const std::exception& e) {
-                fehler << QFileInfo(files[i]).fileName() + QStringLiteral(": ") + ursache(e);
+                // Each failure names its file once: a cause that opens with it
+                // ("Die Datei "x" enthält ...") stands alone.
+                const QString name = QFileInfo(files[i]).fileName();
+                const QString text = ursache(e);
+                const bool genannt = text.startsWith(QStringLiteral("Die Datei \"") + name + QLatin1Char('"'));
+                fehler << (genannt ? text : name + QStringLiteral(": ") + text);
             }
         }
         if (Eingelesen)

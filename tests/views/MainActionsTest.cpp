@@ -11,6 +11,7 @@
 #include "ViewModelMain.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace {
@@ -208,6 +209,18 @@ TEST(MainActions, AFailingFileLeavesTheOthersReadRebuiltAndNamesItsCause)
     EXPECT_EQ(fake.rebuilds, 0);  // nothing was stored
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
+
+    // A cause that names its file already is not prefixed with it a second time.
+    ImportServices().BDFLEinlesen = [](const QString& f) {
+        throw ETarvException(QStringLiteral("Die Datei \"%1\" enthält keine Dienste.").arg(QFileInfo(f).fileName()));
+    };
+    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/bdfl1.txt")}; };
+    try {
+        actions.Run(TMainImport::BDFL);
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const ETarvException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nDie Datei \"bdfl1.txt\" enthält keine Dienste."));
+    }
 }
 
 TEST(MainActions, TheWindowShowsWhatAnImportChangedBeforeTheClosingMessageAlsoAfterAFailure)

@@ -1,6 +1,7 @@
 #include "BDFL.h"
 
 #include "CommonMyDateUtils.h"
+#include "CommonUtils.h"
 #include "ImportText.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
@@ -146,14 +147,23 @@ bool TBDFL::Erkennt(const QString& aFile) const
 
 void TBDFL::Einlesen(const QString& aFile, TImportResult& aResult)
 {
-    Lese(LeseImportDatei(aFile), aResult);
+    const size_t vorher = aResult.Flights.size();
+    Lese(LeseImportDatei(aFile), aResult, aFile);
+    if (aResult.Flights.size() == vorher)
+        throw NichtsErkannt(aFile, QStringLiteral("keine Dienste einer BDFL-Liste"));
 }
 
-void TBDFL::Lese(const QByteArray& aBytes, TImportResult& aResult)
+void TBDFL::Lese(const QByteArray& aBytes, TImportResult& aResult, const QString& aName)
 {
     TLeser leser(aResult);
-    for (const QString& zeile : ImportZeilen(ImportText(aBytes)))
-        leser.Zeile(zeile);
+    const QStringList zeilen = ImportZeilen(ImportText(aBytes));
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        try {
+            leser.Zeile(zeilen[i]);
+        } catch (const EConvertError& e) {
+            throw ZeilenFehler(aName, i + 1, e.Message());
+        }
+    }
 }
 
 std::unique_ptr<TBasetime> TBDFL::Planzeit(const QString& aZeiten, TDateTime aTag)

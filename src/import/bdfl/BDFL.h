@@ -22,13 +22,15 @@ class TBDFL : public IImporter {
 public:
     // A ".txt" file whose name begins with "bdfl" (any case).
     bool Erkennt(const QString& aFile) const override;
-    // Reads the file (see Lese).
+    // Reads the file (see Lese); a file without any duty raises EImportError
+    // naming it and saying that a BDFL list was expected.
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
 
     // Reads a duty list from its bytes (UTF-8 or UTF-16 by byte-order mark,
     // strict UTF-8, else Windows-1252) into aResult, in file order. A day text
-    // that names no real day raises EConvertError.
-    static void Lese(const QByteArray& aBytes, TImportResult& aResult);
+    // that names no real day raises EImportError with the file aName (when
+    // given), the line and the date routine's text.
+    static void Lese(const QByteArray& aBytes, TImportResult& aResult, const QString& aName = QString());
 
     // The planned span of an event on day aTag from its times field (start in
     // characters 2 to 5, end in 7 to 10, "hhmm" UTC): without a start from the

@@ -4,6 +4,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "Flugbuchitem.h"
+#include "Importer.h"
 
 #include <QFile>
 #include <QStringConverter>
@@ -102,16 +103,26 @@ void Kopf(const QString& aZeile, TBuchungsDruck& aDruck, TDateTime aRefDate)
     aDruck.Von = NextToken(rest).left(3);
 }
 
+// The header of line aNr (from 0) of file aName; a date that is no day names both.
+void KopfZeile(const QString& aZeile, qsizetype aNr, const QString& aName, TBuchungsDruck& aDruck, TDateTime aRefDate)
+{
+    try {
+        Kopf(aZeile, aDruck, aRefDate);
+    } catch (const EConvertError& e) {
+        throw ZeilenFehler(aName, aNr + 1, e.Message());
+    }
+}
+
 // Seats per cabin on the second line after the header ("CFG 8F(8) 30C(30)
 // 250M(250)"), booked passengers as running totals on the "T/B" lines.
-void LeseBO(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, TBuchungsDruck& aDruck)
+void LeseBO(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, const QString& aName, TBuchungsDruck& aDruck)
 {
     TBuchung& b = *aDruck.Buchung;
     int summe[4] = {0, 0, 0, 0};
     for (qsizetype i = aAb; i < aZeilen.size(); ++i) {
         const QString zeile = aZeilen[i].trimmed();
         if (IstKopf(zeile)) {
-            Kopf(zeile, aDruck, aRefDate);
+            KopfZeile(zeile, i, aName, aDruck, aRefDate);
             i += 2;
             if (i >= aZeilen.size())
                 break;
@@ -148,7 +159,8 @@ void LeseBO(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, TBuch
 // the row before, one token of two or more characters), booked, one column,
 // total. A row that ends after its total, an empty line and a header close
 // the section. The line after "TTL PER LEG" holds the leg's totals.
-void LeseBOP(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, TBuchungsDruck& aDruck)
+void LeseBOP(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, const QString& aName,
+             TBuchungsDruck& aDruck)
 {
     TBuchung& b = *aDruck.Buchung;
     bool offen = false;
@@ -156,7 +168,7 @@ void LeseBOP(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, TBuc
     for (qsizetype i = aAb; i < aZeilen.size(); ++i) {
         const QString zeile = aZeilen[i].trimmed();
         if (IstKopf(zeile)) {
-            Kopf(zeile, aDruck, aRefDate);
+            KopfZeile(zeile, i, aName, aDruck, aRefDate);
             offen = false;
             continue;
         }
@@ -208,7 +220,7 @@ QStringList BuchungZeilen(const QByteArray& aBytes)
     return text.split(QLatin1Char('\n'));
 }
 
-TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate)
+TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate, const QString& aName)
 {
     TBuchungsDruck druck;
     const QStringList zeilen = BuchungZeilen(aBytes);
@@ -216,12 +228,12 @@ TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate)
         const QString zeile = zeilen[i].trimmed();
         if (zeile.startsWith(QLatin1String("BOP")) && !zeile.startsWith(QLatin1String("BOP END"))) {
             druck.Layout = TBuchungsDruck::BOP;
-            LeseBOP(zeilen, i, aRefDate, druck);
+            LeseBOP(zeilen, i, aRefDate, aName, druck);
             break;
         }
         if (zeile.startsWith(QLatin1String("BO ")) && !zeile.startsWith(QLatin1String("BO END"))) {
             druck.Layout = TBuchungsDruck::BO;
-            LeseBO(zeilen, i, aRefDate, druck);
+            LeseBO(zeilen, i, aRefDate, aName, druck);
             break;
         }
     }
@@ -245,7 +257,9 @@ bool BuchungEinlesen(const QString& aFile, TDateTime aRefDate)
     QFile file(aFile);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(aFile, file.errorString()));
-    const TBuchungsDruck druck = BuchungLesen(file.readAll(), aRefDate);
+    const TBuchungsDruck druck = BuchungLesen(file.readAll(), aRefDate, aFile);
+    if (druck.Layout == TBuchungsDruck::Keins)
+        throw NichtsErkannt(aFile, QStringLiteral("keinen Buchungsdruck (Kopfzeile \"BO\" oder \"BOP\")"));
     if (druck.Gelesen)
         BuchungSpeichern(druck);
     return druck.Gelesen;

@@ -35,8 +35,9 @@ struct TBuchungsDruck {
 QStringList BuchungZeilen(const QByteArray& aBytes);
 
 // Reads a printout; nothing is stored. A header date that is no day raises
-// EConvertError.
-TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate);
+// EImportError naming the file aName (when given), the line and the date
+// routine's text.
+TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate, const QString& aName = QString());
 
 // Puts the booking into the stored flight with the printout's flight number,
 // departure and shift date and saves it. False, with nothing changed, when
@@ -46,5 +47,6 @@ bool BuchungSpeichern(const TBuchungsDruck& aDruck);
 // Reads the file and stores what it read (a BO printout only with booked
 // passengers). The result is what the reader gave (TBuchungsDruck::Gelesen),
 // whether the flight was found or not. A file that cannot be read raises
-// EInOutError.
+// EInOutError; one without a printout's header line raises EImportError
+// naming the file and what was expected.
 bool BuchungEinlesen(const QString& aFile, TDateTime aRefDate);

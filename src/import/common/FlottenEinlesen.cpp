@@ -229,6 +229,9 @@ std::vector<TAircraftPeriode> FlottenLese(const QByteArray& aXls, const QString&
 void AircraftListeEinlesen(const QString& aFile)
 {
     const std::vector<TAircraftPeriode> perioden = FlottenPerioden(LeseXlsBlatt(aFile), aFile);
+    if (perioden.empty())
+        throw NichtsErkannt(aFile,
+                            QStringLiteral("keine Flugzeuge einer Flottenliste (Kennzeichen \"D-\" mit Beginn)"));
     RequireInstalled(Datacom != nullptr, "Datacom");
     StoreAircraftPerioden(Datacom->Connection(), perioden);
 }

@@ -4,6 +4,7 @@
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
 #include "DMComm.h"
+#include "Importer.h"
 #include "InstallPoint.h"
 #include "ModelBaseTime.h"
 #include "PdfEinlesen.h"
@@ -135,6 +136,8 @@ QString BLZ68Liste(const std::vector<TImpBlz68>& aRows)
 void BLZ68Einlesen(const QString& aPdf)
 {
     const std::vector<TImpBlz68> rows = BLZ68ReadDoc(tarv::pdf::PdfEinlesen(aPdf));
+    if (rows.empty())
+        throw NichtsErkannt(aPdf, QStringLiteral("keine Zeilen einer BLZ68-Liste"));
 
     const QFileInfo pdf(aPdf);
     const QString liste = pdf.dir().filePath(pdf.completeBaseName() + QStringLiteral(".txt"));

@@ -110,6 +110,8 @@ std::vector<TWukKurs> WUKLese(const QByteArray& aXls)
 void WUKEinlesen(const QString& aFile)
 {
     const std::vector<TWukKurs> kurse = WUKKurse(LeseXlsBlatt(aFile));
+    if (kurse.empty())
+        throw NichtsErkannt(aFile, QStringLiteral("keine Wechselkurse einer WUK-Tabelle"));
     RequireInstalled(Datacom != nullptr, "Datacom");
     StoreWukKurse(Datacom->Connection(), kurse);
 }

@@ -133,6 +133,13 @@ void SenListeEinlesen(TSenListe aListe, const QString& aFile)
             throw EImportError(QFileInfo(aFile).fileName() + QStringLiteral(", ") + e.Message());
         }
     }();
+    // Storing clears the stored list of that kind: a file without a single
+    // row (an empty or foreign file) would leave it empty.
+    if (rows.isEmpty())
+        throw NichtsErkannt(aFile, aListe == TSenListe::CLH       ? QStringLiteral("keine Stammdaten der CLH (nach der "
+                                                                                         "Kopfzeile \"ID\")")
+                                   : aListe == TSenListe::Cockpit ? QStringLiteral("keine Senioritätsliste Cockpit")
+                                                                  : QStringLiteral("keine Senioritätsliste Kabine"));
     RequireInstalled(DataCrew != nullptr, "DataCrew");
     DataCrew->SaveSenListe(aListe, rows);
 }

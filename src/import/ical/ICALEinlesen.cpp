@@ -379,7 +379,6 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     kept.reserve(gelesen.size());
     FCheckIn.clear();
-    FZuViele = false;
     FOhneBeginn = 0;
     FUebersprungen.clear();
     FVerworfen = false;
@@ -388,11 +387,19 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
         throw EImportError(
             QStringLiteral("Die Datei \"%1\" endet vorzeitig (\"%2\" fehlt); es wurde nichts eingelesen.")
                 .arg(QFileInfo(aFile).fileName(), storage.FehlendesEnde()));
-    if (storage.Count() != 1 || !dynamic_cast<TVCalendar*>(storage.Item(0))) {
-        ShowInfo(QStringLiteral("Zu viele Elemente in ") + aFile, kCaption);
-        FZuViele = true;
-        return kept;
-    }
+    // Nothing but one calendar is a roster: an empty or foreign file holds
+    // none, several calendars in one file are no roster of this reader.
+    int kalender = 0;
+    for (int i = 0; i < storage.Count(); ++i)
+        if (dynamic_cast<TVCalendar*>(storage.Item(i)))
+            ++kalender;
+    if (kalender == 0)
+        throw NichtsErkannt(aFile, QStringLiteral("keinen iCalendar-Dienstplan (BEGIN:VCALENDAR)"));
+    if (storage.Count() != 1)
+        throw EImportError(QStringLiteral("Die Datei \"%1\" enthält %2 Elemente statt eines Kalenders; es wurde "
+                                          "nichts eingelesen.")
+                               .arg(QFileInfo(aFile).fileName())
+                               .arg(storage.Count()));
     // The program's own export lists rotations, not a roster: read back, its
     // timed entries would stay in the logbook as custom duties for good.
     if (static_cast<const TVCalendar*>(storage.Item(0))->IstEigenerExport())
@@ -497,10 +504,6 @@ void TICALEinlesen::Importiere(const QString& aFile)
         const qsizetype n = FUebersprungen.count(u);
         uebersprungen += n == 1 ? QStringLiteral("\n1 Eintrag %1 wurde übersprungen.").arg(u)
                                 : QStringLiteral("\n%1 Einträge %2 wurden übersprungen.").arg(n).arg(u);
-    }
-    if (items.empty() && FZuViele) {
-        ShowInfo(QStringLiteral("Import beendet"), kCaption);
-        return;
     }
     if (items.empty()) {
         ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,

@@ -87,8 +87,8 @@ public:
     // planned start (equal starts in file order); the file's events are
     // classified in that order too. Events without a readable start are
     // skipped and counted (OhneBeginn). A file that ends before its blocks
-    // are closed raises EImportError naming it; one with anything but exactly
-    // one calendar gives the message "Zu viele Elemente in " and nothing.
+    // are closed raises EImportError naming it, as does one with anything but
+    // exactly one calendar (an empty or foreign file: none).
     // Errors of the text model are raised.
     std::vector<std::unique_ptr<TIcalFlug>> Lesen(const QString& aFile);
     // The same for a file's bytes held in memory; aFile names them in messages.
@@ -134,7 +134,6 @@ private:
     QSet<QString> FTexte;        // the shared summaries and crews of the read under way
     QSet<QString> FCodes;        // its shared codes
     QString FCheckIn;            // pending check-in time "hh:mm"
-    bool FZuViele = false;       // the last file held anything but one calendar
     int FOhneBeginn = 0;         // events of the last file without a readable start
     QStringList FUebersprungen;  // causes of the duties of the last file skipped
     bool FVerworfen = false;     // the last duty classified was skipped

@@ -311,6 +311,13 @@ std::unique_ptr<TLLEG> LLEGLesenDaten(const QByteArray& aBytes, const QString& a
 bool LLEGEinlesen(const QString& aFile)
 {
     const std::unique_ptr<TLLEG> r = LLEGLesen(aFile);
+    // A report names its flight and gives at least one of its values; an
+    // empty or foreign file under a report's name gives neither.
+    // (A crew-API document is known by its structure already.)
+    const bool json = QFileInfo(aFile).suffix().toLower() == QLatin1String("json");
+    const bool werte = r->FlOUT >= 0 || r->FlIN >= 0 || !r->KZ.trimmed().isEmpty() || r->Gelandet != 0 || r->LVO;
+    if (!json && (!r->isOK() || !werte))
+        throw NichtsErkannt(aFile, QStringLiteral("keinen Landebericht (LLEG) mit Flug und Zeiten"));
     if (!r->isOK())
         return false;
     return RequireDataPriv().LLEGInsFlugbuch(*r);

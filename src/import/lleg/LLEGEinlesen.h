@@ -27,6 +27,9 @@ std::unique_ptr<TLLEG> LLEGLesenDaten(const QByteArray& aBytes, const QString& a
 
 // Reads the report and applies it to the stored flight with its flight number,
 // departure and date. True when a flight took it; a report for a flight that
-// is not in the logbook, or one that names no flight, changes nothing and says
-// nothing. Errors of LLEGLesen and of the database reach the caller.
+// is not in the logbook, or a crew-API document that names none, changes
+// nothing and says nothing. A text that names no flight or gives none of a
+// report's values (times, registration, landing, low visibility: an empty or
+// a foreign file) raises EImportError naming the file and what was expected. Errors of LLEGLesen and of the database
+// reach the caller.
 bool LLEGEinlesen(const QString& aFile);

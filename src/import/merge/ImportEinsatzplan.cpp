@@ -16,7 +16,8 @@
 
 namespace {
 
-// No roster covers more than a year; a longer period is a reading fault.
+// No roster covers more than a year: at most 366 calendar days, first and
+// last day included. A longer period is a reading fault.
 constexpr int kLaengsterZeitraum = 366;
 
 // The rows (day, leg) an import has taken so far. Whole-day duties are not
@@ -55,8 +56,10 @@ void TImportEinsatzplan::PruefeZeitraum(TDateTime aVon, TDateTime aBis)
     if (bis < von)
         throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans endet vor seinem Beginn.").arg(zeitraum) +
                            nichts);
-    if (bis - von > kLaengsterZeitraum)
-        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans ist länger als ein Jahr.").arg(zeitraum) +
+    if (bis - von + 1 > kLaengsterZeitraum)
+        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans ist länger als %2 Tage.")
+                               .arg(zeitraum)
+                               .arg(kLaengsterZeitraum) +
                            nichts);
 }
 

@@ -81,6 +81,8 @@ void TImpOFFBlock::Import(const QString& aFile)
     TImportResult gelesen;
     TImpOFFBlock().Einlesen(aFile, gelesen);
     const auto n = static_cast<int>(gelesen.Flights.size());
+    if (n == 0)
+        throw NichtsErkannt(aFile, QStringLiteral("keine Flüge eines OFF-Block-Exports (Datensätze bis \"¶\")"));
     ShowInfo(
         QStringLiteral("%1: %2 gelesen.\nIns Flugbuch wurde nichts übernommen.")
             .arg(QFileInfo(aFile).fileName(), n == 1 ? QStringLiteral("1 Flug") : QStringLiteral("%1 Flüge").arg(n)),

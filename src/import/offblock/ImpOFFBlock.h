@@ -32,6 +32,7 @@ public:
 
     // The main window's command for one file: reads it and tells how many
     // flights it read and that nothing was taken into the logbook (caption
-    // "OFFBlock"). A file that cannot be read raises EImportError.
+    // "OFFBlock"). A file that cannot be read, or holds no record, raises
+    // EImportError naming it.
     static void Import(const QString& aFile);
 };

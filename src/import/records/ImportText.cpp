@@ -8,6 +8,20 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+EImportError NichtsErkannt(const QString& aFile, const QString& aErwartet)
+{
+    return EImportError(QStringLiteral("Die Datei \"%1\" enthält %2; es wurde nichts eingelesen.")
+                            .arg(QFileInfo(aFile).fileName(), aErwartet));
+}
+
+EImportError ZeilenFehler(const QString& aFile, qsizetype aZeile, const QString& aUrsache)
+{
+    const QString wo = aFile.isEmpty()
+                           ? QStringLiteral("Zeile %1").arg(aZeile)
+                           : QStringLiteral("Die Datei \"%1\", Zeile %2").arg(QFileInfo(aFile).fileName()).arg(aZeile);
+    return EImportError(wo + QStringLiteral(": ") + aUrsache + QStringLiteral("; es wurde nichts eingelesen."));
+}
+
 QByteArray LeseImportDatei(const QString& aFile)
 {
     QFile f(aFile);

@@ -21,6 +21,16 @@ public:
     using Exception::Exception;
 };
 
+// The error of a file that holds nothing its reader recognises (an empty
+// file, a file of another kind): names the file without its folder and what
+// was expected, e.g. NichtsErkannt(file, "kein Datenblatt") gives
+// 'Die Datei "x.htm" enthält kein Datenblatt; es wurde nichts eingelesen.'
+EImportError NichtsErkannt(const QString& aFile, const QString& aErwartet);
+
+// The error of a line whose text breaks a conversion (a day that does not
+// exist): names the file without its folder, the line (from 1) and the cause.
+EImportError ZeilenFehler(const QString& aFile, qsizetype aZeile, const QString& aUrsache);
+
 // What one file holds, in the order the source shows it.
 struct TImportResult {
     std::vector<std::unique_ptr<TImpFlug>> Flights;  // completed, none of Typ -1

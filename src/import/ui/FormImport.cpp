@@ -2,11 +2,13 @@
 
 #include "CommonUtils.h"
 #include "FremdFluegeSpeichern.h"
+#include "Importer.h"
 #include "MdbDatei.h"
 #include "Seams.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,11 +117,20 @@ void TFormImport::DateiGewaehlt(const QString& aFile)
     Leeren();
     if (FDatei->text() != aFile)
         FDatei->setText(aFile);
+    const QString name = QFileInfo(aFile).fileName();
     try {
         FFluege = FremdFluege(MdbLese(aFile));
     } catch (const std::exception& e) {
         FFluege.clear();
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
+        // The message names the file the user chose.
+        const QString text = QString::fromUtf8(e.what());
+        tarv::UserDialogs().Inform(text.contains(name) ? text : QStringLiteral("%1: %2").arg(name, text), kTitel,
+                                   tarv::DialogIcon::Error);
+        return;
+    }
+    if (FFluege.empty()) {
+        tarv::UserDialogs().Inform(NichtsErkannt(aFile, QStringLiteral("keine Flüge")).Message(), kTitel,
+                                   tarv::DialogIcon::Error);
         return;
     }
     FGrid->setRowCount(static_cast<int>(FFluege.size()));

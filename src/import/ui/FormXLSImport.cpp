@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "FormImport.h"
 #include "FremdFluegeSpeichern.h"
+#include "Importer.h"
 #include "Seams.h"
 #include "XLSFluege.h"
 
@@ -111,6 +112,14 @@ void TFormXLSImport::StartClick()
         fluege = XLSFluege(*FBlatt);
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
+        return;
+    }
+    // A sheet without a flight row is no flight workbook: nothing is taken over.
+    if (fluege.empty()) {
+        tarv::UserDialogs().Inform(
+            NichtsErkannt(FDatei->text(), QStringLiteral("keine Flüge (eine Zeile je Flug unter der Kopfzeile)"))
+                .Message(),
+            kTitel, tarv::DialogIcon::Error);
         return;
     }
     UebernimmFremdFluege(fluege, QStringLiteral("dieser Arbeitsmappe"), kTitel);

@@ -5,6 +5,7 @@
 #include "CrewSpeichern.h"
 #include "CrewText.h"
 #include "HTMLCrewParser.h"
+#include "Importer.h"
 #include "ModelAktuell.h"
 
 #include <QFileInfo>
@@ -57,5 +58,7 @@ void CrewlisteEinlesen(const QString& aFile)
 {
     TImportResult r;
     CrewlisteLesen(aFile, GAktuell().AktDay(), r);
+    if (r.Crews.Count() == 0)
+        throw NichtsErkannt(aFile, QStringLiteral("keine Crewliste (Flug mit Flugnummer und Datum)"));
     CrewsSpeichern(r.Crews);
 }

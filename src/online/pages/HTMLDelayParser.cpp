@@ -4,6 +4,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "Flugbuchitem.h"
+#include "Importer.h"
 #include "InstallPoint.h"
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
@@ -36,6 +37,7 @@ QString NachTab(const QString& aEintrag)
 void THTMLDelayParser::ResetData()
 {
     THTMLStatusParser::ResetData();
+    FErkannt = false;
     fDel1.clear();
     fDel2.clear();
     fDel3.clear();
@@ -57,6 +59,8 @@ bool THTMLDelayParser::Analyse()
     fDel1.clear();
     fDel2.clear();
     fDel3.clear();
+    // A page without the delay table's headings holds no delay to read.
+    bool tabelle = false;
     const qsizetype n = fSL.size();
     const auto zeile = [&](qsizetype i, QString& aZiel) {
         if (i >= n)
@@ -66,6 +70,10 @@ bool THTMLDelayParser::Analyse()
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QString text = OhnePrefix(fSL.at(i));
+        const QString gross = text.toUpper();
+        if (text == QLatin1String("DEPT") || gross.contains(QLatin1String("DELAY 1")) ||
+            gross.contains(QLatin1String("DELAY 2")))
+            tabelle = true;
         if (text == QLatin1String("DEPT")) {
             if (i + 5 >= n)
                 return false;
@@ -73,7 +81,6 @@ bool THTMLDelayParser::Analyse()
                 !(zeile(i + 6, fDel1) && zeile(i + 7, fDel2) && zeile(i + 8, fDel3)))
                 return false;
         }
-        const QString gross = text.toUpper();
         if (gross.contains(QLatin1String("DELAY 1")) && !zeile(i + 4, fDel1))
             return false;
         if (gross.contains(QLatin1String("DELAY 2"))) {
@@ -86,7 +93,7 @@ bool THTMLDelayParser::Analyse()
     fDel1 = NachTab(fDel1);
     fDel2 = NachTab(fDel2);
     fDel3 = NachTab(fDel3);
-    return true;
+    return tabelle;
 }
 
 QString THTMLDelayParser::DelayText() const
@@ -121,7 +128,8 @@ bool DelayDateiFlug(const QString& aFile, QString& aFlugNr, TDateTime& aTag, TDa
 
 bool THTMLDelayParser::SaveData()
 {
-    if (!Analyse())
+    FErkannt = Analyse();
+    if (!FErkannt)
         return false;
     QString flugnr;
     TDateTime tag = 0;
@@ -147,8 +155,18 @@ bool DelaySeiteLesen(const QByteArray& aPage, QString& aDelay)
 
 void DelayEinlesen(const QString& aFile)
 {
+    QString flugnr;
+    TDateTime tag = 0;
+    if (!DelayDateiFlug(aFile, flugnr, tag, tarv::Today()))
+        throw EImportError(QStringLiteral("Der Name der Datei \"%1\" nennt keinen Flug (\"Delay\", Datum JJMMTT, "
+                                          "\"_\", Flugnummer); es wurde nichts eingelesen.")
+                               .arg(QFileInfo(aFile).fileName()));
     THTMLDelayParser p;
+    const bool gespeichert = p.Parse(aFile);
+    if (!p.Erkannt())
+        throw NichtsErkannt(aFile, QStringLiteral("keine Delay-Seite des Crew-Portals (Tabelle mit \"DEPT\" "
+                                                  "oder \"DELAY 1\")"));
     // The logbook views show the new delay with their next reload.
-    if (p.Parse(aFile))
+    if (gespeichert)
         MessageManager().SendMessage(nullptr, new TReloadMessage(GAktuell().AktDay()));
 }

@@ -5,6 +5,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "Importer.h"
 #include "ModelProfil.h"
 
 namespace {
@@ -88,12 +89,14 @@ void THTMLParserDatenblatt::ResetData()
 {
     THTMLTableParser::ResetData();
     FWerte = TDatenblattWerte::AusSettings();
+    FErkannt = false;
 }
 
 void THTMLParserDatenblatt::Lesen(const QByteArray& aPage, const TDatenblattWerte& aStart)
 {
     THTMLTableParser::ResetData();
     FWerte = aStart;
+    FErkannt = false;
     TMyIEParser walker;
     walker.OnElement = OnParseElement();
     walker.ParseText(TMyIEParser::DecodePage(aPage));
@@ -138,6 +141,8 @@ void THTMLParserDatenblatt::NewRow()
 
     const auto titled = [this](const char* aPrefix) { return fTable.startsWith(QLatin1String(aPrefix)); };
     const bool personal = titled("Personal Details") || titled("Basic Employ");
+    if (personal || titled("Crew Qual") || titled("Crew Sim") || titled("Crew Lic") || titled("Crew Passport"))
+        FErkannt = true;
     const QString code = Cell(1);
     const QString muster = QualMuster();
     TDatenblattWerte& w = FWerte;
@@ -190,6 +195,10 @@ void THTMLParserDatenblatt::EndOfPage()
 bool THTMLParserDatenblatt::SaveData()
 {
     EndOfPage();
+    // A page without any table of the sheet (an error page, another page)
+    // changes nothing.
+    if (!FErkannt)
+        return false;
     FWerte.InSettings();
     if (TempDir.isEmpty())
         throw EInOutError(QStringLiteral("dblatt.txt kann nicht geschrieben werden: kein temp-Verzeichnis"));
@@ -211,5 +220,7 @@ QStringList DatenblattLesen(const QByteArray& aPage, TDatenblattWerte& aWerte)
 void DatenblattEinlesen(const QString& aFile)
 {
     THTMLParserDatenblatt parser;
-    parser.Parse(aFile);
+    if (!parser.Parse(aFile))
+        throw NichtsErkannt(aFile, QStringLiteral("kein Datenblatt des Crew-Portals (Tabellen \"Personal Details\", "
+                                                  "\"Crew Qualifications\" ...)"));
 }

@@ -51,7 +51,8 @@ protected:
     // Evaluates the finished row (nothing for a row without cells).
     void NewRow() override;
     // Evaluates the last row, puts the values into the settings and writes the
-    // dump; a dump that cannot be written raises EInOutError. True otherwise.
+    // dump; a dump that cannot be written raises EInOutError. True otherwise;
+    // False, with nothing changed, for a page without any table of the sheet.
     bool SaveData() override;
 
 private:
@@ -61,11 +62,13 @@ private:
     QString Header(int aNr) const;  // from 1; empty when the table has fewer
 
     TDatenblattWerte FWerte;
+    bool FErkannt = false;  // a table of the sheet was met
 };
 
 // The in-memory reading of a data sheet: aWerte holds the values before and
 // gets those of the page; returns the dump lines.
 QStringList DatenblattLesen(const QByteArray& aPage, TDatenblattWerte& aWerte);
 
-// The main window's data-sheet import of a saved page file.
+// The main window's data-sheet import of a saved page file; a file without
+// any table of the sheet raises EImportError naming it.
 void DatenblattEinlesen(const QString& aFile);

@@ -169,5 +169,11 @@ bool TDutyplanPageImporter::Erkennt(const QString& aFile) const
 void TDutyplanPageImporter::Einlesen(const QString& aFile, TImportResult& aResult)
 {
     THTMLParserDutyplan parser;
+    const size_t vorher = aResult.Flights.size();
+    const qsizetype uebersprungen = aResult.Uebersprungen.size();
     parser.Einlesen(aFile, aResult);
+    // Neither a duty nor an entry that had to be left out: an empty or foreign
+    // file, or a page without events, has nothing for the logbook.
+    if (aResult.Flights.size() == vorher && aResult.Uebersprungen.size() == uebersprungen)
+        throw NichtsErkannt(aFile, QStringLiteral("keine Dienste einer Dutyplan-Seite des Crew-Portals"));
 }

@@ -65,5 +65,7 @@ TDateTime DayMonthNearest(const QString& aText, TDateTime aToday);
 class TDutyplanPageImporter : public IImporter {
 public:
     bool Erkennt(const QString& aFile) const override;
+    // A page that gives neither a duty nor an entry left out (an empty or
+    // foreign file) raises EImportError naming the file.
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
 };

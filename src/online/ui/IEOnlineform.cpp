@@ -429,9 +429,12 @@ void TIEOnlineform::AnmeldenbuttonClick()
         fehler = true;
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), Caption, tarv::DialogIcon::Error);
     }
-    if (!fehler)
-        tarv::UserDialogs().Inform(fertig ? QStringLiteral("Übertragung abgeschlossen") : QStringLiteral("Abbruch"),
-                                   Caption, tarv::DialogIcon::Information);
+    if (!fehler) {
+        // A run with a failed item is no success: the message names the items.
+        const bool ohneFehler = fertig && FViewModel->Fehlgeschlagen().isEmpty();
+        tarv::UserDialogs().Inform(FViewModel->Abschluss(fertig), Caption,
+                                   ohneFehler ? tarv::DialogIcon::Information : tarv::DialogIcon::Warning);
+    }
     if (FCloseAfterRun) {
         QDialog::done(QDialog::Rejected);
         return;

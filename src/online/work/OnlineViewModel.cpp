@@ -6,6 +6,7 @@
 #include "CommonExceptions.h"
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "DMComm.h"
 #include "DownloadToDo.h"
 #include "DutyType.h"
@@ -20,6 +21,7 @@
 #include "WebInterface.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 using namespace CrewApi;
 
@@ -308,6 +310,65 @@ bool TOnlineViewModel::ExecuteToDoListe()
     }
     FRunning = false;
     return alle;
+}
+
+bool TOnlineViewModel::Anmelden()
+{
+    // Without the server's address every item would only show the browser's
+    // error page: say what is missing before anything starts.
+    struct TAdresse {
+        const char* Abschnitt;
+        const char* Schluessel;
+        QString Wert;
+    };
+    std::vector<TAdresse> adressen;
+    switch (Settings::Online::Via) {
+        case ViaCRA:
+            adressen = {{"Online", "CraUrl", Settings::Online::CraUrl}};
+            break;
+        case ViaOpenAPI:
+            adressen = {{"CrewAPI", "ApiUrl", Settings::CrewAPI::ApiUrl}};
+            break;
+        default:
+            adressen = {{"Online", "GatewayUrl", Settings::Online::GatewayUrl},
+                        {"Online", "PortalHost", Settings::Online::PortalHost}};
+            break;
+    }
+    for (const TAdresse& a : adressen)
+        if (TrimControl(a.Wert).isEmpty())
+            throw ETarvException(QStringLiteral("Es ist keine Server-Adresse eingestellt ([%1] %2).\nBitte unter "
+                                                "\"Einstellung\" eintragen; es wurde nichts übertragen.")
+                                     .arg(QString::fromLatin1(a.Abschnitt), QString::fromLatin1(a.Schluessel)));
+    // An address that is set but unusable is refused with its own text.
+    if (Settings::Online::Via == ViaOpenAPI)
+        CrewApiBaseUrl();
+    else
+        PortalReset();
+    return ExecuteToDoListe();
+}
+
+QStringList TOnlineViewModel::Fehlgeschlagen() const
+{
+    QStringList namen;
+    for (const TToDoItem* item : FToDoListe) {
+        if (item->Status() != ToDoStatus::Fehler)
+            continue;
+        QString name = QStringList({item->Titel(), item->Info(), item->Anzeige()}).join(QLatin1Char(' ')).simplified();
+        if (!item->Ursache().isEmpty())
+            name += QStringLiteral(": ") + item->Ursache();
+        namen << name;
+    }
+    return namen;
+}
+
+QString TOnlineViewModel::Abschluss(bool aFertig) const
+{
+    if (!aFertig)
+        return QStringLiteral("Abbruch");
+    const QStringList fehler = Fehlgeschlagen();
+    if (fehler.isEmpty())
+        return QStringLiteral("Übertragung abgeschlossen");
+    return QStringLiteral("Übertragung mit Fehlern beendet:\n") + fehler.join(QLatin1Char('\n'));
 }
 
 void TOnlineViewModel::Stop()

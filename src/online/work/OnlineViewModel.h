@@ -80,7 +80,17 @@ public:
     // same run, removed ones not at all. True when every item ran, false when stopped. An
     // error raised inside an item ends the run with ETarvException naming the item.
     bool ExecuteToDoListe();
-    bool Anmelden() { return ExecuteToDoListe(); }
+    // The run the window's "Anmelden" starts: the address of the mode's server
+    // is checked first; without one (or with an unusable one) ETarvException
+    // says so and nothing runs. Then ExecuteToDoListe.
+    bool Anmelden();
+    // The items of the list that failed, each "Titel Info Anzeige" and, where
+    // known, ": " and the cause.
+    QStringList Fehlgeschlagen() const;
+    // The closing message of a run: "Abbruch" when it was stopped, "Übertragung
+    // mit Fehlern beendet" with the failed items when any failed, else
+    // "Übertragung abgeschlossen".
+    QString Abschluss(bool aFertig) const;
     bool Running() const { return FRunning; }
     // Ends the run after the running item; ends the item's waits at once.
     void Stop();

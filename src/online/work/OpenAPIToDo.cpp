@@ -155,6 +155,7 @@ bool TOpenAPIToDo::Execute(IWebInterface& aWeb)
     if (!FRequest)
         throw ETarvException(QStringLiteral("Der Auftrag \"%1\" hat keine Verbindung zur Crew-API.").arg(Titel()));
     FFehler.clear();
+    FUrsache.clear();
     const QString resource = Resource();
     if (resource.isEmpty()) {
         SetStatus(ToDoStatus::Fehler);
@@ -177,7 +178,14 @@ bool TOpenAPIToDo::Execute(IWebInterface& aWeb)
             FFehler = e.Message();
         }
     } else {
-        Analyse(aWeb);
+        // An answer that is no document of its kind fails the item; the run goes on.
+        try {
+            Analyse(aWeb);
+        } catch (const EImportError& e) {
+            FFehler = e.Message();
+            FUrsache = FFehler;
+            SetStatus(ToDoStatus::Fehler);
+        }
     }
     const bool ok = Status() != ToDoStatus::Fehler;
     if (ok)

@@ -65,14 +65,15 @@ public:
     // "about:blank": these items open no page.
     QString SubCreateHtml(TDateTime aDate) override;
     // Sends the request, saves the answer and analyses it. An error status
-    // fails the item, its body still saved and analysed; without a usable
+    // fails the item, its body still saved and analysed; an answer its reader
+    // refuses (EImportError) fails it with that cause; without a usable
     // resource the item fails without a request. Raises when no answer came.
     bool Execute(IWebInterface& aWeb) override;
 
     // The resource below the base; empty: none.
     virtual QString Resource() const = 0;
     virtual TQueryValues Parameter() const { return {}; }
-    // Why the analysis of an error answer failed; empty otherwise.
+    // Why the analysis of the answer failed; empty otherwise.
     const QString& Fehler() const { return FFehler; }
 
 protected:

@@ -12,6 +12,7 @@
 #include "HTMLMPGParser.h"
 #include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
+#include "Importer.h"
 #include "LLEGEinlesen.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
@@ -62,7 +63,16 @@ bool TScanToDo::Execute(IWebInterface& aWeb)
 
 bool TScanToDo::Scan(IWebInterface& aWeb)
 {
-    const bool ok = aWeb.SaveHtml(GetFileName(), FSaveAll) && Analyse(aWeb);
+    bool ok = false;
+    FUrsache.clear();
+    try {
+        ok = aWeb.SaveHtml(GetFileName(), FSaveAll) && Analyse(aWeb);
+    } catch (const EImportError& e) {
+        // The portal showed a page its reader does not know (an error page, a
+        // login page): the item failed for that cause, the run goes on.
+        FUrsache = e.Message();
+        ok = false;
+    }
     SetStatus(ok ? ToDoStatus::Ok : ToDoStatus::Fehler);
     return ok;
 }

@@ -22,7 +22,8 @@ public:
     // the status tells how it went.
     bool Execute(IWebInterface& aWeb) override;
     // Saves the page shown now under the item's file and analyses it; the
-    // status becomes ok or failed accordingly.
+    // status becomes ok or failed accordingly. A page its reader refuses
+    // (EImportError) fails the item with that cause (Ursache).
     bool Scan(IWebInterface& aWeb);
 
 protected:

@@ -72,6 +72,9 @@ public:
     void SetStatus(int aValue);
     // Done, well or not.
     bool Erledigt() const { return fStatus == ToDoStatus::Ok || fStatus == ToDoStatus::Fehler; }
+    // Why the item failed, where a reader said so (a page that is no document of
+    // its kind); empty otherwise.
+    const QString& Ursache() const { return FUrsache; }
 
     // ---- Flight and rotation ----
     // The item's own copy of its flight (always there; empty until one is set).
@@ -124,6 +127,7 @@ public:
 
 protected:
     QString fID;
+    QString FUrsache;
     QString Fhtmltext;
     QString FAnzeige;
     int FTyp = 9999;

@@ -140,4 +140,41 @@ TEST_F(BDFLTest, AMonthFillsTheLogbook)
     EXPECT_TRUE(tarv::test::MatchesGolden(QStringLiteral(TARV_GOLDEN_DIR "/bdfl_month.txt"), Dump()));
 }
 
+TEST_F(BDFLTest, AFileThatIsNoDutyListOrHasAnImpossibleDayIsRefusedByTheCommand)
+{
+    const QString vorher = Dump();
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* meldung;
+    } faelle[] = {
+        {"bdfl_leer.txt", "",
+         "Die Datei \"bdfl_leer.txt\" enthält keine Dienste einer BDFL-Liste; es wurde nichts "
+         "eingelesen."},
+        {"bdfl_brief.txt", "Liebe Kollegin,\nanbei die Liste für Juni.\nViele Grüße\n",
+         "Die Datei \"bdfl_brief.txt\" enthält keine Dienste einer BDFL-Liste; es wurde nichts eingelesen."},
+        // The last line names the 31st of June.
+        {"bdfl_tag.txt", QByteArray(kJuni).replace("10JUN:MO:U", "31JUN:MO:U"),
+         "Die Datei \"bdfl_tag.txt\", Zeile 13: Ungültiges Argument zum Codieren des Datums; es wurde nichts "
+         "eingelesen."},
+    };
+    TMainActions actions(&main);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.Messages.clear();
+        const QString datei = root.Write(QStringLiteral("bdfl/") + QString::fromLatin1(f.name), f.text);
+        actions.ChooseFiles = [datei](int, const QString&) { return QStringList({datei}); };
+        try {
+            actions.Run(TMainImport::BDFL);
+            ADD_FAILURE() << "no error";
+        } catch (const ETarvException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\n") + QString::fromUtf8(f.meldung));
+        }
+        // Never "Fertig": only the message before reading was shown.
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
+        EXPECT_EQ(Dump(), vorher);
+    }
+}
+
 }  // namespace

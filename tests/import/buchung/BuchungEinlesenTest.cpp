@@ -6,6 +6,7 @@
 #include "BuchungEinlesen.h"
 #include "CommonUtils.h"
 #include "DMPriv.h"
+#include "Importer.h"
 #include "LogbookEntries.h"
 #include "merge/MergeDbFixture.h"
 
@@ -106,9 +107,28 @@ TEST(BuchungLesen, LineEndsAndEncodingsGiveTheSameBooking)
         EXPECT_EQ(Gelesen(v), expected) << v.left(40).toHex().toStdString();
 }
 
-TEST(BuchungLesen, AHeaderDateThatIsNoDayIsAnError)
+TEST(BuchungLesen, AHeaderDateThatIsNoDayIsAnErrorNamingFileAndLine)
 {
-    EXPECT_THROW(BuchungLesen("BOP LH400/31FEB24/FRA\n", RefDate), EConvertError);
+    const struct {
+        QByteArray text;
+        const char* name;
+        const char* meldung;
+    } faelle[] = {
+        {"Buchungsstand\nBOP LH400/31FEB24/FRA\n", "/d/Buchung240105_LH400_FRA.txt",
+         "Die Datei \"Buchung240105_LH400_FRA.txt\", Zeile 2: Ungültiges Argument zum Codieren des Datums; es "
+         "wurde nichts eingelesen."},
+        {"\n\n\nBO LH400/31FEB24/FRA\n", "",
+         "Zeile 4: Ungültiges Argument zum Codieren des Datums; es wurde nichts "
+         "eingelesen."},
+    };
+    for (const auto& f : faelle) {
+        try {
+            BuchungLesen(f.text, RefDate, QString::fromUtf8(f.name));
+            ADD_FAILURE() << f.meldung;
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+    }
 }
 
 class BuchungEinlesenTest : public tarv::test::MergeDbFixture {

@@ -285,11 +285,32 @@ TEST_F(ICALEinlesenTest, AFolderWithoutRoomForTheListingDoesNotStopTheImport)
 TEST_F(ICALEinlesenTest, FilesThatHoldNoSingleCalendarOrNoDutyChangeNothing)
 {
     const QString vorher = Dump();
-    const QString zwei = Datei("zwei.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
-    importer.Importiere(zwei);
-    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("ICAL Import: Zu viele Elemente in ") + zwei,
-                                        QStringLiteral("ICAL Import: Import beendet")}));
-    dialogs.Messages.clear();
+    // Two calendars, none, or a text that is no calendar at all: refused with
+    // the file's name and what it holds instead, never "Import beendet".
+    const struct {
+        const char* name;
+        const char* text;
+        const char* meldung;
+    } faelle[] = {
+        {"zwei.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n",
+         "Die Datei \"zwei.ics\" enthält 2 Elemente statt eines Kalenders; es wurde nichts eingelesen."},
+        {"nichts.ics", "",
+         "Die Datei \"nichts.ics\" enthält keinen iCalendar-Dienstplan (BEGIN:VCALENDAR); es wurde nichts eingelesen."},
+        {"brief.ics", "Sehr geehrte Damen und Herren,\r\nanbei mein Dienstplan.\r\nMit freundlichen Grüßen\r\n",
+         "Die Datei \"brief.ics\" enthält keinen iCalendar-Dienstplan (BEGIN:VCALENDAR); es wurde nichts "
+         "eingelesen."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        try {
+            importer.Importiere(Datei(f.name, f.text));
+            ADD_FAILURE() << "no error";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        EXPECT_EQ(Dump(), vorher);
+    }
 
     const QString leer = Datei("leer.ics",
                                "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:HTL\r\nCATEGORIES:DP-HTL\r\n"

@@ -70,6 +70,10 @@ QString GelesenJetzt(const QByteArray& aBytes, const QString& aFile)
     } catch (const EImportError& e) {
         if (e.Message().contains(QLatin1String("vorzeitig")))
             return QStringLiteral("endet vorzeitig: ") + e.Message().section(QLatin1Char('"'), 3, 3);
+        // No calendar or more than one: refused as the single calendar it is not.
+        if (e.Message().contains(QLatin1String("statt eines Kalenders")) ||
+            e.Message().contains(QLatin1String("keinen iCalendar-Dienstplan")))
+            return QStringLiteral("zu viele");
         return QStringLiteral("eigener Export");
     }
     if (!dialogs.Messages.empty())
@@ -252,6 +256,7 @@ TEST(ICALStreamedReadTest, ErrorsOfTheTextComeInTheOrderOfTheChecks)
     EXPECT_THROW(r.LesenDaten(Kalender(zweimal), QStringLiteral("a.ics")), EConvertError);
     EXPECT_THROW(r.LesenDaten(QByteArray(kKopf) + zweimal, QStringLiteral("a.ics")), EImportError);
     EXPECT_TRUE(dialogs.Messages.empty());
-    EXPECT_TRUE(r.LesenDaten(Kalender(zweimal) + Kalender(""), QStringLiteral("a.ics")).empty());
-    EXPECT_EQ(dialogs.Messages.size(), 1u);
+    // Two calendars are refused before the values are taken.
+    EXPECT_THROW(r.LesenDaten(Kalender(zweimal) + Kalender(""), QStringLiteral("a.ics")), EImportError);
+    EXPECT_TRUE(dialogs.Messages.empty());
 }

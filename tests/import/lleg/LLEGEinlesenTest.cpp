@@ -76,7 +76,16 @@ public:
     {
         for (const Case& c : aCases) {
             StoreFlight();
-            Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(c.file), c.text));
+            // A report that a broken conversion cleared names no flight: the
+            // command refuses it with the file's name.
+            const bool geleert = QString::fromUtf8(c.what).contains(QLatin1String("clears the report"));
+            try {
+                Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(c.file), c.text));
+                EXPECT_FALSE(geleert) << c.what;
+            } catch (const ETarvException& e) {
+                EXPECT_TRUE(geleert) << c.what << ": " << e.what();
+                EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.file))) << e.what();
+            }
             EXPECT_EQ(Flight().toStdString(), c.row) << c.what;
         }
         EXPECT_TRUE(dialogs.Messages.isEmpty());
@@ -186,13 +195,29 @@ TEST_F(LLEGEinlesenTest, AReportForAFlightNotInTheLogbookChangesNothing)
          {std::pair{"LLEG240502_LH401_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"LLEG240505_LH400_FRA.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"LLEG240502_LH400_MUC.txt", "REPORT\nOUT 0805\nIN 1631\n"},
-          {"report.txt", "REPORT\nOUT 0805\nIN 1631\n"},
           {"lleg.json", R"({"flightDesignator": "LH9", "flightDate": "2024-05-02", "departureAirport": "FRA"})"}}) {
         Import(root.Write(QStringLiteral("LLEG/") + QString::fromLatin1(name), text));
         EXPECT_EQ(Dump().toStdString(), vorher.toStdString()) << name;
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
-    EXPECT_FALSE(LLEGEinlesen(root.File(QStringLiteral("LLEG/report.txt"))));
+    EXPECT_FALSE(LLEGEinlesen(root.File(QStringLiteral("LLEG/LLEG240502_LH400_MUC.txt"))));
+
+    // A report whose text and name give no flight is no landing report: it is
+    // refused with the file's name, and nothing changes.
+    const QString ohneFlug = root.Write(QStringLiteral("LLEG/report.txt"), "REPORT\nOUT 0805\nIN 1631\n");
+    try {
+        LLEGEinlesen(ohneFlug);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei \"report.txt\" enthält keinen Landebericht (LLEG) mit "
+                                              "Flug und Zeiten; es wurde nichts eingelesen."));
+    }
+    // A letter under a report's name names the stored flight but gives none
+    // of a report's values.
+    const QString brief = root.Write(QStringLiteral("LLEG/LLEG240502_LH400_FRA.txt"),
+                                     "Liebe Kollegen,\nbitte den Bericht nachreichen.\nGruß\n");
+    EXPECT_THROW(LLEGEinlesen(brief), EImportError);
+    EXPECT_EQ(Dump().toStdString(), vorher.toStdString());
 }
 
 }  // namespace

@@ -334,8 +334,10 @@ TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
          "Der Zeitraum 17.05.2024 - 13.05.2024 des Dienstplans endet vor seinem "
          "Beginn."},
         {DT(2023, 5, 16), DT(2024, 5, 17),
-         "Der Zeitraum 16.05.2023 - 17.05.2024 des Dienstplans ist länger als ein "
-         "Jahr."},
+         "Der Zeitraum 16.05.2023 - 17.05.2024 des Dienstplans ist länger als 366 Tage."},
+        // 367 calendar days, first and last included: one more than any year has.
+        {DT(2023, 5, 17), DT(2024, 5, 17),
+         "Der Zeitraum 17.05.2023 - 17.05.2024 des Dienstplans ist länger als 366 Tage."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.meldung);
@@ -366,8 +368,8 @@ TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
     EXPECT_EQ(reloads, 0);
     EXPECT_TRUE(dialogs.Messages.empty());
 
-    // A whole year (a leap year's 366 days between the first and last day) is a roster.
-    TImportEinsatzplan::SaveLegs({{leg.get(), nullptr}}, DT(2023, 5, 17), DT(2024, 5, 17));
+    // A whole leap year, 366 calendar days with the first and the last, is a roster.
+    TImportEinsatzplan::SaveLegs({{leg.get(), nullptr}}, DT(2023, 5, 18), DT(2024, 5, 17));
     EXPECT_EQ(Rows(QStringLiteral("select Tag, FlugNr from flugdat where Tag between '2024-05-13' and '2024-05-17' "
                                   "order by Tag, Leg")),
               QStringList({"2024-05-14|LH100", "2024-05-16|LH300"}));

@@ -8,6 +8,7 @@
 #include "HTMLDelayParser.h"
 #include "HTMLMPGParser.h"
 #include "HinweisQueries.h"
+#include "Importer.h"
 #include "LogbookEntries.h"
 #include "MergeDbFixture.h"
 
@@ -119,7 +120,12 @@ TEST(DelayPage, Layouts)
                   {QStringLiteral("Delay 2"), QStringLiteral("c")},
                   {QStringLiteral("15")}}),
          true, QStringLiteral("93") + sechs + QStringLiteral("15")},
-        {"a page without delays", Tabelle({{QStringLiteral("nothing")}}), true, QString()},
+        {"a delay page without delays",
+         Tabelle({{QStringLiteral("DEPT"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                   QStringLiteral("d"), QStringLiteral("ARR")}}),
+         true, QString()},
+        // Another page (an error page, a letter) is no delay page: nothing to read.
+        {"a page without the delay table", Tabelle({{QStringLiteral("nothing")}}), false, QString()},
     };
     for (const Case& c : cases) {
         QString delay;
@@ -192,8 +198,32 @@ TEST_F(PagesDbTest, ADelayGoesIntoItsFlight)
         auto flug = priv->LoadFlug(EncodeDate(2024, 1, 5), QStringLiteral("LH400"), QString());
         return flug ? flug->Delay() : QStringLiteral("(no flight)");
     };
-    DelayEinlesen(root.Write(QStringLiteral("Delay/delay240105_LH400_FRA.htm"), seite));
-    EXPECT_EQ(delay(), QString());
+    // A name that names no flight, and a page that is no delay page, are refused
+    // with the file's name; nothing changes.
+    const struct {
+        const char* name;
+        QByteArray seite;
+        const char* meldung;
+    } falsch[] = {
+        {"delay240105_LH400_FRA.htm", seite,
+         "Der Name der Datei \"delay240105_LH400_FRA.htm\" nennt keinen Flug (\"Delay\", Datum JJMMTT, \"_\", "
+         "Flugnummer); es wurde nichts eingelesen."},
+        {"Delay240105_LH400_FRA.htm", QByteArray(),
+         "Die Datei \"Delay240105_LH400_FRA.htm\" enthält keine Delay-Seite des Crew-Portals (Tabelle mit \"DEPT\" "
+         "oder \"DELAY 1\"); es wurde nichts eingelesen."},
+        {"Delay240105_LH400_FRA.htm", "<html><body><p>Liebe Kollegen,</p><p>bis bald!</p></body></html>",
+         "Die Datei \"Delay240105_LH400_FRA.htm\" enthält keine Delay-Seite des Crew-Portals (Tabelle mit \"DEPT\" "
+         "oder \"DELAY 1\"); es wurde nichts eingelesen."},
+    };
+    for (const auto& f : falsch) {
+        try {
+            DelayEinlesen(root.Write(QStringLiteral("Delay/") + QString::fromLatin1(f.name), f.seite));
+            ADD_FAILURE() << f.meldung;
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+        EXPECT_EQ(delay(), QString());
+    }
     DelayEinlesen(root.Write(QStringLiteral("Delay/Delay240106_LH400_FRA.htm"), seite));  // no such flight
     EXPECT_EQ(delay(), QString());
     EXPECT_EQ(reloads, 0);

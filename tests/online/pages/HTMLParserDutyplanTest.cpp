@@ -24,7 +24,7 @@ public:
     TImportResult Lesen(const QString& aHtml)
     {
         TImportResult result;
-        TDutyplanPageImporter().Einlesen(root.Write(QStringLiteral("dutyplan2405.html"), aHtml.toUtf8()), result);
+        THTMLParserDutyplan().Einlesen(root.Write(QStringLiteral("dutyplan2405.html"), aHtml.toUtf8()), result);
         return result;
     }
 

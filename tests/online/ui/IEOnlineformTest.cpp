@@ -170,6 +170,57 @@ TEST_F(IEOnlineformTest, AModalWindowClosingDuringARunLeavesTheListAlone)
     form.reject();
 }
 
+TEST_F(IEOnlineformTest, ARunWithAFailedItemIsNotToldAsComplete)
+{
+    TIEOnlineform form;
+    form.show();
+    form.ViewModel().RemoveToDo(*form.ViewModel().ToDoListe()[0]);
+    // The portal could not be reached: the item failed, the run went on.
+    Script(form, 10, QStringLiteral("Dutyplan"));
+    Script(form, 20, QStringLiteral("Danach"));
+    struct TFehlschlag : public TToDoItem {
+        TFehlschlag()
+        {
+            FTyp = 15;
+            FTitel = QStringLiteral("Datenblatt");
+        }
+        bool Execute(IWebInterface&) override
+        {
+            SetStatus(ToDoStatus::Fehler);
+            SetProgress(100);
+            return true;
+        }
+    };
+    form.ViewModel().AddToDo(std::make_unique<TFehlschlag>());
+    form.AnmeldenbuttonClick();
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Übertragung mit Fehlern beendet:\nDatenblatt"));
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("CRA Online"));
+    EXPECT_TRUE(form.AnmeldenButton()->isEnabled());
+    form.reject();
+}
+
+TEST_F(IEOnlineformTest, WithoutTheGatewaysAddressTheRunDoesNotStart)
+{
+    Settings::Online::GatewayUrl.clear();
+    TIEOnlineform form;
+    form.show();
+    dialogs.Messages.clear();  // the reset at the first showing refused the address already
+    int laeufe = 0;
+    Script(form, 10, QStringLiteral("Erstes"), [&] { ++laeufe; });
+    form.AnmeldenbuttonClick();
+    EXPECT_EQ(laeufe, 0);
+    // The message says what is missing; the reset after it refuses the address again.
+    ASSERT_GE(dialogs.Messages.size(), 1);
+    for (const auto& m : dialogs.Messages)
+        EXPECT_NE(m.message, QStringLiteral("Übertragung abgeschlossen"));
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Es ist keine Server-Adresse eingestellt ([Online] "
+                                                          "GatewayUrl).\nBitte unter \"Einstellung\" eintragen; es "
+                                                          "wurde nichts übertragen."));
+    EXPECT_TRUE(form.AnmeldenButton()->isEnabled());
+    form.reject();
+}
+
 TEST_F(IEOnlineformTest, ClosingDuringARunStopsItShowsAbbruchAndCloses)
 {
     TIEOnlineform form;

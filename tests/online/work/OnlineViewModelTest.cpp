@@ -236,6 +236,56 @@ TEST_F(OnlineViewModelTest, FooterCountsDoneAndFailedItems)
     EXPECT_EQ(vm.FooterText(), QStringLiteral("erledigt: 5/5<br>Fehler: 2"));
 }
 
+TEST_F(OnlineViewModelTest, ARunWithAFailedItemEndsWithErrorsNamingIt)
+{
+    // A page the reader refused, as a scan item leaves it, and one that went well.
+    Script(10, QStringLiteral("Datenblatt"), [](TScriptItem& self) {
+        self.SetInfo(QStringLiteral("CRA"));
+        self.SetStatus(ToDoStatus::Fehler);
+    });
+    Script(20, QStringLiteral("Crew"));
+    ASSERT_TRUE(vm.Anmelden());
+    EXPECT_EQ(vm.Fehlgeschlagen(), QStringList({"Datenblatt CRA"}));
+    EXPECT_EQ(vm.Abschluss(true), QStringLiteral("Übertragung mit Fehlern beendet:\nDatenblatt CRA"));
+    EXPECT_EQ(vm.Abschluss(false), QStringLiteral("Abbruch"));
+
+    // Without a failure the run is complete.
+    vm.RemoveToDo(*vm.ToDoListe()[0]);
+    ASSERT_TRUE(vm.Anmelden());
+    EXPECT_EQ(vm.Abschluss(true), QStringLiteral("Übertragung abgeschlossen"));
+}
+
+TEST_F(OnlineViewModelTest, WithoutTheServersAddressNothingStarts)
+{
+    const struct {
+        int via;
+        QString* setting;
+        const char* meldung;
+    } faelle[] = {
+        {ViaCRA, &Settings::Online::CraUrl, "[Online] CraUrl"},
+        {ViaEBase2Go, &Settings::Online::GatewayUrl, "[Online] GatewayUrl"},
+        {ViaEBase2Go, &Settings::Online::PortalHost, "[Online] PortalHost"},
+        {ViaOpenAPI, &Settings::CrewAPI::ApiUrl, "[CrewAPI] ApiUrl"},
+    };
+    tarv::test::ScopedValue<QString> cra{Settings::Online::CraUrl, QStringLiteral("https://127.0.0.1:4443")};
+    TScriptItem* item = Script(10, QStringLiteral("Datenblatt"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        Settings::Online::Via = f.via;
+        tarv::test::ScopedValue<QString> leer{*f.setting, QStringLiteral("  ")};
+        try {
+            vm.Anmelden();
+            ADD_FAILURE() << "the run started";
+        } catch (const ETarvException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Es ist keine Server-Adresse eingestellt (%1).\nBitte unter "
+                                                  "\"Einstellung\" eintragen; es wurde nichts übertragen.")
+                                       .arg(QString::fromLatin1(f.meldung)));
+        }
+        EXPECT_EQ(item->Runs, 0);
+        EXPECT_FALSE(vm.Running());
+    }
+}
+
 TEST_F(OnlineViewModelTest, ResetLeavesTheLogInItemOfTheMode)
 {
     const struct {

@@ -249,6 +249,28 @@ TEST_F(ScanToDoRunTest, AFailedAnalysisSendsTheItemToTheAlternate)
                                     "navigate " + item->htmlalternate, "save " + item->FileName()}));
 }
 
+TEST_F(ScanToDoRunTest, APageItsReaderRefusesFailsTheItemWithTheCauseAndTheRunGoesOn)
+{
+    tarv::test::FakeAirports airports;  // the booking asks for the local departure day
+    airports.Add("FRA", "EDDF", 50.0333, -8.5706, "Europe/Berlin", true);
+    airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+    const auto lh400 = LH400();
+    const auto item = ItemFor<TBuchungToDo>(*lh400);
+    // The portal's answer is a text, but no booking printout.
+    TWebElement body;
+    body.TagName = QStringLiteral("BODY");
+    body.InnerText = QStringLiteral("Ihre Sitzung ist abgelaufen.");
+    web.SetPage(item->htmltext(), QByteArray("<html><body>Ihre Sitzung ist abgelaufen.</body></html>"), {body});
+    web.SetPage(item->htmlalternate, QByteArray("<html><body>Ihre Sitzung ist abgelaufen.</body></html>"), {body});
+    EXPECT_TRUE(item->Execute(web));
+    EXPECT_EQ(item->Status(), ToDoStatus::Fehler);
+    EXPECT_EQ(item->Ursache(), QStringLiteral("Die Datei \"Buchung240105_LH400_FRA.txt\" enthält keinen "
+                                              "Buchungsdruck (Kopfzeile \"BO\" oder \"BOP\"); es wurde nichts "
+                                              "eingelesen."));
+    // The alternate was tried.
+    EXPECT_EQ(web.Log.filter(QStringLiteral("navigate")).size(), 2);
+}
+
 TEST_F(ScanToDoRunTest, TextPageWithoutBodyFailsAndASavedLandingReportEndsOk)
 {
     const auto lh400 = LH400();
@@ -257,15 +279,24 @@ TEST_F(ScanToDoRunTest, TextPageWithoutBodyFailsAndASavedLandingReportEndsOk)
     web.SetPage(item->htmltext(), QByteArray("<html></html>"));
     TWebElement body;
     body.TagName = QStringLiteral("BODY");
-    body.InnerText = QStringLiteral("NO DATA");
-    web.SetPage(item->htmlalternate, QByteArray("<html><body>NO DATA</body></html>"), {body});
+    body.InnerText = QStringLiteral("OUT 0805\nIN 1631");
+    web.SetPage(item->htmlalternate, QByteArray("<html><body>OUT 0805<br>IN 1631</body></html>"), {body});
     item->Execute(web);
-    // The landing report import never fails the item: a report that fits no
-    // flight changes nothing.
+    // A report that fits no flight of the logbook changes nothing and is no failure.
     EXPECT_EQ(item->Status(), ToDoStatus::Ok);
     QFile f(item->FileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("NO DATA\r\n"));
+    EXPECT_EQ(f.readAll(), QByteArray("OUT 0805\nIN 1631\r\n"));
+    f.close();
+
+    // A page that holds no report ("NO DATA") fails the item with that cause.
+    const auto leer = ItemFor<TLLEGToDo>(*lh400);
+    body.InnerText = QStringLiteral("NO DATA");
+    web.SetPage(leer->htmltext(), QByteArray("<html><body>NO DATA</body></html>"), {body});
+    web.SetPage(leer->htmlalternate, QByteArray("<html><body>NO DATA</body></html>"), {body});
+    leer->Execute(web);
+    EXPECT_EQ(leer->Status(), ToDoStatus::Fehler);
+    EXPECT_TRUE(leer->Ursache().contains(QStringLiteral("keinen Landebericht"))) << leer->Ursache().toStdString();
 }
 
 TEST_F(ScanToDoRunTest, AirportBriefingsAreOkOnlyWhenEveryAirportWasStored)
