@@ -114,7 +114,6 @@ void TMainViewModel::Flugbuchreset(TDateTime aDate)
 {
     if (fresetting)
         return;
-    FCurrentUml = nullptr;
     fresetting = true;
     struct Guard {
         bool& flag;

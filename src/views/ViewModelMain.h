@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class TUmlObj;
-
 class TMainViewModel : public TViewModelBase {
     Q_OBJECT
     Q_PROPERTY(double AktMonth READ AktMonth WRITE SetAktMonth)
@@ -19,8 +17,6 @@ public:
     // Any day of the displayed month; today while nothing was set.
     TDateTime AktMonth();
     void SetAktMonth(TDateTime Value);
-    TUmlObj* CurrentUml() const { return FCurrentUml; }
-    void SetCurrentUml(TUmlObj* Value) { FCurrentUml = Value; }
     bool Resetting() const { return fresetting; }
 
     // File imports; full file names; failures pass to the caller.
@@ -61,6 +57,5 @@ public:
 
 private:
     TDateTime FAktMonth = 0;
-    TUmlObj* FCurrentUml = nullptr;  // not owned
     bool fresetting = false;
 };
