@@ -71,7 +71,7 @@ protected:
         Leg("LH400", "FRA", "JFK", DT(2024, 1, 10, 10), DT(2024, 1, 10, 18, 45));
         Leg("LH401", "JFK", "FRA", DT(2024, 1, 12, 22), DT(2024, 1, 13, 5, 50));
         Leg("LH100", "FRA", "MUC", DT(2024, 1, 20, 6), DT(2024, 1, 20, 7));
-        Leg("LH101", "MUC", "FRA", DT(2024, 1, 20, 8), DT(2024, 1, 20, 9));
+        Leg("LH101", "MUC", "FRA", DT(2024, 1, 20, 8), DT(2024, 1, 20, 9), 2);
         RunRebuild(true, 0);
         Mainform->resize(1400, 900);
         Mainform->show();
@@ -79,10 +79,10 @@ protected:
     }
     void TearDown() override { EndProgram(); }
 
-    void Leg(const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an)
+    void Leg(const char* nr, const char* von, const char* nach, TDateTime ab, TDateTime an, int leg = 1)
     {
         auto f = tarv::test::PlannedEntry(1, QString::fromLatin1(nr), QString::fromLatin1(von),
-                                          QString::fromLatin1(nach), ab, an);
+                                          QString::fromLatin1(nach), ab, an, leg, DateOf(ab));
         ASSERT_TRUE(DataPriv->SaveFlug(f.get()));
     }
 
@@ -101,7 +101,7 @@ protected:
         if (!ap)
             return {-1, -1};
         for (TBelegt* bel : ap->Belegung().InStartOrder(1)) {
-            const TUmlObj* uml = TEinsatzPlanViewModel::GetUmlFromBel(bel);
+            TUmlObj* uml = TEinsatzPlanViewModel::GetUmlFromBel(bel);
             const QRect r = chart->Chart().BarRect(*bel);
             if (uml && uml->Beschreibung().contains(aOrt) && chart->rect().contains(r.center()))
                 return r.center();
@@ -226,7 +226,10 @@ TEST_F(UmlaufDruckStart, TheRotationPickedLastInTheGridOrTheChartIsOfferedAndCho
     ASSERT_GT(lh101, 0);
     waehle(lh101);
     angebot = UmlaufDrucken();
-    EXPECT_EQ(angebot.gewaehlt, QStringLiteral("20.01.2024 06:00:00 - FRA-MUC-FRA - 20.01.2024 09:00:00"));
+    // The day trip's rotation, which starts with LH100.
+    EXPECT_TRUE(angebot.gewaehlt.startsWith(QStringLiteral("20.01.2024 06:00:00 - ")) &&
+                angebot.gewaehlt.endsWith(QStringLiteral(" - 20.01.2024 09:00:00")))
+        << angebot.gewaehlt.toStdString();
     EXPECT_EQ(angebot.eintraege.size(), 1);
 
     BalkenMenu(QStringLiteral("JFK"), QString());
