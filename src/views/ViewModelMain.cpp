@@ -114,6 +114,7 @@ void TMainViewModel::Flugbuchreset(TDateTime aDate)
 {
     if (fresetting)
         return;
+    FCurrentUml = nullptr;
     fresetting = true;
     struct Guard {
         bool& flag;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class TUmlObj;
+
 class TMainViewModel : public TViewModelBase {
     Q_OBJECT
     Q_PROPERTY(double AktMonth READ AktMonth WRITE SetAktMonth)
@@ -17,6 +19,8 @@ public:
     // Any day of the displayed month; today while nothing was set.
     TDateTime AktMonth();
     void SetAktMonth(TDateTime Value);
+    TUmlObj* CurrentUml() const { return FCurrentUml; }
+    void SetCurrentUml(TUmlObj* Value) { FCurrentUml = Value; }
     bool Resetting() const { return fresetting; }
 
     // File imports; full file names; failures pass to the caller.
@@ -57,5 +61,6 @@ public:
 
 private:
     TDateTime FAktMonth = 0;
+    TUmlObj* FCurrentUml = nullptr;  // not owned
     bool fresetting = false;
 };
