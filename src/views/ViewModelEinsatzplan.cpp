@@ -3,6 +3,7 @@
 #include "CommonRebuild.h"
 #include "DMPriv.h"
 #include "DrawUmlauf.h"
+#include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "MessagesBase.h"
 #include "MessagesDetails.h"
@@ -12,6 +13,7 @@
 #include "RepositoryLayover.h"
 #include "Seams.h"
 #include "UmlaufDetail.h"
+#include "UmlaufKennung.h"
 
 #include <cmath>
 
@@ -147,12 +149,43 @@ bool TEinsatzPlanViewModel::Loeschen()
 TUmlObj* TEinsatzPlanViewModel::FindUmlauf(TDateTime aUTCStart, int aTyp)
 {
     TUmlaufList* list = UmlaufList();
-    if (!list)
-        return nullptr;
-    for (TUmlObj* u : *list)
-        if (u->Typ == aTyp && RoundToSecond(u->Datum()->UTCStart()) == RoundToSecond(aUTCStart))
+    return list ? TUmlaufKennung{aUTCStart, aTyp}.In(*list) : nullptr;
+}
+
+void TEinsatzPlanViewModel::SetCurrent(TUmlObj* aUml)
+{
+    FCurrent = aUml;
+    if (aUml && FOnAuswahl)
+        FOnAuswahl(aUml);
+}
+
+TUmlObj* TEinsatzPlanViewModel::UmlaufAm(const TUmlaufList& aListe, const TFlugbuchitem* aFlug, TDateTime aTag)
+{
+    TUmlObj* gefunden = nullptr;
+    if (aFlug) {
+        const TDateTime t = RoundToSecond(aFlug->Plan()->UTCStart());
+        for (TUmlObj* u : aListe.Items()) {
+            const TBasetime* d = u->Datum();
+            if (t < RoundToSecond(d->UTCStart()) || t > RoundToSecond(d->UTCEnde()))
+                continue;
+            if (u->Typ == aFlug->Typ)
+                return u;
+            if (!gefunden)
+                gefunden = u;
+        }
+        return gefunden;
+    }
+    const TDateTime tag = std::floor(aTag);
+    for (TUmlObj* u : aListe.Items()) {
+        const TBasetime* d = u->Datum();
+        if (tag < std::floor(d->LTStart()) || tag > std::floor(d->LTEnde()))
+            continue;
+        if (u->Typ == DutyType::Flug || u->Typ == DutyType::Sim || u->Typ == DutyType::Ausbildung)
             return u;
-    return nullptr;
+        if (!gefunden)
+            gefunden = u;
+    }
+    return gefunden;
 }
 
 QStringList TEinsatzPlanViewModel::LayoverCaptions() const

@@ -14,6 +14,7 @@
 
 struct TBelegt;
 class TDrawUml;
+class TFlugbuchitem;
 
 class TEinsatzPlanViewModel : public TAktuellViewModel {
     Q_OBJECT
@@ -26,8 +27,12 @@ public:
     TDateTime Requestschluss() const { return FRequestschluss; }
     TDateTime FixPunkt() const { return FFixPunkt; }
     TDateTime Streichschluss() const { return FStreichschluss; }
+    // The rotation of the selected bar; a reload lets go of it.
     TUmlObj* Current() const { return FCurrent; }
-    void SetCurrent(TUmlObj* aUml) { FCurrent = aUml; }
+    // The user selected a bar (nullptr: none); a rotation is announced to the
+    // handler of SetOnAuswahl.
+    void SetCurrent(TUmlObj* aUml);
+    void SetOnAuswahl(std::function<void(TUmlObj* aUml)> aHandler) { FOnAuswahl = std::move(aHandler); }
 
     // Figures of AktDay's month.
     int Anspruch() const;
@@ -58,6 +63,12 @@ public:
     // The captions of the layover entries of Current's menu.
     QStringList LayoverCaptions() const;
 
+    // The rotation of a logbook line: the one whose UTC span holds the entry's
+    // planned start (one of the entry's kind first), or for a day line without
+    // an entry (aFlug nullptr) the one whose local days hold aTag (a flight,
+    // simulator or training rotation first); nullptr when none.
+    static TUmlObj* UmlaufAm(const TUmlaufList& aListe, const TFlugbuchitem* aFlug, TDateTime aTag);
+
     static TDrawUml* GetDrawUmlFromBel(const TBelegt* aBel);
     static TUmlObj* GetUmlFromBel(const TBelegt* aBel);
 
@@ -75,4 +86,5 @@ private:
     TUmlObj* FCurrent = nullptr;
     std::set<int> FGeburtstage;  // month * 100 + day
     std::function<void()> FOnListeErsetzen;
+    std::function<void(TUmlObj*)> FOnAuswahl;
 };

@@ -5,6 +5,7 @@
 
 #include "CommonRebuild.h"
 #include "CommonSettingsFile.h"
+#include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
 #include "LogbookServices.h"
@@ -14,6 +15,7 @@
 #include "PersonalDb.h"
 #include "ProfileScope.h"
 #include "ScriptedDialogs.h"
+#include "UmlaufKennung.h"
 #include "UmlaufStoreSql.h"
 #include "ViewModelEinsatzplan.h"
 #include "ViewModelFlugbuch.h"
@@ -128,6 +130,60 @@ TEST_F(ViewModelEinsatzplanTest, MenuCommandsSendTheirMessages)
     ASSERT_EQ(layovers.got.size(), 1);
     EXPECT_EQ(layovers.got.first().Name(), QStringLiteral("JFK"));
     EXPECT_EQ(layovers.got.first().State(), ly_Show);
+}
+
+// A logbook line names its rotation; a rotation is named by its identity past
+// a reload, which frees every rotation of the old list.
+TEST_F(ViewModelEinsatzplanTest, ALogbookLineFindsItsRotationAndAnIdentityOutlivesTheReload)
+{
+    Flug(DT(2020, 3, 1, 10), DT(2020, 3, 1, 18), "FRA", "JFK");
+    Flug(DT(2020, 3, 3, 22), DT(2020, 3, 4, 6), "JFK", "FRA");
+    const auto sim = tarv::test::PlannedEntry(DutyType::Sim, QStringLiteral("SIM1"), QStringLiteral("FRA"),
+                                              QStringLiteral("FRA"), DT(2020, 3, 10, 8), DT(2020, 3, 10, 12));
+    ASSERT_TRUE(priv->SaveNewFlug(sim.get()));
+    Rebuild(true, 0);
+    GAktuell().SetAktDay(EncodeDate(2020, 3, 17));
+    TEinsatzPlanViewModel vm;
+    const TUmlaufList& liste = *vm.UmlaufList();
+    ASSERT_EQ(liste.Count(), 2);
+    TUmlObj* reise = liste.Items().at(0);
+    TUmlObj* simulator = liste.Items().at(1);
+    ASSERT_EQ(reise->Typ, DutyType::Flug);
+    ASSERT_EQ(simulator->Typ, DutyType::Sim);
+
+    const auto rueck = tarv::test::PlannedEntry(1, QStringLiteral("LH401"), QStringLiteral("JFK"),
+                                                QStringLiteral("FRA"), DT(2020, 3, 3, 22), DT(2020, 3, 4, 6));
+    struct Fall {
+        const char* zeile;
+        const TFlugbuchitem* flug;
+        TDateTime tag;
+        TUmlObj* umlauf;
+    } faelle[] = {
+        {"the return leg", rueck.get(), 0, reise},
+        {"the simulator entry", sim.get(), 0, simulator},
+        {"the day line of the layover day", nullptr, EncodeDate(2020, 3, 2), reise},
+        {"the day line of the simulator day", nullptr, EncodeDate(2020, 3, 10), simulator},
+        {"a free day", nullptr, EncodeDate(2020, 3, 6), nullptr},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TEinsatzPlanViewModel::UmlaufAm(liste, f.flug, f.tag), f.umlauf) << f.zeile;
+
+    const TUmlaufKennung kennung = TUmlaufKennung::Von(reise);
+    const QString route = reise->Beschreibung();
+    vm.SetCurrent(reise);
+    vm.ReloadUmlaeufe(0);  // frees reise
+    EXPECT_EQ(vm.Current(), nullptr);
+    TUmlObj* neu = kennung.In(*vm.UmlaufList());
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Beschreibung(), route);
+    const std::unique_ptr<TUmlObj> gelesen = kennung.Laden();
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_EQ(TUmlaufKennung::Von(gelesen.get()), kennung);
+    EXPECT_EQ(gelesen->Beschreibung(), route);
+    // Another kind at the same start, or a start nothing is stored at, is none.
+    EXPECT_EQ((TUmlaufKennung{kennung.UTCStart, DutyType::Sim}.Laden()), nullptr);
+    EXPECT_EQ((TUmlaufKennung{kennung.UTCStart + 1, DutyType::Flug}.Laden()), nullptr);
+    EXPECT_EQ(TUmlaufKennung().Laden(), nullptr);
 }
 
 TEST_F(ViewModelEinsatzplanTest, DeletingAsksAndSavesPendingEditsFirst)

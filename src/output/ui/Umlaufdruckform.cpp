@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -26,6 +27,9 @@ QPointer<TUmlaufdruckform> GForm;
 
 }  // namespace
 
+const QString TUmlaufdruckform::LeerText =
+    QStringLiteral("Kein Umlauf im Zeitraum – bitte im Flugbuch oder im Dienstplan einen Umlauf wählen.");
+
 TUmlaufdruckform::TUmlaufdruckform(QWidget* parent) : QDialog(parent), FPreview(new TMyPreview(this))
 {
     setObjectName(QStringLiteral("Umlaufdruckform"));
@@ -36,6 +40,10 @@ TUmlaufdruckform::TUmlaufdruckform(QWidget* parent) : QDialog(parent), FPreview(
     FCombo = new QComboBox(this);
     FCombo->setObjectName(QStringLiteral("UmlaufCombo"));
     FCombo->setMinimumContentsLength(50);
+    FLeer = new QLabel(LeerText, this);
+    FLeer->setObjectName(QStringLiteral("LeerLabel"));
+    FLeer->setWordWrap(true);
+    FLeer->hide();
 
     auto* crew = new QGroupBox(QStringLiteral("Crewlisten"), this);
     auto* c = new QVBoxLayout(crew);
@@ -83,6 +91,7 @@ TUmlaufdruckform::TUmlaufdruckform(QWidget* parent) : QDialog(parent), FPreview(
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FCombo);
+    layout->addWidget(FLeer);
     layout->addLayout(gruppen);
     layout->addLayout(knoepfe);
     FormActivate();
@@ -125,16 +134,24 @@ void TUmlaufdruckform::RadioCrewClick()
 void TUmlaufdruckform::Fillcombo(TUmlObj* aUml)
 {
     FCombo->clear();
+    // The rotation of the last run belongs to the list replaced here.
+    FDruck.Umlauf = nullptr;
     InitFormatSettings();
     try {
         TDruckUmlaufViewModel& vm = FDruck.ViewModel();
         for (TUmlObj* u : vm.GetUmlaufList(aUml).Items())
             FCombo->addItem(TDruckUmlaufViewModel::CreateListEintrag(*u));
-        FCombo->setCurrentIndex(vm.GetItemIndex(aUml));
+        // Without a rotation given (or found) the first one is chosen, so that
+        // "Drucken" always has one while the list holds any.
+        const int index = vm.GetItemIndex(aUml);
+        FCombo->setCurrentIndex(index >= 0 ? index : 0);
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), QStringLiteral("Umlauf drucken"),
                                    tarv::DialogIcon::Error);
     }
+    const bool leer = FCombo->count() == 0;
+    FLeer->setVisible(leer);
+    FDruckbutton->setEnabled(!leer);
 }
 
 void TUmlaufdruckform::DruckbuttonClick()

@@ -3,7 +3,8 @@
 // the frame size and the margins, "mit Details", "Vorschau", "Drucken" (the
 // preview of the pages the rotation needs, and without "Vorschau" then the
 // print dialog and the print) and "Setup". Frame size, margins and the crew
-// choice act on the print settings at once. Made on first use and kept.
+// choice act on the print settings at once. Made on first use and kept; the
+// rotations it lists are its own copies, read at every showing.
 
 #include "UmlaufDruck.h"
 
@@ -12,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class TMyPreview;
@@ -23,7 +25,8 @@ public:
     explicit TUmlaufdruckform(QWidget* parent = nullptr);
     ~TUmlaufdruckform() override;
 
-    // The rotations offered, aUml (nullptr: none) among them and chosen.
+    // The rotations offered, aUml (nullptr: none) among them and chosen. An
+    // empty list is said in the dialog, and "Drucken" is off then.
     void Fillcombo(TUmlObj* aUml);
     // The edits, the crew choice and "mit Details" from the settings.
     void FormActivate();
@@ -43,6 +46,10 @@ public:
     QDoubleSpinBox* EditLinks() const { return FLinks; }
     QCheckBox* Checkdetails() const { return FDetails; }
     QCheckBox* Previewcheckbox() const { return FVorschau; }
+    QPushButton* Druckbutton() const { return FDruckbutton; }
+    // "Kein Umlauf im Zeitraum …", shown while the list is empty.
+    QLabel* LeerLabel() const { return FLeer; }
+    static const QString LeerText;
     TMyPreview& MyPreview() { return *FPreview; }
     TUmlaufDruck& Druck() { return FDruck; }
 
@@ -50,6 +57,7 @@ private:
     QDoubleSpinBox* Edit(const QString& aCaption, int& aSetting);
 
     QComboBox* FCombo;
+    QLabel* FLeer;
     QRadioButton* FRadio[3];
     QDoubleSpinBox* FBreite;
     QDoubleSpinBox* FHoehe;

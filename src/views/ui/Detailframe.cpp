@@ -119,7 +119,7 @@ void TDetailframe::BesetzeTitel()
 
 void TDetailframe::setUmlObj(TUmlObj* aUmlObj)
 {
-    FUmlObj = aUmlObj;
+    FKennung = TUmlaufKennung::Von(aUmlObj);
     BesetzeTitel();
     const TSkinColors s = SkinColors();
     const TUmlaufDetail d = BuildUmlaufDetail(aUmlObj, s.Global, s.ActiveEdit);

@@ -4,6 +4,7 @@
 // header values. Read only.
 
 #include "AlphaCellPainter.h"
+#include "UmlaufKennung.h"
 
 #include <QWidget>
 
@@ -24,9 +25,10 @@ class TDetailframe : public QWidget {
 public:
     explicit TDetailframe(QWidget* parent = nullptr);
 
-    // Shows the rotation (not owned; the caller keeps it alive while shown).
+    // Shows the rotation (nullptr: none). Only what is shown stays, and the
+    // rotation's identity: the rotation itself may go with its list.
     void setUmlObj(TUmlObj* aUmlObj);
-    TUmlObj* umlObj() const { return FUmlObj; }
+    TUmlaufKennung Kennung() const { return FKennung; }
     // The empty grid with its columns.
     void BesetzeTitel();
 
@@ -39,6 +41,6 @@ public:
     QTableWidget* Detailgrid = nullptr;
 
 private:
-    TUmlObj* FUmlObj = nullptr;
+    TUmlaufKennung FKennung;
     TDetailCellPainter* FPainter = nullptr;
 };

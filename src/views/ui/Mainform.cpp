@@ -52,6 +52,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -259,6 +260,10 @@ void TMainform::FormCreate()
         pl->setContentsMargins(0, 0, 0, 0);
         EinsatzplanFrame = new TFrameEinsatzplan(FPanel1);
         pl->addWidget(EinsatzplanFrame);
+        EinsatzplanFrame->ViewModel()->SetOnAuswahl([this](TUmlObj* aUml) {
+            FAuswahl = TUmlaufKennung::Von(aUml);
+            FAuswahlImGrid = false;
+        });
         EinsatzplanFrame->Reload();
     }
     Info(QStringLiteral("Lade Flüge..."));
@@ -267,6 +272,16 @@ void TMainform::FormCreate()
         FlugbuchFrame = new TFlugbuchframe(page);
         FlugbuchFrame->Editor()->OnMusterAnlegen = [this](const QString& m) { return MusterAnlegen(m); };
         page->layout()->addWidget(FlugbuchFrame);
+        // A line the user moves to (the grid or its editor has the focus)
+        // selects its rotation; a refill of the grid alone does not.
+        // The page is the context: it lets go of its grid's signals as it goes.
+        connect(FlugbuchFrame->FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, FlugbuchFrame,
+                [this] {
+                    const QWidget* fokus = QApplication::focusWidget();
+                    QTableView* grid = FlugbuchFrame->FlugbuchGrid;
+                    if (fokus && (fokus == grid || grid->isAncestorOf(fokus)))
+                        FAuswahlImGrid = true;
+                });
         // Binding the page's view model has filled it with the month already.
         if (!FlugbuchFrame->Eingelesen())
             FlugbuchFrame->Flugbucheinlesen();
@@ -590,9 +605,14 @@ void TMainform::BuildMenus()
     AddAction(
         m, QStringLiteral("Flugbuch drucken..."),
         WindowServices().FlugbuchDrucken ? std::function<void()>([] { WindowServices().FlugbuchDrucken(); }) : later);
-    AddAction(
-        m, QStringLiteral("Umlauf drucken..."),
-        WindowServices().UmlaufDrucken ? std::function<void()>([this] { OnDruckUmlauf(GewaehlterUmlauf()); }) : later);
+    AddAction(m, QStringLiteral("Umlauf drucken..."),
+              WindowServices().UmlaufDrucken ? std::function<void()>([this] {
+                  // The selected rotation read anew from its identity: no list the
+                  // dialog might outlive is pointed into.
+                  const std::unique_ptr<TUmlObj> uml = GewaehlterUmlauf().Laden();
+                  WindowServices().UmlaufDrucken(uml.get());
+              })
+                                             : later);
     QMenu* imp = menu(m, QStringLiteral("Import"));
     imp_(imp, TMainImport::ICAL);
     imp_(imp, TMainImport::RosterPDF)->setShortcut(QKeySequence(Qt::Key_F5));
@@ -947,15 +967,35 @@ void TMainform::OnShowDetail(TUmlObj* aUml)
     if (!aUml)
         return;
     static_cast<TDetailframe*>(GetDetailFrame())->setUmlObj(aUml);
-    FDetailUml = aUml;
+    FAuswahl = TUmlaufKennung::Von(aUml);
+    FAuswahlImGrid = false;
     SetActivePage(Page(QStringLiteral("TabDetail")));
 }
 
-TUmlObj* TMainform::GewaehlterUmlauf()
+TUmlaufKennung TMainform::UmlaufImGrid()
 {
-    if (EinsatzplanFrame && EinsatzplanFrame->ViewModel()->Current())
-        return EinsatzplanFrame->ViewModel()->Current();
-    return FDetailUml;
+    if (!FlugbuchFrame || !EinsatzplanFrame)
+        return {};
+    const int r = FlugbuchFrame->SelectedRow();
+    const TFlugbuchGridModel* grid = FlugbuchFrame->GridModel();
+    if (r <= 0 || r >= grid->RowCount())
+        return {};
+    const TFlugbuchitem* flug = grid->GetFlugRow(r);
+    const TDateTime tag = grid->GetRefDatum(r);
+    if (!flug && tag == 0)
+        return {};
+    const TUmlaufList* liste = EinsatzplanFrame->ViewModel()->UmlaufList();
+    return liste ? TUmlaufKennung::Von(TEinsatzPlanViewModel::UmlaufAm(*liste, flug, tag)) : TUmlaufKennung{};
+}
+
+TUmlaufKennung TMainform::GewaehlterUmlauf()
+{
+    if (FAuswahlImGrid || FAuswahl.Leer()) {
+        const TUmlaufKennung grid = UmlaufImGrid();
+        if (!grid.Leer())
+            return grid;
+    }
+    return FAuswahl;
 }
 
 void TMainform::OnDruckUmlauf(TUmlObj* aUml)

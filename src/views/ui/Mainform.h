@@ -7,6 +7,7 @@
 // the program's main run (first steps, start timer, closing).
 
 #include "DateTime.h"
+#include "UmlaufKennung.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -50,12 +51,16 @@ public:
     // The page control's change handler; also run after programmatic switches
     // that need the page's frame.
     void PagecontrolChange();
-    // Shows the rotation on the detail page (nothing without one).
+    // Shows the rotation on the detail page (nothing without one); it becomes
+    // the rotation selected.
     void OnShowDetail(TUmlObj* aUml);
     // The rotation printout with the rotation chosen (nullptr: none).
     void OnDruckUmlauf(TUmlObj* aUml);
-    // The rotation chosen in the duty plan, else the one on the detail page.
-    TUmlObj* GewaehlterUmlauf();
+    // The rotation selected in the main window: the one the user picked last,
+    // a bar of the duty-plan chart (also by its "Detail") or a line of the
+    // logbook grid (the leg's rotation, or the rotation of the day); without
+    // a pick, the rotation of the grid's current line. Empty when none.
+    TUmlaufKennung GewaehlterUmlauf();
     void SetExportTyp(int aTyp);
     void ActHinweisExecute();
     // The airport page with that airport shown (IATA or ICAO code).
@@ -131,7 +136,6 @@ public:
     QLabel* ProgressCaption() const { return FProgressCaption; }
     QProgressBar* Progressbar() const { return FProgressbar; }
     QWidget* Panel1() const { return FPanel1; }
-    TUmlObj* DetailUml() const { return FDetailUml; }
     bool TermineEntered() const { return FTermineEntered; }
     QString HintText() const { return FHintText; }
     QTimer* Globaltimer() const { return FGlobaltimer; }
@@ -172,6 +176,8 @@ private:
     // rotation; empty when the layover window is not installed.
     std::function<void()> NextLayoverHandler();
     QWidget* GetDetailFrame();
+    // The rotation of the logbook grid's current line; empty when none.
+    TUmlaufKennung UmlaufImGrid();
     void Info(const QString& aText);
 
     TMainViewModel* FViewModel = nullptr;
@@ -204,7 +210,11 @@ private:
     QWidget* FDetailFrame = nullptr;  // a TDetailframe
     THinweisframe* FHinweisFrame = nullptr;
     TProfilframe* FProfilFrame = nullptr;
-    TUmlObj* FDetailUml = nullptr;
+    // The rotation picked last in the chart; the grid's line counts instead
+    // when the user moved it afterwards. Identities only: the rotation lists
+    // are read anew at every reload.
+    TUmlaufKennung FAuswahl;
+    bool FAuswahlImGrid = false;
     QString FHintText;
     QString FImportTitel;  // caption of the file being imported
     QTimer* FGlobaltimer = nullptr;

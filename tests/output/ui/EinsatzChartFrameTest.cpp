@@ -149,8 +149,9 @@ TEST(FlugGesamtFormPages, EinsaetzeFollowsFlugstundenAndTheDetailPageOpensFromTh
     std::unique_ptr<TUmlObj> u(Umlauf("4711", EncodeDate(2024, 4, 30) + 8 * H, EncodeDate(2024, 5, 2) + 14 * H));
     form.ShowDetail(u.get());
     EXPECT_EQ(pages->currentIndex(), 3);
-    EXPECT_EQ(form.Detailframe()->umlObj(), u.get());
+    EXPECT_EQ(form.Detailframe()->Kennung(), TUmlaufKennung::Von(u.get()));
+    EXPECT_FALSE(form.Detailframe()->Kennung().Leer());
     form.InitGantt();  // a new evaluation forgets the rotation shown
-    EXPECT_EQ(form.Detailframe()->umlObj(), nullptr);
+    EXPECT_TRUE(form.Detailframe()->Kennung().Leer());
     EXPECT_FALSE(pages->isTabVisible(3));
 }

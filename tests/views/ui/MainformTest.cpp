@@ -115,13 +115,16 @@ protected:
 TEST_F(MainformTest, DetailAndPageMessagesSwitchPages)
 {
     EXPECT_EQ(ActiveName(), "TabFlugbuch");
-    TUmlObj rotation;  // an empty rotation: the detail page shows its day
+    TUmlObj rotation;  // a rotation without legs: the detail page shows its day
+    rotation.Typ = DutyType::Flug;
+    rotation.Datum()->SetUTCStart(Today + 0.25);
+    rotation.Datum()->SetUTCEnde(Today + 0.5);
     auto* uml = &rotation;
     MessageManager().SendMessage(nullptr, new TDetailMessage(nullptr));
     EXPECT_EQ(ActiveName(), "TabFlugbuch");
     MessageManager().SendMessage(nullptr, new TDetailMessage(uml));
     EXPECT_EQ(ActiveName(), "TabDetail");
-    EXPECT_EQ(form->DetailUml(), uml);
+    EXPECT_EQ(form->GewaehlterUmlauf(), TUmlaufKennung::Von(uml));
     EXPECT_TRUE(form->Pagecontrol()->isTabVisible(form->Pagecontrol()->indexOf(form->Page("TabDetail"))));
 
     const QList<QPair<TShowTyp, QString>> cases = {{sh_Hinweis, "Tabhinweis"},
