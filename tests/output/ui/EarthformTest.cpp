@@ -3,7 +3,7 @@
 // ends after the window closed, and one frame of the globe drawn.
 
 #include "CommonDb.h"
-#include "CommonSettings.h"
+#include "CommonSettingsFile.h"
 #include "DMComm.h"
 #include "DataAccess.h"
 #include "Earthform.h"
