@@ -280,7 +280,7 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     for (const auto& [name, action] : commands) {
         if (!action->isEnabled()) {
             off(name, action->toolTip());
-        } else if (action->text() == QLatin1String("Beenden")) {
+        } else if (QString(action->text()).remove(QLatin1Char('&')) == QLatin1String("Beenden")) {
             beenden = action;
         } else {
             // Each menu command starts on the logbook page, so one that shows

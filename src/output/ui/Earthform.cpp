@@ -9,6 +9,7 @@
 #include "HistoryForm.h"
 #include "ModelAirport.h"
 #include "ModelBaseTime.h"
+#include "ModelProfil.h"
 #include "ModelTimezone.h"
 #include "Seams.h"
 #include "SunPosition.h"
@@ -31,6 +32,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace tarv::globus;
 
@@ -224,13 +226,18 @@ TEarthform::TEarthform(QWidget* parent) : QDialog(parent)
     FKoordinaten->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     el->addWidget(FKoordinaten);
 
-    // What the window starts with: the stars as set, the sun of this moment,
-    // both kinds of routes, the constellations, day and night, 1 degree a second.
+    // What the window starts with: the stars as set, the sun of this moment, the
+    // view over the home base, both kinds of routes, the constellations, day and
+    // night, 1 degree a second.
     FSterne->setValue(Settings::Erde::Sterne ? 1 : 0);
     if (FView) {
         const TDateTime utc = LTToUTC(tarv::Now());
         const TSunCoordinate sonne = SunCoordinate(utc);
         FView->SetSonne(sonne.Declination, sonne.RightAscension, StarTime(utc));
+        // The globe opens over the home base of the current profile.
+        const TAirport* heim = TAirport::GetAirport(AktHomebase);
+        if (heim != TAirport::EmptyAirport())
+            FView->BlickAuf(heim->Lat(), heim->Lon());
         QImage mond(GlobusDatei(QStringLiteral("moon.png")));
         FView->SetTexturen(QImage(GlobusDatei(QStringLiteral("earth.jpg"))),
                            QImage(GlobusDatei(QStringLiteral("night.jpg"))), mond);
@@ -419,10 +426,19 @@ void TEarthform::ButtonHowtoClick()
 
 void TEarthform::DoppelKlick()
 {
-    if (isMaximized())
-        showNormal();
-    else
+    // Maximized without a border, or a normal tool window with a sizeable border.
+    // The new border is told to the window system directly: setting the flags on
+    // the widget would hide the window first and so end its modal run.
+    Qt::WindowFlags flags = windowFlags() & ~(Qt::WindowType_Mask | Qt::FramelessWindowHint);
+    const bool maximieren = !isMaximized();
+    flags |= maximieren ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Tool;
+    overrideWindowFlags(flags);
+    if (QWindow* w = windowHandle())
+        w->setFlags(flags);
+    if (maximieren)
         showMaximized();
+    else
+        showNormal();
 }
 
 void ShowEarthform(QWidget* aOwner)

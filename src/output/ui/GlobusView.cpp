@@ -101,18 +101,48 @@ QVector4D Farbe(const QColor& c, float alpha = 1)
 
 }  // namespace
 
-bool OpenGLVerfuegbar()
+bool OpenGLReichtFuerGlobus(const TOpenGLStand& aStand)
 {
+    const int mindestens = aStand.Es ? 2 : 3;
+    if (aStand.Major < mindestens)
+        return false;
+    return aStand.Framebuffer && aStand.Shader && aStand.NpotTexturen && aStand.GrosseIndizes;
+}
+
+TOpenGLStand OpenGLStandErmitteln()
+{
+    TOpenGLStand stand;
     QOpenGLContext ctx;
     if (!ctx.create())
-        return false;
+        return stand;
     QOffscreenSurface surface;
     surface.setFormat(ctx.format());
     surface.create();
-    const bool ok = surface.isValid() && ctx.makeCurrent(&surface);
-    if (ok)
-        ctx.doneCurrent();
-    return ok;
+    if (!surface.isValid() || !ctx.makeCurrent(&surface))
+        return stand;
+    const QSurfaceFormat format = ctx.format();
+    stand.Es = ctx.isOpenGLES();
+    stand.Major = format.majorVersion();
+    stand.Minor = format.minorVersion();
+    QOpenGLFunctions* f = ctx.functions();
+    stand.Framebuffer = f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+    stand.Shader = f->hasOpenGLFeature(QOpenGLFunctions::Shaders);
+    stand.NpotTexturen = f->hasOpenGLFeature(QOpenGLFunctions::NPOTTextures);
+    stand.GrosseIndizes =
+        !stand.Es || stand.Major >= 3 || ctx.hasExtension(QByteArrayLiteral("GL_OES_element_index_uint"));
+    ctx.doneCurrent();
+    return stand;
+}
+
+std::function<TOpenGLStand()>& OpenGLStandQuelle()
+{
+    static std::function<TOpenGLStand()> quelle = OpenGLStandErmitteln;
+    return quelle;
+}
+
+bool OpenGLVerfuegbar()
+{
+    return OpenGLReichtFuerGlobus(OpenGLStandQuelle()());
 }
 
 TGlobusView::TGlobusView(QWidget* parent) : QOpenGLWidget(parent)
@@ -173,6 +203,14 @@ void TGlobusView::SetSonne(double aDeklination, double aRektaszension, double aS
     const double unterSonne = std::fmod(aSternzeit - aRektaszension + 540.0, 360.0) - 180.0;
     FErdWinkel = 90.0 - unterSonne;
     FHimmelWinkel = 90.0 - aRektaszension;
+    update();
+}
+
+void TGlobusView::BlickAuf(double aLat, double aLon)
+{
+    const QVector3D richtung = ErdMatrix().map(LatLonToVector(aLat, aLon, 0)).normalized();
+    FKamera = richtung * FKamera.length();
+    FViewKamera = richtung * FViewKamera.length();
     update();
 }
 
@@ -453,6 +491,116 @@ void TGlobusView::ZeichneRouten(const QMatrix4x4& aMvp)
         ZeichneFarbig(GL_TRIANGLE_STRIP, pos, farben, QMatrix4x4());
 }
 
+bool TGlobusView::SonnenPixel(QPointF& aPixel) const
+{
+    // The sun is as far as the stars: a direction, untouched by the camera's place.
+    const QVector4D clip = Projektion() * Ansicht() * QVector4D(FSonne, 0);
+    if (clip.w() <= 1e-6F)
+        return false;
+    aPixel = QPointF((clip.x() / clip.w() + 1) / 2 * width(), (1 - clip.y() / clip.w()) / 2 * height());
+    return true;
+}
+
+void TGlobusView::ZeichneLinsenreflex()
+{
+    QPointF sonne;
+    if (!SonnenPixel(sonne))
+        return;
+    const float w = static_cast<float>(std::max(1, width()));
+    const float h = static_cast<float>(std::max(1, height()));
+    // Far outside the view the flare would only show as stray secondaries.
+    if (sonne.x() < -w || sonne.x() > 2 * w || sonne.y() < -h || sonne.y() > 2 * h)
+        return;
+    // In screen space: pixels turned into clip coordinates, sizes in parts of the height.
+    const auto clip = [w, h](float x, float y) { return QVector4D(2 * x / w - 1, 1 - 2 * y / h, 0, 1); };
+    const QVector2D mitte(static_cast<float>(sonne.x()), static_cast<float>(sonne.y()));
+    QList<QVector4D> pos;
+    QList<QVector4D> farben;
+    const auto scheibe = [&](const QVector2D& aMitte, float aRadius, const QVector4D& aInnen,
+                             const QVector4D& aAussen) {
+        pos.clear();
+        farben.clear();
+        pos << clip(aMitte.x(), aMitte.y());
+        farben << aInnen;
+        for (int i = 0; i <= 32; ++i) {
+            const double a = i * 2 * M_PI / 32;
+            pos << clip(aMitte.x() + aRadius * static_cast<float>(std::cos(a)),
+                        aMitte.y() + aRadius * static_cast<float>(std::sin(a)));
+            farben << aAussen;
+        }
+        ZeichneFarbig(GL_TRIANGLE_FAN, pos, farben, QMatrix4x4());
+    };
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
+
+    // The glow: a white core fading to warm yellow.
+    const float glut = 0.09F * h;
+    scheibe(mitte, glut, QVector4D(1, 1, 1, 1), QVector4D(1, 0.85F, 0.5F, 0));
+    scheibe(mitte, 0.25F * glut, QVector4D(1, 1, 1, 1), QVector4D(1, 1, 0.9F, 0.3F));
+
+    // The streaks: thin rays of fixed random angles and lengths (the same every frame).
+    unsigned int zufall = 1465;
+    const auto naechste = [&zufall] {
+        zufall = zufall * 1103515245U + 12345U;
+        return static_cast<float>((zufall >> 16) & 0x7FFF) / 32767.0F;
+    };
+    pos.clear();
+    farben.clear();
+    for (int i = 0; i < 24; ++i) {
+        const float winkel = static_cast<float>(2 * M_PI) * (static_cast<float>(i) + naechste()) / 24;
+        const float laenge = glut * (1.2F + 1.6F * naechste());
+        const QVector2D r(std::cos(winkel), std::sin(winkel));
+        const QVector2D quer(-r.y(), r.x());
+        const float breite = 1.5F;
+        const QVector2D spitze = mitte + laenge * r;
+        for (const QVector2D& p : {mitte + breite * quer, mitte - breite * quer, spitze}) {
+            pos << clip(p.x(), p.y());
+            farben << (p == spitze ? QVector4D(1, 0.95F, 0.8F, 0) : QVector4D(1, 1, 1, 0.6F));
+        }
+    }
+    ZeichneFarbig(GL_TRIANGLES, pos, farben, QMatrix4x4());
+
+    // The ring round the sun.
+    pos.clear();
+    farben.clear();
+    const float innen = 2.2F * glut;
+    const float aussen = 2.5F * glut;
+    for (int i = 0; i <= 48; ++i) {
+        const double a = i * 2 * M_PI / 48;
+        const QVector2D r(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)));
+        const QVector2D p1 = mitte + innen * r;
+        const QVector2D p2 = mitte + aussen * r;
+        pos << clip(p1.x(), p1.y()) << clip(p2.x(), p2.y());
+        farben << QVector4D(0.6F, 0.7F, 1, 0.12F) << QVector4D(0.6F, 0.7F, 1, 0);
+    }
+    ZeichneFarbig(GL_TRIANGLE_STRIP, pos, farben, QMatrix4x4());
+
+    // The secondaries: faint discs on the line from the sun through the centre.
+    const QVector2D bildMitte(w / 2, h / 2);
+    const struct {
+        float t, radius;
+        QVector4D farbe;
+    } nebenbilder[] = {
+        {0.45F, 0.03F, {0.7F, 0.8F, 1, 0.18F}},
+        {0.8F, 0.05F, {1, 0.7F, 0.4F, 0.12F}},
+        {1.3F, 0.02F, {0.6F, 1, 0.6F, 0.2F}},
+        {1.55F, 0.07F, {0.5F, 0.6F, 1, 0.1F}},
+    };
+    for (const auto& n : nebenbilder) {
+        const QVector2D p = mitte + n.t * (bildMitte - mitte);
+        QVector4D rand = n.farbe;
+        rand.setW(0);
+        scheibe(p, n.radius * h, n.farbe, rand);
+    }
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void TGlobusView::paintGL()
 {
     if (FTexturenNeu) {
@@ -561,6 +709,10 @@ void TGlobusView::paintGL()
         punkt.scale(static_cast<float>(FPickRadius / kErdRadius));
         ZeichneKugel(punkt, nullptr, nullptr, kEinfarbig, QVector4D(1, 0, 0, 1));
     }
+
+    // The sun's lens flare over everything, also when the earth stands before the sun.
+    if (FRenderState == TRenderState::rdBoth)
+        ZeichneLinsenreflex();
 
     if (FErstesBild) {
         FErstesBild = false;

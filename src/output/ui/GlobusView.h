@@ -15,13 +15,31 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QOpenGLShaderProgram;
 class QOpenGLTexture;
 class QGestureEvent;
 
-// Whether an OpenGL context can be made on this display.
+// What the OpenGL driver of this display offers (all zero when no context can be made).
+struct TOpenGLStand {
+    bool Es = false;  // OpenGL ES rather than desktop OpenGL
+    int Major = 0;
+    int Minor = 0;
+    bool Framebuffer = false;    // framebuffer objects (the widget draws into one)
+    bool Shader = false;         // GLSL programs
+    bool NpotTexturen = false;   // textures of any size, with mipmaps
+    bool GrosseIndizes = false;  // 32-bit element indices
+};
+// Whether the globe's drawing runs with that driver: desktop OpenGL 3.0 or
+// OpenGL ES 2.0, with the features above. Older drivers (such as OpenGL 2.0)
+// announce a context but fail inside the widget's drawing.
+bool OpenGLReichtFuerGlobus(const TOpenGLStand& aStand);
+// Asks the driver of this display; replaceable for tests.
+TOpenGLStand OpenGLStandErmitteln();
+std::function<TOpenGLStand()>& OpenGLStandQuelle();
+// Whether the globe can be shown on this display.
 bool OpenGLVerfuegbar();
 
 class TGlobusView : public QOpenGLWidget, protected QOpenGLFunctions {
@@ -46,6 +64,9 @@ public:
     // sidereal time in degrees): the light comes from its direction, the earth is
     // turned so that the places under the sun face it, and the sky to match.
     void SetSonne(double aDeklination, double aRektaszension, double aSternzeit);
+    // Puts both cameras over the place (degrees, longitude west positive) as the
+    // earth stands now, at their distance; after SetSonne, which turns the earth.
+    void BlickAuf(double aLat, double aLon);
     void SetSterne(QList<tarv::globus::TStern> aSterne) { FSterne = std::move(aSterne); }
     void SetSternbilder(const QList<tarv::globus::TSternbildLinie>& aLinien);
     // The alpha the constellation lines fade to (0 hides them).
@@ -65,6 +86,9 @@ public:
     QVector3D Kamera() const { return FKamera; }
     QVector3D ViewKamera() const { return FViewKamera; }
     double PickRadius() const { return FPickRadius; }
+    // Where the sun stands on the screen (pixels of the widget); false when it is
+    // behind the viewer. The lens flare is drawn there, also when the earth hides the sun.
+    bool SonnenPixel(QPointF& aPixel) const;
     // Where the ray through the pixel meets the earth, in earth coordinates.
     bool Treffer(const QPoint& aPixel, QVector3D& aErdPunkt) const;
 
@@ -100,6 +124,7 @@ private:
                        const QMatrix4x4& aMvp, float aPunktGroesse = 1);
     void ZeichneHalo(const QMatrix4x4& aMvp);
     void ZeichneRouten(const QMatrix4x4& aMvp);
+    void ZeichneLinsenreflex();
 
     TRenderState FRenderState = TRenderState::rdBoth;
     double FTimeMultiplier = 1;

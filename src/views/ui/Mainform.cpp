@@ -71,6 +71,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <map>
 
 TMainform* Mainform = nullptr;
 
@@ -501,13 +502,15 @@ bool TMainform::BarWidgetShown(QWidget* widget) const
 
 QAction* TMainform::AddAction(QMenu* menu, const QString& caption, std::function<void()> handler)
 {
+    // Known by the caption without its access letter ("&").
+    const QString plain = QString(caption).remove(QLatin1Char('&'));
     QAction* a = menu->addAction(caption);
     if (handler)
         connect(a, &QAction::triggered, this, [this, handler] { Guarded(handler); });
     else
         MarkNotYetAvailable(a);
-    if (!FActions.contains(caption))
-        FActions.insert(caption, a);
+    if (!FActions.contains(plain))
+        FActions.insert(plain, a);
     return a;
 }
 
@@ -587,25 +590,52 @@ void TMainform::BuildMenus()
         return m;
     };
     const std::function<void()> later;  // its window comes with a later version
-    auto imp_ = [this](QMenu* menu, TMainImport kind) { return AddImport(menu, static_cast<int>(kind)); };
+    // The import commands are known by their plain caption; in the menu they
+    // carry their access letter.
+    const std::map<TMainImport, QString> importMenuText{
+        {TMainImport::ICAL, QStringLiteral("Import &ICAL (Condor/Condor Berlin)")},
+        {TMainImport::RosterPDF, QStringLiteral("Condor/CIB/CLH/GWI/LHI/AeroLogic &PDF-Pläne einlesen")},
+        {TMainImport::OffBlock, QStringLiteral("Flugbuch - &OFFBlock")},
+        {TMainImport::StammlisteCLH, QStringLiteral("Stammliste C&LH")},
+        {TMainImport::Datenblatt, QStringLiteral("&Datenblatt einlesen")},
+        {TMainImport::Dutyplan, QStringLiteral("Du&typlan Einlesen")},
+        {TMainImport::BDFL, QStringLiteral("BD&FL einlesen")},
+        {TMainImport::Crew, QStringLiteral("C&rewlisten einlesen")},
+        {TMainImport::Buchung, QStringLiteral("Buc&hungen einlesen")},
+        {TMainImport::Delay, QStringLiteral("D&elays einlesen")},
+        {TMainImport::LLEG, QStringLiteral("&LLEG einlesen")},
+        {TMainImport::WUK, QStringLiteral("&WUK einlesen")},
+        {TMainImport::BLZ68, QStringLiteral("BL&Z68 einlesen")},
+        {TMainImport::Airport, QStringLiteral("&Airport einlesen")},
+        {TMainImport::SeniorityCOC, QStringLiteral("Senioritätsliste &COC einlesen")},
+        {TMainImport::SeniorityCAB, QStringLiteral("Senioritätsliste CA&B einlesen")},
+        {TMainImport::LOA, QStringLiteral("L&OA einlesen")},
+    };
+    auto imp_ = [this, &importMenuText](QMenu* menu, TMainImport kind) {
+        QAction* a = AddImport(menu, static_cast<int>(kind));
+        const auto text = importMenuText.find(kind);
+        if (text != importMenuText.end())
+            a->setText(text->second);
+        return a;
+    };
     const std::function<void()> wuk = [this] {
         if (Datacom)
             ShowWUKForm(this);
     };
 
     QMenu* m = menu(nullptr, QStringLiteral("&Flugbuch"));
-    AddAction(m, QStringLiteral("Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
-    AddAction(m, QStringLiteral("Geburtstag zufügen..."), [this] { ViewModel()->ShowAddEvent(8); });
-    AddAction(m, QStringLiteral("Flugeintrag suchen"), WindowHook(&TWindowServices::FlugSuchen));
+    AddAction(m, QStringLiteral("&Eintrag zufügen..."), [this] { ViewModel()->ShowAddEvent(0); });
+    AddAction(m, QStringLiteral("&Geburtstag zufügen..."), [this] { ViewModel()->ShowAddEvent(8); });
+    AddAction(m, QStringLiteral("Flugeintrag &suchen"), WindowHook(&TWindowServices::FlugSuchen));
     m->addSeparator();
-    AddAction(m, QStringLiteral("Flugbuch sichern"), [this] { ActSichernExecute(); });
-    AddAction(m, QStringLiteral("Flugbuch wiederherstellen"), [this] { ActRestoreExecute(); });
-    AddAction(m, QStringLiteral("Flugbuch überprüfen"), [this] { ViewModel()->FlugbuchPruefen(); });
+    AddAction(m, QStringLiteral("Flugbuch s&ichern"), [this] { ActSichernExecute(); });
+    AddAction(m, QStringLiteral("Flugbuch &wiederherstellen"), [this] { ActRestoreExecute(); });
+    AddAction(m, QStringLiteral("Flugbuch &überprüfen"), [this] { ViewModel()->FlugbuchPruefen(); });
     m->addSeparator();
     AddAction(
-        m, QStringLiteral("Flugbuch drucken..."),
+        m, QStringLiteral("Flugbuch &drucken..."),
         WindowServices().FlugbuchDrucken ? std::function<void()>([] { WindowServices().FlugbuchDrucken(); }) : later);
-    AddAction(m, QStringLiteral("Umlauf drucken..."),
+    AddAction(m, QStringLiteral("&Umlauf drucken..."),
               WindowServices().UmlaufDrucken ? std::function<void()>([this] {
                   // The selected rotation read anew from its identity: no list the
                   // dialog might outlive is pointed into.
@@ -613,11 +643,11 @@ void TMainform::BuildMenus()
                   WindowServices().UmlaufDrucken(uml.get());
               })
                                              : later);
-    QMenu* imp = menu(m, QStringLiteral("Import"));
+    QMenu* imp = menu(m, QStringLiteral("Im&port"));
     imp_(imp, TMainImport::ICAL);
     imp_(imp, TMainImport::RosterPDF)->setShortcut(QKeySequence(Qt::Key_F5));
-    AddAction(imp, QStringLiteral("Exceldatei (*.xls; *.cvs)"), WindowHook(&TWindowServices::XLSImport));
-    AddAction(imp, QStringLiteral("Textdatei (*.txt)"), later);
+    AddAction(imp, QStringLiteral("&Exceldatei (*.xls; *.cvs)"), WindowHook(&TWindowServices::XLSImport));
+    AddAction(imp, QStringLiteral("&Textdatei (*.txt)"), later);
     const auto fremd = [](int aFilter) -> std::function<void()> {
         if (!WindowServices().FremdDatenbank)
             return {};
@@ -626,10 +656,10 @@ void TMainform::BuildMenus()
                 WindowServices().FremdDatenbank(aFilter);
         };
     };
-    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (neu)"), fremd(0));
-    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (alt)"), fremd(1));
+    AddAction(imp, QStringLiteral("Flugbuch - &Access-Datenbank (neu)"), fremd(0));
+    AddAction(imp, QStringLiteral("Flugbuch - Access-Datenbank (a&lt)"), fremd(1));
     imp_(imp, TMainImport::OffBlock);
-    QMenu* exp = menu(m, QStringLiteral("Export"));
+    QMenu* exp = menu(m, QStringLiteral("E&xport"));
     // Each entry makes its type the stored one (and the tool bar's), then opens
     // the export window.
     const auto exportNach = [this](int aTyp) -> std::function<void()> {
@@ -641,10 +671,10 @@ void TMainform::BuildMenus()
             WindowServices().Export();
         };
     };
-    AddAction(exp, QStringLiteral("Flugbuch nach Outlook exportieren..."), exportNach(0));
-    AddAction(exp, QStringLiteral("Flugbuch als ICalendar exportieren..."), exportNach(1));
-    AddAction(exp, QStringLiteral("Flugbuch in den Google Kalender exportieren..."), exportNach(2));
-    AddAction(exp, QStringLiteral("Flugbuch nach Excel exportieren..."), exportNach(3));
+    AddAction(exp, QStringLiteral("Flugbuch nach &Outlook exportieren..."), exportNach(0));
+    AddAction(exp, QStringLiteral("Flugbuch als &ICalendar exportieren..."), exportNach(1));
+    AddAction(exp, QStringLiteral("Flugbuch in den &Google Kalender exportieren..."), exportNach(2));
+    AddAction(exp, QStringLiteral("Flugbuch nach &Excel exportieren..."), exportNach(3));
     std::function<void()> text;
     if (FlugbuchTextExportHook())
         text = [this] {
@@ -656,29 +686,29 @@ void TMainform::BuildMenus()
             if (!datei.isEmpty())
                 FlugbuchTextExportieren(datei);
         };
-    AddAction(exp, QStringLiteral("Flugbuch als Text exportieren..."), text);
-    AddAction(exp, QStringLiteral("Flugbuch nach Microsoft Live exportieren..."), later);
-    AddAction(exp, QStringLiteral("Flugbuch nach ICLOUD exportieren..."), later);
-    AddAction(m, QStringLiteral("Update suchen"), [this] { UpdateSuchen(this); });
+    AddAction(exp, QStringLiteral("Flugbuch als &Text exportieren..."), text);
+    AddAction(exp, QStringLiteral("Flugbuch nach &Microsoft Live exportieren..."), later);
+    AddAction(exp, QStringLiteral("Flugbuch nach I&CLOUD exportieren..."), later);
+    AddAction(m, QStringLiteral("Update su&chen"), [this] { UpdateSuchen(this); });
     m->addSeparator();
-    AddAction(m, QStringLiteral("Beenden"), [this] { close(); });
+    AddAction(m, QStringLiteral("&Beenden"), [this] { close(); });
 
     m = menu(nullptr, QStringLiteral("&Airport"));
-    AddAction(m, QStringLiteral("Layover-Info"), NextLayoverHandler());
+    AddAction(m, QStringLiteral("&Layover-Info"), NextLayoverHandler());
     std::function<void()> airportListe;
     if (WindowServices().AirportPage)
         airportListe = [this] {
             SetActivePage(Page(QStringLiteral("TabAirport")));
             PagecontrolChange();
         };
-    AddAction(m, QStringLiteral("Airport-Liste"), airportListe);
+    AddAction(m, QStringLiteral("&Airport-Liste"), airportListe);
 
     m = menu(nullptr, QStringLiteral("Air&craft"));
-    AddAction(m, QStringLiteral("Aircraft"), [this] {
+    AddAction(m, QStringLiteral("&Aircraft"), [this] {
         if (Datacom)
             ShowAircraftform(this);
     });
-    AddAction(m, QStringLiteral("Aircraft-Types"), [this] { MusterAnlegen(QString()); });
+    AddAction(m, QStringLiteral("Aircraft-&Types"), [this] { MusterAnlegen(QString()); });
 
     m = menu(nullptr, QStringLiteral("S&pesen"));
     // Opening the account clears its start date for the per-diem page to set a
@@ -696,36 +726,36 @@ void TMainform::BuildMenus()
             PagecontrolChange();
         };
     }
-    AddAction(m, QStringLiteral("Konto eröffnen"), kontoEroeffnen);
-    AddAction(m, QStringLiteral("Bearbeiten..."), spesenBearbeiten);
+    AddAction(m, QStringLiteral("&Konto eröffnen"), kontoEroeffnen);
+    AddAction(m, QStringLiteral("&Bearbeiten..."), spesenBearbeiten);
 
     m = menu(nullptr, QStringLiteral("&Online"));
-    AddAction(m, QStringLiteral("GO-Online CRA"), WindowHook(&TWindowServices::Online));
+    AddAction(m, QStringLiteral("&GO-Online CRA"), WindowHook(&TWindowServices::Online));
 
     m = menu(nullptr, QStringLiteral("S&ynchronisation"));
-    AddAction(m, QStringLiteral("Empfänger"), WindowHook(&TWindowServices::Empfaenger));
+    AddAction(m, QStringLiteral("&Empfänger"), WindowHook(&TWindowServices::Empfaenger));
     std::function<void()> sender;
     if (WindowServices().Sender)
         sender = [] {
             if (AskYesNo(QStringLiteral("Ist der Empfänger schon gestartet ?"), QStringLiteral("Synchronisation")))
                 WindowServices().Sender();
         };
-    AddAction(m, QStringLiteral("Sender"), sender);
+    AddAction(m, QStringLiteral("&Sender"), sender);
 
     m = menu(nullptr, QStringLiteral("&Statistik"));
-    AddAction(m, QStringLiteral("gesamt Flugstunden"), WindowHook(&TWindowServices::Statistik));
-    AddAction(m, QStringLiteral("Erde"), WindowHook(&TWindowServices::Erde));
+    AddAction(m, QStringLiteral("&gesamt Flugstunden"), WindowHook(&TWindowServices::Statistik));
+    AddAction(m, QStringLiteral("&Erde"), WindowHook(&TWindowServices::Erde));
 
     m = menu(nullptr, QStringLiteral("E&xtras"));
-    AddAction(m, QStringLiteral("Brutto-Netto Rechner"), [] {})->setVisible(false);
-    AddAction(m, QStringLiteral("Steuerliche Auswertung"), WindowHook(&TWindowServices::Steuern));
-    AddAction(m, QStringLiteral("Flug Analyse"), WindowServices().FlugAnalyse);
-    AddAction(m, QStringLiteral("Wechselkurse"), wuk);
-    AddAction(m, QStringLiteral("Delaycodes"), [this] {
+    AddAction(m, QStringLiteral("Brutto-Netto &Rechner"), [] {})->setVisible(false);
+    AddAction(m, QStringLiteral("&Steuerliche Auswertung"), WindowHook(&TWindowServices::Steuern));
+    AddAction(m, QStringLiteral("&Flug Analyse"), WindowServices().FlugAnalyse);
+    AddAction(m, QStringLiteral("&Wechselkurse"), wuk);
+    AddAction(m, QStringLiteral("&Delaycodes"), [this] {
         if (Datacom)
             ShowListForm(this);
     });
-    AddAction(m, QStringLiteral("BLZ 68"), [this] { ShowBLZ68Form(this); });
+    AddAction(m, QStringLiteral("&BLZ 68"), [this] { ShowBLZ68Form(this); });
     const auto senListe = [this](int aTag) {
         if (!FSenListeForm)
             FSenListeForm = new TSenListeForm(this);
@@ -733,14 +763,14 @@ void TMainform::BuildMenus()
         FSenListeForm->Activate();
         FSenListeForm->exec();
     };
-    AddAction(m, QStringLiteral("Senioritätsliste Cockpit"), [senListe] { senListe(0); });
-    AddAction(m, QStringLiteral("Senioritätsliste Kabine"), [senListe] { senListe(1); });
+    AddAction(m, QStringLiteral("Senioritätsliste &Cockpit"), [senListe] { senListe(0); });
+    AddAction(m, QStringLiteral("Senioritätsliste &Kabine"), [senListe] { senListe(1); });
     imp_(m, TMainImport::StammlisteCLH);
 
     m = menu(nullptr, QStringLiteral("&Einstellungen"));
-    AddAction(m, QStringLiteral("CRA-Verbindung"), [this] { ShowEinstellForm(this, 0); });
-    AddAction(m, QStringLiteral("Programm"), [this] { ShowEinstellForm(this, 1); });
-    AddAction(m, QStringLiteral("Farben/Layout"), [this] { ShowEinstellForm(this, 2); });
+    AddAction(m, QStringLiteral("&CRA-Verbindung"), [this] { ShowEinstellForm(this, 0); });
+    AddAction(m, QStringLiteral("&Programm"), [this] { ShowEinstellForm(this, 1); });
+    AddAction(m, QStringLiteral("&Farben/Layout"), [this] { ShowEinstellForm(this, 2); });
 
     m = menu(nullptr, QStringLiteral("&Manuell"));
     for (TMainImport kind :
@@ -749,15 +779,15 @@ void TMainform::BuildMenus()
           TMainImport::SeniorityCOC, TMainImport::SeniorityCAB})
         imp_(m, kind);
     imp_(m, TMainImport::LOA);
-    AddAction(m, QStringLiteral("Umläufe einlesen"), later);
-    AddAction(m, QStringLiteral("ListOfAirport einlesen"), later)->setVisible(false);
+    AddAction(m, QStringLiteral("&Umläufe einlesen"), later);
+    AddAction(m, QStringLiteral("L&istOfAirport einlesen"), later)->setVisible(false);
 
     m = menu(nullptr, QStringLiteral("&Hilfe"));
-    AddAction(m, QStringLiteral("Neuigkeiten"), [] {
+    AddAction(m, QStringLiteral("&Neuigkeiten"), [] {
         ShowInfoFile(QStringLiteral("history.rtf"), QStringLiteral("Aktuelle Veränderung in dieser Version"));
     });
-    AddAction(m, QStringLiteral("Inhalt"), later);
-    AddAction(m, QStringLiteral("Tipps"), [this] { ShowFormTipDay(this); });
+    AddAction(m, QStringLiteral("&Inhalt"), later);
+    AddAction(m, QStringLiteral("&Tipps"), [this] { ShowFormTipDay(this); });
 }
 
 void TMainform::Guarded(const std::function<void()>& work)

@@ -3,12 +3,15 @@
 // ends after the window closed, and one frame of the globe drawn.
 
 #include "CommonDb.h"
+#include "CommonSettingsFile.h"
 #include "DMComm.h"
 #include "DataAccess.h"
 #include "Earthform.h"
 #include "FakeServices.h"
 #include "GlobusGeometrie.h"
+#include "ModelProfil.h"
 #include "PersonalDb.h"
+#include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "WorkerConnections.h"
@@ -16,8 +19,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace tarv::db;
 using namespace tarv::globus;
@@ -25,6 +30,26 @@ using namespace tarv::globus;
 namespace {
 
 const TDateTime Jetzt = EncodeDateTime(2024, 7, 1, 12, 0, 0, 0);
+
+// A driver that offers all the globe needs.
+TOpenGLStand GuterTreiber()
+{
+    return TOpenGLStand{false, 4, 5, true, true, true, true};
+}
+
+// The mean grey of the pixels within aRadius of aPunkt.
+double Helligkeit(const QImage& aBild, QPoint aPunkt, int aRadius)
+{
+    double summe = 0;
+    int n = 0;
+    for (int y = aPunkt.y() - aRadius; y <= aPunkt.y() + aRadius; ++y)
+        for (int x = aPunkt.x() - aRadius; x <= aPunkt.x() + aRadius; ++x)
+            if (aBild.rect().contains(x, y)) {
+                summe += qGray(aBild.pixel(x, y));
+                ++n;
+            }
+    return n ? summe / n : 0;
+}
 
 class EarthformTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 protected:
@@ -190,6 +215,171 @@ TEST_F(EarthformTest, DrawsTheLitEarthInABlackSky)
         for (int x = 0; x < 20; ++x)
             hell += qGray(bild.pixel(x, y)) > 100 ? 1 : 0;
     EXPECT_LT(hell, 20);
+}
+
+TEST(GlobusOpenGLTest, TheGlobeNeedsOpenGL3OrES2WithItsFeatures)
+{
+    const struct {
+        const char* name;
+        TOpenGLStand stand;
+        bool reicht;
+    } faelle[] = {
+        {"no context", TOpenGLStand{}, false},
+        {"desktop 2.0", TOpenGLStand{false, 2, 0, true, true, true, true}, false},
+        {"desktop 2.1", TOpenGLStand{false, 2, 1, true, true, true, true}, false},
+        {"desktop 3.0", TOpenGLStand{false, 3, 0, true, true, true, true}, true},
+        {"desktop 4.5", GuterTreiber(), true},
+        {"no framebuffer objects", TOpenGLStand{false, 4, 5, false, true, true, true}, false},
+        {"no shaders", TOpenGLStand{false, 4, 5, true, false, true, true}, false},
+        {"no textures of any size", TOpenGLStand{false, 4, 5, true, true, false, true}, false},
+        {"ES 2.0", TOpenGLStand{true, 2, 0, true, true, true, true}, true},
+        {"ES 2.0 without 32-bit indices", TOpenGLStand{true, 2, 0, true, true, true, false}, false},
+        {"ES 1.1", TOpenGLStand{true, 1, 1, true, false, true, true}, false},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(OpenGLReichtFuerGlobus(f.stand), f.reicht) << f.name;
+}
+
+// A driver that makes a context but falls short gets the message, not the globe.
+TEST_F(EarthformTest, AnOldDriverGetsTheMessageInsteadOfTheGlobe)
+{
+    tarv::test::ScopedValue<std::function<TOpenGLStand()>> treiber(
+        OpenGLStandQuelle(), [] { return TOpenGLStand{false, 2, 0, true, true, true, true}; });
+    EXPECT_FALSE(OpenGLVerfuegbar());
+    TEarthform form;
+    EXPECT_EQ(form.View(), nullptr);
+    auto* text = form.findChild<QLabel*>(QStringLiteral("KeinOpenGL"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("kein OpenGL")));
+    // The flown airports are still named.
+    EXPECT_EQ(form.FluegeList().size(), 3);
+}
+
+// Under Mesa told to offer only OpenGL 2.0 (the run globe.render_xvfb_gl20):
+// the window opens with the message instead of failing inside the drawing.
+TEST_F(EarthformTest, UnderAForcedOpenGL20TheWindowShowsTheMessage)
+{
+    if (qEnvironmentVariable("MESA_GL_VERSION_OVERRIDE") != QStringLiteral("2.0"))
+        GTEST_SKIP() << "only with MESA_GL_VERSION_OVERRIDE=2.0";
+    const TOpenGLStand stand = OpenGLStandErmitteln();
+    EXPECT_EQ(stand.Major, 2);
+    EXPECT_FALSE(OpenGLVerfuegbar());
+    TEarthform form;
+    form.resize(800, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.View(), nullptr);
+    EXPECT_NE(form.findChild<QLabel*>(QStringLiteral("KeinOpenGL")), nullptr);
+}
+
+// The globe opens with the home base of the current profile in the middle of
+// the view, whatever the hour turns towards the sun.
+TEST_F(EarthformTest, OpensOverTheHomeBase)
+{
+    tarv::test::ScopedValue<std::function<TOpenGLStand()>> treiber(OpenGLStandQuelle(), GuterTreiber);
+    airports.Add("JFK", "KJFK", 40.64, 73.78, "America/New_York", false);
+    airports.Add("NRT", "RJAA", 35.76, -140.39, "Asia/Tokyo", false);
+    const struct {
+        const char* code;
+        double lat, lon;
+    } faelle[] = {{"FRA", 50.03, -8.57}, {"JFK", 40.64, 73.78}, {"NRT", 35.76, -140.39}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.code);
+        tarv::test::ScopedValue<QString> heim(AktHomebase, QString::fromLatin1(f.code));
+        TEarthform form;
+        ASSERT_NE(form.View(), nullptr);
+        form.View()->resize(800, 600);
+        QVector3D mitte;
+        ASSERT_TRUE(form.View()->Treffer(QPoint(400, 300), mitte));
+        double lat = 0;
+        double lon = 0;
+        VectorToLatLon(mitte, lat, lon);
+        EXPECT_NEAR(lat, f.lat, 0.5);
+        EXPECT_NEAR(std::remainder(lon - f.lon, 360.0), 0, 0.5);
+    }
+}
+
+// The sun's lens flare lights the sky round the sun, beside the earth and also
+// where the earth stands before the sun. Without stars the sky is black there.
+TEST_F(EarthformTest, TheSunsFlareLightsTheSkyRoundTheSun)
+{
+    if (!OpenGLVerfuegbar())
+        GTEST_SKIP() << "no OpenGL context can be made on this display";
+    tarv::test::ScopedValue<bool> sterne(Settings::Erde::Sterne, false);
+    TEarthform form;
+    form.resize(800, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TGlobusView* view = form.View();
+    ASSERT_NE(view, nullptr);
+    view->SetTimeMultiplier(0);
+    // The sun over the equator at the zero meridian; the camera over the equator
+    // on the far side, turned aside by aWinkel degrees.
+    const auto gegenSonne = [&](double aWinkel) {
+        view->SetSonne(0, 0, 0);
+        view->BlickAuf(0, 180 + aWinkel);
+        return view->grabFramebuffer();
+    };
+    {
+        SCOPED_TRACE("beside the earth");
+        const QImage bild = gegenSonne(18);
+        QPointF sonne;
+        ASSERT_TRUE(view->SonnenPixel(sonne));
+        const QPoint p = sonne.toPoint();
+        ASSERT_TRUE(bild.rect().adjusted(20, 20, -20, -20).contains(p)) << p.x() << "," << p.y();
+        // Off the earth and its halo: the mirrored place left of the earth is black sky.
+        const QPoint gespiegelt(bild.width() - p.x(), bild.height() - p.y());
+        EXPECT_GT(Helligkeit(bild, p, 3), 200);
+        EXPECT_GT(Helligkeit(bild, p, 15), 60);
+        EXPECT_LT(Helligkeit(bild, gespiegelt, 15), 20);
+    }
+    {
+        SCOPED_TRACE("behind the earth");
+        const QImage bild = gegenSonne(5);
+        QPointF sonne;
+        ASSERT_TRUE(view->SonnenPixel(sonne));
+        QVector3D erde;
+        ASSERT_TRUE(view->Treffer(sonne.toPoint(), erde));  // the earth stands before the sun
+        EXPECT_GT(Helligkeit(bild, sonne.toPoint(), 3), 200);
+    }
+}
+
+// A double click maximizes the window without a border and the next one makes
+// it a normal tool window; the modal run goes on through both.
+TEST_F(EarthformTest, DoubleClickTogglesMaximizedAndToolWindow)
+{
+    if (!OpenGLVerfuegbar())
+        GTEST_SKIP() << "no OpenGL context can be made on this display";
+    TEarthform form;
+    form.resize(800, 600);
+    ASSERT_NE(form.View(), nullptr);
+    struct {
+        bool maximiert = false, rahmenlos = false, sichtbar = false;
+        Qt::WindowType art = Qt::Widget;
+    } nachErstem, nachZweitem;
+    const auto lage = [&form](auto& aLage) {
+        aLage.maximiert = form.isMaximized();
+        aLage.rahmenlos = form.windowFlags().testFlag(Qt::FramelessWindowHint);
+        aLage.sichtbar = form.isVisible();
+        aLage.art = form.windowType();
+    };
+    QTimer::singleShot(0, &form, [&] {
+        QTest::mouseDClick(form.View(), Qt::LeftButton, {}, QPoint(50, 50));
+        QApplication::processEvents();
+        lage(nachErstem);
+        QTest::mouseDClick(form.View(), Qt::LeftButton, {}, QPoint(50, 50));
+        QApplication::processEvents();
+        lage(nachZweitem);
+        form.done(QDialog::Accepted);
+    });
+    EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_TRUE(nachErstem.maximiert);
+    EXPECT_TRUE(nachErstem.rahmenlos);
+    EXPECT_TRUE(nachErstem.sichtbar);
+    EXPECT_FALSE(nachZweitem.maximiert);
+    EXPECT_FALSE(nachZweitem.rahmenlos);
+    EXPECT_EQ(nachZweitem.art, Qt::Tool);
+    EXPECT_TRUE(nachZweitem.sichtbar);
 }
 
 }  // namespace

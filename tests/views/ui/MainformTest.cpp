@@ -353,6 +353,41 @@ TEST_F(MainformTest, MenusOpenWithAltAndTheirUnderlinedLetter)
     form->Menu("Flugbuch")->close();
 }
 
+// Every entry of every menu, shown or hidden for this profile, enabled or not,
+// has an access letter, and no two entries of one menu share it; the commands
+// are still found by their caption without it.
+TEST_F(MainformTest, EveryMenuEntryHasItsOwnAccessLetter)
+{
+    int entries = 0;
+    const std::function<void(QMenu*, const QString&)> check = [&](QMenu* m, const QString& path) {
+        QHash<QChar, QString> letters;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++entries;
+            const QString text = a->text();
+            SCOPED_TRACE((path + " > " + text).toStdString());
+            qsizetype amp = text.indexOf(QLatin1Char('&'));
+            while (amp >= 0 && text.mid(amp + 1, 1) == QStringLiteral("&"))
+                amp = text.indexOf(QLatin1Char('&'), amp + 2);
+            ASSERT_GE(amp, 0);
+            ASSERT_LT(amp + 1, text.size());
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_TRUE(letter.isLetterOrNumber());
+            EXPECT_FALSE(letters.contains(letter)) << "shared with " << letters.value(letter).toStdString();
+            letters.insert(letter, text);
+            const QString plain = QString(text).remove(QLatin1Char('&'));
+            if (a->menu())
+                check(a->menu(), path + " > " + plain);
+            else
+                EXPECT_EQ(form->Action(plain), a);
+        }
+    };
+    for (QAction* top : form->menuBar()->actions())
+        check(top->menu(), QString(top->text()).remove(QLatin1Char('&')));
+    EXPECT_GT(entries, 60);
+}
+
 namespace {
 
 // The program's own font, as the start sets it, for a scope.
