@@ -3,7 +3,11 @@
 // medians and ratios.
 //
 //   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] [--output-only]
+//              [--cpus N]
 //
+// --cpus N pins the benchmark to the first N processors it may use (its child
+// runs and helper programs inherit the mask), so that a figure can be taken
+// again on as many processors of another machine.
 // Each size's logbook is generated once into DIR/<years>y (kept for later runs
 // with the same seed); with --actuals into DIR/<years>y-actual, its past flights
 // with actual times and landings. Timings are wall-clock medians of the repetitions.
@@ -39,6 +43,7 @@
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <zlib.h>
@@ -52,12 +57,16 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTabWidget>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 double Median(QList<double> v)
 {
@@ -457,23 +466,131 @@ private:
     sqlite3* FDb = nullptr;
 };
 
-// Reads every logbook row and rewrites the rotations and layover days, in one transaction,
-// with the program's pragmas and the page cache of its rebuild.
+// The rebuild's floor, written against SQLite's C interface alone (no container or
+// string of ours): reads every logbook row and rewrites the rotations and layover
+// days, in one transaction, with the program's pragmas and the page cache of its
+// rebuild. The rows rewritten are held as SQLite's own values.
+namespace floor_c {
+
+void Check(sqlite3* db, int rc, int ok)
+{
+    if (rc != ok) {
+        std::fprintf(stderr, "tarv_bench: floor: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+    return st;
+}
+
+// Steps through every row, touching every column as its type is stored; returns a
+// sum of what was read so that nothing is left out.
+size_t ReadAll(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = Prepare(db, sql);
+    const int cols = sqlite3_column_count(st);
+    size_t sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    sum += size_t(sqlite3_column_int64(st, c));
+                    break;
+                case SQLITE_FLOAT:
+                    sum += size_t(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    sum += size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_text(st, c) ? 1 : 0);
+                    break;
+                case SQLITE_BLOB:
+                    sum += size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_blob(st, c) ? 1 : 0);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return sum;
+}
+
+// The rows of a query as copies of SQLite's values, row after row, and the insert
+// statement that writes them back into table (column names of the query).
+struct TRows {
+    int Cols = 0;
+    std::vector<sqlite3_value*> Values;
+    std::string Insert;
+    ~TRows()
+    {
+        for (sqlite3_value* v : Values)
+            sqlite3_value_free(v);
+    }
+};
+
+void Keep(sqlite3* db, const char* sql, const char* table, TRows& rows)
+{
+    sqlite3_stmt* st = Prepare(db, sql);
+    rows.Cols = sqlite3_column_count(st);
+    rows.Insert = std::string("insert into ") + table + " (";
+    for (int c = 0; c < rows.Cols; ++c)
+        rows.Insert += std::string(c ? ",\"" : "\"") + sqlite3_column_name(st, c) + "\"";
+    rows.Insert += ") values (";
+    for (int c = 0; c < rows.Cols; ++c)
+        rows.Insert += c ? ",?" : "?";
+    rows.Insert += ")";
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < rows.Cols; ++c)
+            rows.Values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+    }
+    sqlite3_finalize(st);
+}
+
+void InsertAll(sqlite3* db, const TRows& rows)
+{
+    sqlite3_stmt* st = Prepare(db, rows.Insert.c_str());
+    for (size_t at = 0; rows.Cols > 0 && at < rows.Values.size(); at += size_t(rows.Cols)) {
+        sqlite3_reset(st);
+        for (int c = 0; c < rows.Cols; ++c)
+            sqlite3_bind_value(st, c + 1, rows.Values[at + size_t(c)]);
+        Check(db, sqlite3_step(st), SQLITE_DONE);
+    }
+    sqlite3_finalize(st);
+}
+
+}  // namespace floor_c
+
+size_t FloorSink = 0;
+
 void RebuildFloor(const QString& dbFile)
 {
-    TSqlite db(dbFile);
-    db.Exec("pragma synchronous = full");
-    db.Exec("pragma cache_size = -32768");
-    db.Exec("begin");
-    db.ReadAll("select * from flugdat order by Tag, Leg");
-    QList<QList<QByteArray>> rotations, layovers;
-    db.ReadAll("select * from flugbuch where typ <> -1", {}, &rotations);
-    db.ReadAll("select * from flugdat where Bez = 'LAY'", {}, &layovers);
-    db.Exec("delete from flugbuch where typ <> -1");
-    db.Exec("delete from flugdat where Bez = 'LAY'");
-    db.InsertAll("flugbuch", db.Columns("flugbuch"), rotations);
-    db.InsertAll("flugdat", db.Columns("flugdat"), layovers);
-    db.Exec("commit");
+    using namespace floor_c;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
+        Fail(QStringLiteral("sqlite open"));
+    Exec(db, "pragma synchronous = full");
+    Exec(db, "pragma cache_size = -32768");
+    Exec(db, "begin");
+    FloorSink += ReadAll(db, "select * from flugdat order by Tag, Leg");
+    {
+        TRows rotations, layovers;
+        Keep(db, "select * from flugbuch where typ <> -1", "flugbuch", rotations);
+        Keep(db, "select * from flugdat where Bez = 'LAY'", "flugdat", layovers);
+        Exec(db, "delete from flugbuch where typ <> -1");
+        Exec(db, "delete from flugdat where Bez = 'LAY'");
+        InsertAll(db, rotations);
+        InsertAll(db, layovers);
+    }
+    Exec(db, "commit");
+    sqlite3_close(db);
 }
 
 QByteArray IsoDay(TDateTime d)
@@ -892,7 +1009,10 @@ TResult Measure(const TOptions& o, int years)
 
 void Print(const QList<TResult>& results, int repeat)
 {
-    std::printf("Medians of %d runs; %d cores.\n\n", repeat, QThread::idealThreadCount());
+    cpu_set_t set;
+    const int machine = int(std::thread::hardware_concurrency());
+    const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : machine;
+    std::printf("Medians of %d runs; %d of the machine's %d processors usable.\n\n", repeat, usable, machine);
     const TRatioTable table(results);
     table.Row(
         QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction, the "
@@ -933,6 +1053,25 @@ void Print(const QList<TResult>& results, int repeat)
                     results.last().Totals / results.first().Totals, results.last().Stats / results.first().Stats);
 }
 
+// Pins the process to the first n processors of its affinity mask; false when
+// it may use fewer or the mask cannot be set. Called before any thread starts,
+// so every later thread, child run and helper program inherits the mask.
+bool PinToCpus(int n)
+{
+    cpu_set_t allowed;
+    if (n < 1 || sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < n)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < n; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &set);
+            ++taken;
+        }
+    }
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
 TBenchContext Context()
 {
     return {OpenModules, CloseModules, Time, ResetPeakRss, PeakRssKb};
@@ -942,6 +1081,12 @@ TBenchContext Context()
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--cpus") == 0 && !PinToCpus(std::atoi(argv[i + 1]))) {
+            std::fprintf(stderr, "tarv_bench: cannot pin to %s processors\n", argv[i + 1]);
+            return 1;
+        }
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tarv::SetNowFunction([] { return BenchToday; });
@@ -978,10 +1123,12 @@ int main(int argc, char* argv[])
             o.Work = QDir(v).absolutePath();
         } else if (k == QLatin1String("--seed")) {
             o.Seed = v.toULongLong();
+        } else if (k == QLatin1String("--cpus")) {
+            // pinned at the start of main
         } else {
             Fail(QStringLiteral(
                 "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] "
-                "[--output-only]"));
+                "[--output-only] [--cpus N]"));
         }
     }
     QList<TResult> results;

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -325,6 +326,26 @@ QString FreshScratch(const QString& aWork, const TBenchContext& aContext)
     return scratch;
 }
 
+// A copy of the user's logbook (every file of the data root) for the imports:
+// made again before every run, so that each run meets the same logbook.
+QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchContext& aContext)
+{
+    const QString scratch = QDir(aWork).filePath(QStringLiteral("scratch-copy"));
+    aContext.Close();
+    QDir(scratch).removeRecursively();
+    const QDir from(aRoot);
+    QDirIterator it(aRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString to = QDir(scratch).filePath(from.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (!QFile::copy(file, to))
+            Fail(to);
+    }
+    aContext.Open(scratch);
+    return scratch;
+}
+
 }  // namespace
 
 bool IsOutputChild(const QString& aOp)
@@ -431,13 +452,18 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     const auto einlesen = [&] { NetlinePDFEinlesen(pdf); };
     const auto umwandeln = [&] { Pdftohtml(pdf); };
     const auto frisch = [&] { FreshScratch(aWork, aContext); };
-    QList<double> import, converter;
+    // The same import into a copy of the user's logbook of this size, as a user
+    // imports next month's roster into the logbook of his years.
+    const auto kopie = [&] { CopyScratch(aRoot, aWork, aContext); };
+    QList<double> import, converter, intoLogbook;
     for (int i = 0; i < 4 * repeat; ++i) {
         import << aContext.Time(1, einlesen, frisch);
         converter << aContext.Time(1, umwandeln, none);
+        intoLogbook << aContext.Time(1, einlesen, kopie);
     }
     r.Roster = Median(import);
     r.Pdftohtml = Median(converter);
+    r.RosterLogbook = Median(intoLogbook);
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);
@@ -463,17 +489,23 @@ void PrintOutput(const QList<TOutputResult>& aResults)
               [](const TOutputResult& r) { return std::pair(r.Import, r.PyParseYear); });
     table.Row(QStringLiteral("roster PDF, one month (floor: pdftohtml alone)"),
               [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
+    table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: pdftohtml alone)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Pdftohtml); });
+    table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: the same into an empty one)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Roster); });
     table.Row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),
               [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(
             "%d y: iCalendar file %.1f MB, %d events; export peak %ld KiB = %.2f× the file, read peak %ld KiB = "
-            "%.2f× the file; roster PDF our share %.0f %%; printout %d pages, %.0f pages/s\n",
+            "%.2f× the file; roster PDF our share %.0f %% into an empty logbook, %.0f %% into a copy of the "
+            "logbook; printout %d pages, %.0f pages/s\n",
             r.Years, r.IcsBytes / 1e6, r.IcsEvents, r.ExportPeak,
             r.ExportPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes), r.ReadPeak,
             r.ReadPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes),
-            r.Roster > 0 ? 100.0 * (r.Roster - r.Pdftohtml) / r.Roster : 0.0, r.Pages,
+            r.Roster > 0 ? 100.0 * (r.Roster - r.Pdftohtml) / r.Roster : 0.0,
+            r.RosterLogbook > 0 ? 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook : 0.0, r.Pages,
             r.Print > 0 ? r.Pages * 1000.0 / r.Print : 0.0);
     }
     if (aResults.size() >= 2) {
@@ -481,10 +513,10 @@ void PrintOutput(const QList<TOutputResult>& aResults)
         const TOutputResult& b = aResults.last();
         auto growth = [](double x, double y) { return x > 0 ? y / x : 0.0; };
         std::printf(
-            "growth %d y / %d y: export %.2f×, export in its window %.2f×, read %.2f×, import %.2f×, printout "
-            "%.2f× (file %.2f×)\n",
+            "growth %d y / %d y: export %.2f×, export in its window %.2f×, read %.2f×, import %.2f×, roster PDF "
+            "into the logbook %.2f×, printout %.2f× (file %.2f×)\n",
             b.Years, a.Years, growth(a.Export, b.Export), growth(a.ExportWindow, b.ExportWindow),
-            growth(a.Read, b.Read), growth(a.Import, b.Import), growth(a.Print, b.Print),
-            growth(double(a.IcsBytes), double(b.IcsBytes)));
+            growth(a.Read, b.Read), growth(a.Import, b.Import), growth(a.RosterLogbook, b.RosterLogbook),
+            growth(a.Print, b.Print), growth(double(a.IcsBytes), double(b.IcsBytes)));
     }
 }

@@ -31,7 +31,8 @@ struct TOutputResult {
     double Read = 0, PyParse = 0;
     double Import = 0, PyParseYear = 0;  // the last year's file
     long ExportPeak = 0, ReadPeak = 0;   // KiB, each in a child of its own
-    double Roster = 0, Pdftohtml = 0;
+    double Roster = 0, Pdftohtml = 0;    // the import into an empty logbook
+    double RosterLogbook = 0;            // the same into a copy of the logbook of this size
     int Pages = 0;
     double Print = 0, PrintFloor = 0;
 };

@@ -4,6 +4,7 @@
 #include "Seams.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <QCoreApplication>
@@ -321,11 +322,9 @@ public:
     }
 
 private:
-    static int Workers()
-    {
-        static const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        return cores;
-    }
+    // Asked at every restore: the process may have been moved to other
+    // processors since the last one.
+    static int Workers() { return std::clamp(UsableCpuCount(), 1, 8); }
 
     // One block into out (ChunkSize bytes): its size, or -1 when it is damaged.
     static qint64 UnpackBlock(TInflater& inflater, const char* data, qint32 n, char* out)
@@ -379,6 +378,27 @@ int Percent(qint64 done, qint64 total)
 
 // ---------------------------------------------------------------------------
 // DOS file dates
+
+int UsableCpuCount()
+{
+    // The mask grows until the kernel's own fits (EINVAL: the set is too small).
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size_t(cpus));
+        if (!set)
+            break;
+        const size_t bytes = CPU_ALLOC_SIZE(size_t(cpus));
+        CPU_ZERO_S(bytes, set);
+        const int rc = sched_getaffinity(0, bytes, set);
+        const int count = rc == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        const bool tooSmall = rc != 0 && errno == EINVAL;
+        CPU_FREE(set);
+        if (count > 0)
+            return count;
+        if (!tooSmall)
+            break;
+    }
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 qint32 DateTimeToFileDate(const QDateTime& local)
 {

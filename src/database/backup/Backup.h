@@ -66,6 +66,11 @@ qint32 DateTimeToFileDate(const QDateTime& local);
 // The local date-time of a DOS date; invalid for -1 or impossible fields.
 QDateTime FileDateToDateTime(qint32 fileDate);
 
+// The processors this process may run on (its affinity mask, which taskset, a
+// container or a cgroup may narrow), at least 1; the machine's count when the
+// mask cannot be read.
+int UsableCpuCount();
+
 // Undo log of files put into place by rename: every replaced target is kept
 // aside until Commit; Rollback puts the old files back, in reverse order.
 class TFileReplaceJournal {

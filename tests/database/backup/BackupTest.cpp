@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <zlib.h>
 #include <QBuffer>
 #include <QDir>
@@ -763,3 +764,51 @@ TEST_F(BackupTest, VolumesStreamsAndTheIdentityList)
 }
 
 }  // namespace
+
+namespace {
+
+// Narrows the calling thread to the first n of its allowed processors; puts the
+// mask back at the end of the scope.
+class TPinnedThread {
+public:
+    explicit TPinnedThread(int n)
+    {
+        sched_getaffinity(0, sizeof(FBefore), &FBefore);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < n; ++cpu) {
+            if (CPU_ISSET(cpu, &FBefore)) {
+                CPU_SET(cpu, &set);
+                ++taken;
+            }
+        }
+        FPinned = sched_setaffinity(0, sizeof(set), &set) == 0;
+    }
+    ~TPinnedThread() { sched_setaffinity(0, sizeof(FBefore), &FBefore); }
+    TPinnedThread(const TPinnedThread&) = delete;
+    TPinnedThread& operator=(const TPinnedThread&) = delete;
+    bool Pinned() const { return FPinned; }
+    int Allowed() const { return CPU_COUNT(&FBefore); }
+
+private:
+    cpu_set_t FBefore;
+    bool FPinned = false;
+};
+
+}  // namespace
+
+// The restore's inflating threads follow the processors the process may use, not
+// the machine's count: under taskset -c 0,1 on a machine of many cores, two.
+TEST(UsableCpuCountTest, FollowsTheAffinityMask)
+{
+    const int allowed = UsableCpuCount();
+    ASSERT_GE(allowed, 1);
+    for (const int n : {1, 2, 3, allowed}) {
+        if (n > allowed)
+            continue;
+        TPinnedThread pin(n);
+        ASSERT_TRUE(pin.Pinned());
+        EXPECT_EQ(UsableCpuCount(), n) << "pinned to " << n << " of " << pin.Allowed();
+    }
+    EXPECT_EQ(UsableCpuCount(), allowed) << "the mask is back";
+}

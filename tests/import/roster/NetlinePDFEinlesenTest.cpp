@@ -10,6 +10,7 @@
 #include "NetLinePDF.h"
 #include "ScriptedDialogs.h"
 #include "Spesensatz.h"
+#include "StatementTrace.h"
 #include "merge/MergeDbFixture.h"
 #include "roster/RosterDoc.h"
 
@@ -364,6 +365,20 @@ TEST_F(NetlinePDFEinlesenTest, AFailureWhileStoringLeavesTheLogbookAsItWas)
     EXPECT_THROW(NetlinePDFEinlesen(Pdf(GwiMonat(), "again.pdf")), EImportError);
     DataCrew = crews;
     EXPECT_EQ(Dump(), vorher);
+}
+
+// One import is one transaction: the logbook waits for the disk once, whether it
+// is empty or holds the same month already (every leg merged, crews replaced).
+TEST_F(NetlinePDFEinlesenTest, AnImportCommitsTheLogbookOnce)
+{
+    Firma("GW");
+    for (const char* name : {"first.pdf", "again.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString pdf = Pdf(GwiMonat(), name);
+        tarv::test::TCommitCount commits(priv->Connection());
+        NetlinePDFEinlesen(pdf);
+        EXPECT_EQ(commits.Commits, 1);
+    }
 }
 
 }  // namespace

@@ -29,4 +29,22 @@ TStatementTrace::~TStatementTrace()
     sqlite3_trace_v2(FHandle, 0, nullptr, nullptr);
 }
 
+TCommitCount::TCommitCount(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    FHandle = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_commit_hook(
+        FHandle,
+        [](void* self) {
+            ++static_cast<TCommitCount*>(self)->Commits;
+            return 0;
+        },
+        this);
+}
+
+TCommitCount::~TCommitCount()
+{
+    sqlite3_commit_hook(FHandle, nullptr, nullptr);
+}
+
 }  // namespace tarv::test

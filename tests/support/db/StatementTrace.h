@@ -26,4 +26,20 @@ private:
     QString FTable;
 };
 
+// The transactions a connection commits while a count lives, its own and those
+// SQLite opens around a single write (each is a wait for the disk under
+// synchronous = FULL); read-only statements commit nothing.
+class TCommitCount {
+public:
+    explicit TCommitCount(const QSqlDatabase& db);
+    ~TCommitCount();
+    TCommitCount(const TCommitCount&) = delete;
+    TCommitCount& operator=(const TCommitCount&) = delete;
+
+    int Commits = 0;
+
+private:
+    sqlite3* FHandle = nullptr;
+};
+
 }  // namespace tarv::test
