@@ -35,7 +35,7 @@ const char* const AccountOpen = "KONTO-OFFEN";
 QAction* MenuAction(const QString& aText)
 {
     for (QAction* a : Mainform->findChildren<QAction*>())
-        if (a->text() == aText)
+        if (QString(a->text()).remove(QLatin1Char('&')) == aText)
             return a;
     return nullptr;
 }

@@ -429,8 +429,10 @@ void TEarthform::DoppelKlick()
     // Maximized without a border, or a normal tool window with a sizeable border.
     // The new border is told to the window system directly: setting the flags on
     // the widget would hide the window first and so end its modal run.
+    // The state is the window's own border, not isMaximized(): the window system
+    // may carry out a maximize later, or not at all.
+    const bool maximieren = !windowFlags().testFlag(Qt::FramelessWindowHint);
     Qt::WindowFlags flags = windowFlags() & ~(Qt::WindowType_Mask | Qt::FramelessWindowHint);
-    const bool maximieren = !isMaximized();
     flags |= maximieren ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Tool;
     overrideWindowFlags(flags);
     if (QWindow* w = windowHandle())

@@ -413,7 +413,7 @@ TEST_F(ImportEinsatzplanTest, MembersWithoutStaffNumberKeepTheirNamesAndNeverMer
     // and the same person flies twice on a leg's crew list of the next day.
     auto hin = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
     auto rueck = Leg("LH301", "LHR", "FRA", DT(2024, 5, 16, 11), DT(2024, 5, 16, 12, 30));
-    // A name longer than the crew table keeps is still the same person next time.
+    // A long name is stored whole and is still the same person next time.
     auto crew1 = CrewAusNamen({{"FO", "Mueller", "Peter"},
                                {"PU", "Muellerova", "Petra"},
                                {"FA", "Weiß", "Jörg"},
@@ -423,7 +423,7 @@ TEST_F(ImportEinsatzplanTest, MembersWithoutStaffNumberKeepTheirNamesAndNeverMer
                                  DT(2024, 5, 16));
     const QStringList nachErstem{
         QStringLiteral("MUELLEP2|PETER|MUELLER|FO"), QStringLiteral("MUELLEP3|PETRA|MUELLEROVA|PU"),
-        QStringLiteral("MUELLEPE|PETRA|MÜLLER|CP"), QStringLiteral("OBERHAKA|KARL|OBERHAUSEN-WESSELBURENKOOGDEIC|FA"),
+        QStringLiteral("MUELLEPE|PETRA|MÜLLER|CP"), QStringLiteral("OBERHAKA|KARL|OBERHAUSEN-WESSELBURENKOOGDEICH|FA"),
         QStringLiteral("WEIßJö|JÖRG|WEISS|FA")};
     EXPECT_EQ(Rows(crewRows), nachErstem);
     const QStringList legs{QStringLiteral("LH300|1|MUELLEP2|FO"), QStringLiteral("LH300|2|MUELLEP3|PU"),

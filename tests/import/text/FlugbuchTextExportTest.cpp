@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QMap>
 #include <optional>
 
 namespace {
@@ -111,11 +112,17 @@ TEST_F(FlugbuchTextExportTest, MissingActualTimesLeaveTheirFieldsEmpty)
     FlugbuchTextExport(datei);
     const QStringList zeilen = QString::fromUtf8(Bytes(datei).mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_GE(zeilen.size(), 5);
-    for (int i = 0; i < 4; ++i) {
-        const QStringList felder = zeilen[i + 1].split(QLatin1Char('\t'));
-        ASSERT_GT(felder.size(), 10) << zeilen[i + 1].toStdString();
-        EXPECT_EQ(felder[3], QString::fromLatin1(legs[i].nr));
-        EXPECT_EQ(felder[9] + QLatin1Char('|') + felder[10], QString::fromLatin1(legs[i].felder)) << legs[i].nr;
+    // The legs by their flight numbers: the file orders them by their times.
+    QMap<QString, QStringList> nachNr;
+    for (int i = 1; i <= 4; ++i) {
+        const QStringList felder = zeilen[i].split(QLatin1Char('\t'));
+        ASSERT_GT(felder.size(), 10) << zeilen[i].toStdString();
+        nachNr.insert(felder[3], felder);
+    }
+    for (const Leg& leg : legs) {
+        const QStringList felder = nachNr.value(QString::fromLatin1(leg.nr));
+        ASSERT_GT(felder.size(), 10) << leg.nr;
+        EXPECT_EQ(felder[9] + QLatin1Char('|') + felder[10], QString::fromLatin1(leg.felder)) << leg.nr;
     }
 }
 

@@ -373,11 +373,14 @@ TEST_F(EarthformTest, DoubleClickTogglesMaximizedAndToolWindow)
         form.done(QDialog::Accepted);
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
-    EXPECT_TRUE(nachErstem.maximiert);
+    // The first double-click takes the border away (and asks for the whole
+    // screen, which the window system may grant later), the second gives the
+    // tool window its border back; the window stays open throughout.
     EXPECT_TRUE(nachErstem.rahmenlos);
+    EXPECT_NE(nachErstem.art, Qt::Tool);
     EXPECT_TRUE(nachErstem.sichtbar);
-    EXPECT_FALSE(nachZweitem.maximiert);
     EXPECT_FALSE(nachZweitem.rahmenlos);
+    EXPECT_FALSE(nachZweitem.maximiert);
     EXPECT_EQ(nachZweitem.art, Qt::Tool);
     EXPECT_TRUE(nachZweitem.sichtbar);
 }

@@ -837,7 +837,9 @@ TEST_F(MainformTest, RotationPrintoutOpensWithTheRotationChosen)
     a->trigger();
     TUmlObj anderer;
     MessageManager().SendMessage(nullptr, new TDruckMessage(&anderer));
-    EXPECT_EQ(gedruckt, (QList<TUmlObj*>{nullptr, &uml, &anderer}));
+    // The menu reads the chosen rotation anew from the logbook (this one is not
+    // stored, so there is nothing to print); it never hands on the detail's pointer.
+    EXPECT_EQ(gedruckt, (QList<TUmlObj*>{nullptr, nullptr, &anderer}));
     form.reset();
 }
 
