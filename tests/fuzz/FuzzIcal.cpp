@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "ICALEinlesen.h"
 #include "IcalKalenderLesen.h"
+#include "Importer.h"
 #include "ModelBaseTime.h"
 #include "VCalendar.h"
 #include "VObjStorage.h"
@@ -69,8 +70,18 @@ std::pair<std::vector<std::unique_ptr<TIcalFlug>>, int> DurchDenKalender(const Q
         throw EImportError(
             QStringLiteral("Die Datei \"%1\" endet vorzeitig (\"%2\" fehlt); es wurde nichts eingelesen.")
                 .arg(QStringLiteral("roster.ics"), storage.FehlendesEnde()));
+    int kalender = 0;
+    for (int i = 0; i < storage.Count(); ++i)
+        if (dynamic_cast<TVCalendar*>(storage.Item(i)))
+            ++kalender;
+    if (kalender == 0)
+        throw NichtsErkannt(QStringLiteral("roster.ics"),
+                            QStringLiteral("keinen iCalendar-Dienstplan (BEGIN:VCALENDAR)"));
     if (storage.Count() != 1)
-        return {std::move(kept), 0};
+        throw EImportError(QStringLiteral("Die Datei \"%1\" enthält %2 Elemente statt eines Kalenders; es wurde "
+                                          "nichts eingelesen.")
+                               .arg(QStringLiteral("roster.ics"))
+                               .arg(storage.Count()));
     if (static_cast<const TVCalendar*>(storage.Item(0))->IstEigenerExport())
         throw EImportError(
             QStringLiteral("%1 ist ein Kalender-Export dieses Programms, kein Dienstplan, und wird nicht eingelesen.")

@@ -109,6 +109,11 @@ QString ExportAll(const QString& aRoot, int aYears)
 void ExportAllInWindow(const QString& aRoot, int aYears)
 {
     Settings::Path::ICAL = IcsDir(aRoot);
+    // The window asks before it replaces a file of the same name; each run
+    // writes it anew, as a first export does.
+    const QDir ics(Settings::Path::ICAL);
+    for (const QString& alt : ics.entryList({QStringLiteral("tarv *.ics")}, QDir::Files))
+        QFile::remove(ics.filePath(alt));
     TExportForm form(nullptr);
     form.show();
     QCoreApplication::processEvents();

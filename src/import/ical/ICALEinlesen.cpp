@@ -258,7 +258,12 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
                 const qsizetype c = f.SInfo.indexOf(QLatin1Char(':'));
                 QString hotel = c >= 0 ? f.SInfo.mid(c + 1) : QString();
                 hotel.replace(QStringLiteral("\\n"), QStringLiteral("\n\r"));
-                letzter.SetHotel(hotel);
+                // A hotel text with control characters would carry them into
+                // the duty's comment: it is skipped and counted.
+                if (HatSteuerzeichen(hotel, u"\n\r"))
+                    FUebersprungen << QStringLiteral("mit Steuerzeichen");
+                else
+                    letzter.SetHotel(hotel);
             } else {
                 letzter.SetCheckOut(HHMM(f.Plan()->UTCStart()));
             }
