@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "CommonUtils.h"
+#include "DiskSync.h"
 #include "Seams.h"
 
 #include <fcntl.h>
@@ -166,20 +167,6 @@ bool MaskMatches(const QString& name, const QString& pattern)
         return true;
     return pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')) &&
            WildcardMatch(name, QStringView(pattern).chopped(2));
-}
-
-// Writes the file's buffered bytes and has the system put them on the disk, so
-// that a file renamed over another afterwards is never found empty after a
-// power cut.
-bool SyncToDisk(QFileDevice& f)
-{
-    if (!f.flush())
-        return false;
-    const int h = f.handle();
-    // Pipes and devices cannot be synced, and need not be.
-    if (h < 0 || ::fsync(h) == 0)
-        return true;
-    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
 
 // Writes the file's buffered bytes and has the system start putting them on
@@ -683,7 +670,7 @@ public:
     bool Commit()
     {
         for (auto& v : FVolumes) {
-            if (!SyncToDisk(*v.File))
+            if (!SyncFileToDisk(*v.File))
                 return false;
             v.File->close();
         }
@@ -1057,7 +1044,7 @@ bool TBackupFile::Restore(const QString& source, const QString& targetFolder)
     const bool direct = RestoreUnstaged;
     // Puts a written file's bytes on the disk; unstaged, the system is only
     // told to start writing them (the caller syncs the files before use).
-    const auto settle = [direct](QFile& f) { return direct ? StartWriteBack(f) : SyncToDisk(f); };
+    const auto settle = [direct](QFile& f) { return direct ? StartWriteBack(f) : SyncFileToDisk(f); };
     try {
         if (!QDir().mkpath(folder))
             throw ArchiveFault{beReadFile};
