@@ -296,10 +296,13 @@ void TMainActions::Run(TMainImport aImport)
                 ImportFile(aImport, files[i]);
             } catch (const std::exception& e) {
                 // Each failure names its file once: a cause that opens with it
-                // ("Die Datei "x" enthält ...") stands alone.
+                // ("Die Datei "x" enthält ...", "x.xls: ...", "x.xls ist ...")
+                // stands alone.
                 const QString name = QFileInfo(files[i]).fileName();
                 const QString text = ursache(e);
-                const bool genannt = text.startsWith(QStringLiteral("Die Datei \"") + name + QLatin1Char('"'));
+                const bool genannt = text.startsWith(QStringLiteral("Die Datei \"") + name + QLatin1Char('"')) ||
+                                     text.startsWith(name + QLatin1Char(':')) ||
+                                     text.startsWith(name + QLatin1Char(' '));
                 fehler << (genannt ? text : name + QStringLiteral(": ") + text);
             }
         }

@@ -5,6 +5,7 @@
 // change what the main window shows. A command that would do nothing is
 // switched off and says why in its tooltip.
 
+#include "ChartBars.h"
 #include "DMComm.h"
 #include "EinsatzplanChart.h"
 #include "FakeWeb.h"
@@ -128,25 +129,16 @@ TShown Shown()
 // bar's centre and its first night stop; (-1, -1) when there is none.
 QPoint LayoverBar(QString& aNightstop)
 {
-    TFrameEinsatzplan* chart = Mainform->EinsatzplanFrame;
-    TArbeitsplatz* ap = chart->Chart().Planen().GetArbeitsplatz(TEinsatzplanChart::Platz);
-    if (!ap)
-        return {-1, -1};
-    for (TBelegt* bel : ap->Belegung().InStartOrder(1)) {
-        TUmlObj* uml = TEinsatzPlanViewModel::GetUmlFromBel(bel);
-        const QRect r = chart->Chart().BarRect(*bel);
-        if (!uml || !uml->SchichtList() || !chart->rect().contains(r.center()) ||
-            chart->Chart().BarAt(r.center().x(), r.center().y()) != bel)
-            continue;
-        for (int i = 0; i < uml->SchichtList()->Count(); ++i) {
-            const QString ns = (*uml->SchichtList())[i]->Nightstop();
+    return tarv::test::ChartBar([&](TUmlObj& aUml) {
+        for (int i = 0; aUml.SchichtList() && i < aUml.SchichtList()->Count(); ++i) {
+            const QString ns = (*aUml.SchichtList())[i]->Nightstop();
             if (!ns.isEmpty() && ns != QLatin1String("FRA")) {
                 aNightstop = ns;
-                return r.center();
+                return true;
             }
         }
-    }
-    return {-1, -1};
+        return false;
+    });
 }
 
 // The menu's commands and those of its sub-menus, as the user sees them.
@@ -265,9 +257,12 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         log << aName + QStringLiteral(": ") + effects.join(QStringLiteral("; "));
     };
-    // An entry the walk cannot choose must say why.
+    // An entry the walk cannot choose must say why, and be one of those the
+    // README's "What it does not do" names.
+    QStringList switchedOff;
     const auto off = [&](const QString& aName, const QString& aToolTip) {
         EXPECT_EQ(aToolTip, NotYetAvailableText()) << aName.toStdString() << " is off without saying why";
+        switchedOff << aName;
     };
 
     // The menus; "Beenden" comes last.
@@ -403,6 +398,12 @@ TEST(ActionWalk, EveryOfferedCommandDoesSomethingOnAGeneratedLogbook)
     EXPECT_FALSE(Mainform->isVisible());
 
     EndProgram();
+    EXPECT_EQ(switchedOff,
+              QStringList({QStringLiteral("Flugbuch > Import > Textdatei (*.txt)"),
+                           QStringLiteral("Flugbuch > Export > Flugbuch nach Microsoft Live exportieren..."),
+                           QStringLiteral("Flugbuch > Export > Flugbuch nach ICLOUD exportieren..."),
+                           QStringLiteral("Manuell > Umläufe einlesen"), QStringLiteral("Hilfe > Inhalt")}))
+        << switchedOff.join(QStringLiteral("\n")).toStdString();
     EXPECT_GT(walked, 40);
     std::printf("%d commands in %.1f s:\n%s\n", walked, clock.elapsed() / 1000.0,
                 log.join(QLatin1Char('\n')).toLocal8Bit().constData());

@@ -67,6 +67,7 @@ TEST(StartupFlugSuche, MenuAndLogbookButtonOpenTheSearchAndGotoMovesTheDay)
     const TFlugbuchitem* zeile = Mainform->FlugbuchFrame->GridModel()->GetFlugRow(gewaehlt.row() + 1);
     ASSERT_NE(zeile, nullptr);
     EXPECT_EQ(zeile->FlugNr(), QStringLiteral("LH456"));
+    EXPECT_EQ(gewaehlt.column(), 1) << "the leg is picked by its flight number, not by its date's editor";
 
     // The same window again, with empty criteria.
     TFlugsuchform* zweites = nullptr;

@@ -7,6 +7,7 @@
 // the sanitizers: a rotation read after it was freed ends it.
 
 #include "../output/print/ScriptedPrintUi.h"
+#include "ChartBars.h"
 #include "DMPriv.h"
 #include "EinsatzplanChart.h"
 #include "FlugbuchGridModel.h"
@@ -96,17 +97,7 @@ protected:
     // The centre of the chart bar of the rotation whose route contains aOrt.
     static QPoint Balken(const QString& aOrt)
     {
-        TFrameEinsatzplan* chart = Mainform->EinsatzplanFrame;
-        TArbeitsplatz* ap = chart->Chart().Planen().GetArbeitsplatz(TEinsatzplanChart::Platz);
-        if (!ap)
-            return {-1, -1};
-        for (TBelegt* bel : ap->Belegung().InStartOrder(1)) {
-            TUmlObj* uml = TEinsatzPlanViewModel::GetUmlFromBel(bel);
-            const QRect r = chart->Chart().BarRect(*bel);
-            if (uml && uml->Beschreibung().contains(aOrt) && chart->rect().contains(r.center()))
-                return r.center();
-        }
-        return {-1, -1};
+        return tarv::test::ChartBar([&](TUmlObj& aUml) { return aUml.Beschreibung().contains(aOrt); });
     }
 
     // The bar's menu entry, as the user right-clicks the bar and chooses it.

@@ -361,11 +361,31 @@ TEST_F(EditorDbTest, TypedFlightIsCompletedStoredAndCounted)
     EXPECT_EQ(rebuilds.size(), 1);
 }
 
-// A leg whose take-off is typed and whose landing is not yet gets no landing and
-// no block time, in the grid, in the totals and in the stored month; the landing
-// typed later completes it. A landing at midnight is a landing.
-TEST_F(EditorDbTest, ATakeOffWithoutLandingMakesUpNoBlockTime)
+// A leg with only one of its times typed (the take-off, or the landing) makes up
+// no other: no time of 00:00 and no block time, in the grid, in the totals and
+// in the stored month. The missing time typed later completes it; a landing at
+// midnight is a landing; a time cleared again takes the block time away.
+struct OneTimeCase {
+    const char* name;
+    int typedCol;  // 8 take-off, 9 landing
+    const char* typed;
+    const char* ab;
+    const char* an;
+    const char* stored;
+    struct Later {
+        int col;
+        const char* typed;
+        const char* shown;
+        const char* block;
+    };
+    std::vector<Later> later;
+};
+
+class EditorOneTimeTest : public EditorDbTest, public ::testing::WithParamInterface<OneTimeCase> {};
+
+TEST_P(EditorOneTimeTest, ALegWithOneTimeMakesUpNoOther)
 {
+    const OneTimeCase& c = GetParam();
     TFlugbuchViewModel vm;
     TFlugbuchGridModel m;
     const auto lies = [&] { m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1)); };
@@ -375,69 +395,72 @@ TEST_F(EditorDbTest, ATakeOffWithoutLandingMakesUpNoBlockTime)
     ASSERT_GT(tag, 0);
     int R = ed.EinfuegenFlug(tag);
     ed.EditorDataToGrid(1, R, "123");  // planned 07:55 to 08:55
-    ed.EditorDataToGrid(8, R, "08");
-    EXPECT_EQ(m.Cell(8, R).Text, "08:08");
-    EXPECT_EQ(m.Cell(9, R).Text, "");
-    EXPECT_EQ(m.Cell(11, R).Text, "");
-    EXPECT_EQ(m.gesFlugZText(), "");
+    ed.EditorDataToGrid(c.typedCol, R, QString::fromLatin1(c.typed));
+    const auto gezeigt = [&] {
+        EXPECT_EQ(m.Cell(8, R).Text, c.ab);
+        EXPECT_EQ(m.Cell(9, R).Text, c.an);
+        EXPECT_EQ(m.Cell(11, R).Text, "");
+        EXPECT_EQ(m.gesFlugZText(), "");
+    };
+    gezeigt();
     EXPECT_EQ(m.GetFlugRow(R)->Flugzeit(), 0);
     ASSERT_TRUE(vm.Save());
-    // Stored with its take-off; a landing left open reads back as open.
-    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH123|FRA|MUC|07:55:00|08:55:00|08:08:00|08:08:00|0||"});
+    // Stored with the time typed; the one left open reads back as open.
+    EXPECT_EQ(Stored("2024-05-07"), QStringList{QString::fromLatin1(c.stored)});
     lies();
     R = tag + 1;
     ASSERT_NE(m.GetFlugRow(R), nullptr);
-    EXPECT_EQ(m.Cell(8, R).Text, "08:08");
-    EXPECT_EQ(m.Cell(9, R).Text, "");
-    EXPECT_EQ(m.Cell(11, R).Text, "");
-    EXPECT_EQ(m.gesFlugZText(), "");
+    gezeigt();
 
-    struct Case {
-        const char* typed;
-        const char* landing;
-        const char* block;
-    };
-    for (const Case& c : {Case{"10", "09:10", "01:02"}, Case{"0000", "00:00", "15:52"}, Case{"", "", ""}}) {
-        SCOPED_TRACE(c.typed);
-        ed.EditorDataToGrid(9, R, QString::fromLatin1(c.typed));
-        EXPECT_EQ(m.Cell(9, R).Text, c.landing);
-        EXPECT_EQ(m.Cell(11, R).Text, c.block);
-        EXPECT_EQ(m.gesFlugZText(), c.block);
+    for (const OneTimeCase::Later& l : c.later) {
+        SCOPED_TRACE(l.typed);
+        ed.EditorDataToGrid(l.col, R, QString::fromLatin1(l.typed));
+        EXPECT_EQ(m.Cell(l.col, R).Text, l.shown);
+        EXPECT_EQ(m.Cell(11, R).Text, l.block);
+        EXPECT_EQ(m.gesFlugZText(), l.block);
     }
 }
 
-// A landing typed without the take-off gets no take-off of 00:00 and no block
-// time, in the grid and in the stored month; the take-off typed later completes it.
-TEST_F(EditorDbTest, ALandingWithoutItsTakeOffMakesUpNoTakeOff)
+INSTANTIATE_TEST_SUITE_P(
+    TakeOffOrLanding, EditorOneTimeTest,
+    ::testing::Values(OneTimeCase{"TakeOffOnly",
+                                  8,
+                                  "08",
+                                  "08:08",
+                                  "",
+                                  "1|LH123|FRA|MUC|07:55:00|08:55:00|08:08:00|08:08:00|0||",
+                                  {{9, "10", "09:10", "01:02"}, {9, "0000", "00:00", "15:52"}, {9, "", "", ""}}},
+                      OneTimeCase{"LandingOnly",
+                                  9,
+                                  "0910",
+                                  "",
+                                  "09:10",
+                                  "1|LH123|FRA|MUC|07:55:00|08:55:00||09:10:00|0||",
+                                  {{8, "0805", "08:05", "01:05"}, {8, "", "", ""}}}),
+    [](const ::testing::TestParamInfo<OneTimeCase>& aInfo) { return std::string(aInfo.param.name); });
+
+// Flights typed one below the other without their times all start at 00:00 of
+// their day: each is stored in its own row, in the order they stand, and
+// neither takes the other's place; a row inserted and left empty is not stored.
+TEST_F(EditorDbTest, FlightsTypedWithoutTimesAreAllStoredInTheirOrder)
 {
     TFlugbuchViewModel vm;
     TFlugbuchGridModel m;
-    const auto lies = [&] { m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1)); };
-    lies();
+    m.Flugbucheinlesen(vm.FlugList(), May1, May1, EncodeDate(2024, 7, 1));
     TFlugbuchEditor ed(&m, &vm);
     const int tag = DayRow(m, "07.05.24 Di");
     ASSERT_GT(tag, 0);
     int R = ed.EinfuegenFlug(tag);
-    ed.EditorDataToGrid(1, R, "123");  // planned 07:55 to 08:55
-    ed.EditorDataToGrid(9, R, "0910");
-    EXPECT_EQ(m.Cell(8, R).Text, "");
-    EXPECT_EQ(m.Cell(9, R).Text, "09:10");
-    EXPECT_EQ(m.Cell(11, R).Text, "");
-    EXPECT_EQ(m.gesFlugZText(), "");
-    EXPECT_EQ(m.GetFlugRow(R)->Flugzeit(), 0);
+    ed.EditorDataToGrid(1, R, "LH1");
+    for (const char* nr : {"LH2", "LH3"}) {
+        R = ed.EinfuegenFlug(R);
+        ed.EditorDataToGrid(1, R, nr);
+    }
+    // A row inserted and left empty is no entry.
+    ed.EinfuegenFlug(R);
     ASSERT_TRUE(vm.Save());
-    EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH123|FRA|MUC|07:55:00|08:55:00||09:10:00|0||"});
-    lies();
-    R = tag + 1;
-    ASSERT_NE(m.GetFlugRow(R), nullptr);
-    EXPECT_EQ(m.Cell(8, R).Text, "");
-    EXPECT_EQ(m.Cell(9, R).Text, "09:10");
-    EXPECT_EQ(m.Cell(11, R).Text, "");
-
-    ed.EditorDataToGrid(8, R, "0805");
-    EXPECT_EQ(m.Cell(8, R).Text, "08:05");
-    EXPECT_EQ(m.Cell(11, R).Text, "01:05");
-    EXPECT_EQ(m.gesFlugZText(), "01:05");
+    EXPECT_EQ(Rows("select Leg, Flugnr from flugdat where Tag = '2024-05-07' order by Leg"),
+              QStringList({"1|LH1", "2|LH2", "3|LH3"}));
 }
 
 TEST_F(EditorDbTest, DeletingALegRenumbersTheOthers)

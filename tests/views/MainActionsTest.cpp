@@ -210,16 +210,28 @@ TEST(MainActions, AFailingFileLeavesTheOthersReadRebuiltAndNamesItsCause)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
 
-    // A cause that names its file already is not prefixed with it a second time.
-    ImportServices().BDFLEinlesen = [](const QString& f) {
-        throw ETarvException(QStringLiteral("Die Datei \"%1\" enthält keine Dienste.").arg(QFileInfo(f).fileName()));
+    // A cause that names its file already is not prefixed with it a second
+    // time; one that names another file, or the name only inside, is.
+    struct Fall {
+        const char* ursache;
+        const char* gezeigt;
     };
-    actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/bdfl1.txt")}; };
-    try {
-        actions.Run(TMainImport::BDFL);
-        ADD_FAILURE() << "the failure was swallowed";
-    } catch (const ETarvException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nDie Datei \"bdfl1.txt\" enthält keine Dienste."));
+    for (const Fall& f : {Fall{"Die Datei \"bdfl1.txt\" enthält keine Dienste.", nullptr},
+                          Fall{"bdfl1.txt: Zeile 3 ist kaputt", nullptr},
+                          Fall{"bdfl1.txt ist keine lesbare Excel-Arbeitsmappe", nullptr},
+                          Fall{"bdfl1.txt.bak fehlt", "bdfl1.txt: bdfl1.txt.bak fehlt"},
+                          Fall{"Zeile 3 von bdfl1.txt ist kaputt", "bdfl1.txt: Zeile 3 von bdfl1.txt ist kaputt"}}) {
+        SCOPED_TRACE(f.ursache);
+        const QString text = QString::fromUtf8(f.ursache);
+        ImportServices().BDFLEinlesen = [text](const QString&) { throw ETarvException(text); };
+        actions.ChooseFiles = [](int, const QString&) { return QStringList{QStringLiteral("/d/bdfl1.txt")}; };
+        try {
+            actions.Run(TMainImport::BDFL);
+            ADD_FAILURE() << "the failure was swallowed";
+        } catch (const ETarvException& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Nicht eingelesen:\n") + QString::fromUtf8(f.gezeigt ? f.gezeigt : f.ursache));
+        }
     }
 }
 

@@ -118,8 +118,9 @@ public:
     bool AbgleichFlug(TFlugbuchitem* aFlug);
     // Gives a new entry its leg within its day and moves the later rows of the day
     // up by one; a row starting at the same time keeps its leg (the entry will
-    // replace it). Whole-day entries get leg 0. Failures are raised, nothing moved.
-    int GetSetTagLeg(TFlugbuchitem* aFlug);
+    // replace it), unless aNeben: then the entry goes after it, beside it. Whole-day
+    // entries get leg 0. Failures are raised, nothing moved.
+    int GetSetTagLeg(TFlugbuchitem* aFlug, bool aNeben = false);
     // GetSetTagLeg and SaveFlug as one transaction; a failure of either is
     // raised and nothing changed. False only without an entry.
     bool SaveNewFlug(TFlugbuchitem* aFlug);

@@ -13,6 +13,7 @@
 #include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelAktuell.h"
+#include "ModelCrewlist.h"
 #include "ModelLLEG.h"
 #include "ModelProfil.h"
 
@@ -297,7 +298,7 @@ bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
 
 // ---- placing a new entry ---------------------------------------------------------------
 
-int TDataPriv::GetSetTagLeg(TFlugbuchitem* aFlug)
+int TDataPriv::GetSetTagLeg(TFlugbuchitem* aFlug, bool aNeben)
 {
     if (!aFlug)
         return -1;
@@ -336,13 +337,13 @@ int TDataPriv::GetSetTagLeg(TFlugbuchitem* aFlug)
     for (size_t i = 0; i < items.size(); ++i) {
         hoechstes = std::max(hoechstes, legs[i]);
         const TDateTime start = items[i]->Plan()->UTCStart();
-        if (GleicheZeit(start, t)) {
+        if (GleicheZeit(start, t) && !aNeben) {
             // The entry replaces that row; nothing moves.
             sp.Release();
             aFlug->SetLeg(legs[i]);
             return legs[i];
         }
-        if (start < t) {
+        if (start < t || GleicheZeit(start, t)) {
             ++n;
             continue;
         }
@@ -389,6 +390,20 @@ bool TDataPriv::SaveNewFlug(TFlugbuchitem* aFlug)
     return true;
 }
 
+namespace {
+
+// A row the user inserted and left as it came: nothing of it is typed in, so
+// it is no entry (stored, it would stand in the duty plan as a duty at 00:00).
+bool LeerEingefuegt(const TFlugbuchitem& aFlug)
+{
+    return aFlug.Leg() == -1 && aFlug.FlugNr().trimmed().isEmpty() && aFlug.Von().trimmed().isEmpty() &&
+           aFlug.Nach().trimmed().isEmpty() && !aFlug.HatIstStart() && !aFlug.HatIstLandung() &&
+           aFlug.Muster.isEmpty() && aFlug.KZ.isEmpty() && aFlug.Bemerkung.isEmpty() && aFlug.Gelandet == 0 &&
+           aFlug.PIC == 0 && aFlug.CrewListe()->Count() == 0;
+}
+
+}  // namespace
+
 void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
 {
     // Entries the user inserted get their leg while saving, and the entries
@@ -412,9 +427,11 @@ void TDataPriv::SaveMonth(TDateTime aDay, const QList<TFlugbuchitem*>& aEntries)
         auto belegt = GetNewQry();
         belegt->Add(QStringLiteral("select Leg from flugdat where (Tag = :ptag) and (Leg = :pleg)"));
         for (const auto& [f, alt] : legs) {
-            if (alt != -1)
+            if (alt != -1 || LeerEingefuegt(*f))
                 continue;
-            const int leg = GetSetTagLeg(f);
+            // Never in place of another entry of the list: two entries typed
+            // without their times start at the same time.
+            const int leg = GetSetTagLeg(f, true);
             const TDateTime tag = KeyTag(*f);
             // When the rows from that leg on made room (the leg is free now, not
             // taken by a row at the same time), their entries move in the list too.
@@ -501,11 +518,17 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::TryLoadFlug(TDateTime aDatum, const QS
 
 void TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
 {
+    // On its own, the deletion keeps the day its rebuild starts from (see SaveFlug).
+    const bool allein = !InTransaction(Connection());
+    TSavepoint sp(Connection(), "deleteflug");
     auto qry = GetNewQry();
     qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
     qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
     qry->ParamByName(QStringLiteral("pLeg"), aLeg);
     qry->ExecSQL();
+    if (allein && qry->RowsAffected() > 0)
+        MerkeRebuildAb(aDatum);
+    sp.Release();
 }
 
 std::vector<std::unique_ptr<TFlugbuchitem>> TDataPriv::FluegeVomTyp(int aTyp)

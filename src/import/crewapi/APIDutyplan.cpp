@@ -108,6 +108,7 @@ TAPIDutyplan TAPIDutyplan::FromJson(const QJsonObject& aObject)
     TAPIDutyplan r;
     r.fromDate = JsonText(JsonField(aObject, "fromDate"));
     r.pkNumber = JsonText(JsonField(aObject, "pkNumber"));
+    r.hasRosterDays = aObject.contains(QLatin1String("rosterDays"));
     for (const QJsonValue& d : JsonArray(JsonField(aObject, "rosterDays")))
         r.rosterDays.push_back(TRosterDay::FromJson(JsonObject(d)));
     r.toDate = JsonText(JsonField(aObject, "toDate"));

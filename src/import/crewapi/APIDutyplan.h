@@ -75,6 +75,9 @@ struct TAPIDutyplan : TJsonRecord<TAPIDutyplan> {
     QString pkNumber;  // staff number
     std::vector<TRosterDay> rosterDays;
     QString toDate;  // last day of the period
+    // The document has the list of days at all (an empty list is a plan
+    // without duties; a document without it is no duty plan).
+    bool hasRosterDays = false;
 
     QJsonObject ToJson() const;
     static TAPIDutyplan FromJson(const QJsonObject& aObject);

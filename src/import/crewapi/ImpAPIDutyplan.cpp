@@ -61,16 +61,18 @@ bool TImpAPIDutyplan::StoreEvent(TImpFlug& aFlug)
 
 void TImpAPIDutyplan::Einlesen(const QString& aFile, TImportResult& aResult)
 {
-    Lesen(*TAPIDutyplan::LoadFromFile(aFile), aResult);
+    Lesen(*TAPIDutyplan::LoadFromFile(aFile), aFile, aResult);
 }
 
 void TImpAPIDutyplan::EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult)
 {
-    Lesen(*LoadJsonRecordBytes<TAPIDutyplan>(aBytes, aName), aResult);
+    Lesen(*LoadJsonRecordBytes<TAPIDutyplan>(aBytes, aName), aName, aResult);
 }
 
-void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, TImportResult& aResult)
+void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, const QString& aName, TImportResult& aResult)
 {
+    if (!aPlan.hasRosterDays)
+        throw NichtsErkannt(aName, QStringLiteral("keinen Dienstplan der Crew-API (Liste \"rosterDays\")"));
     const TAPIDutyplan* plan = &aPlan;
     aResult.PkNr = plan->pkNumber;
     for (const APIDutyplan::TRosterDay& day : plan->rosterDays) {

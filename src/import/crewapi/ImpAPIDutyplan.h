@@ -45,7 +45,8 @@ public:
     static bool StoreEvent(TImpFlug& aFlug);
 
 private:
-    static void Lesen(const TAPIDutyplan& aPlan, TImportResult& aResult);
+    // aName names the file or download in errors.
+    static void Lesen(const TAPIDutyplan& aPlan, const QString& aName, TImportResult& aResult);
 
     std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
 };

@@ -955,8 +955,9 @@ bool TMainform::ZeigeEintrag(const TFlugbuchitem& aEintrag)
             const TFlugbuchitem* e = grid->GetFlugRow(r);
             if (!e || !gleich(e, schluessel))
                 continue;
-            // Grid rows count the header, the model's rows do not.
-            const QModelIndex idx = grid->index(r - 1, 0);
+            // Grid rows count the header, the model's rows do not. The leg is
+            // picked by its flight number (the date cell opens its editor).
+            const QModelIndex idx = grid->index(r - 1, 1);
             FlugbuchFrame->FlugbuchGrid->scrollTo(idx, QAbstractItemView::PositionAtCenter);
             FlugbuchFrame->FlugbuchGrid->setCurrentIndex(idx);
             return true;

@@ -449,17 +449,24 @@ TEST_F(LogbookRowsTest, DeletesBeforeARebuildSpareRotationsOfTypeMinusOneAndOwnR
     EXPECT_EQ(Rows("select count(*) from flugdat"), QStringList{"0"});
 }
 
+// Fills in the landing report of LH400 from FRA of day 12 of March 2024, with
+// its take-off at 10:04.
+void AbflugBericht(TLLEG& r)
+{
+    r.FlugNr = "LH400";
+    r.Von = "FRA";
+    r.Datum = EncodeDate(2024, 3, 1);
+    r.Tag = 12;
+    r.FlOUT = 10 * H + 4 * OneMinute;
+}
+
 TEST_F(LogbookRowsTest, LandingReportFillsItsFlight)
 {
     ASSERT_TRUE(priv->SaveFlug(Entry(1, "LH400", D + 10 * H, D + 12 * H, 1, D).get()));
     priv->RebuildErledigt(D);
     ASSERT_EQ(priv->RebuildAusstehendAb(), 0);
     TLLEG r;
-    r.FlugNr = "LH400";
-    r.Von = "FRA";
-    r.Datum = EncodeDate(2024, 3, 1);
-    r.Tag = 12;
-    r.FlOUT = 10 * H + 4 * OneMinute;
+    AbflugBericht(r);
     r.FlIN = 12 * H + 9 * OneMinute;
     r.KZ = "D-AIPA";
     r.Landby = TLandby::FO;
@@ -493,6 +500,12 @@ TEST_F(LogbookRowsTest, AWriteOnItsOwnKeepsTheRebuildDay)
         trans.Commit();
     }
     EXPECT_EQ(priv->RebuildAusstehendAb(), 0);
+    // A deletion on its own the same; one that finds no row changes nothing.
+    priv->DeleteFlug(D - 20, 1);
+    EXPECT_EQ(priv->RebuildAusstehendAb(), 0);
+    priv->DeleteFlug(D - 6, 1);
+    EXPECT_EQ(priv->RebuildAusstehendAb(), D - 6);
+    EXPECT_EQ(Rows("select Flugnr from flugdat order by Tag"), QStringList({"LH404", "LH402", "LH400"}));
 }
 
 // A landing typed or reported without its take-off is stored without one and
@@ -513,11 +526,7 @@ TEST_F(LogbookRowsTest, ALandingWithoutItsTakeOffIsStoredWithoutOne)
 
     // The report's take-off completes it.
     TLLEG r;
-    r.FlugNr = "LH400";
-    r.Von = "FRA";
-    r.Datum = EncodeDate(2024, 3, 1);
-    r.Tag = 12;
-    r.FlOUT = 10 * H + 4 * OneMinute;
+    AbflugBericht(r);
     EXPECT_TRUE(priv->LLEGInsFlugbuch(r));
     EXPECT_EQ(Rows("select IstAb, IstAn from flugdat"), QStringList{"10:04:00|12:09:00"});
     back = Stored(D, 1);

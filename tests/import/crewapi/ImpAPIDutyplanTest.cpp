@@ -123,13 +123,23 @@ TEST_F(ImpAPIDutyplanTest, FillsTheLogbookFromTheDaysOfThePlan)
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("crewapi_dutyplan.txt"), Dump()));
 }
 
-TEST_F(ImpAPIDutyplanTest, APlanWithoutDaysChangesNothing)
+TEST_F(ImpAPIDutyplanTest, APlanWithoutDaysChangesNothingAndADocumentWithoutThemIsNoPlan)
 {
     StoreOff(EncodeDate(2024, 6, 7));
     const QString vorher = Dump();
     reloads = 0;
     Import(root.Write(QStringLiteral("dutyplan_leer.json"), R"({"fromDate": "2024-06-01", "rosterDays": []})"));
-    Import(root.Write(QStringLiteral("dutyplan_ohne.json"), R"({"fromDate": "2024-06-01"})"));
+    EXPECT_EQ(Meldungen().value(1), QStringLiteral("Dutyplan einlesen: Fertig"));
+    // Valid JSON of another kind: named as such, never "Fertig".
+    try {
+        Import(root.Write(QStringLiteral("dutyplan_ohne.json"), R"({"fromDate": "2024-06-01", "crew": []})"));
+        ADD_FAILURE() << "no error";
+    } catch (const ETarvException& e) {
+        EXPECT_TRUE(
+            e.Message().contains(QStringLiteral("Die Datei \"dutyplan_ohne.json\" enthält keinen Dienstplan der "
+                                                "Crew-API (Liste \"rosterDays\"); es wurde nichts eingelesen.")))
+            << e.what();
+    }
     EXPECT_EQ(Dump(), vorher);
     EXPECT_EQ(reloads, 0);
 }

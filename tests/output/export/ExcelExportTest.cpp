@@ -110,6 +110,16 @@ protected:
         u.Datum()->SetUTCEnde(DT(2024, 6, 10, 19, 0));
     }
 
+    // The workbook of June 2024 under the name the export dialog gives it.
+    static void Juni(TExcelExport& x)
+    {
+        TExportParam p;
+        p.von = EncodeDate(2024, 6, 1);
+        p.bis = EncodeDate(2024, 6, 30);
+        p.fname = QStringLiteral("tarv M06.ics");
+        x.SetParameter(p);
+    }
+
     void Export(TExcelExport& x, TUmlObj& u)
     {
         TExportItem item;
@@ -206,11 +216,7 @@ TEST_F(ExcelExportTest, BothLayoutsReadBack)
     Langstrecke(lang);
     Kurzstrecke(kurz, QStringLiteral("U2"));
     TExcelExport x;
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    p.fname = QStringLiteral("tarv M06.ics");
-    x.SetParameter(p);
+    Juni(x);
     Export(x, lang);
     Export(x, kurz);
 
@@ -365,11 +371,7 @@ TEST_F(ExcelExportTest, MissingActualTimesLeaveTheirCellsEmpty)
     u.Datum()->SetUTCStart(tag + 6 * OneHour);
     u.Datum()->SetUTCEnde(tag + 13 * OneHour);
     TExcelExport x;
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    p.fname = QStringLiteral("tarv M06.ics");
-    x.SetParameter(p);
+    Juni(x);
     Export(x, u);
     Settings::Export::Excel.clear();
     x.Save();

@@ -142,6 +142,24 @@ protected:
         return l;
     }
 
+    // The period of every export here: June 2024.
+    static TExportParam Juni()
+    {
+        TExportParam p;
+        p.von = EncodeDate(2024, 6, 1);
+        p.bis = EncodeDate(2024, 6, 30);
+        return p;
+    }
+
+    // The target's messages go to aLog; it is set to June and connected.
+    template <class TZiel>
+    static void Verbinden(TZiel& aZiel, QStringList& aLog)
+    {
+        aZiel.SetOnInfo([&aLog](const QString& s) { aLog << s; });
+        aZiel.SetParameter(Juni());
+        aZiel.Connect();
+    }
+
     static TExportItem Eintrag(int aTyp, TDateTime aLTStart, TDateTime aLTEnde, const QString& aSubject)
     {
         TExportItem e;
@@ -277,12 +295,7 @@ TEST_F(KalenderExportTest, GoogleReplacesOnlyTheProgramsEventsOfThePeriod)
     zugang.SetAnmeldeFrist(10000);
     TGoogleExport ziel(zugang);
     QStringList log;
-    ziel.SetOnInfo([&log](const QString& s) { log << s; });
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    ziel.SetParameter(p);
-    ziel.Connect();
+    Verbinden(ziel, log);
     EXPECT_EQ(ziel.KalenderID(), QStringLiteral("dienst/1"));
     ziel.Loeschen();
     // The marked event goes at once; the unmarked colour-9 ones wait for the entries.
@@ -355,10 +368,7 @@ TEST_F(KalenderExportTest, GoogleStopsWithoutItsCalendarAndWhenAListingFails)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Gibt es nicht\""))) << e.what();
     }
     Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    ziel.SetParameter(p);
+    ziel.SetParameter(Juni());
     ziel.Connect();
     try {
         ziel.Loeschen();
@@ -435,12 +445,7 @@ TEST_F(KalenderExportTest, OutlookDeletesOnlyAppointmentsWithAnEntryCaptionOfThe
                            QStringLiteral("Kalender: \tDienst\tk2"), QStringLiteral("Andere Kalender"),
                            QStringLiteral("Kalender: \tDienst\tk3")}));
     QStringList log;
-    ziel.SetOnInfo([&log](const QString& s) { log << s; });
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    ziel.SetParameter(p);
-    ziel.Connect();
+    Verbinden(ziel, log);
     EXPECT_EQ(ziel.KalenderID(), QStringLiteral("k2"));
     ziel.Loeschen();
     // "Simulation" only contains a caption; an appointment starting 1 July local time is outside.
@@ -506,10 +511,7 @@ TEST_F(KalenderExportTest, OutlookChoosesItsCalendarAndStopsWhenTheListingFails)
         EXPECT_EQ(ziel.KalenderID(), QString::fromUtf8(f.id)) << f.wahl;
     }
     Settings::Export::OutlKal = QStringLiteral("Meine Kalender\tDienst");
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    ziel.SetParameter(p);
+    ziel.SetParameter(Juni());
     ziel.Connect();
     EXPECT_THROW(ziel.Loeschen(), EKalenderFehler);
     EXPECT_TRUE(Anfragen("DELETE").isEmpty());
@@ -534,12 +536,7 @@ TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
     google.SetAnmeldeFrist(10000);
     TGoogleExport ziel(google);
     QStringList log;
-    ziel.SetOnInfo([&log](const QString& s) { log << s; });
-    TExportParam p;
-    p.von = EncodeDate(2024, 6, 1);
-    p.bis = EncodeDate(2024, 6, 30);
-    ziel.SetParameter(p);
-    ziel.Connect();
+    Verbinden(ziel, log);
     ziel.Loeschen();
     TExportItem off = Eintrag(DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), QStringLiteral("OFF"));
     ziel.SaveIt(off);
@@ -570,9 +567,7 @@ TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
     graph.SetAnmeldeFrist(10000);
     TOutlookExport outlook(graph);
     log.clear();
-    outlook.SetOnInfo([&log](const QString& s) { log << s; });
-    outlook.SetParameter(p);
-    outlook.Connect();
+    Verbinden(outlook, log);
     outlook.Loeschen();
     // The flight (gone already), the OFF and the sick day.
     EXPECT_EQ(Anfragen("DELETE").size(), 3);

@@ -141,6 +141,38 @@ QVector<TBlatt> Blaetter(const TZip& zip)
     return b;
 }
 
+// The cells of a sheet's XML as rows of values: aZelle reads one cell (the
+// reader at its start) into its value. Cells outside a row or with an
+// unreadable reference are read and left out.
+template <class T, class F>
+QVector<QVector<T>> Zellen(QXmlStreamReader& x, F aZelle)
+{
+    QVector<QVector<T>> zeilen;
+    int zeile = -1;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("row")) {
+            zeile = x.attributes().value(QLatin1String("r")).toInt() - 1;
+            while (zeilen.size() <= zeile)
+                zeilen.append(QVector<T>());
+            continue;
+        }
+        if (x.name() != QLatin1String("c") || zeile < 0)
+            continue;
+        const int spalte = Spalte(x.attributes().value(QLatin1String("r")).toString());
+        T wert = aZelle(x);
+        if (spalte < 0)
+            continue;
+        QVector<T>& z = zeilen[zeile];
+        while (z.size() <= spalte)
+            z.append(T());
+        z[spalte] = wert;
+    }
+    return zeilen;
+}
+
 }  // namespace
 
 QStringList ReadXlsxSheetNames(const QString& path)
@@ -171,52 +203,27 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
                 geteilt << Texte(x);
         }
     }
-    QVector<QVector<QVariant>> zeilen;
     QXmlStreamReader x(Entry(zip, blaetter.at(sheetIndex).Pfad));
-    int zeile = -1;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == QLatin1String("row")) {
-            zeile = x.attributes().value(QLatin1String("r")).toInt() - 1;
-            while (zeilen.size() <= zeile)
-                zeilen.append(QVector<QVariant>());
-            continue;
+    return Zellen<QVariant>(x, [&geteilt](QXmlStreamReader& c) -> QVariant {
+        const QString typ = c.attributes().value(QLatin1String("t")).toString();
+        if (typ == QLatin1String("inlineStr"))
+            return Texte(c);
+        QString v;
+        while (!c.atEnd()) {
+            c.readNext();
+            if (c.isStartElement() && c.name() == QLatin1String("v"))
+                v = c.readElementText();
+            else if (c.isEndElement() && c.name() == QLatin1String("c"))
+                break;
         }
-        if (x.name() != QLatin1String("c") || zeile < 0)
-            continue;
-        const int spalte = Spalte(x.attributes().value(QLatin1String("r")).toString());
-        const QString typ = x.attributes().value(QLatin1String("t")).toString();
-        QVariant wert;
-        if (typ == QLatin1String("inlineStr")) {
-            wert = Texte(x);
-        } else {
-            QString v;
-            while (!x.atEnd()) {
-                x.readNext();
-                if (x.isStartElement() && x.name() == QLatin1String("v"))
-                    v = x.readElementText();
-                else if (x.isEndElement() && x.name() == QLatin1String("c"))
-                    break;
-            }
-            if (typ == QLatin1String("s"))
-                wert = geteilt.value(v.toInt());
-            else if (typ == QLatin1String("str"))
-                wert = v;
-            else if (typ == QLatin1String("b"))
-                wert = v == QLatin1String("1");
-            else if (!v.isEmpty())
-                wert = v.toDouble();
-        }
-        if (spalte < 0)
-            continue;
-        QVector<QVariant>& z = zeilen[zeile];
-        while (z.size() <= spalte)
-            z.append(QVariant());
-        z[spalte] = wert;
-    }
-    return zeilen;
+        if (typ == QLatin1String("s"))
+            return geteilt.value(v.toInt());
+        if (typ == QLatin1String("str"))
+            return v;
+        if (typ == QLatin1String("b"))
+            return v == QLatin1String("1");
+        return v.isEmpty() ? QVariant() : QVariant(v.toDouble());
+    });
 }
 
 QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetIndex)
@@ -246,31 +253,11 @@ QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetInd
                 stile.append(x.attributes().value(QLatin1String("numFmtId")).toInt());
         }
     }
-    QVector<QVector<QString>> zeilen;
     QXmlStreamReader x(Entry(zip, blaetter.at(sheetIndex).Pfad));
-    int zeile = -1;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == QLatin1String("row")) {
-            zeile = x.attributes().value(QLatin1String("r")).toInt() - 1;
-            while (zeilen.size() <= zeile)
-                zeilen.append(QVector<QString>());
-            continue;
-        }
-        if (x.name() != QLatin1String("c") || zeile < 0)
-            continue;
-        const int spalte = Spalte(x.attributes().value(QLatin1String("r")).toString());
-        if (spalte < 0)
-            continue;
-        const int id = stile.value(x.attributes().value(QLatin1String("s")).toInt());
-        QVector<QString>& z = zeilen[zeile];
-        while (z.size() <= spalte)
-            z.append(QString());
-        z[spalte] = codes.contains(id) ? codes.value(id) : QStringLiteral("builtin %1").arg(id);
-    }
-    return zeilen;
+    return Zellen<QString>(x, [&codes, &stile](QXmlStreamReader& c) {
+        const int id = stile.value(c.attributes().value(QLatin1String("s")).toInt());
+        return codes.contains(id) ? codes.value(id) : QStringLiteral("builtin %1").arg(id);
+    });
 }
 
 QMap<QString, QString> ReadXlsxDefinedNames(const QString& path)
