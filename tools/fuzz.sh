@@ -2,7 +2,7 @@
 # Runs one fuzz target for long, from a random seed:
 #   tools/fuzz.sh TARGET [SECONDS] [JOBS]
 # TARGET is a name of tests/fuzz (pdf_xml, text_import, ical, json, pages, backup, xls,
-# ini); SECONDS defaults to 600, JOBS (parallel fuzzer processes) to 1. The corpus
+# ini, transfer); SECONDS defaults to 600, JOBS (parallel fuzzer processes) to 1. The corpus
 # grows in build-fuzz/corpus/TARGET (the seed folders of tests/fuzz are only read),
 # inputs that fail land in build-fuzz/crashes/TARGET. README.md says how to
 # minimise and replay one.

@@ -70,6 +70,10 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
         r.SenRang = Feld(f, 1).toInt(&ok);
         if (!ok)
             throw fehler(QStringLiteral("Die Senioritätsnummer \"%1\" ist keine ganze Zahl.").arg(Feld(f, 1)));
+        // The sign tells the lists apart when stored (the cabin's ranks are kept
+        // negative): a negative number in a seniority list would land in the other.
+        if (r.SenRang < 0 && aListe != TSenListe::CLH)
+            throw fehler(QStringLiteral("Die Senioritätsnummer \"%1\" ist negativ.").arg(Feld(f, 1)));
         QString geburtstag, sen1, sen2;
         switch (aListe) {
             case TSenListe::Cockpit:

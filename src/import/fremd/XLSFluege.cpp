@@ -43,8 +43,10 @@ TDateTime ZeitVon(const TXlsBlatt& aBlatt, int aZeile, int aSpalte)
             }
             bool okH = false, okM = false;
             TDateTime zeit = 0;
+            // "24:00", the end of the day, is 00:00 as a time of day, as a day
+            // fraction of 1 is.
             if (TryEncodeTime(h.toInt(&okH), m.toInt(&okM), 0, 0, zeit) && okH && okM)
-                return zeit;
+                return zeit - std::floor(zeit);
             break;
         }
     }

@@ -4,7 +4,6 @@
 #include "VCalendar.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -833,14 +832,23 @@ QString TVObjStorage::DecodeFile(const QByteArray& aBytes)
 
 QStringList TVObjStorage::Unfold(const QString& aText)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    const QStringList raw = aText.split(lineEnd);
+    // Split by hand at CR LF, LF and CR: a regular expression matches nothing in
+    // a text with a lone surrogate (a damaged UTF-16 file), which would make one
+    // line of the whole file.
     QStringList lines;
-    for (const QString& l : raw) {
-        if (!lines.isEmpty() && l.startsWith(QLatin1Char(' ')))
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype e = start;
+        while (e < aText.size() && aText[e] != u'\r' && aText[e] != u'\n')
+            ++e;
+        const QStringView l = QStringView(aText).sliced(start, e - start);
+        if (!lines.isEmpty() && l.startsWith(u' '))
             lines.last() += l.mid(1);
         else
-            lines << l;
+            lines << l.toString();
+        if (e == aText.size())
+            break;
+        start = e + (aText[e] == u'\r' && e + 1 < aText.size() && aText[e + 1] == u'\n' ? 2 : 1);
     }
     return lines;
 }

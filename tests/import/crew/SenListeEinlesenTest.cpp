@@ -10,6 +10,7 @@
 #include "SenListeEinlesen.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -59,21 +60,36 @@ TEST(SenListeLese, FieldsOfTheThreeLayouts)
               QStringList({"7|C123|Berg|Jan|FO|CRJ|CLH||09.09.1999|-|-"}));
 }
 
+// A file the fuzz target found, as text.
+QString FuzzFixture(const char* aName)
+{
+    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/") + QLatin1String(aName));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << aName;
+    return QString::fromUtf8(f.readAll());
+}
+
 TEST(SenListeLese, ABadRecordIsRefusedWithItsLine)
 {
     const struct {
         TSenListe liste;
-        const char* text;
+        QString text;
         const char* erwartet;
     } faelle[] = {
-        {TSenListe::Cockpit, "1;A;B;111;;;;;;CP\nzwei;C;D;222;;;;;;FO\n", "Zeile 2"},
-        {TSenListe::Kabine, "1;A;B;;LH\n", "Personalnummer"},
-        {TSenListe::CLH, "ID\n1,x,A,B,a,b,FO,CRJ,111\n\n4.5,x,A,B,a,b,FO,CRJ,112\n", "Zeile 4"},
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;111;;;;;;CP\nzwei;C;D;222;;;;;;FO\n"), "Zeile 2"},
+        {TSenListe::Kabine, QStringLiteral("1;A;B;;LH\n"), "Personalnummer"},
+        {TSenListe::CLH, QStringLiteral("ID\n1,x,A,B,a,b,FO,CRJ,111\n\n4.5,x,A,B,a,b,FO,CRJ,112\n"), "Zeile 4"},
+        // A negative number would be stored in the other list (found by the fuzz
+        // target); the smallest one cannot even be turned round.
+        {TSenListe::Kabine, FuzzFixture("senliste-cabin-negative-rank"),
+         "Zeile 1: Die Senioritätsnummer \"-3\" ist negativ."},
+        {TSenListe::Kabine, QStringLiteral("-2147483648;A;B;333\n"), "Zeile 1: Die Senioritätsnummer"},
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;111\n-7;C;D;222\n"),
+         "Zeile 2: Die Senioritätsnummer \"-7\" ist negativ."},
     };
     for (const auto& f : faelle) {
         try {
-            SenListeLese(f.liste, QString::fromUtf8(f.text));
-            ADD_FAILURE() << f.text;
+            SenListeLese(f.liste, f.text);
+            ADD_FAILURE() << f.text.toStdString();
         } catch (const EImportError& e) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.erwartet))) << e.Message().toStdString();
         }

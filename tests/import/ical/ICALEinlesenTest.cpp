@@ -481,6 +481,27 @@ TEST_F(ICALEinlesenTest, AnEventBefore1900HasNoReadableStart)
     EXPECT_EQ(wieder.Raw(), text);
 }
 
+// A hotel text with a control character (found by the fuzz target): the hotel is
+// skipped and counted, the flight before it is stored without it.
+TEST_F(ICALEinlesenTest, AHotelTextWithAControlCharacterIsSkippedAndCounted)
+{
+    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/ical-hotel-control-character"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString datei = Datei("roster.ics", f.readAll());
+
+    TImportResult r;
+    importer.Einlesen(datei, r);
+    EXPECT_EQ(r.Uebersprungen, QStringList({"mit Steuerzeichen"}));
+    ASSERT_EQ(r.Flights.size(), 1u);
+    EXPECT_EQ(r.Flights[0]->FlugNr(), QStringLiteral("LH400"));
+    EXPECT_EQ(ImpFlugMangel(*r.Flights[0]), QString());
+
+    importer.Importiere(datei);
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("ICAL Import: Import beendet\n1 Eintrag mit Steuerzeichen "
+                                                       "wurde übersprungen.")}));
+    EXPECT_EQ(Zeilen(Rows(QStringLiteral("select FlugNr, Bemerkung from flugdat"))), "LH400|");
+}
+
 // Damaged date lines: what the text model writes reads back the same, so a second
 // round neither turns a parameter into another one nor loses the line.
 TEST_F(ICALEinlesenTest, DamagedDateLinesReadBackAsWritten)

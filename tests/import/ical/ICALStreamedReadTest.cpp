@@ -161,6 +161,19 @@ TEST(ICALStreamedReadTest, FileLinesAreTheUnfoldedTextOfTheWholeFile)
     EXPECT_EQ(AlleZeilen(langeZeilen1252), TVObjStorage::Unfold(TVObjStorage::DecodeFile(lang)));
 }
 
+// A UTF-16 file with a lone surrogate (found by the fuzz target): its line ends
+// still split the text, read whole or line by line.
+TEST(ICALStreamedReadTest, ALoneSurrogateKeepsTheLineEndsOfAUtf16File)
+{
+    QFile f(QStringLiteral(TARV_FUZZ_FIXTURES "/ical-utf16-lone-surrogate"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QStringList erwartet{QString(), QString(QChar(0xD90A))};
+    EXPECT_EQ(TVObjStorage::Unfold(TVObjStorage::DecodeFile(bytes)), erwartet);
+    TVFileLines lines(bytes);
+    EXPECT_EQ(AlleZeilen(lines), erwartet);
+}
+
 TEST(ICALStreamedReadTest, ACalendarWithASinkKeepsNoEvent)
 {
     const QByteArray text = Kalender(
