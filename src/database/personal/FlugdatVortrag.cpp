@@ -33,12 +33,6 @@ public:
     TStatement(const TStatement&) = delete;
     TStatement& operator=(const TStatement&) = delete;
 
-    void Bind(int aIndex, const QString& aText)
-    {
-        const QByteArray utf8 = aText.toUtf8();
-        if (sqlite3_bind_text(FStmt, aIndex, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            throw Error();
-    }
     // The next row; false after the last.
     bool Step()
     {
@@ -174,23 +168,26 @@ enum : int { cRowid, cTag, cTyp, cDH, cFlugnr, cBez, cLVO, cGelandet, cPIC, cAb,
 TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, const QString& aBisTag,
                                const TFlugdatAuswahl& a)
 {
-    // Every row outside the caller's days: a row stored under a day in another
-    // form may sort anywhere.
+    // Every row: a row stored under a day in another form may sort anywhere.
+    // The caller's days are passed over here rather than in the query, where
+    // every day would be compared as a number first.
     TStatement q(Handle(aDb),
-                 "select rowid, Tag, Typ, DH, Flugnr, Bez, LVO, Gelandet, PIC, Ab, An, IstAb, IstAn from flugdat "
-                 "where not coalesce(Tag >= ?1 and Tag <= ?2, 0)");
-    q.Bind(1, aAbTag);
-    q.Bind(2, aBisTag);
+                 "select rowid, Tag, Typ, DH, Flugnr, Bez, LVO, Gelandet, PIC, Ab, An, IstAb, IstAn from flugdat");
     const QByteArray abUtf8 = aAbTag.toUtf8();
     const std::string_view ab(abUtf8.constData(), size_t(abUtf8.size()));
+    const QByteArray bisUtf8 = aBisTag.toUtf8();
+    const std::string_view bis(bisUtf8.constData(), size_t(bisUtf8.size()));
     TFlugdatVortrag v;
     while (q.Step()) {
         const auto einzeln = [&] { v.Einzeln.push_back(q.Int(cRowid)); };
-        if (q.Type(cTag) != SQLITE_TEXT || !IsTag(q.Text(cTag))) {
+        const std::string_view tag = q.Type(cTag) == SQLITE_TEXT ? q.Text(cTag) : std::string_view();
+        if (tag >= ab && tag <= bis)
+            continue;  // the caller's days, whatever their form
+        if (!IsTag(tag)) {
             einzeln();
             continue;
         }
-        if (q.Text(cTag) >= ab)
+        if (tag > bis)
             continue;  // after the caller's days
         qint64 typ = 0;
         bool dh = false;
@@ -214,15 +211,10 @@ TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, c
         }
         int minuten = 0;
         if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
-            int istAb = 0, istAn = 0, planAb = 0, planAn = 0;
+            int istAb = 0, istAn = 0;
             bool ohneAb = false, leer = false;
             if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, leer)) {
                 einzeln();
-                continue;
-            }
-            if (typ == DutyType::Flug &&
-                (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000)) {
-                einzeln();  // perhaps a whole day
                 continue;
             }
             bool standby = false;
@@ -231,8 +223,15 @@ TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, c
                 for (size_t i = 0; i + 1 < sieben.size() && !standby; ++i)
                     standby = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
             }
-            if (!layover && !standby && !ohneAb) {
-                const int d = Spanne(istAb, istAn);
+            const int d = layover || standby || ohneAb ? 0 : Spanne(istAb, istAn);
+            if (d > 0) {
+                // A flight planned over a whole day has no actual times.
+                int planAb = 0, planAn = 0;
+                if (typ == DutyType::Flug &&
+                    (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000)) {
+                    einzeln();
+                    continue;
+                }
                 minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
             }
         }

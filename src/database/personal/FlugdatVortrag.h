@@ -38,8 +38,9 @@ struct TFlugdatVortrag {
 // flight whose number holds "SB"). A row is not summed but named in Einzeln
 // when a value it needs is not in the form this program writes it (a day
 // "yyyy-MM-dd" from 1900-01-03 on, whole numbers, times "hh:mm:ss", flight
-// number and designation in printable ASCII), and when it is a flight planned
-// over a whole day (whose actual times are not read). A row with its day in
-// another form is named wherever it is stored. Throws EDatabaseError.
+// number and designation in printable ASCII), and when it is a flight with a
+// block time planned over a whole day (whose actual times are not read). A row
+// with its day in another form is named wherever it is stored. Throws
+// EDatabaseError.
 TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, const QString& aBisTag,
                                const TFlugdatAuswahl& aAuswahl);
