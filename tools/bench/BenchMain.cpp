@@ -3,8 +3,10 @@
 // medians and ratios.
 //
 //   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] [--output-only]
-//              [--cpus N]
+//              [--print-only] [--cpus N]
 //
+// --output-only runs only the output operations (BenchOutput.cpp), --print-only
+// of them only the logbook printouts.
 // --cpus N pins the benchmark to the first N processors it may use (its child
 // runs and helper programs inherit the mask), so that a figure can be taken
 // again on as many processors of another machine.
@@ -93,6 +95,7 @@ struct TOptions {
     bool Fresh = false;
     bool Actuals = false;
     bool OutputOnly = false;  // only the operations of BenchOutput
+    bool PrintOnly = false;   // of them only the printouts
 };
 
 // Median milliseconds of repeat runs of fn (before runs untimed before each).
@@ -1105,8 +1108,9 @@ int main(int argc, char* argv[])
             --i;
             continue;
         }
-        if (k == QLatin1String("--output-only")) {
+        if (k == QLatin1String("--output-only") || k == QLatin1String("--print-only")) {
             o.OutputOnly = true;
+            o.PrintOnly = o.PrintOnly || k == QLatin1String("--print-only");
             --i;
             continue;
         }
@@ -1128,7 +1132,7 @@ int main(int argc, char* argv[])
         } else {
             Fail(QStringLiteral(
                 "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] "
-                "[--output-only] [--cpus N]"));
+                "[--output-only] [--print-only] [--cpus N]"));
         }
     }
     QList<TResult> results;
@@ -1137,7 +1141,7 @@ int main(int argc, char* argv[])
         Prepare(o, y);
         if (!o.OutputOnly)
             results << Measure(o, y);
-        output << MeasureOutput(RootOf(o, y), o.Work, y, o.Repeat, Context());
+        output << MeasureOutput(RootOf(o, y), o.Work, y, o.Repeat, o.PrintOnly, Context());
     }
     if (!o.OutputOnly)
         Print(results, o.Repeat);

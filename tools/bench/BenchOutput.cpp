@@ -3,13 +3,16 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "CrewPreload.h"
 #include "CustomExport.h"
+#include "DMPriv.h"
 #include "ExportForm.h"
 #include "FlugbuchDruck.h"
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
 #include "MyPreview.h"
 #include "NetLinePDF.h"
+#include "PainterDevice.h"
 #include "RosterDoc.h"
 #include "Seams.h"
 #include "VCalendar.h"
@@ -20,10 +23,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -209,16 +217,17 @@ void PdfPrinter(QPrinter& aPrinter, const QString& aFile)
     aPrinter.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
 }
 
-// The printout of every year with the names of captain and first officer; the pages.
-int PrintAll(const QString& aFile, int aYears)
+// The logbook printout of the days with the names of captain and first
+// officer, as the user prints it without looking at the preview; the pages.
+int PrintDays(const QString& aFile, TDateTime aVon, TDateTime aBis)
 {
     TBenchPrintUi ui;
     QPrinter printer(QPrinter::HighResolution);
     PdfPrinter(printer, aFile);
     TMyPreview preview(nullptr, &printer);
     TFlugbuchDruck druck;
-    druck.Vondate = FirstDay(aYears);
-    druck.Bisdate = LastDay;
+    druck.Vondate = aVon;
+    druck.Bisdate = aBis;
     druck.Optionen.Vorschau = false;
     druck.Optionen.CPT = true;
     druck.Optionen.FO = true;
@@ -226,26 +235,159 @@ int PrintAll(const QString& aFile, int aYears)
     return druck.PageCount();
 }
 
-// Qt's PDF output alone: as many pages of as many lines of fifteen short texts.
-void PrintFloor(const QString& aFile, int aPages, int aLines)
+// The printout of every year; the pages.
+int PrintAll(const QString& aFile, int aYears)
+{
+    return PrintDays(aFile, FirstDay(aYears), LastDay);
+}
+
+// The printout of 2024, a year of every generated logbook; the pages.
+int PrintYear(const QString& aFile)
+{
+    return PrintDays(aFile, EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31));
+}
+
+// The draw calls of a printout's pages as its print device gets them: texts
+// with their font and position, lines with their pen, page turns. Texts are
+// measured as the printer's device measures them.
+class TRecordedPages : public TPainterDevice {
+public:
+    enum class TKind { Text, Line, Page };
+    struct TCall {
+        TKind Kind = TKind::Page;
+        int X = 0, Y = 0, X2 = 0, Y2 = 0;
+        int Font = -1;  // index into Fonts
+        QString Text;
+        QPen Pen;
+        QColor Color;
+    };
+    TRecordedPages() : TPainterDevice(nullptr) {}
+
+    std::vector<TCall> Calls;
+    QList<QPair<QFont, int>> Fonts;  // font and resolution of the texts
+    QPageLayout Layout;              // the printer's paper
+    int Resolution = 0;
+
+    void TextOut(int x, int y, const QFont& aFont, int aPpi, const QString& aText) override
+    {
+        qsizetype font = Fonts.indexOf(qMakePair(aFont, aPpi));
+        if (font < 0) {
+            font = Fonts.size();
+            Fonts.append(qMakePair(aFont, aPpi));
+        }
+        Calls.push_back({TKind::Text, x, y, 0, 0, int(font), aText, QPen(), TextColor});
+    }
+    void MoveTo(int x, int y) override { FPos = QPoint(x, y); }
+    void LineTo(int x, int y) override
+    {
+        Calls.push_back({TKind::Line, FPos.x(), FPos.y(), x, y, -1, QString(), Pen, QColor()});
+        FPos = QPoint(x, y);
+    }
+    void NewPage() override { Calls.push_back(TCall()); }
+    int PageCount() const
+    {
+        return 1 + int(std::count_if(Calls.begin(), Calls.end(), [](const TCall& c) { return c.Kind == TKind::Page; }));
+    }
+
+    // The logbook printout draws nothing else.
+    void TextRect(const QRect&, int, int, const QFont&, int, const QString&) override { Unexpected(); }
+    void Rectangle(int, int, int, int) override { Unexpected(); }
+    void RoundRect(int, int, int, int, int, int) override { Unexpected(); }
+    void FrameRect(const QRect&) override { Unexpected(); }
+    void FillRect(const QRect&) override { Unexpected(); }
+    void Arc(int, int, int, int, int, int, int, int) override { Unexpected(); }
+    void Chord(int, int, int, int, int, int, int, int) override { Unexpected(); }
+    void StretchDraw(const QRect&, const QImage&) override { Unexpected(); }
+    void BrushCopy(const QRect&, const QImage&, const QRect&, QColor) override { Unexpected(); }
+    void FloodFill(int, int, QColor, bool) override { Unexpected(); }
+    void Clear(int, int) override { Unexpected(); }
+
+private:
+    static void Unexpected() { Fail(QStringLiteral("the printout drew what the recording does not know")); }
+    QPoint FPos;
+};
+
+// The pages of the printout of every year with crew names drawn onto the
+// recording, as the printer's run draws them (its paper and canvas).
+void RecordPrintAll(TRecordedPages& aPages, int aYears)
 {
     QPrinter printer(QPrinter::HighResolution);
-    PdfPrinter(printer, aFile);
-    QPainter p(&printer);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(7);
-    p.setFont(font);
-    const int step = printer.height() / (aLines + 8);
-    const int col = printer.width() / 16;
-    for (int page = 0; page < aPages; ++page) {
-        if (page > 0)
-            printer.newPage();
-        for (int line = 0; line < aLines; ++line) {
-            const int y = (line + 4) * step;
-            const int n = page * aLines + line;
-            for (int c = 0; c < 15; ++c)
-                p.drawText(c * col, y,
-                           QStringLiteral("%1:%2").arg(n % 97, 2, 10, QLatin1Char('0')).arg(c * 7 + n % 60));
+    PdfPrinter(printer, QDir::temp().filePath(QStringLiteral("tarv-bench-unused.pdf")));
+    aPages.Layout = printer.pageLayout();
+    aPages.Resolution = printer.resolution();
+    TFlugbuchDruck druck;
+    druck.Vondate = FirstDay(aYears);
+    druck.Bisdate = LastDay;
+    druck.Optionen.CPT = true;
+    druck.Optionen.FO = true;
+    druck.LoadFlugList(RequireDataPriv());
+    TCrewPreload crews(druck.Optionen.CrewSelected(), druck.Vondate, druck.Bisdate);
+    TMyPreviewCanvas canvas;
+    canvas.SetMaseinheit(TMasEinheit::umCentimeter);
+    TMyPreview::SetupPrintCanvas(canvas, TPrinterMetrics::Of(printer));
+    canvas.SetCanvas(&aPages);
+    druck.SetZeilen(canvas.twipMaxY);
+    for (int page = 1; page <= druck.PageCount(); ++page) {
+        if (page > 1)
+            canvas.ClearCanvas();
+        canvas.PageNumber = page;
+        druck.DrawPage(canvas, page);
+    }
+}
+
+// Qt's own PDF output of the recorded pages: the same texts in the same fonts
+// and the same lines through QPdfWriter and QPainter, on the printer's paper at
+// its resolution. Each text is laid out once per font and then drawn from its
+// glyphs, the least Qt needs to write a text it writes again.
+void PrintFloor(const QString& aFile, const TRecordedPages& aPages)
+{
+    QPdfWriter writer(aFile);
+    writer.setResolution(aPages.Resolution);
+    writer.setPageLayout(aPages.Layout);
+    QPainter p(&writer);
+    struct TFace {
+        QFont Font;
+        qreal Ascent = 0;
+        QHash<QString, QList<QGlyphRun>> Runs;
+    };
+    std::vector<TFace> faces;
+    for (const auto& [font, ppi] : aPages.Fonts) {
+        const QFont used = TPainterDevice::FontAt(font, ppi, writer.logicalDpiY());
+        faces.push_back({used, QFontMetricsF(used, &writer).ascent(), {}});
+    }
+    for (const TRecordedPages::TCall& c : aPages.Calls) {
+        switch (c.Kind) {
+            case TRecordedPages::TKind::Text: {
+                TFace& face = faces[c.Font];
+                auto it = face.Runs.find(c.Text);
+                if (it == face.Runs.end()) {
+                    QTextLayout layout(c.Text, face.Font, &writer);
+                    layout.beginLayout();
+                    QTextLine line = layout.createLine();
+                    line.setPosition(QPointF(0, 0));
+                    layout.endLayout();
+                    QList<QGlyphRun> runs = line.glyphRuns();
+                    for (QGlyphRun& run : runs) {
+                        QList<QPointF> at = run.positions();
+                        for (QPointF& pos : at)
+                            pos.ry() -= line.ascent();
+                        run.setPositions(at);
+                    }
+                    it = face.Runs.insert(c.Text, runs);
+                }
+                p.setPen(c.Color);
+                for (const QGlyphRun& run : it.value())
+                    p.drawGlyphRun(QPointF(c.X, c.Y + face.Ascent), run);
+                break;
+            }
+            case TRecordedPages::TKind::Line:
+                p.setPen(c.Pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawLine(c.X, c.Y, c.X2, c.Y2);
+                break;
+            case TRecordedPages::TKind::Page:
+                writer.newPage();
+                break;
         }
     }
     p.end();
@@ -357,7 +499,7 @@ bool IsOutputChild(const QString& aOp)
 {
     static const QStringList ops{QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
                                  QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
-                                 QStringLiteral("print")};
+                                 QStringLiteral("print"),      QStringLiteral("printyear")};
     return ops.contains(aOp);
 }
 
@@ -365,7 +507,8 @@ bool IsOutputChild(const QString& aOp)
 // roster.ics of an earlier measured run), "icslisting" prints what the read kept
 // (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
 // earlier run into the logbook given),
-// "roster" (June 2025 into the logbook given) and "print" run once, for a profiler.
+// "roster" (June 2025 into the logbook given), "print" (every year) and
+// "printyear" (2024) run once, for a profiler.
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext)
 {
     TDialogsScope nobody;
@@ -397,6 +540,8 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
     } else if (aOp == QLatin1String("print")) {
         PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
+    } else if (aOp == QLatin1String("printyear")) {
+        PrintYear(QDir(aRoot).filePath(QStringLiteral("../print-year-child.pdf")));
     }
     // The operation's own memory: the peak above what the open program held.
     std::printf("%ld\n", aContext.Peak() - base);
@@ -404,7 +549,33 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
     return 0;
 }
 
-TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat,
+// The printouts into an open logbook: the year's, then every year's against
+// its floor, the two in turns.
+void MeasurePrint(TOutputResult& r, const QString& aWork, int aYears, int aRepeat, const TBenchContext& aContext)
+{
+    const auto none = std::function<void()>();
+    // A run of eleven pages takes some tens of milliseconds: four times as many
+    // runs as the other rows.
+    const QString year = QDir(aWork).filePath(QStringLiteral("print-year-%1y.pdf").arg(aYears));
+    r.PrintYear = aContext.Time(
+        4 * aRepeat, [&] { r.PagesYear = PrintYear(year); }, none);
+    TRecordedPages pages;
+    RecordPrintAll(pages, aYears);
+    const QString print = QDir(aWork).filePath(QStringLiteral("print-%1y.pdf").arg(aYears));
+    QList<double> printout, floor;
+    for (int i = 0; i < aRepeat; ++i) {
+        printout << aContext.Time(
+            1, [&] { r.Pages = PrintAll(print, aYears); }, none);
+        floor << aContext.Time(
+            1, [&] { PrintFloor(print + QStringLiteral(".floor.pdf"), pages); }, none);
+    }
+    if (pages.PageCount() != r.Pages)
+        Fail(QStringLiteral("the recorded printout has %1 pages, the printout %2").arg(pages.PageCount()).arg(r.Pages));
+    r.Print = Median(printout);
+    r.PrintFloor = Median(floor);
+}
+
+TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat, bool aPrintOnly,
                             const TBenchContext& aContext)
 {
     TDialogsScope nobody;
@@ -414,21 +585,17 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     const auto none = std::function<void()>();
 
     aContext.Open(aRoot);
+    MeasurePrint(r, aWork, aYears, repeat, aContext);
+    if (aPrintOnly) {
+        aContext.Close();
+        return r;
+    }
     QString exported;
     r.Export = aContext.Time(
         repeat, [&] { exported = ExportAll(aRoot, aYears); }, none);
     r.ExportWindow = aContext.Time(
         repeat, [&] { ExportAllInWindow(aRoot, aYears); }, none);
     r.IcsBytes = QFileInfo(exported).size();
-    const QString print = QDir(aWork).filePath(QStringLiteral("print-%1y.pdf").arg(aYears));
-    r.Print = aContext.Time(
-        repeat, [&] { r.Pages = PrintAll(print, aYears); }, none);
-    const int lines = [] {
-        TFlugbuchDruck d;
-        return d.Zeilen();
-    }();
-    r.PrintFloor = aContext.Time(
-        repeat, [&] { PrintFloor(print + QStringLiteral(".floor.pdf"), r.Pages, lines); }, none);
     aContext.Close();
 
     const QString roster = RosterIcs(exported, QStringLiteral("roster.ics"));
@@ -484,6 +651,24 @@ void PrintOutput(const QList<TOutputResult>& aResults)
         return;
     std::printf("\n");
     const TRatioTable table(aResults);
+    const TOutputResult& smallest = aResults.first();
+    table.Row(
+        QStringLiteral("printout of 2024 with crew names (floor: the same on the %1-year logbook)").arg(smallest.Years),
+        [&](const TOutputResult& r) { return std::pair(r.PrintYear, smallest.PrintYear); });
+    table.Row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of the same pages)"),
+              [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
+    const bool all = std::any_of(aResults.begin(), aResults.end(), [](const TOutputResult& r) { return r.Export > 0; });
+    if (!all) {
+        std::printf("\n");
+        for (const TOutputResult& r : aResults)
+            std::printf("%d y: printout of 2024 %d pages, of all years %d pages, %.0f pages/s\n", r.Years, r.PagesYear,
+                        r.Pages, r.Print > 0 ? r.Pages * 1000.0 / r.Print : 0.0);
+        if (aResults.size() >= 2)
+            std::printf("growth %d y / %d y: printout of 2024 %.2f×, of all years %.2f×\n", aResults.last().Years,
+                        smallest.Years, smallest.PrintYear > 0 ? aResults.last().PrintYear / smallest.PrintYear : 0.0,
+                        smallest.Print > 0 ? aResults.last().Print / smallest.Print : 0.0);
+        return;
+    }
     table.Row(QStringLiteral("iCalendar export of all years (floor: python3-icalendar writing the file)"),
               [](const TOutputResult& r) { return std::pair(r.Export, r.PyWrite); });
     table.Row(QStringLiteral("iCalendar export of all years through its window (floor: the export without it)"),
@@ -498,19 +683,17 @@ void PrintOutput(const QList<TOutputResult>& aResults)
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Pdftohtml); });
     table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: the same into an empty one)"),
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Roster); });
-    table.Row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of as many pages)"),
-              [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(
             "%d y: iCalendar file %.1f MB, %d events; export peak %ld KiB = %.2f× the file, read peak %ld KiB = "
             "%.2f× the file; roster PDF our share %.0f %% into an empty logbook, %.0f %% into a copy of the "
-            "logbook; printout %d pages, %.0f pages/s\n",
+            "logbook; printout of 2024 %d pages, of all years %d pages, %.0f pages/s\n",
             r.Years, r.IcsBytes / 1e6, r.IcsEvents, r.ExportPeak,
             r.ExportPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes), r.ReadPeak,
             r.ReadPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes),
             r.Roster > 0 ? 100.0 * (r.Roster - r.Pdftohtml) / r.Roster : 0.0,
-            r.RosterLogbook > 0 ? 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook : 0.0, r.Pages,
+            r.RosterLogbook > 0 ? 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook : 0.0, r.PagesYear, r.Pages,
             r.Print > 0 ? r.Pages * 1000.0 / r.Print : 0.0);
     }
     if (aResults.size() >= 2) {
@@ -519,9 +702,9 @@ void PrintOutput(const QList<TOutputResult>& aResults)
         auto growth = [](double x, double y) { return x > 0 ? y / x : 0.0; };
         std::printf(
             "growth %d y / %d y: export %.2f×, export in its window %.2f×, read %.2f×, import %.2f×, roster PDF "
-            "into the logbook %.2f×, printout %.2f× (file %.2f×)\n",
+            "into the logbook %.2f×, printout of all years %.2f×, of 2024 %.2f× (file %.2f×)\n",
             b.Years, a.Years, growth(a.Export, b.Export), growth(a.ExportWindow, b.ExportWindow),
             growth(a.Read, b.Read), growth(a.Import, b.Import), growth(a.RosterLogbook, b.RosterLogbook),
-            growth(a.Print, b.Print), growth(double(a.IcsBytes), double(b.IcsBytes)));
+            growth(a.Print, b.Print), growth(a.PrintYear, b.PrintYear), growth(double(a.IcsBytes), double(b.IcsBytes)));
     }
 }

@@ -2,7 +2,9 @@
 // The output side of tarv_bench: the iCalendar export (with and without its
 // window), reading and importing the exported file, a month's roster PDF import
 // and the logbook printout of all years with crew names, each next to its floor
-// (python3-icalendar, pdftohtml alone, Qt's PDF output alone).
+// (python3-icalendar, pdftohtml alone, Qt's PDF output of the same pages alone);
+// and the printout of one year (2024), whose time should not grow with the
+// years before it.
 
 #include <QList>
 #include <QString>
@@ -35,6 +37,8 @@ struct TOutputResult {
     double RosterLogbook = 0;            // the same into a copy of the logbook of this size
     int Pages = 0;
     double Print = 0, PrintFloor = 0;
+    int PagesYear = 0;     // the printout of 2024
+    double PrintYear = 0;  // the same with crew names
 };
 
 // The child runs of this part ("icsexport", "icswindow", "icsread", "icslisting",
@@ -42,7 +46,8 @@ struct TOutputResult {
 bool IsOutputChild(const QString& aOp);
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext);
 
-TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat,
+// aPrintOnly: only the printouts (the rows of the other operations stay empty).
+TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYears, int aRepeat, bool aPrintOnly,
                             const TBenchContext& aContext);
 void PrintOutput(const QList<TOutputResult>& aResults);
 

@@ -9,8 +9,10 @@
 #include "DataCrew.h"
 #include "DutyType.h"
 #include "Flugbuchitem.h"
+#include "FlugdatVortrag.h"
 #include "ModelBaseTime.h"
 #include "ModelCrewlist.h"
+#include "ModelProfil.h"
 #include "MyPreview.h"
 #include "MyPreviewCanvas.h"
 #include "Seams.h"
@@ -75,12 +77,13 @@ TFlugbuchSpalten TFlugbuchSpalten::Of(const TFlugbuchDruckOptionen& o)
     return s;
 }
 
-void TFlugbuchSummen::Add(const TFlugbuchitem& f)
+void TFlugbuchSummen::Add(const TFlugbuchitem& f, bool aBZW)
 {
     Landungen += f.Gelandet;
     if (f.LVO)
         LVO += 1;
-    BZW += f.BZW68();
+    if (aBZW)
+        BZW += f.BZW68();
     Minuten += MinutenDesTages(f.Flugzeit());
     PIC += f.PIC;
 }
@@ -115,25 +118,60 @@ bool TFlugbuchDruck::Zaehlt(const TFlugbuchitem& f)
     return !f.DH;
 }
 
+TFlugbuchVortrag TFlugbuchDruck::Vortrag(TDataPriv& aPriv) const
+{
+    // Two days of margin: a row's entry lies on its stored day or the day before.
+    const TDateTime von = DateOf(Vondate);
+    const TDateTime bis = DateOf(Bisdate);
+    TFlugbuchVortrag v;
+    v.AbTag = tarv::db::RangeDay(qMin(von, bis) - 2);
+    v.BisTag = tarv::db::RangeDay(bis + 2);
+    TFlugdatAuswahl auswahl;
+    auswahl.Flug = Optionen.Flug;
+    auswahl.Sim = Optionen.Sim;
+    auswahl.Rest = Optionen.Rest;
+    auswahl.DH = Optionen.DH;
+    auswahl.LHorLCAG = IsLHorLCAG();
+    TFlugdatVortrag summen = FlugdatVortrag(aPriv.Connection(), v.AbTag, v.BisTag, auswahl);
+    v.Summen.Minuten = double(summen.Minuten);
+    v.Summen.Landungen = double(summen.Landungen);
+    v.Summen.LVO = double(summen.LVO);
+    v.Summen.PIC = double(summen.PIC);
+    v.Einzeln = std::move(summen.Einzeln);
+    return v;
+}
+
 void TFlugbuchDruck::LoadFlugList(TDataPriv& aPriv)
 {
-    // Read once from first to last, straight from SQLite: the same entries as
-    // through the query's driver, without a variant per value.
-    tarv::db::TSqliteReader qry(aPriv.Connection(), QStringLiteral("select * from flugdat\norder by tag,leg"));
+    // The period's rows (and those the sum left out) are read straight from
+    // SQLite, by day and leg as they were stored.
+    const TFlugbuchVortrag v = Vortrag(aPriv);
+    QString sql = QStringLiteral("select * from flugdat\nwhere Tag >= :ab and Tag <= :bis");
+    if (!v.Einzeln.empty())
+        sql += QStringLiteral(" or rowid in (select value from json_each(:einzeln))");
+    tarv::db::TSqliteReader qry(aPriv.Connection(), sql + QStringLiteral("\norder by tag,leg"));
+    qry.Bind(QStringLiteral("ab"), v.AbTag);
+    qry.Bind(QStringLiteral("bis"), v.BisTag);
+    if (!v.Einzeln.empty()) {
+        QStringList ids;
+        for (qint64 id : v.Einzeln)
+            ids << QString::number(id);
+        qry.Bind(QStringLiteral("einzeln"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
     std::vector<std::unique_ptr<TFlugbuchitem>> alle;
     for (qry.Open(); !qry.Eof(); qry.Next())
         alle.push_back(aPriv.ReadFlug(qry));
-    Collect(std::move(alle));
+    Collect(std::move(alle), v.Summen);
 }
 
-void TFlugbuchDruck::Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle)
+void TFlugbuchDruck::Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle, const TFlugbuchSummen& aVortrag)
 {
     Periode = TFlugbuchSummen();
     Laufend = TFlugbuchSummen();
-    Laufend.Minuten = Settings::Start::Flugstd * 60;
-    Laufend.PIC = Settings::Start::PIC * 60;
-    Laufend.Landungen = Settings::Start::Landungen;
-    Laufend.LVO = Settings::Start::LVO;
+    Laufend.Minuten = Settings::Start::Flugstd * 60 + aVortrag.Minuten;
+    Laufend.PIC = Settings::Start::PIC * 60 + aVortrag.PIC;
+    Laufend.Landungen = Settings::Start::Landungen + aVortrag.Landungen;
+    Laufend.LVO = Settings::Start::LVO + aVortrag.LVO;
     FFlugList.clear();
     const TDateTime von = DateOf(Vondate);
     const TDateTime bis = DateOf(Bisdate);
@@ -144,7 +182,7 @@ void TFlugbuchDruck::Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle)
         if (tag > bis)
             continue;
         if (Zaehlt(*f))
-            Laufend.Add(*f);
+            Laufend.Add(*f, false);
         if (tag < von)
             continue;
         if (Zaehlt(*f))

@@ -72,7 +72,20 @@ struct TFlugbuchSummen {
     double BZW = 0;
     double Minuten = 0;
     double PIC = 0;
-    void Add(const TFlugbuchitem& aFlug);
+    // The entry's values; its BZW only with aBZW.
+    void Add(const TFlugbuchitem& aFlug, bool aBZW = true);
+};
+
+// What the rows stored before a printout's days add to its running totals
+// (FlugdatVortrag): the selected entries that count, their block minutes,
+// landings, LVO and PIC minutes; no BZW and no start values. Rows whose stored
+// values the sum cannot vouch for are named, to be read as entries with the
+// period's rows.
+struct TFlugbuchVortrag {
+    TFlugbuchSummen Summen;
+    QString AbTag;                // rows from this day (ISO text) on are read as entries...
+    QString BisTag;               // ...up to this day; the later ones add nothing
+    std::vector<qint64> Einzeln;  // rowids of other rows to be read as entries
 };
 
 class TFlugbuchDruck {
@@ -93,12 +106,16 @@ public:
     // time is no block time. Page, period and running sums take the same ones.
     static bool Zaehlt(const TFlugbuchitem& aFlug);
 
-    // Reads the whole logbook by day and leg and collects it (Collect).
+    // Reads the entries of the period by day and leg and collects them
+    // (Collect) with the carried totals of the days before it (Vortrag).
     void LoadFlugList(TDataPriv& aPriv);
+    // The running totals' sums of the rows stored before the period's days
+    // (see TFlugbuchVortrag).
+    TFlugbuchVortrag Vortrag(TDataPriv& aPriv) const;
     // Keeps the selected entries of the period in order and sums them; the
-    // running totals take the start values and every selected entry up to the
-    // period's end.
-    void Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle);
+    // running totals take the start values, aVortrag and every selected entry
+    // up to the period's end. The running totals carry no BZW (none is printed).
+    void Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle, const TFlugbuchSummen& aVortrag = {});
 
     // Lines per page from the printable height in page units (at least 1).
     void SetZeilen(int aPageHeight);
