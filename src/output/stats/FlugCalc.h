@@ -29,7 +29,8 @@ struct TStartwerte {
     static TStartwerte FromSettings();
 };
 
-// Night minutes of a leg and whether it landed at night.
+// Night minutes of a leg and whether it landed at night. The totals' worker may
+// call it from two threads at once.
 using TNachtRechner = std::function<double(const TFlugbuchitem& aFlug, bool& aNachtLandung)>;
 
 // What a scan found, in the order the page shows it.
