@@ -18,6 +18,8 @@
 #include "VCalendar.h"
 #include "Zeitraumframe.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -462,6 +464,28 @@ int YearsOf(const QString& aRoot)
     return name.left(name.indexOf(QLatin1Char('y'))).toInt();
 }
 
+// Writes every file and folder below aDir to the disk, as a logbook in use has
+// long been there. A data root made or copied just before a run is still in the
+// page cache, and the run's first commit (its fsync of the database file) would
+// wait for all of it to be written: for a copy of the 30-year logbook some 60 ms
+// of the import's 70, whatever the import itself writes.
+void SyncTree(const QString& aDir)
+{
+    QStringList paths{aDir};
+    QDirIterator it(aDir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Fail(QStringLiteral("open %1").arg(path));
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok)
+            Fail(QStringLiteral("fsync %1").arg(path));
+    }
+}
+
 // A logbook of nobody yet, for the imports: made again before every run.
 QString FreshScratch(const QString& aWork, const TBenchContext& aContext)
 {
@@ -470,6 +494,7 @@ QString FreshScratch(const QString& aWork, const TBenchContext& aContext)
     QDir(scratch).removeRecursively();
     QDir().mkpath(scratch);
     aContext.Open(scratch);
+    SyncTree(scratch);
     return scratch;
 }
 
@@ -490,6 +515,7 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
             Fail(to);
     }
     aContext.Open(scratch);
+    SyncTree(scratch);
     return scratch;
 }
 

@@ -68,7 +68,22 @@ int TFlugCalc::GetMusterIndex(const QString& aMusterCode) const
     return untyped;
 }
 
+bool TFlugCalc::RechnetNacht(const TFlugbuchitem& aFlug) const
+{
+    return FNacht && aFlug.Typ == DutyType::Flug && !aFlug.DH && !aFlug.Layover && !aFlug.StandbyAirport &&
+           DateOf(aFlug.Aktuell()->LTStartdatum()) <= FToday;
+}
+
 void TFlugCalc::Add(const TFlugbuchitem& aFlug)
+{
+    bool nLand = false;
+    double nacht = 0;
+    if (RechnetNacht(aFlug))
+        nacht = FNacht(aFlug, nLand);
+    Add(aFlug, nacht, nLand);
+}
+
+void TFlugCalc::Add(const TFlugbuchitem& aFlug, double aNacht, bool aNachtLandung)
 {
     if (aFlug.DH || aFlug.Layover || aFlug.StandbyAirport)
         return;
@@ -76,11 +91,8 @@ void TFlugCalc::Add(const TFlugbuchitem& aFlug)
     const TDateTime tag = DateOf(aFlug.Aktuell()->LTStartdatum());
     if (tag > FToday)
         return;
-
-    bool nLand = false;
-    double nacht = 0;
-    if (FNacht && aFlug.Typ == DutyType::Flug)
-        nacht = FNacht(aFlug, nLand);
+    const double nacht = aNacht;
+    const bool nLand = aNachtLandung;
 
     const double t = MinutenDesTages(aFlug.Flugzeit());
     double nm = 0;

@@ -29,7 +29,8 @@ struct TStartwerte {
     static TStartwerte FromSettings();
 };
 
-// Night minutes of a leg and whether it landed at night.
+// Night minutes of a leg and whether it landed at night. The totals' worker may
+// call it from two threads at once.
 using TNachtRechner = std::function<double(const TFlugbuchitem& aFlug, bool& aNachtLandung)>;
 
 // What a scan found, in the order the page shows it.
@@ -53,6 +54,12 @@ public:
     // standby-at-the-airport entries, entries after today and planned entries
     // without actual times after today add nothing.
     void Add(const TFlugbuchitem& aFlug);
+    // The night time of an entry worked out beforehand (elsewhere, by the night
+    // calculation of this scan): whether Add needs it for the entry, and Add
+    // with it, adding as Add would.
+    bool RechnetNacht(const TFlugbuchitem& aFlug) const;
+    void Add(const TFlugbuchitem& aFlug, double aNacht, bool aNachtLandung);
+    const TNachtRechner& Nacht() const { return FNacht; }
     // The row of the entry's displayed type; the first row without type when
     // the type has none.
     int GetMusterIndex(const QString& aMusterCode) const;

@@ -6,6 +6,11 @@
 // that one is asked to stop and only the newest run's result arrives. A module
 // that closes or replaces a database file stops the runs on it first
 // (WorkerConnections.h); such a run ends as "abgebrochen".
+//
+// With the night calculation on, a second thread works out the night time of the
+// entries read so far while the worker reads on (the night calculation is called
+// from both threads, under the starting thread's profile); the entries are added
+// in the order read, so the sums are those of one thread.
 
 #include "FlugCalc.h"
 #include "ModelProfil.h"

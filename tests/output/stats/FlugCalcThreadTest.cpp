@@ -8,7 +8,9 @@
 #include "FlugCalcThread.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
+#include "ModelProfil.h"
 #include "PersonalDb.h"
+#include "ScopedInstall.h"
 #include "TestEnvironment.h"
 #include "WorkerConnections.h"
 
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace {
@@ -220,6 +223,69 @@ TEST(FlugCalcThread, NightCalculationAndProgress)
     EXPECT_DOUBLE_EQ(result.FlugSt[0].Nacht, 120 * 20);
     EXPECT_EQ(result.FlugSt[0].NLDG, 120);
     EXPECT_DOUBLE_EQ(result.FlugSt[1].Nacht, 120 * 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The night time of many entries (several hundred, worked out partly on a second
+// thread): each entry's own value is added, in the order read, an unreadable
+// entry and one whose night time cannot be worked out are left out and counted
+// with the first cause, and the night calculation runs under the window's
+// profile on every thread.
+TEST(FlugCalcThread, NightTimeOfManyEntriesAddsEachOnceInOrder)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FakeAirports airports;
+    TFlugCalcRunner runner;
+    QSignalSpy fertig(&runner, &TFlugCalcRunner::Fertig);
+    TFlugCalcErgebnis result;
+    QObject::connect(&runner, &TFlugCalcRunner::Fertig, [&](const TFlugCalcErgebnis& e) { result = e; });
+    constexpr int n = 700;
+    constexpr int unlesbar = 130;  // the 130th entry read raises
+    TFlugCalcAuftrag a = Auftrag(root.File(QStringLiteral("a.s3db")), n, 0, nullptr, unlesbar);
+    // The window's thread flies as senior first officer; the scan's threads must too.
+    tarv::test::ScopedValue<QString> sfo(AktPosition, QStringLiteral("SFO"));
+    const QString position = AktPosition;
+    std::atomic<int> fremdesProfil{0};
+    a.Nacht = [position, &fremdesProfil](const TFlugbuchitem& f, bool& nachtLandung) {
+        if (AktPosition != position)
+            ++fremdesProfil;
+        // Each day its own value: the day of the year in minutes; every 97th day throws.
+        const int tag = static_cast<int>(f.Plan()->UTCStartdatum() - EncodeDate(2024, 1, 1)) + 1;
+        if (tag % 97 == 0)
+            throw std::runtime_error("no sun on day " + std::to_string(tag));
+        nachtLandung = tag % 2 == 0;
+        return static_cast<double>(tag);
+    };
+    runner.Start(std::move(a));
+    ASSERT_TRUE(fertig.wait(20000));
+
+    // Entries up to today (15 June 2024, day 167) count; after it none.
+    double nacht = 0;
+    int nachtLandungen = 0, fehler = 0;
+    for (int tag = 1; tag <= n; ++tag) {
+        if (tag == unlesbar) {
+            ++fehler;
+            continue;
+        }
+        if (tag > 167)
+            continue;
+        if (tag % 97 == 0) {
+            ++fehler;
+            continue;
+        }
+        nacht += tag;
+        nachtLandungen += tag % 2 == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(result.Lauf, n);
+    EXPECT_EQ(result.Fehler, fehler);
+    EXPECT_EQ(result.ErsterFehler, QStringLiteral("no sun on day 97"));
+    EXPECT_DOUBLE_EQ(result.FlugSt[0].Nacht, nacht);
+    EXPECT_EQ(result.FlugSt[0].NLDG, nachtLandungen);
+    EXPECT_EQ(fremdesProfil.load(), 0);
+    EXPECT_FALSE(result.Abgebrochen);
 }
 
 }  // namespace
