@@ -99,6 +99,10 @@ void ReadFlugIn(const TSource& ds, TFlugbuchitem* f)
         if (istAb == 0 && leer(ds.Field(QStringLiteral("IstAb"))) &&
             (istAn > 0 || !leer(ds.Field(QStringLiteral("IstAn"))))) {
             f->SetIstZeiten(f->Plan()->UTCStartdatum(), std::nullopt, istAn);
+        } else if (istAb > 0 && istAn == 0 && leer(ds.Field(QStringLiteral("IstAn")))) {
+            // A take-off stored without its landing (IstAn empty) stays without
+            // one, as the program stores it: no block time up to midnight.
+            f->SetIstZeiten(f->Plan()->UTCStartdatum(), istAb, istAb);
         } else if (istAb > 0 || istAn > 0) {
             const TDateTime d = f->Plan()->UTCStartdatum();
             f->Ist()->SetUTCStartdatum(d);

@@ -212,8 +212,8 @@ TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, c
         int minuten = 0;
         if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
             int istAb = 0, istAn = 0;
-            bool ohneAb = false, leer = false;
-            if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, leer)) {
+            bool ohneAb = false, ohneAn = false, leer = false;
+            if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn)) {
                 einzeln();
                 continue;
             }
@@ -223,7 +223,8 @@ TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, c
                 for (size_t i = 0; i + 1 < sieben.size() && !standby; ++i)
                     standby = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
             }
-            const int d = layover || standby || ohneAb ? 0 : Spanne(istAb, istAn);
+            // A leg without its take-off or its landing has no block time.
+            const int d = layover || standby || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
             if (d > 0) {
                 // A flight planned over a whole day has no actual times.
                 int planAb = 0, planAn = 0;

@@ -532,6 +532,21 @@ TEST_F(LogbookRowsTest, ALandingWithoutItsTakeOffIsStoredWithoutOne)
     back = Stored(D, 1);
     EXPECT_FALSE(back->OhneStartzeit());
     EXPECT_NEAR(back->Flugzeit(), 2 * H + 5 * OneMinute, 1e-8);
+
+    // The other way round, as another program may have stored it: a take-off
+    // without its landing (IstAn empty) runs to no landing at midnight.
+    for (const char* ohne : {"null", "''"}) {
+        SCOPED_TRACE(ohne);
+        ExecSQL(priv->Connection(), QStringLiteral("update flugdat set IstAn = %1").arg(QLatin1String(ohne)));
+        back = Stored(D, 1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->HatIstStart());
+        EXPECT_FALSE(back->HatIstLandung());
+        EXPECT_EQ(back->Flugzeit(), 0);
+    }
+    // A landing at midnight is a landing.
+    ExecSQL(priv->Connection(), "update flugdat set IstAn = '00:00:00'");
+    EXPECT_NEAR(Stored(D, 1)->Flugzeit(), 13 * H + 56 * OneMinute, 1e-8);
 }
 
 TEST_F(LogbookRowsTest, AnEntryReadAgainHoldsNothingOfTheRowBefore)
