@@ -3,6 +3,7 @@
 // bdfl folder into the logbook; a crew-API file names the missing reader; after
 // the end the command is gone.
 
+#include "CommonExceptions.h"
 #include "CommonSettings.h"
 #include "DMPriv.h"
 #include "LogbookServices.h"
@@ -52,9 +53,15 @@ TEST(Startup, TheDutyplanCommandReadsASavedPortalPageIntoTheLogbook)
             shown << m.message;
         EXPECT_EQ(shown, QStringList({"Dutyplan wird eingelesen", "Fertig"}));
 
-        // A ".json" file goes to the crew-API reader: a plan without roster
-        // days changes nothing.
-        EXPECT_NO_THROW(main.DutyplanEinlesen(root.Write(QStringLiteral("bdfl/dutyplan2501.json"), "{}")));
+        // A ".json" file goes to the crew-API reader: a document without roster
+        // days is no plan; it is refused by its name and changes nothing.
+        try {
+            main.DutyplanEinlesen(root.Write(QStringLiteral("bdfl/dutyplan2501.json"), "{}"));
+            ADD_FAILURE() << "a document without roster days was read";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("\"dutyplan2501.json\" enthält keinen Dienstplan")))
+                << e.what();
+        }
         EXPECT_EQ(
             tarv::test::SqlRows(RequireDataPriv().Connection(), QStringLiteral("select Tag, Flugnr from flugdat")),
             QStringList({"2025-01-02|LH400"}));
