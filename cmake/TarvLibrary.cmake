@@ -9,6 +9,13 @@ function(tarv_strict target)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 endfunction()
 
+# Sources (relative to the calling CMakeLists.txt) that the unity build compiles on
+# their own: their file-local helpers have names that another source of the same
+# target also uses.
+function(tarv_no_unity)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # The folders below dir that hold sources, ui/ left out (it is a library of its own).
 function(tarv_source_dirs out dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
