@@ -9,6 +9,13 @@ function(tarv_strict target)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 endfunction()
 
+# Sources (relative to the calling CMakeLists.txt) that the unity build compiles on
+# their own: their file-local helpers have names that another source of the same
+# target also uses.
+function(tarv_no_unity)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # The folders below dir that hold sources, ui/ left out (it is a library of its own).
 function(tarv_source_dirs out dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -81,6 +88,16 @@ function(tarv_library name dir)
   endif()
 endfunction()
 
+# A test binary starts once for every case. Under the sanitizers it carries half a million
+# relative relocations (the sanitizers' data on every global and string) that the loader
+# applies at each start; linked at a fixed address (the code stays position independent,
+# as Qt asks) it has none.
+function(tarv_fixed_address target)
+  if(TARV_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # A test executable per folder of tests/ (its sub-folders mirror the library's); every TEST() becomes its own CTest case.
 function(tarv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -92,6 +109,7 @@ function(tarv_test name dir)
   target_include_directories(${name} PRIVATE ${dir})
   target_link_libraries(${name} PRIVATE tarv_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>)
+  tarv_fixed_address(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
