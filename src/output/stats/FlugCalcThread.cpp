@@ -183,13 +183,7 @@ public:
         std::unique_lock lock(FMutex);
         while (!aBlock->Fertig) {
             if (!FOffen.empty()) {
-                TBlock* b = FOffen.front();
-                FOffen.pop_front();
-                lock.unlock();
-                Rechne(*b);
-                lock.lock();
-                b->Fertig = true;
-                FWach.notify_all();
+                RechneNaechsten(lock);
             } else {
                 FWach.wait(lock);
             }
@@ -205,14 +199,20 @@ private:
             FWach.wait(lock, [this] { return FEnde || !FOffen.empty(); });
             if (FEnde)
                 return;
-            TBlock* b = FOffen.front();
-            FOffen.pop_front();
-            lock.unlock();
-            Rechne(*b);
-            lock.lock();
-            b->Fertig = true;
-            FWach.notify_all();
+            RechneNaechsten(lock);
         }
+    }
+    // Works out the first open block, with the lock held while the list
+    // changes and released while it computes.
+    void RechneNaechsten(std::unique_lock<std::mutex>& aLock)
+    {
+        TBlock* b = FOffen.front();
+        FOffen.pop_front();
+        aLock.unlock();
+        Rechne(*b);
+        aLock.lock();
+        b->Fertig = true;
+        FWach.notify_all();
     }
     void Rechne(TBlock& aBlock)
     {
