@@ -141,6 +141,16 @@ QVector<TBlatt> Blaetter(const TZip& zip)
     return b;
 }
 
+// The path of sheet sheetIndex (from 0) of the workbook; empty when the
+// workbook cannot be read or has no such sheet.
+QString BlattPfad(const TZip& zip, int sheetIndex)
+{
+    if (!zip.IsOpen())
+        return {};
+    const QVector<TBlatt> blaetter = Blaetter(zip);
+    return sheetIndex >= 0 && sheetIndex < blaetter.size() ? blaetter.at(sheetIndex).Pfad : QString();
+}
+
 // The cells of a sheet's XML as rows of values: aZelle reads one cell (the
 // reader at its start) into its value. Cells outside a row or with an
 // unreadable reference are read and left out.
@@ -189,10 +199,8 @@ QStringList ReadXlsxSheetNames(const QString& path)
 QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 {
     const TZip zip(path);
-    if (!zip.IsOpen())
-        return {};
-    const QVector<TBlatt> blaetter = Blaetter(zip);
-    if (sheetIndex < 0 || sheetIndex >= blaetter.size())
+    const QString blatt = BlattPfad(zip, sheetIndex);
+    if (blatt.isEmpty())
         return {};
     QStringList geteilt;
     {
@@ -203,7 +211,7 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
                 geteilt << Texte(x);
         }
     }
-    QXmlStreamReader x(Entry(zip, blaetter.at(sheetIndex).Pfad));
+    QXmlStreamReader x(Entry(zip, blatt));
     return Zellen<QVariant>(x, [&geteilt](QXmlStreamReader& c) -> QVariant {
         const QString typ = c.attributes().value(QLatin1String("t")).toString();
         if (typ == QLatin1String("inlineStr"))
@@ -229,10 +237,8 @@ QVector<QVector<QVariant>> ReadXlsxSheet(const QString& path, int sheetIndex)
 QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetIndex)
 {
     const TZip zip(path);
-    if (!zip.IsOpen())
-        return {};
-    const QVector<TBlatt> blaetter = Blaetter(zip);
-    if (sheetIndex < 0 || sheetIndex >= blaetter.size())
+    const QString blatt = BlattPfad(zip, sheetIndex);
+    if (blatt.isEmpty())
         return {};
     // The workbook's own format codes by id, and the number format of each cell style.
     QHash<int, QString> codes;
@@ -253,7 +259,7 @@ QVector<QVector<QString>> ReadXlsxSheetFormats(const QString& path, int sheetInd
                 stile.append(x.attributes().value(QLatin1String("numFmtId")).toInt());
         }
     }
-    QXmlStreamReader x(Entry(zip, blaetter.at(sheetIndex).Pfad));
+    QXmlStreamReader x(Entry(zip, blatt));
     return Zellen<QString>(x, [&codes, &stile](QXmlStreamReader& c) {
         const int id = stile.value(c.attributes().value(QLatin1String("s")).toInt());
         return codes.contains(id) ? codes.value(id) : QStringLiteral("builtin %1").arg(id);
