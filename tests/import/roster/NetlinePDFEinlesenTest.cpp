@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -83,6 +85,7 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
             GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+        syncs.emplace();  // before the logbook is opened, so that its syncs are counted
         MergeDbFixture::SetUp();
         TempDir = root.File(QStringLiteral("Temp"));
         QDir().mkpath(TempDir);
@@ -91,12 +94,15 @@ public:
     {
         TempDir.clear();
         MergeDbFixture::TearDown();
+        syncs.reset();
     }
 
     QString Pdf(const RosterDoc& doc, const char* name = "roster.pdf")
     {
         return root.Write(QStringLiteral("user/") + QString::fromLatin1(name), doc.Pdf());
     }
+    std::optional<tarv::test::TSyncCount> syncs;
+
     void Firma(const char* firma)
     {
         profile.reset();
@@ -376,8 +382,16 @@ TEST_F(NetlinePDFEinlesenTest, AnImportCommitsTheLogbookOnce)
         SCOPED_TRACE(name);
         const QString pdf = Pdf(GwiMonat(), name);
         tarv::test::TCommitCount commits(priv->Connection());
+        syncs->Syncs.clear();
         NetlinePDFEinlesen(pdf);
         EXPECT_EQ(commits.Commits, 1);
+        // The logbook file is made durable once; its rollback journal is synced on
+        // the way, as every commit under synchronous = FULL does.
+        QStringList synced;
+        for (const auto& [file, n] : syncs->Syncs)
+            synced << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName()).arg(n);
+        EXPECT_EQ(syncs->Of(QFileInfo(priv->DatabaseFile()).absoluteFilePath()), 1)
+            << synced.join(QStringLiteral(", ")).toStdString();
     }
 }
 

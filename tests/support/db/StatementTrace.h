@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 struct sqlite3;
 
@@ -40,6 +41,24 @@ public:
 
 private:
     sqlite3* FHandle = nullptr;
+};
+
+// The times SQLite asks the disk to make a file durable (each an fdatasync of it),
+// by file, while a count lives. The count works through a file system of SQLite's
+// that passes everything on to the default one and is SQLite's default while the
+// count lives: only files opened after it is made are counted, so make the count
+// before the database is opened (and let it outlive the connection).
+class TSyncCount {
+public:
+    TSyncCount();
+    ~TSyncCount();
+    TSyncCount(const TSyncCount&) = delete;
+    TSyncCount& operator=(const TSyncCount&) = delete;
+
+    // The syncs of the file at the path (SQLite's name of it), 0 if none.
+    int Of(const QString& path) const;
+
+    std::map<QString, int> Syncs;  // by SQLite's name of the file
 };
 
 }  // namespace tarv::test
