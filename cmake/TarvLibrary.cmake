@@ -98,7 +98,10 @@ function(tarv_fixed_address target)
   endif()
 endfunction()
 
-# A test executable per folder of tests/ (its sub-folders mirror the library's); every TEST() becomes its own CTest case.
+# A test executable per folder of tests/ (its sub-folders mirror the library's); every TEST() becomes its own CTest case,
+# run under the German locale a German user runs the program with (LANG and LC_ALL de_DE.UTF-8: the C
+# library writes and reads numbers with a decimal comma). The whole binary runs once more under the C
+# locale (shuffle.test_* in tests/CMakeLists.txt), so every case runs under both.
 function(tarv_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -117,7 +120,8 @@ function(tarv_test name dir)
   # The environment of every discovered case. gtest_discover_tests splits a list-valued
   # property into separate arguments (only the first variable would arrive), so it is set
   # by a file that CTest reads after the list of cases has been discovered.
-  set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 TZ=Europe/Berlin ${TARV_SANITIZER_ENV})
+  set(env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 TZ=Europe/Berlin LANG=de_DE.UTF-8
+      LC_ALL=de_DE.UTF-8 ${TARV_SANITIZER_CASE_ENV})
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file}
     "if(${name}_TESTS)\n"

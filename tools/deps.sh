@@ -38,7 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests run a second time under the German locale (LANG=de_DE.UTF-8): it is
+# The test cases run under the German locale (LANG=de_DE.UTF-8): it is
 # switched on in /etc/locale.gen, so that a later locale-gen keeps it, and generated.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   echo "Generating the locale de_DE.UTF-8"
