@@ -476,6 +476,35 @@ TDataCrew::TFlightKey TDataCrew::FlightKeyOf(const TFlugbuchitem& aFlug)
     return FlightKey(aFlug.Plan()->UTCStartdatum(), aFlug.FlugNr(), aFlug.Von());
 }
 
+namespace {
+
+// The people's names by staff number, when the join of a crew row with its
+// person finds the same as a look-up of the row's staff number (plain text)
+// among them: every staff number of the people stored once and as text, and
+// neither table compares by a collation of its own. nullopt otherwise.
+std::optional<QHash<QString, QString>> NamenNachPkNr(const QSqlDatabase& db)
+{
+    TSqliteReader tabellen(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                              "(name = 'crew' COLLATE NOCASE OR name = 'flugcrew' COLLATE NOCASE)"));
+    for (tabellen.Open(); !tabellen.Eof(); tabellen.Next())
+        if (tabellen.AsString(0).contains(QLatin1String("collate"), Qt::CaseInsensitive))
+            return std::nullopt;
+    QHash<QString, QString> namen;
+    TSqliteReader qry(db, QStringLiteral("SELECT PkNr, Name FROM \"crew\""));
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        const int typ = qry.Type(0);
+        if (typ == SQLITE_NULL)
+            continue;  // joins nothing
+        const QString pkNr = qry.AsString(0);
+        if (typ != SQLITE_TEXT || namen.contains(pkNr))
+            return std::nullopt;
+        namen.insert(pkNr, qry.AsString(1));
+    }
+    return namen;
+}
+
+}  // namespace
+
 TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
                                            const std::function<bool(const QString&)>& aNimm)
 {
@@ -483,16 +512,28 @@ TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
     // the index gives them, each flight's members put in the preload's order
     // of a day (number, departure, position, staff number) here; keys that
     // order cannot compare as SQLite does leave the order to SQLite, as there.
-    const QString select = QStringLiteral(
-        "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
-        "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt,\n"
-        "       Crew.Name\n"
-        "FROM \"FlugCrew\" Flugcrew\n"
-        "LEFT OUTER JOIN \"crew\" Crew\n"
-        "  ON  (Flugcrew.PkNr = Crew.PkNr)\n"
+    const QString where = QStringLiteral(
         "WHERE   (Flugcrew.Datum >= :vondatum)\n"
         "   AND  (Flugcrew.Datum < :bisdatum)\n"
         "ORDER BY Flugcrew.Datum");
+    const QString select = QStringLiteral(
+                               "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+                               "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt,\n"
+                               "       Crew.Name\n"
+                               "FROM \"FlugCrew\" Flugcrew\n"
+                               "LEFT OUTER JOIN \"crew\" Crew\n"
+                               "  ON  (Flugcrew.PkNr = Crew.PkNr)\n") +
+                           where;
+    // Where every staff number of the people stands once as text, a member's
+    // name is looked up in them, which spares the join on every row; the
+    // members' own staff numbers are then plain text too (else SQLite orders).
+    const QSqlDatabase db = Priv()->Connection();
+    const std::optional<QHash<QString, QString>> leute = NamenNachPkNr(db);
+    const QString ohneJoin = QStringLiteral(
+                                 "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+                                 "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt\n"
+                                 "FROM \"FlugCrew\" Flugcrew\n") +
+                             where;
     // The role rank and choice of a function, worked out once per function.
     struct TRolle {
         int Rang;
@@ -516,12 +557,12 @@ TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
         TRolle Rolle;
         QString Name;  // only of the members taken
     };
-    const QSqlDatabase db = Priv()->Connection();
     QHash<TFlightKey, std::vector<TMitglied>> fluege;
     const auto readRows = [&](bool aSqlOrder) {
         fluege.clear();
         TSqliteReader qry(db, aSqlOrder ? select + QStringLiteral(", Flugcrew.FlugNr, Flugcrew.Start,\n"
                                                                   "         Flugcrew.\"Position\", Flugcrew.PkNr")
+                              : leute   ? ohneJoin
                                         : select);
         qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
         qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
@@ -573,8 +614,10 @@ TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
             if (fkt.isEmpty())
                 fkt = TextAt(qry, rc.SFkt);
             const TRolle rolle = rolleVon(fkt);
-            flug->push_back({tag, flugNr, start, position, pkNr, std::move(fkt), rolle,
-                             rolle.Nimm ? TextAt(qry, rc.Name) : QString()});
+            QString name;
+            if (rolle.Nimm)
+                name = !aSqlOrder && leute ? leute->value(pkNr) : TextAt(qry, rc.Name);
+            flug->push_back({tag, flugNr, start, position, pkNr, std::move(fkt), rolle, std::move(name)});
         }
         return true;
     };

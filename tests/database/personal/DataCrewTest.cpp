@@ -657,6 +657,23 @@ TEST_F(DataCrewTest, CrewNamesAreThoseOfThePreloadedListsInTheirOrder)
         vergleiche(D - 5, D + 5, alle);
         vergleiche(D - 5, D + 5, cockpit);
     }
+    {
+        // An old people's table without key, a person in it twice: the join
+        // gives the member twice.
+        SCOPED_TRACE("a person stored twice");
+        ExecSQL(priv->Connection(), "alter table crew rename to crew_alt");
+        ExecSQL(priv->Connection(),
+                "create table crew (PkNr VARCHAR(8), Name VARCHAR(30), Vorname VARCHAR(30), Geburtstag DATE, "
+                "SenDatum1 DATE, SenDatum2 DATE, Kurs VARCHAR(6))");
+        ExecSQL(priv->Connection(),
+                "insert into crew select PkNr, Name, Vorname, Geburtstag, SenDatum1, SenDatum2, "
+                "Kurs from crew_alt");
+        ExecSQL(priv->Connection(), "insert into crew (PkNr, Name) values ('C1', 'ZWEITER C1'), ('L3', 'ZWEITER L3')");
+        vergleiche(D - 1, D + 1, alle);
+        vergleiche(D - 1, D + 1, cockpit);
+        ExecSQL(priv->Connection(), "drop table crew");
+        ExecSQL(priv->Connection(), "alter table crew_alt rename to crew");
+    }
 
     // The crew module keeps its preloaded range and rows.
     crew->PreloadCrewlisten(D + 8, D + 9, true);
