@@ -632,7 +632,8 @@ TEST_F(DataCrewTest, CrewNamesAreThoseOfThePreloadedListsInTheirOrder)
             const auto flug =
                 Flight(QString::fromUtf8(f.flugnr), f.von, "JFK", D + f.tag + 10 * OneHour, D + f.tag + 18 * OneHour);
             QStringList erwartet;
-            for (const TCrew* c : *crew->GetMonthCrewlist(nullptr, flug.get(), nullptr))
+            const auto liste = crew->GetMonthCrewlist(nullptr, flug.get(), nullptr);
+            for (const TCrew* c : *liste)
                 if (nimm(*c))
                     erwartet << zeile(c);
             QStringList gelesen;
