@@ -3,7 +3,6 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
-#include "CrewPreload.h"
 #include "CustomExport.h"
 #include "DMPriv.h"
 #include "ExportForm.h"
@@ -323,7 +322,7 @@ void RecordPrintAll(TRecordedPages& aPages, int aYears)
     druck.Optionen.CPT = true;
     druck.Optionen.FO = true;
     druck.LoadFlugList(RequireDataPriv());
-    TCrewPreload crews(druck.Optionen.CrewSelected(), druck.Vondate, druck.Bisdate);
+    druck.LoadCrews();
     TMyPreviewCanvas canvas;
     canvas.SetMaseinheit(TMasEinheit::umCentimeter);
     TMyPreview::SetupPrintCanvas(canvas, TPrinterMetrics::Of(printer));
@@ -523,9 +522,10 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
 
 bool IsOutputChild(const QString& aOp)
 {
-    static const QStringList ops{QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
-                                 QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
-                                 QStringLiteral("print"),      QStringLiteral("printyear")};
+    static const QStringList ops{
+        QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
+        QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
+        QStringLiteral("print"),      QStringLiteral("printyear"), QStringLiteral("printfloor")};
     return ops.contains(aOp);
 }
 
@@ -534,7 +534,9 @@ bool IsOutputChild(const QString& aOp)
 // (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
 // earlier run into the logbook given),
 // "roster" (June 2025 into the logbook given), "print" (every year) and
-// "printyear" (2024) run once, for a profiler.
+// "printyear" (2024) run once, for a profiler; "printfloor" records the pages
+// of "print", then runs "print" and the floor once each, as the benchmark's
+// rows do after the recording (a profiler compares PrintDays with PrintFloor).
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext)
 {
     TDialogsScope nobody;
@@ -568,6 +570,11 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
     } else if (aOp == QLatin1String("printyear")) {
         PrintYear(QDir(aRoot).filePath(QStringLiteral("../print-year-child.pdf")));
+    } else if (aOp == QLatin1String("printfloor")) {
+        TRecordedPages pages;
+        RecordPrintAll(pages, years);
+        PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
+        PrintFloor(QDir(aRoot).filePath(QStringLiteral("../print-floor-child.pdf")), pages);
     }
     // The operation's own memory: the peak above what the open program held.
     std::printf("%ld\n", aContext.Peak() - base);

@@ -471,6 +471,214 @@ std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorF
     return list;
 }
 
+TDataCrew::TFlightKey TDataCrew::FlightKeyOf(const TFlugbuchitem& aFlug)
+{
+    return FlightKey(aFlug.Plan()->UTCStartdatum(), aFlug.FlugNr(), aFlug.Von());
+}
+
+namespace {
+
+// The people's names by staff number, when the join of a crew row with its
+// person finds the same as a look-up of the row's staff number (plain text)
+// among them: every staff number of the people stored once and as text, and
+// neither table compares by a collation of its own. nullopt otherwise.
+std::optional<QHash<QString, QString>> NamenNachPkNr(const QSqlDatabase& db)
+{
+    TSqliteReader tabellen(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                              "(name = 'crew' COLLATE NOCASE OR name = 'flugcrew' COLLATE NOCASE)"));
+    for (tabellen.Open(); !tabellen.Eof(); tabellen.Next())
+        if (tabellen.AsString(0).contains(QLatin1String("collate"), Qt::CaseInsensitive))
+            return std::nullopt;
+    QHash<QString, QString> namen;
+    TSqliteReader qry(db, QStringLiteral("SELECT PkNr, Name FROM \"crew\""));
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        const int typ = qry.Type(0);
+        if (typ == SQLITE_NULL)
+            continue;  // joins nothing
+        const QString pkNr = qry.AsString(0);
+        if (typ != SQLITE_TEXT || namen.contains(pkNr))
+            return std::nullopt;
+        namen.insert(pkNr, qry.AsString(1));
+    }
+    return namen;
+}
+
+}  // namespace
+
+TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
+                                           const std::function<bool(const QString&)>& aNimm)
+{
+    // The rows as the preload reads them, of the fields a name needs: by day as
+    // the index gives them, each flight's members put in the preload's order
+    // of a day (number, departure, position, staff number) here; keys that
+    // order cannot compare as SQLite does leave the order to SQLite, as there.
+    const QString where = QStringLiteral(
+        "WHERE   (Flugcrew.Datum >= :vondatum)\n"
+        "   AND  (Flugcrew.Datum < :bisdatum)\n"
+        "ORDER BY Flugcrew.Datum");
+    const QString select = QStringLiteral(
+                               "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+                               "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt,\n"
+                               "       Crew.Name\n"
+                               "FROM \"FlugCrew\" Flugcrew\n"
+                               "LEFT OUTER JOIN \"crew\" Crew\n"
+                               "  ON  (Flugcrew.PkNr = Crew.PkNr)\n") +
+                           where;
+    // Where every staff number of the people stands once as text, a member's
+    // name is looked up in them, which spares the join on every row; the
+    // members' own staff numbers are then plain text too (else SQLite orders).
+    const QSqlDatabase db = Priv()->Connection();
+    const std::optional<QHash<QString, QString>> leute = NamenNachPkNr(db);
+    const QString ohneJoin = QStringLiteral(
+                                 "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
+                                 "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt\n"
+                                 "FROM \"FlugCrew\" Flugcrew\n") +
+                             where;
+    // The role rank and choice of a function, worked out once per function.
+    struct TRolle {
+        int Rang;
+        bool Nimm;
+    };
+    QHash<QString, TRolle> rollen;
+    TCrew probe;
+    const auto rolleVon = [&](const QString& aFkt) {
+        auto it = rollen.constFind(aFkt);
+        if (it == rollen.cend()) {
+            probe.Fkt = aFkt;
+            it = rollen.insert(aFkt, {CrewRang(&probe), aNimm(aFkt)});
+        }
+        return it.value();
+    };
+    struct TMitglied {
+        int Tag;  // the how-manieth day text read: the days' order
+        QString FlugNr, Start;
+        int Position;
+        QString PkNr, Fkt;
+        TRolle Rolle;
+        QString Name;  // only of the members taken
+    };
+    QHash<TFlightKey, std::vector<TMitglied>> fluege;
+    const auto readRows = [&](bool aSqlOrder) {
+        fluege.clear();
+        TSqliteReader qry(db, aSqlOrder ? select + QStringLiteral(", Flugcrew.FlugNr, Flugcrew.Start,\n"
+                                                                  "         Flugcrew.\"Position\", Flugcrew.PkNr")
+                              : leute   ? ohneJoin
+                                        : select);
+        qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
+        qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
+        const TCrewColumns rc = ColumnsOf(qry);
+        const auto plainText = [](int aType, const QString& aText) {
+            return aType == SQLITE_NULL || (aType == SQLITE_TEXT && IsAsciiText(aText));
+        };
+        QString dayText;
+        int tag = -1;
+        QString lastFlugNr, lastStart;
+        TDateTime lastDatum = 0;
+        std::vector<TMitglied>* flug = nullptr;
+        for (qry.Open(); !qry.Eof(); qry.Next()) {
+            const QString text = qry.AsString(rc.Datum);
+            const bool sameDay =
+                !dayText.isNull() &&
+                (text.constData() == dayText.constData() ? text.size() == dayText.size() : text == dayText);
+            if (!sameDay) {
+                if (!aSqlOrder && !IsAsciiText(text))
+                    return false;
+                dayText = text;
+                ++tag;
+                flug = nullptr;
+            }
+            const int flugNrType = qry.Type(rc.FlugNr);
+            const int startType = qry.Type(rc.Start);
+            const int pkNrType = qry.Type(rc.PkNr);
+            const int positionType = qry.Type(rc.Position);
+            const QString flugNr = TextAt(qry, rc.FlugNr);
+            const QString start = TextAt(qry, rc.Start);
+            const QString pkNr = TextAt(qry, rc.PkNr);
+            if (!aSqlOrder &&
+                (!plainText(flugNrType, flugNr) || !plainText(startType, start) || !plainText(pkNrType, pkNr) ||
+                 (positionType != SQLITE_INTEGER && positionType != SQLITE_NULL)))
+                return false;
+            // Header rows and members without staff number are in no crew list.
+            const int position = IntAt(qry, rc.Position);
+            if (position == 0 || pkNr.isEmpty())
+                continue;
+            const TDateTime datum = DateAt(qry, rc.Datum);
+            // A flight's rows mostly follow each other: its key is made once for them.
+            if (!flug || datum != lastDatum || flugNr != lastFlugNr || start != lastStart) {
+                flug = &fluege[FlightKey(datum, flugNr, start)];
+                lastDatum = datum;
+                lastFlugNr = flugNr;
+                lastStart = start;
+            }
+            QString fkt = TextAt(qry, rc.Fkt);
+            if (fkt.isEmpty())
+                fkt = TextAt(qry, rc.SFkt);
+            const TRolle rolle = rolleVon(fkt);
+            QString name;
+            if (rolle.Nimm)
+                name = !aSqlOrder && leute ? leute->value(pkNr) : TextAt(qry, rc.Name);
+            flug->push_back({tag, flugNr, start, position, pkNr, std::move(fkt), rolle, std::move(name)});
+        }
+        return true;
+    };
+    const bool eigeneOrdnung = readRows(false);
+    if (!eigeneOrdnung)
+        readRows(true);
+
+    // As SQLite orders them: null first, ASCII text by its bytes.
+    const auto text = [](const QString& x, const QString& y) {
+        if (x.isNull() || y.isNull())
+            return int(y.isNull()) - int(x.isNull());
+        return x.compare(y);
+    };
+    const auto byKey = [&text](const TMitglied& a, const TMitglied& b) {
+        if (a.Tag != b.Tag)
+            return a.Tag < b.Tag;
+        if (const int c = text(a.FlugNr, b.FlugNr))
+            return c < 0;
+        if (const int c = text(a.Start, b.Start))
+            return c < 0;
+        if (a.Position != b.Position)
+            return a.Position < b.Position;
+        return text(a.PkNr, b.PkNr) < 0;
+    };
+    TCrewNamen namen;
+    namen.reserve(fluege.size());
+    struct TRanked {
+        int Rang;
+        int Position;
+        const TMitglied* Mitglied;
+    };
+    std::vector<TRanked> crews;
+    for (auto it = fluege.begin(); it != fluege.end(); ++it) {
+        std::vector<TMitglied>& mitglieder = it.value();
+        if (std::none_of(mitglieder.cbegin(), mitglieder.cend(), [](const TMitglied& m) { return m.Rolle.Nimm; }))
+            continue;
+        if (eigeneOrdnung)
+            std::stable_sort(mitglieder.begin(), mitglieder.end(), byKey);
+        // GetMonthCrewlist's sort on the same sequence of keys: the same order.
+        crews.clear();
+        for (const TMitglied& m : mitglieder)
+            crews.push_back({m.Rolle.Rang, m.Position, &m});
+        std::sort(crews.begin(), crews.end(), [](const TRanked& a, const TRanked& b) {
+            return a.Rang != b.Rang ? a.Rang < b.Rang : a.Position < b.Position;
+        });
+        auto list = std::make_shared<TCrewList>();
+        for (const TRanked& r : crews) {
+            if (!r.Mitglied->Rolle.Nimm)
+                continue;
+            auto* c = new TCrew();
+            c->PkNr = r.Mitglied->PkNr;
+            c->Fkt = r.Mitglied->Fkt;
+            c->Name = r.Mitglied->Name;
+            c->Position = r.Mitglied->Position;
+            list->AddCrew(c);
+        }
+        namen.insert(it.key(), std::move(list));
+    }
+    return namen;
+}
+
 std::unique_ptr<TCrewList> TDataCrew::GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
                                                   const TFlugbuchitem* NachFlug)
 {

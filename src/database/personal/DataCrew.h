@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,29 @@ public:
     // previous and next flight (nullptr allowed) set each member's Kommt and geht.
     std::unique_ptr<TCrewList> GetMonthCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
                                                 const TFlugbuchitem* NachFlug);
+    // A flight as its preloaded rows are kept: UTC day, number and departure
+    // (both trimmed and upper case).
+    struct TFlightKey {
+        qint64 Tag = 0;
+        QString FlugNr;
+        QString Start;
+        bool operator==(const TFlightKey&) const = default;
+        friend size_t qHash(const TFlightKey& k, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, k.Tag, k.FlugNr, k.Start);
+        }
+    };
+
+    // The key of an entry's flight: its UTC start day, number and departure.
+    static TFlightKey FlightKeyOf(const TFlugbuchitem& aFlug);
+    // The crews of the flights of the days [aSD, aED) for lists of names: per
+    // flight the members GetMonthCrewlist gives after a preload of those days,
+    // in its order, of them those whose function aNimm takes, each with staff
+    // number, function, name and position only (nothing of the person else, no
+    // Kommt and geht). Only the fields these need are read, and the preloaded
+    // rows stay as they are. A flight without such members has no list.
+    using TCrewNamen = QHash<TFlightKey, std::shared_ptr<const TCrewList>>;
+    TCrewNamen CrewNamen(TDateTime aSD, TDateTime aED, const std::function<bool(const QString& aFkt)>& aNimm);
     // The same read from the database, only members with master data, each with
     // the date the user last flew with them.
     std::unique_ptr<TCrewList> GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
@@ -196,19 +220,6 @@ private:
         TDateTime Sendatum1 = 0;
         TDateTime Sendatum2 = 0;
         QString Kurs;
-    };
-
-    // A flight as its preloaded rows are kept: UTC day, number and departure
-    // (both trimmed and upper case).
-    struct TFlightKey {
-        qint64 Tag = 0;
-        QString FlugNr;
-        QString Start;
-        bool operator==(const TFlightKey&) const = default;
-        friend size_t qHash(const TFlightKey& k, size_t seed = 0) noexcept
-        {
-            return qHashMulti(seed, k.Tag, k.FlugNr, k.Start);
-        }
     };
 
     TDataPriv* Priv() const;

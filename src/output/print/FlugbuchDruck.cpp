@@ -3,7 +3,6 @@
 #include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
-#include "CrewPreload.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
@@ -30,9 +29,25 @@ constexpr int ObertitelY = 800;
 // "hh:nn" of minutes, also for 0.
 QString HHNN(qint64 aMinutes)
 {
+    if (aMinutes >= 0 && aMinutes < 100 * 60) {
+        // Every row has a few of these: written digit by digit.
+        const int h = static_cast<int>(aMinutes / 60);
+        const int n = static_cast<int>(aMinutes % 60);
+        const char16_t text[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + n / 10),
+                                 char16_t(u'0' + n % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 5);
+    }
     return QStringLiteral("%1:%2")
         .arg(aMinutes / 60, 2, 10, QLatin1Char('0'))
         .arg(aMinutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The time of day as FormatDateTime writes it with "hh:nn".
+QString Uhrzeit(TDateTime aZeit)
+{
+    int h = 0, n = 0, sec = 0, ms = 0;
+    DecodeTime(aZeit, h, n, sec, ms);
+    return HHNN(h * 60 + n);
 }
 
 QString Zahl(double aValue)
@@ -90,10 +105,9 @@ void TFlugbuchSummen::Add(const TFlugbuchitem& f, bool aBZW)
 
 TFlugbuchDruck::TFlugbuchDruck()
 {
-    Crewliste = [](const TFlugbuchitem& f) -> std::unique_ptr<TCrewList> {
-        if (!DataCrew)
-            return nullptr;
-        return DataCrew->GetMonthCrewlist(nullptr, &f, nullptr);
+    Crewliste = [this](const TFlugbuchitem& f) -> const TCrewList* {
+        const auto it = FCrews.constFind(TDataCrew::FlightKeyOf(f));
+        return it == FCrews.cend() ? nullptr : it->get();
     };
 }
 
@@ -191,6 +205,20 @@ void TFlugbuchDruck::Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle, 
     }
 }
 
+void TFlugbuchDruck::LoadCrews()
+{
+    FCrews.clear();
+    if (!Optionen.CrewSelected() || !DataCrew)
+        return;
+    // Only the names of the chosen roles are printed: the other members are not kept.
+    const TFlugbuchDruckOptionen o = Optionen;
+    FCrews = DataCrew->CrewNamen(DateOf(Vondate), DateOf(Bisdate) + 1, [o](const QString& aFkt) {
+        TCrew c;
+        c.Fkt = aFkt;
+        return (o.CPT && c.isCPT()) || (o.SFO && c.isSFO()) || (o.FO && c.isFO()) || (o.PU && c.isPurser());
+    });
+}
+
 void TFlugbuchDruck::SetZeilen(int aPageHeight)
 {
     FZeilen = qMax(aPageHeight / ZeileHoehe - 7, 1);
@@ -199,7 +227,7 @@ void TFlugbuchDruck::SetZeilen(int aPageHeight)
 void TFlugbuchDruck::Run(TMyPreview& p)
 {
     LoadFlugList(RequireDataPriv());
-    TCrewPreload crews(Optionen.CrewSelected(), Vondate, Bisdate);
+    LoadCrews();
     p.SetMaseinheit(TMasEinheit::umCentimeter);
     p.SetOnPaint([this](TMyPreviewCanvas& c, int page) { DrawPage(c, page); });
     // The lines per page follow the paper of each run, also the one chosen in
@@ -333,18 +361,15 @@ void TFlugbuchDruck::DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y,
     c.TextOut(s.Flugnr, y, FlugText(f));
     c.TextOut(s.Von, y, f.Von());
     if (s.PlanAb >= 0) {
-        c.TextOut(s.PlanAb, y, FormatDateTime(QStringLiteral("hh:nn"), f.Plan()->UTCStart()));
-        c.TextOut(s.PlanAn, y, FormatDateTime(QStringLiteral("hh:nn"), f.Plan()->UTCEnde()));
+        c.TextOut(s.PlanAb, y, Uhrzeit(f.Plan()->UTCStart()));
+        c.TextOut(s.PlanAn, y, Uhrzeit(f.Plan()->UTCEnde()));
         c.TextOut(s.PlanNach, y, f.Nach());
     }
     c.TextOut(s.AC, y, f.KZ);
     if (s.IstAb >= 0) {
         // 00:00 is a time only when the entry has an actual date.
         const bool hatIst = f.Ist()->UTCStartdatum() > 0;
-        auto zeit = [hatIst](TDateTime t) {
-            const QString text = FormatDateTime(QStringLiteral("hh:nn"), t);
-            return hatIst || MinutenDesTages(t) != 0 ? text : QString();
-        };
+        auto zeit = [hatIst](TDateTime t) { return hatIst || MinutenDesTages(t) != 0 ? Uhrzeit(t) : QString(); };
         c.TextOut(s.IstAb, y, f.OhneStartzeit() ? QString() : zeit(f.Ist()->UTCStart()));
         c.TextOut(s.IstAn, y, f.OhneLandezeit() ? QString() : zeit(f.Ist()->UTCEnde()));
     }
@@ -365,7 +390,7 @@ void TFlugbuchDruck::DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y,
     int bemerkungX = s.U;
     if (s.Crew >= 0) {
         bemerkungX = s.U + 2000;
-        std::unique_ptr<TCrewList> crew = Crewliste ? Crewliste(f) : nullptr;
+        const TCrewList* crew = Crewliste ? Crewliste(f) : nullptr;
         if (crew) {
             QStringList namen;
             if (Optionen.CPT)
@@ -376,13 +401,17 @@ void TFlugbuchDruck::DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y,
                 namen << crew->FO();
             if (Optionen.PU)
                 namen << crew->Purser();
+            // A name is measured only where something follows it: the next
+            // name, or the comment after the last.
+            namen.removeAll(QString());
             int x = s.U;
-            for (const QString& name : namen) {
-                if (name.isEmpty())
-                    continue;
+            for (qsizetype i = 0; i < namen.size(); ++i) {
+                const QString& name = namen.at(i);
                 c.TextOut(x, y, name);
-                bemerkungX = x + c.TextWidth(name) + 2000;
-                x += c.TextWidth(name + QStringLiteral(", "));
+                if (i + 1 < namen.size())
+                    x += c.TextWidth(name + QStringLiteral(", "));
+                else if (Optionen.Bemerkung)
+                    bemerkungX = x + c.TextWidth(name) + 2000;
             }
         }
     }

@@ -4,6 +4,7 @@
 // and on the last page the totals of the period and the running grand total
 // that starts from the start values of the settings. Page units are 0.01 mm.
 
+#include "DataCrew.h"
 #include "DateTime.h"
 
 #include <QString>
@@ -96,8 +97,9 @@ public:
     TFlugbuchDruckOptionen Optionen;
     TDateTime Vondate = 0;
     TDateTime Bisdate = 0;
-    // The crew of an entry; by default from the crew module's preloaded rows.
-    std::function<std::unique_ptr<TCrewList>(const TFlugbuchitem&)> Crewliste;
+    // The crew of an entry (nullptr: none); by default from the crews read
+    // for the period (LoadCrews).
+    std::function<const TCrewList*(const TFlugbuchitem&)> Crewliste;
 
     // The entry is printed: its type's box is ticked, a deadhead only with
     // "DH", never a flight number beginning with "SB", a layover only with "Rest".
@@ -116,6 +118,9 @@ public:
     // running totals take the start values, aVortrag and every selected entry
     // up to the period's end. The running totals carry no BZW (none is printed).
     void Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle, const TFlugbuchSummen& aVortrag = {});
+    // Reads the crews of the period's days from the crew module, their members
+    // in the roles of the ticked crew boxes (nothing without one).
+    void LoadCrews();
 
     // Lines per page from the printable height in page units (at least 1).
     void SetZeilen(int aPageHeight);
@@ -123,7 +128,7 @@ public:
     int PageCount() const { return static_cast<int>(FFlugList.size()) / FZeilen + 1; }
     const std::vector<std::unique_ptr<TFlugbuchitem>>& FlugList() const { return FFlugList; }
 
-    // One print or preview run on the engine: collect, preload the crews when
+    // One print or preview run on the engine: collect, read the crews when
     // wanted, preview, and without "Vorschau" the print dialog and the print.
     void Run(TMyPreview& aPreview);
     // The engine's paint callback: draws page aPage.
@@ -146,5 +151,6 @@ private:
                    const TFlugbuchSpalten& s);
 
     std::vector<std::unique_ptr<TFlugbuchitem>> FFlugList;
+    TDataCrew::TCrewNamen FCrews;
     int FZeilen = 49;
 };

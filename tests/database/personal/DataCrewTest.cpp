@@ -567,3 +567,122 @@ TEST_F(DataCrewTest, RichtigerFlugPrefersTheGivenDayElseTheLastMatch)
         EXPECT_EQ(sd, c.found ? c.day : D + 12 * OneHour) << c.nr;
     }
 }
+
+// The crews read for a list of names are those of the preloaded lists, member
+// for member and in their order: rows of one flight under texts that differ,
+// a crew larger than a small sort handles, members without a person, header
+// rows and members without staff number, and a range whose keys only SQLite
+// can order. Only the members taken are kept, and the preload stays untouched.
+TEST_F(DataCrewTest, CrewNamesAreThoseOfThePreloadedListsInTheirOrder)
+{
+    AktPosition = QStringLiteral("FA");
+    const struct {
+        const char* flugnr;
+        const char* start;
+        const char* datum;
+        int position;
+        const char* fkt;
+        const char* pknr;
+    } rows[] = {
+        {"lh500", "FRA", "2024-03-12", 1, "CPT", "C1"}, {"LH500", "FRA", "2024-03-12 00:00:00", 1, "FO", "C0"},
+        {"LH500", "fra", "2024-03-12", 1, "CPT", "C3"}, {"LH500 ", "FRA", "2024-03-12", 2, "CPT", "C4"},
+        {"LH500", "FRA", "2024-03-12", 1, "SFO", "C2"}, {"LH500", " FRA", "2024-03-12", 1, "CPT", "C5"},
+        {"LH500", "FRA", "2024-03-12", 0, "", ""},      {"LH500", "FRA", "2024-03-12", 7, "PU", ""},
+        {"LH501", "MUC", "2024-03-11", 2, "FO", "B2"},  {"LH501", "MUC", "2024-03-11", 1, "CP", "B1"},
+        {"LH502", "FRA", "2024-03-20", 1, "CPT", "X1"},  // after the range
+        {"LÜ700", "FRA", "2024-03-14", 1, "CPT", "U1"},  // only SQLite orders this day
+        {"lü700", "FRA", "2024-03-14", 1, "FO", "U2"},
+    };
+    for (const auto& r : rows)
+        ExecSQL(priv->Connection(),
+                QStringLiteral("insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) "
+                               "values ('%1', '%2', '%3', %4, '%5', '%6')")
+                    .arg(QString::fromUtf8(r.flugnr), QString::fromUtf8(r.start), QString::fromUtf8(r.datum))
+                    .arg(r.position)
+                    .arg(QString::fromUtf8(r.fkt), QString::fromUtf8(r.pknr)));
+    // A long-haul crew of 22 in positions out of role order; two members share
+    // a position under a flight number written in lower case.
+    const char* const rollen[] = {"FA", "PU", "FO", "CPT", "FA", "AC", "FE", "FA", "SFO", "PUR", "FA"};
+    for (int i = 0; i < 22; ++i)
+        crew->InsertFlugCrew(i == 21 ? "lh600" : "LH600", "FRA", D, rollen[i % 11], QStringLiteral("L%1").arg(i), "",
+                             "", i == 21 ? 5 : 22 - i, "");
+    for (const char* pk : {"C1", "C3", "B1", "L3", "L4", "L8", "U1"})
+        crew->InsertCrew(pk, "vor", QStringLiteral("name ") + pk, "", "", 0, 0, 0, 0);
+
+    struct Flug {
+        const char* flugnr;
+        const char* von;
+        int tag;
+    };
+    const Flug fluege[] = {
+        {"LH500", "FRA", 0}, {"LH501", "MUC", -1}, {"LH502", "FRA", 8}, {"LH600", "FRA", 0}, {"LÜ700", "FRA", 2}};
+    const auto zeile = [](const TCrew* c) {
+        return QStringLiteral("%1 %2 %3 %4").arg(c->Fkt, c->PkNr, c->Name).arg(c->Position);
+    };
+    const auto vergleiche = [&](TDateTime von, TDateTime bis, const std::function<bool(const TCrew&)>& nimm) {
+        const TDataCrew::TCrewNamen namen = crew->CrewNamen(von, bis, [&nimm](const QString& fkt) {
+            TCrew c;
+            c.Fkt = fkt;
+            return nimm(c);
+        });
+        crew->PreloadCrewlisten(von, bis, true);
+        int mitCrew = 0;
+        for (const Flug& f : fluege) {
+            SCOPED_TRACE(f.flugnr);
+            const auto flug =
+                Flight(QString::fromUtf8(f.flugnr), f.von, "JFK", D + f.tag + 10 * OneHour, D + f.tag + 18 * OneHour);
+            QStringList erwartet;
+            const auto liste = crew->GetMonthCrewlist(nullptr, flug.get(), nullptr);
+            for (const TCrew* c : *liste)
+                if (nimm(*c))
+                    erwartet << zeile(c);
+            QStringList gelesen;
+            const auto it = namen.constFind(TDataCrew::FlightKeyOf(*flug));
+            if (it != namen.cend())
+                for (const TCrew* c : **it)
+                    gelesen << zeile(c);
+            EXPECT_EQ(gelesen, erwartet);
+            mitCrew += !erwartet.isEmpty();
+        }
+        EXPECT_EQ(namen.size(), mitCrew);
+    };
+    const auto alle = [](const TCrew&) { return true; };
+    const auto cockpit = [](const TCrew& c) { return c.isCPT() || c.isFO(); };
+    {
+        SCOPED_TRACE("keys in plain ASCII");
+        vergleiche(D - 1, D + 1, alle);
+        vergleiche(D - 1, D + 1, cockpit);
+    }
+    {
+        SCOPED_TRACE("a day only SQLite orders");
+        vergleiche(D - 5, D + 5, alle);
+        vergleiche(D - 5, D + 5, cockpit);
+    }
+    {
+        // An old people's table without key, a person in it twice: the join
+        // gives the member twice.
+        SCOPED_TRACE("a person stored twice");
+        ExecSQL(priv->Connection(), "alter table crew rename to crew_alt");
+        ExecSQL(priv->Connection(),
+                "create table crew (PkNr VARCHAR(8), Name VARCHAR(30), Vorname VARCHAR(30), Geburtstag DATE, "
+                "SenDatum1 DATE, SenDatum2 DATE, Kurs VARCHAR(6))");
+        ExecSQL(priv->Connection(),
+                "insert into crew select PkNr, Name, Vorname, Geburtstag, SenDatum1, SenDatum2, "
+                "Kurs from crew_alt");
+        ExecSQL(priv->Connection(), "insert into crew (PkNr, Name) values ('C1', 'ZWEITER C1'), ('L3', 'ZWEITER L3')");
+        vergleiche(D - 1, D + 1, alle);
+        vergleiche(D - 1, D + 1, cockpit);
+        ExecSQL(priv->Connection(), "drop table crew");
+        ExecSQL(priv->Connection(), "alter table crew_alt rename to crew");
+    }
+
+    // The crew module keeps its preloaded range and rows.
+    crew->PreloadCrewlisten(D + 8, D + 9, true);
+    const auto spaeter = Flight("LH502", "FRA", "JFK", D + 8 + 10 * OneHour, D + 8 + 18 * OneHour);
+    EXPECT_EQ(crew->CrewNamen(D - 5, D + 5, [](const QString&) { return true; }).size(), 4);
+    TDateTime von = 0, bis = 0;
+    crew->GetPreloadRange(von, bis);
+    EXPECT_EQ(von, D + 8);
+    EXPECT_EQ(bis, D + 9);
+    EXPECT_EQ(Names(*crew->GetMonthCrewlist(nullptr, spaeter.get(), nullptr)), QStringList{"CPT X1"});
+}

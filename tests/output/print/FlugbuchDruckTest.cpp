@@ -8,6 +8,7 @@
 #include "FlugbuchDruck.h"
 #include "Flugbuchitem.h"
 #include "LogbookEntries.h"
+#include "ModelCrewlist.h"
 #include "MyPreviewCanvas.h"
 #include "RecordingDevice.h"
 #include "ScopedInstall.h"
@@ -315,6 +316,98 @@ TEST_F(DruckFixture, RowsShowTheCellsOfTheirColumns)
     druck.Optionen.Plan = false;
     druck.DrawPage(canvas, 1);
     EXPECT_EQ(TextsAtY(1700).mid(3, 4), (QStringList{"D-AIPA@5700", "22:00@6700", "23:00@7700", "MUC@8700"}));
+}
+
+// Times of day and block times keep their two digits each, from 00:00 to 23:59.
+TEST_F(DruckFixture, TimesAndBlockTimesHaveTwoDigitsEach)
+{
+    const struct {
+        TDateTime ab, an;
+        QStringList zeiten;  // actual take-off, landing, block time
+    } faelle[] = {
+        {DT(2024, 3, 5, 9, 5), DT(2024, 3, 5, 23, 59), {"09:05", "23:59", "14:54"}},
+        {DT(2024, 3, 6, 0, 1), DT(2024, 3, 6, 0, 10), {"00:01", "00:10", "00:09"}},
+        {DT(2024, 3, 7, 23, 50), DT(2024, 3, 8, 10, 0), {"23:50", "10:00", "10:10"}},
+    };
+    std::vector<std::unique_ptr<TFlugbuchitem>> alle;
+    for (const auto& k : faelle)
+        alle.push_back(Geflogen("LH400", k.ab, k.an));
+    druck.Collect(std::move(alle));
+    druck.SetZeilen(28700);
+    druck.DrawPage(canvas, 1);
+    const TFlugbuchSpalten s = TFlugbuchSpalten::Of(druck.Optionen);
+    for (int i = 0; i < 3; ++i) {
+        QStringList zeiten;
+        for (const auto& t : device.Texts)
+            if (t.Y == 1700 + 500 * i && (t.X == s.IstAb || t.X == s.IstAn || t.X == s.Flugzeit))
+                zeiten << t.Text;
+        EXPECT_EQ(zeiten, faelle[i].zeiten) << i;
+    }
+}
+
+// The names of the ticked roles follow each other, each after the one before
+// and its ", "; a role without a name leaves no gap, and the comment stands
+// 2000 units behind the last name, or behind the crew column without a crew.
+TEST_F(DruckFixture, CrewNamesFollowEachOtherAndTheCommentTheLastName)
+{
+    TCrewList crew;
+    const auto mitglied = [&crew](const char* fkt, const char* name) {
+        auto* c = new TCrew();
+        c->Fkt = QString::fromLatin1(fkt);
+        c->Name = QString::fromLatin1(name);
+        c->PkNr = c->Name;
+        crew.AddCrew(c);
+    };
+    mitglied("CPT", "MUELLER");
+    mitglied("FO", "KOCH");
+    mitglied("PU", "MEIER");
+    auto mit = Geflogen("LH400", DT(2024, 3, 5, 8), DT(2024, 3, 5, 9));
+    mit->SetOnlyBemerkung(QStringLiteral("Notiz"));
+    auto ohne = Geflogen("LH401", DT(2024, 3, 5, 10), DT(2024, 3, 5, 11));
+    ohne->SetOnlyBemerkung(QStringLiteral("Frei"));
+    std::vector<std::unique_ptr<TFlugbuchitem>> alle;
+    alle.push_back(std::move(mit));
+    alle.push_back(std::move(ohne));
+    druck.Collect(std::move(alle));
+    druck.Crewliste = [&crew](const TFlugbuchitem& f) {
+        return f.FlugNr() == QLatin1String("LH400") ? &crew : nullptr;
+    };
+
+    const struct {
+        const char* name;
+        bool cpt, sfo, fo, pu;
+        QStringList texte;  // from the crew column on; x relative to it
+    } faelle[] = {
+        {"captain, first officer and comment",
+         true,
+         true,
+         true,
+         false,
+         {"CPT MUELLER@0", "FO KOCH@3302", "Notiz@7080"}},  // "CPT MUELLER, " and "FO KOCH"
+        {"one name", false, false, false, true, {"PU MEIER@0", "Notiz@4032"}},
+        {"three names", true, false, true, true, {"CPT MUELLER@0", "FO KOCH@3302", "PU MEIER@5588", "Notiz@9620"}},
+    };
+    for (const auto& k : faelle) {
+        SCOPED_TRACE(k.name);
+        druck.Optionen.CPT = k.cpt;
+        druck.Optionen.SFO = k.sfo;
+        druck.Optionen.FO = k.fo;
+        druck.Optionen.PU = k.pu;
+        druck.Optionen.Bemerkung = true;
+        const TFlugbuchSpalten s = TFlugbuchSpalten::Of(druck.Optionen);
+        device.Texts.clear();
+        druck.SetZeilen(28700);
+        druck.DrawPage(canvas, 1);
+        const auto abCrew = [&](int y) {
+            QStringList out;
+            for (const auto& t : device.Texts)
+                if (t.Y == y && t.X >= s.U)
+                    out << QStringLiteral("%1@%2").arg(t.Text).arg(t.X - s.U);
+            return out;
+        };
+        EXPECT_EQ(abCrew(1700), k.texte);
+        EXPECT_EQ(abCrew(2200), QStringList{"Frei@2000"});
+    }
 }
 
 TEST(FlugbuchDruckText, BzwIsCutInTheRowAndRoundedInTheSum)
