@@ -5,6 +5,8 @@
 #include "AusgabenViewModel.h"
 #include "SpesenTestDb.h"
 
+namespace ausgabenviewmodeltest {
+
 using namespace tarv::test;
 
 namespace {
@@ -121,3 +123,5 @@ TEST_F(AusgabenViewModelTest, WithoutAChosenCountryTheEntryIsInEuro)
     EXPECT_EQ(k.Detail, QStringLiteral("Europa - EURO"));
     EXPECT_DOUBLE_EQ(k.BetragEuro, -20);  // cents
 }
+
+}  // namespace ausgabenviewmodeltest

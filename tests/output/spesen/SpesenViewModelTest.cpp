@@ -6,6 +6,8 @@
 #include "SpesenTestDb.h"
 #include "SpesenViewModel.h"
 
+namespace spesenviewmodeltest {
+
 using namespace tarv::test;
 
 namespace {
@@ -231,3 +233,5 @@ TEST_F(SpesenViewModelTest, OpeningTheAccount)
         EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), ja ? 2 : 3);
     }
 }
+
+}  // namespace spesenviewmodeltest

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace spesenwindowstest {
+
 using namespace tarv::test;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(SpesenWindowsTest, TheGridPansWithOneFingerAndTheMouse)
     wischen({x, 5}, {x, vp->height() - 5});
     EXPECT_EQ(g->rowAt(0), 0);
 }
+
+}  // namespace spesenwindowstest
