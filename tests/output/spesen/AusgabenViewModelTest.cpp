@@ -8,6 +8,7 @@
 namespace ausgabenviewmodeltest {
 
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 

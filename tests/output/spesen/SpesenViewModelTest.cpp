@@ -9,6 +9,7 @@
 namespace spesenviewmodeltest {
 
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 

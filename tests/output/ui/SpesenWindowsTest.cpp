@@ -28,6 +28,7 @@
 namespace spesenwindowstest {
 
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 
