@@ -16,7 +16,7 @@
 
 namespace {
 
-QString HHNN(TDateTime t)
+QString DetailHHNN(TDateTime t)
 {
     return FormatDateTime(QStringLiteral("hh:nn"), t);
 }
@@ -35,7 +35,7 @@ TDetailLine TagRow(TUmlObj* U, TDateTime d, TUmlaufDetail& r)
     line.Cells[0].Text = FormatDateTime(QStringLiteral("ddd dd.mmm"), d);
     const TDateTime fdz = mtv.FDZ.Diff();
     const TDateTime rz = mtv.RZ.Diff();
-    QString s = fdz > 0 ? HHNN(fdz) + QLatin1Char('\t') : QStringLiteral("\t");
+    QString s = fdz > 0 ? DetailHHNN(fdz) + QLatin1Char('\t') : QStringLiteral("\t");
     s += rz > 0 ? DayFractionToHHMM(rz) + QLatin1Char('\t') : QStringLiteral("\t");
     s += Euro(CalcSpesenTag(U, false, d));
     if (IsCLH()) {
@@ -52,7 +52,7 @@ TDetailLine TagRow(TUmlObj* U, TDateTime d, TUmlaufDetail& r)
         TFlugbuchitem* e = first ? first->FirstFlug() : nullptr;
         if (e && !e->CheckIn().isEmpty())
             brief = UTCTextToLT(e->CheckIn(), DateOf(lba.Briefing.UTCStart()));
-        r.Brief = HHNN(brief) + QStringLiteral(" LT");
+        r.Brief = DetailHHNN(brief) + QStringLiteral(" LT");
     }
     return line;
 }
@@ -64,21 +64,21 @@ TDetailLine FlugRow(TFlugbuchitem* E, const QColor& aGlobal, const QColor& aEdit
     c[1].Text = E->FlugNr();
     c[2].Text = E->Von();
     const bool ist = E->Ist()->UTCStartzeit() != 0 || E->Ist()->UTCEndzeit() != 0;
-    c[6].Text = ist ? HHNN(E->Ist()->UTCStart()) : QString();
-    c[7].Text = ist ? HHNN(E->Ist()->UTCEnde()) : QString();
-    c[3].Text = HHNN(E->Plan()->UTCStart());
-    c[4].Text = HHNN(E->Plan()->UTCEnde());
+    c[6].Text = ist ? DetailHHNN(E->Ist()->UTCStart()) : QString();
+    c[7].Text = ist ? DetailHHNN(E->Ist()->UTCEnde()) : QString();
+    c[3].Text = DetailHHNN(E->Plan()->UTCStart());
+    c[4].Text = DetailHHNN(E->Plan()->UTCEnde());
     c[5].Text = E->Nach();
     TDateTime block = E->Flugzeit();
     if (block == 0)
         block = E->Plan()->UTCEnde() - E->Plan()->UTCStart();
     if (E->StandbyAirport)
         block = 0;
-    c[8].Text = HHNN(block);
+    c[8].Text = DetailHHNN(block);
     // The BLZ68 time the logbook grid shows; where the table has no value for
     // the leg that is the block time, and the cell says so.
     const TDateTime blz68 = E->BLZ68();
-    c[9].Text = blz68 > 0 ? HHNN(blz68) : QString();
+    c[9].Text = blz68 > 0 ? DetailHHNN(blz68) : QString();
     if (!E->HasBLZ68Value() &&
         (E->Typ == DutyType::Flug || E->Typ == DutyType::Sim || E->Typ == DutyType::Ausbildung)) {
         if (!c[9].Text.isEmpty())

@@ -64,6 +64,8 @@
 #include "PersonalDb.h"
 #include "UmlaufDetail.h"
 
+namespace programstarttest {
+
 namespace {
 
 // Scripted questions that also note when they were asked.
@@ -1000,3 +1002,5 @@ TEST(Startup, TheCrewApiDutyPlanAndTheLandingReportReachTheLogbook)
     EXPECT_FALSE(ImportServices().DutyplanAPIEinlesen);
     EXPECT_FALSE(ImportServices().LLEGEinlesen);
 }
+
+}  // namespace programstarttest

@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <functional>
 
+namespace umlaufdruckstarttest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -298,3 +300,5 @@ TEST_F(UmlaufDruckStart, ARotationPickedInTheGridPrintsIntoAPdfFileFromTheMenu)
     EXPECT_FALSE(text.contains(QStringLiteral("LH100")));
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.value(0).message.toStdString();
 }
+
+}  // namespace umlaufdruckstarttest

@@ -45,6 +45,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace flugbuchgridmodeltest {
+
 using namespace tarv::db;
 using tarv::test::ScriptedDialogs;
 
@@ -802,3 +804,5 @@ TEST_F(DetailTest, ColumnTitlesAreNotCut)
 }
 
 }  // namespace
+
+}  // namespace flugbuchgridmodeltest

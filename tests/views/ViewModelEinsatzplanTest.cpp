@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace viewmodeleinsatzplantest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0)
@@ -263,3 +265,5 @@ TEST_F(ViewModelEinsatzplanTest, DeletingARotationTheSaveRegroupedDeletesNothing
     EXPECT_EQ(Count("flugdat"), rows);
     EXPECT_EQ(Rows("select Ab from flugdat where Tag = '2020-03-01'"), QStringList{"11:00:00"});
 }
+
+}  // namespace viewmodeleinsatzplantest

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+namespace viewmodelprofiltest {
+
 namespace {
 
 TDateTime D(int y, int m, int d)
@@ -143,3 +145,5 @@ TEST_F(ProfilCareerTest, UnknownStaffNumberKeepsTheTypedNames)
     Settings::User::Vorname.clear();
     Settings::User::Name.clear();
 }
+
+}  // namespace viewmodelprofiltest

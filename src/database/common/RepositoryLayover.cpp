@@ -17,7 +17,7 @@ const QChar CR = QLatin1Char('\r');
 const QChar Sep6 = QChar(6);
 
 // Strips leading and trailing characters up to U+0020.
-QString TrimControl(const QString& s)
+QString TrimControlChars(const QString& s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= 0x20)
@@ -203,5 +203,5 @@ QString TRepositoryLayover::LayInfoToHtml(const QString& text, bool html)
         result.remove(QStringLiteral("<p>"));
         result.replace(QStringLiteral("</p>"), CRLF);
     }
-    return TrimControl(result);
+    return TrimControlChars(result);
 }

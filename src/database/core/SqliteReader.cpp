@@ -33,7 +33,7 @@ sqlite3* HandleOf(const QSqlDatabase& db)
     return handle;
 }
 
-bool IsAscii(const char* p, int n)
+bool IsAsciiBytes(const char* p, int n)
 {
     for (int i = 0; i < n; ++i)
         if ((static_cast<unsigned char>(p[i]) & 0x80) != 0)
@@ -201,7 +201,7 @@ QString TSqliteReader::Text(int col) const
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
     const int n = sqlite3_column_bytes(FStmt, col);
-    if (p && IsAscii(p, n)) {
+    if (p && IsAsciiBytes(p, n)) {
         if (n == 0)
             return QString(QLatin1String(""));
         QString& last = FCache[col].Text;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int KopfZeile = 3;
+constexpr int KopfZeileNr = 3;
 constexpr int ErsteZeile = 4;
 constexpr int KopfSpalten = 11;
 
@@ -22,7 +22,7 @@ TSpalten SpaltenVon(const TXlsBlatt& aBlatt)
 {
     TSpalten s;
     for (int c = 1; c <= KopfSpalten; ++c) {
-        const QString kopf = XlsText(aBlatt.Zelle(KopfZeile, c)).toUpper();
+        const QString kopf = XlsText(aBlatt.Zelle(KopfZeileNr, c)).toUpper();
         if (kopf == QLatin1String("C/N"))
             s.CN = c;
         else if (kopf == QLatin1String("F/F"))

@@ -19,12 +19,12 @@
 namespace {
 
 // Written the same whatever the program's format settings say.
-QString Datum(TDateTime aTag)
+QString Blz68Datum(TDateTime aTag)
 {
     return ToQDate(aTag).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString Uhrzeit(TDateTime aZeit)
+QString Blz68Uhrzeit(TDateTime aZeit)
 {
     return ToQTime(RoundToSecond(aZeit)).toString(QStringLiteral("hh:mm:ss"));
 }
@@ -46,7 +46,7 @@ TDateTime LeseDatum(const QString& aText)
     return TryStrToDate(aText, d) ? d : 0;
 }
 
-class TLeser {
+class TBlz68Leser {
 public:
     std::vector<TImpBlz68> Rows;
 
@@ -104,7 +104,7 @@ private:
 
 std::vector<TImpBlz68> BLZ68ReadDoc(const QDomDocument& aDoc)
 {
-    TLeser leser;
+    TBlz68Leser leser;
     const QDomElement root = aDoc.documentElement();
     for (QDomElement p = root.firstChildElement(QStringLiteral("page")); !p.isNull();
          p = p.nextSiblingElement(QStringLiteral("page")))
@@ -128,7 +128,7 @@ QString BLZ68Liste(const std::vector<TImpBlz68>& aRows)
     QString text;
     for (const TImpBlz68& r : aRows)
         text += r.von + QLatin1Char(' ') + r.nach + QLatin1Char(' ') + QString::number(r.Typ) + QLatin1Char(' ') +
-                Uhrzeit(r.blz68) + QLatin1Char(' ') + Datum(r.from) + QLatin1Char(' ') + Datum(r.till) +
+                Blz68Uhrzeit(r.blz68) + QLatin1Char(' ') + Blz68Datum(r.from) + QLatin1Char(' ') + Blz68Datum(r.till) +
                 QLatin1Char('\n');
     return text;
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-const QChar Tab = QLatin1Char('\t');
+const QChar CrewTab = QLatin1Char('\t');
 
 // The part of aText before the first aDelim; all of it without one.
-QString Vor(const QString& aText, QChar aDelim)
+QString CrewVor(const QString& aText, QChar aDelim)
 {
     const qsizetype p = aText.indexOf(aDelim);
     return p < 0 ? aText : aText.left(p);
@@ -112,7 +112,7 @@ void BCILTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
         if (zeile.startsWith(QLatin1String("BCIL"))) {
             Abschliessen(crew, aResult);
             mitglieder = false;
-            const QChar sep = zeile.contains(Tab) ? Tab : QLatin1Char(' ');
+            const QChar sep = zeile.contains(CrewTab) ? CrewTab : QLatin1Char(' ');
             QString s = zeile;
             FetchToken(s, sep);
             const QString nummer = FetchToken(s, QLatin1Char('/'));
@@ -137,8 +137,8 @@ void BCILTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
         if (!mitglieder || zeile.trimmed().isEmpty())
             continue;
         auto m = std::make_unique<TImpCrewName>();
-        if (zeile.contains(Tab)) {
-            const QStringList f = zeile.split(Tab);
+        if (zeile.contains(CrewTab)) {
+            const QStringList f = zeile.split(CrewTab);
             m->Fkt = f.value(0).trimmed();
             NamenTeilen(f.value(1), *m);
             m->id = f.value(2).trimmed();
@@ -190,7 +190,7 @@ void BCRLTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
 
     for (const QString& roh : aZeilen.mid(1)) {
         const QString zeile = roh.trimmed();
-        const QChar sep = zeile.contains(Tab) ? Tab : QLatin1Char(' ');
+        const QChar sep = zeile.contains(CrewTab) ? CrewTab : QLatin1Char(' ');
         QString rest = zeile;
         FetchToken(rest, sep);
         if (zeile.startsWith(QLatin1Char('t'))) {
@@ -210,7 +210,7 @@ void BCRLTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
                 QString w = wert.trimmed();
                 switch (feld) {
                     case 1:
-                        flugnr = Vor(w, QLatin1Char(' '));
+                        flugnr = CrewVor(w, QLatin1Char(' '));
                         break;
                     case 2:
                         datum = CrewDatum(w, aHeute);
@@ -218,7 +218,7 @@ void BCRLTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
                     case 3:
                     case 4: {
                         const QString code = FetchToken(w, QLatin1Char(' ')).trimmed();
-                        const QString zeit = Vor(w, QLatin1Char('/')).trimmed();
+                        const QString zeit = CrewVor(w, QLatin1Char('/')).trimmed();
                         (feld == 3 ? von : nach) = code;
                         (feld == 3 ? abZeit : anZeit) = zeit;
                         break;
@@ -245,9 +245,9 @@ void BCRLTextLesen(const QStringList& aZeilen, TDateTime aHeute, TImportResult& 
                 else if (feld == 4)
                     offen.id = wert.trimmed();
                 else if (feld == 9)
-                    offen.Von = Vor(wert, QLatin1Char('-')).trimmed();
+                    offen.Von = CrewVor(wert, QLatin1Char('-')).trimmed();
                 else if (feld == 10)
-                    offen.Nach = Vor(wert, QLatin1Char('-')).trimmed();
+                    offen.Nach = CrewVor(wert, QLatin1Char('-')).trimmed();
             }
         }
     }
@@ -266,7 +266,7 @@ void SimCrewLesen(const QString& aText, TDateTime aHeute, TImportResult& aResult
         if (zeile.startsWith(QLatin1String("SIMCR"))) {
             Abschliessen(crew, aResult);
             QString s = zeile;
-            FetchToken(s, Tab);
+            FetchToken(s, CrewTab);
             const QString kopf = RemoveBlanks(FetchToken(s, QLatin1Char('_')));
             const QString tag = kopf.mid(3, 7);
             const TDateTime datum =
@@ -274,7 +274,7 @@ void SimCrewLesen(const QString& aText, TDateTime aHeute, TImportResult& aResult
                     ? CrewDatum(tag.mid(4, 2) + QLatin1Char('.') + tag.mid(2, 2) + QLatin1Char('.') + tag.left(2),
                                 aHeute)
                     : CrewDatum(tag, aHeute);
-            const QString sim = Vor(FetchToken(s, QLatin1Char('.')), QLatin1Char('_')).trimmed();
+            const QString sim = CrewVor(FetchToken(s, QLatin1Char('.')), QLatin1Char('_')).trimmed();
             crew = NeueCrew(sim, datum, QString(), QString(), aResult);
             if (crew) {
                 crew->Simulator = true;
@@ -285,7 +285,7 @@ void SimCrewLesen(const QString& aText, TDateTime aHeute, TImportResult& aResult
         }
         if (!crew)
             continue;
-        const QStringList f = roh.split(Tab);
+        const QStringList f = roh.split(CrewTab);
         auto m = std::make_unique<TImpCrewName>();
         m->Fkt = f.value(1).trimmed();
         m->Platz = f.value(2).trimmed();

@@ -11,19 +11,19 @@
 namespace {
 
 // Written the same whatever the program's format settings say.
-QString Datum(TDateTime aTag)
+QString ExportDatum(TDateTime aTag)
 {
     return ToQDate(aTag).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString Uhrzeit(TDateTime aZeit)
+QString ExportUhrzeit(TDateTime aZeit)
 {
     return ToQTime(RoundToSecond(aZeit)).toString(QStringLiteral("hh:mm:ss"));
 }
 
-const QChar Tab(QLatin1Char('\t'));
+const QChar ExportTab(QLatin1Char('\t'));
 
-QString Feld(QString aText)
+QString ExportFeld(QString aText)
 {
     for (QChar& c : aText)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
@@ -32,11 +32,11 @@ QString Feld(QString aText)
 }
 
 // A stored time as "hh:mm:ss"; empty when the column is empty.
-QString Zeit(const QVariant& aWert)
+QString ExportZeit(const QVariant& aWert)
 {
     if (aWert.isNull() || tarv::db::ReadString(aWert).trimmed().isEmpty())
         return QString();
-    return Uhrzeit(tarv::db::ReadTime(aWert));
+    return ExportUhrzeit(tarv::db::ReadTime(aWert));
 }
 
 const char* Wort(int aTyp)
@@ -73,18 +73,19 @@ QString FlugbuchTextKopf()
 QString FlugbuchTextZeile(const TFlugdatZeile& z)
 {
     QStringList felder;
-    felder << Datum(z.Tag) << QString::number(z.Typ) << Feld(z.UmlNr);
+    felder << ExportDatum(z.Tag) << QString::number(z.Typ) << ExportFeld(z.UmlNr);
     if (IsZeitTyp(z.Typ) && z.Flug) {
         const TFlugbuchitem& f = *z.Flug;
-        felder << Feld(f.FlugNr()) << Feld(f.Von()) << Zeit(z.Ab) << Zeit(z.An) << Feld(z.Nach) << Feld(z.KZ)
-               << (f.HatIstStart() ? Zeit(z.IstAb) : QString()) << (f.HatIstLandung() ? Zeit(z.IstAn) : QString())
-               << (f.DH ? QStringLiteral("DH") : QString()) << (f.LVO ? QStringLiteral("LVO") : QString())
+        felder << ExportFeld(f.FlugNr()) << ExportFeld(f.Von()) << ExportZeit(z.Ab) << ExportZeit(z.An)
+               << ExportFeld(z.Nach) << ExportFeld(z.KZ) << (f.HatIstStart() ? ExportZeit(z.IstAb) : QString())
+               << (f.HatIstLandung() ? ExportZeit(z.IstAn) : QString()) << (f.DH ? QStringLiteral("DH") : QString())
+               << (f.LVO ? QStringLiteral("LVO") : QString())
                << (f.Gelandet > 0 ? QString::number(f.Gelandet) : QString());
     } else if (const char* wort = Wort(z.Typ)) {
         felder << QString::fromLatin1(wort);
     }
-    felder << QString::number(z.PIC) << Feld(z.Flug ? z.Flug->Bemerkung : QString());
-    return felder.join(Tab);
+    felder << QString::number(z.PIC) << ExportFeld(z.Flug ? z.Flug->Bemerkung : QString());
+    return felder.join(ExportTab);
 }
 
 void FlugbuchTextExport(const QString& aFile)

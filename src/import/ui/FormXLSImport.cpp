@@ -24,13 +24,13 @@ namespace {
 
 QPointer<TFormXLSImport> gFormXLSImport;
 
-const QString kTitel = QStringLiteral("Import Exceldatei");
+const QString kXlsTitel = QStringLiteral("Import Exceldatei");
 
 }  // namespace
 
 TFormXLSImport::TFormXLSImport(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kTitel);
+    setWindowTitle(kXlsTitel);
     resize(640, 480);
     auto* layout = new QVBoxLayout(this);
     auto* datei = new QHBoxLayout();
@@ -96,7 +96,7 @@ void TFormXLSImport::EinlesenClick()
     try {
         FBlatt = LeseXlsBlatt(datei);
     } catch (const std::exception& e) {
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
+        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
         return;
     }
     FKoepfe->addItems(XLSKoepfe(*FBlatt));
@@ -111,7 +111,7 @@ void TFormXLSImport::StartClick()
     try {
         fluege = XLSFluege(*FBlatt);
     } catch (const std::exception& e) {
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kTitel, tarv::DialogIcon::Error);
+        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
         return;
     }
     // A sheet without a flight row is no flight workbook: nothing is taken over.
@@ -119,10 +119,10 @@ void TFormXLSImport::StartClick()
         tarv::UserDialogs().Inform(
             NichtsErkannt(FDatei->text(), QStringLiteral("keine Flüge (eine Zeile je Flug unter der Kopfzeile)"))
                 .Message(),
-            kTitel, tarv::DialogIcon::Error);
+            kXlsTitel, tarv::DialogIcon::Error);
         return;
     }
-    UebernimmFremdFluege(fluege, QStringLiteral("dieser Arbeitsmappe"), kTitel);
+    UebernimmFremdFluege(fluege, QStringLiteral("dieser Arbeitsmappe"), kXlsTitel);
 }
 
 void ShowFormXLSImport(QWidget* aOwner)

@@ -183,8 +183,8 @@ TSunCoordinate SunCoordinate(TDateTime date)
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double Rad = Pi / 180.0;
+constexpr double PiDouble = 3.14159265358979323846;
+constexpr double Rad = PiDouble / 180.0;
 // 2451544.5 minus the date-time value of 1 January 2000.
 constexpr double JulianOffset = 2451544.5 - 36526.0;
 

@@ -16,7 +16,7 @@ TDateTime MinutesToDays(int minutes)
 
 // Time of day of a local date-time in whole seconds (0 .. 86399). Rounding to the
 // second keeps a start computed as date + time exactly on its band edge.
-int SecondsOfDay(TDateTime value)
+int RoundedSecondsOfDay(TDateTime value)
 {
     long long secs = std::llround(TimeOf(value) * SecsPerDay);
     secs %= 86400;
@@ -74,7 +74,7 @@ TDateTime MaxFDZ(int aSectors, TDateTime aLTStart)
 {
     if (aSectors < 1 || aSectors > 5)
         return MinutesToDays(NoLimit);
-    const int t = SecondsOfDay(aLTStart);
+    const int t = RoundedSecondsOfDay(aLTStart);
     for (const TFDZBand& band : FDZBands) {
         if (t > band.After * 60 && t <= band.UpTo * 60)
             return MinutesToDays(band.Sectors[aSectors - 1]);
@@ -87,7 +87,7 @@ TDateTime MaxFDZSchnell(int aTyp, TDateTime aLTStart)
 {
     if (aTyp < 1 || aTyp > 6)
         return MinutesToDays(NoLimit);
-    const int t = SecondsOfDay(aLTStart);
+    const int t = RoundedSecondsOfDay(aLTStart);
     for (const TSchnellBand& band : SchnellBands) {
         const int from = band.From * 60;
         const int before = band.Before * 60;

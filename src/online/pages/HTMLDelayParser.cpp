@@ -15,20 +15,20 @@
 
 namespace {
 
-const QChar Tab = QLatin1Char('\t');
+const QChar DelayTab = QLatin1Char('\t');
 const QChar Trenner = QChar(6);
 
 // A collected line without its prefix (column number or "Row").
 QString OhnePrefix(const QString& aZeile)
 {
-    const qsizetype p = aZeile.indexOf(Tab);
+    const qsizetype p = aZeile.indexOf(DelayTab);
     return p < 0 ? aZeile : aZeile.mid(p + 1);
 }
 
 // An entry without everything up to its first TAB; empty without one.
 QString NachTab(const QString& aEintrag)
 {
-    const qsizetype p = aEintrag.indexOf(Tab);
+    const qsizetype p = aEintrag.indexOf(DelayTab);
     return p < 0 ? QString() : aEintrag.mid(p + 1);
 }
 
@@ -46,10 +46,10 @@ void THTMLDelayParser::ResetData()
 void THTMLDelayParser::ParseElement(const TElementInfo& aElement)
 {
     if (TMyIEParser::IsTableRow(aElement)) {
-        fSL << QStringLiteral("Row") + Tab + aElement.InnerText;
+        fSL << QStringLiteral("Row") + DelayTab + aElement.InnerText;
         fScanCol = 0;
     } else if (TMyIEParser::IsTableData(aElement)) {
-        fSL << QString::number(fScanCol) + Tab + aElement.InnerText;
+        fSL << QString::number(fScanCol) + DelayTab + aElement.InnerText;
         ++fScanCol;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QChar Tab = QLatin1Char('\t');
+const QChar MpgTab = QLatin1Char('\t');
 
 bool HatKlasse(const TElementInfo& aElement, const QString& aKlasse)
 {
@@ -38,9 +38,9 @@ void THTMLMPGParser::ParseElement(const TElementInfo& aElement)
         if (t.isEmpty())
             return;
         if (HatKlasse(aElement, QStringLiteral("crewKey")))
-            fSL << QString::number(fScanRow) + Tab + QStringLiteral("Key: ") + Tab + t;
+            fSL << QString::number(fScanRow) + MpgTab + QStringLiteral("Key: ") + MpgTab + t;
         else if (HatKlasse(aElement, QStringLiteral("crewContent")))
-            fSL << QString::number(fScanRow) + Tab + QStringLiteral("Content: ") + Tab + t;
+            fSL << QString::number(fScanRow) + MpgTab + QStringLiteral("Content: ") + MpgTab + t;
     }
 }
 
@@ -49,15 +49,15 @@ bool THTMLMPGParser::Termine(QString& aSubcat, QString& aValue) const
     QString key, value, monat;
     TDateTime monatsDatum = 0;
     for (const QString& zeile : fSL) {
-        const QString s = zeile.section(Tab, 1);
+        const QString s = zeile.section(MpgTab, 1);
         if (s.startsWith(QLatin1String("Key:"))) {
-            const QString rest = s.section(Tab, 1);
+            const QString rest = s.section(MpgTab, 1);
             key = rest.section(QLatin1Char(':'), 0, 0).trimmed().toUpper();
         } else if (s.startsWith(QLatin1String("Content:"))) {
-            const QString content = s.section(Tab, 1).trimmed();
+            const QString content = s.section(MpgTab, 1).trimmed();
             if (key == QLatin1String("STREICHSCHLUSS") || key == QLatin1String("FIXPUNKT") ||
                 key == QLatin1String("REQUESTSCHLUSS")) {
-                value += key + Tab + content + Tab;
+                value += key + MpgTab + content + MpgTab;
             } else if (key == QLatin1String("AKTUELLER REQUEST-MONAT")) {
                 const qsizetype p = content.indexOf(QLatin1Char('/'));
                 const QString m = p < 0 ? content : content.left(p);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QChar Tab = QLatin1Char('\t');
+const QChar DownloadTab = QLatin1Char('\t');
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool TAPILayoverCheck::Analyse(IWebInterface&)
     for (const TJSonLayHeader* h : list) {
         if (!IsLayoverCode(h->IATA()))
             continue;
-        rest = h->IATA() + Tab + h->ID();
+        rest = h->IATA() + DownloadTab + h->ID();
         DoNotify(TToDoNotification::cnAddAPILayover);
     }
     return true;
@@ -86,7 +86,7 @@ TAPILayoverToDo::TAPILayoverToDo()
 
 void TAPILayoverToDo::SetLayover(const QString& aText)
 {
-    const qsizetype tab = aText.indexOf(Tab);
+    const qsizetype tab = aText.indexOf(DownloadTab);
     // The code in upper case before the file is named: the layover list and its
     // viewer know a destination by its upper-case code and file.
     FLayover = (tab < 0 ? aText : aText.left(tab)).toUpper();

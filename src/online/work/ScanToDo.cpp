@@ -23,13 +23,13 @@
 
 namespace {
 
-bool IsSimulator(int aTyp)
+bool IsSimulatorScan(int aTyp)
 {
     return aTyp == DutyType::Sim || aTyp == DutyType::Ausbildung;
 }
 
 // The flight's base name ("240105_LH400_FRA.txt") with another extension.
-QString WithExtension(const QString& aBaseFile, const QString& aExt)
+QString ScanWithExtension(const QString& aBaseFile, const QString& aExt)
 {
     QString name = aBaseFile;
     name.chop(4);  // ".txt"
@@ -198,7 +198,7 @@ TDelayToDo::TDelayToDo()
 
 QString TDelayToDo::GetFileName() const
 {
-    return DelayDir + QStringLiteral("Delay") + WithExtension(FlugBaseFile(), QStringLiteral(".htm"));
+    return DelayDir + QStringLiteral("Delay") + ScanWithExtension(FlugBaseFile(), QStringLiteral(".htm"));
 }
 
 QString TDelayToDo::SubCreateHtml(TDateTime aDate)
@@ -298,12 +298,12 @@ TCrewScan::TCrewScan()
 
 QString TCrewScan::GetFileName() const
 {
-    return CrewDir + QStringLiteral("Crew") + WithExtension(FlugBaseFile(), QStringLiteral(".htm"));
+    return CrewDir + QStringLiteral("Crew") + ScanWithExtension(FlugBaseFile(), QStringLiteral(".htm"));
 }
 
 QString TCrewScan::SubCreateHtml(TDateTime aDate)
 {
-    if (IsSimulator(FFlug->Typ)) {
+    if (IsSimulatorScan(FFlug->Typ)) {
         FTyp = 124;
         return PortalAddress(QStringLiteral("/imask/document/?FCode=SIMCR2"),
                              {{Key("SIM_DATE"), PortalDateStr(aDate)}});
@@ -322,7 +322,7 @@ bool TCrewScan::Analyse(IWebInterface& aWeb)
 
 bool TCrewScan::CheckOk(const TFlugbuchitem* aFlug, TDateTime aStart, TDateTime aEnd)
 {
-    return TToDoItem::CheckOk(aFlug, aStart, aEnd) && !IsSimulator(aFlug->Typ);
+    return TToDoItem::CheckOk(aFlug, aStart, aEnd) && !IsSimulatorScan(aFlug->Typ);
 }
 
 // ---- TSimCrewToDo --------------------------------------------------------------
@@ -335,12 +335,12 @@ TSimCrewToDo::TSimCrewToDo()
 
 QString TSimCrewToDo::GetFileName() const
 {
-    return CrewDir + QStringLiteral("SimCrew") + WithExtension(FlugBaseFile(), QStringLiteral(".htm"));
+    return CrewDir + QStringLiteral("SimCrew") + ScanWithExtension(FlugBaseFile(), QStringLiteral(".htm"));
 }
 
 QString TSimCrewToDo::SubCreateHtml(TDateTime aDate)
 {
-    if (!IsSimulator(FFlug->Typ))
+    if (!IsSimulatorScan(FFlug->Typ))
         return QString();
     return PortalAddress(QStringLiteral("/imask/document/?FCode=SIMCR2"),
                          {{Key("SIM_DATE"), PortalDateStr(aDate)}, {Key("PDF"), QStringLiteral("0")}});
@@ -355,7 +355,7 @@ bool TSimCrewToDo::Analyse(IWebInterface& aWeb)
 
 bool TSimCrewToDo::CheckOk(const TFlugbuchitem* aFlug, TDateTime aStart, TDateTime aEnd)
 {
-    return TToDoItem::CheckOk(aFlug, aStart, aEnd) && IsSimulator(aFlug->Typ);
+    return TToDoItem::CheckOk(aFlug, aStart, aEnd) && IsSimulatorScan(aFlug->Typ);
 }
 
 // ---- TLOALoadAll ---------------------------------------------------------------

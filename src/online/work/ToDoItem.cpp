@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsSimulator(int aTyp)
+bool IsSimulatorItem(int aTyp)
 {
     return aTyp == DutyType::Sim || aTyp == DutyType::Ausbildung;
 }
@@ -64,9 +64,9 @@ QString TToDoItem::FlugAnzeige() const
     if (!FHatFlug)
         return QString();
     const QString datum = DateToStr(FFlug->Plan()->UTCStart());
-    QString text = IsSimulator(FFlug->Typ) ? QStringLiteral("SIM ") + datum
-                                           : QLatin1Char('(') + FFlug->Von() + QLatin1Char('-') + FFlug->Nach() +
-                                                 QStringLiteral(") ") + datum;
+    QString text = IsSimulatorItem(FFlug->Typ) ? QStringLiteral("SIM ") + datum
+                                               : QLatin1Char('(') + FFlug->Von() + QLatin1Char('-') + FFlug->Nach() +
+                                                     QStringLiteral(") ") + datum;
     if (FFlug->DH)
         text.prepend(QStringLiteral("DH "));
     return text;
@@ -84,7 +84,7 @@ QString TToDoItem::FlugBaseFile() const
     };
     const QString name = DateToYYMMDD(FFlug->Plan()->UTCStart()) + QLatin1Char('_') + teil(FFlug->FlugNr()) +
                          QLatin1Char('_') + teil(FFlug->Von()) + QStringLiteral(".txt");
-    return IsSimulator(FFlug->Typ) ? QStringLiteral("SIM") + name : name;
+    return IsSimulatorItem(FFlug->Typ) ? QStringLiteral("SIM") + name : name;
 }
 
 QString TToDoItem::GetFileName() const

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString UtcText(TDateTime aUtc)
+QString OutlookUtcText(TDateTime aUtc)
 {
     return FormatDateTime(QStringLiteral("yyyy-mm-dd\"T\"hh:nn:ss"), aUtc);
 }
@@ -226,8 +226,8 @@ void TOutlookExport::Loeschen()
     QStringList pfad = KalenderPfad();
     pfad << QStringLiteral("calendarView");
     QUrlQuery q;
-    q.addQueryItem(QStringLiteral("startDateTime"), UtcText(LTToUTC(DateOf(FParam.von))) + QLatin1Char('Z'));
-    q.addQueryItem(QStringLiteral("endDateTime"), UtcText(LTToUTC(DateOf(FParam.bis) + 1)) + QLatin1Char('Z'));
+    q.addQueryItem(QStringLiteral("startDateTime"), OutlookUtcText(LTToUTC(DateOf(FParam.von))) + QLatin1Char('Z'));
+    q.addQueryItem(QStringLiteral("endDateTime"), OutlookUtcText(LTToUTC(DateOf(FParam.bis) + 1)) + QLatin1Char('Z'));
     q.addQueryItem(QStringLiteral("$top"), QStringLiteral("100"));
     q.addQueryItem(QStringLiteral("$select"), QStringLiteral("id,subject,categories,start,isAllDay"));
     QUrl url = FZugang.Adresse(pfad, q);
@@ -278,12 +278,12 @@ QJsonObject TOutlookExport::TerminBody(const TExportItem& aItem)
         // A whole day runs from midnight to midnight.
         const TDateTime tag = DateOf(aItem.LTStart());
         o.insert(QStringLiteral("isAllDay"), true);
-        o.insert(QStringLiteral("start"), Zeit(UtcText(tag)));
-        o.insert(QStringLiteral("end"), Zeit(UtcText(tag + 1)));
+        o.insert(QStringLiteral("start"), Zeit(OutlookUtcText(tag)));
+        o.insert(QStringLiteral("end"), Zeit(OutlookUtcText(tag + 1)));
     } else {
         o.insert(QStringLiteral("isAllDay"), false);
-        o.insert(QStringLiteral("start"), Zeit(UtcText(aItem.UTCStart())));
-        o.insert(QStringLiteral("end"), Zeit(UtcText(aItem.UTCEnde())));
+        o.insert(QStringLiteral("start"), Zeit(OutlookUtcText(aItem.UTCStart())));
+        o.insert(QStringLiteral("end"), Zeit(OutlookUtcText(aItem.UTCEnde())));
     }
     return o;
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-QPointer<TUmlaufdruckform> GForm;
+QPointer<TUmlaufdruckform> GUmlaufForm;
 
 }  // namespace
 
@@ -181,19 +181,19 @@ void TUmlaufdruckform::BitBtn1Click()
 
 int ShowUmlaufdruckform(QWidget* aParent, TUmlObj* aUml)
 {
-    if (!GForm)
-        GForm = new TUmlaufdruckform(aParent);
-    GForm->FormActivate();
-    GForm->Fillcombo(aUml);
-    return GForm->exec();
+    if (!GUmlaufForm)
+        GUmlaufForm = new TUmlaufdruckform(aParent);
+    GUmlaufForm->FormActivate();
+    GUmlaufForm->Fillcombo(aUml);
+    return GUmlaufForm->exec();
 }
 
 TUmlaufdruckform* Umlaufdruckform()
 {
-    return GForm;
+    return GUmlaufForm;
 }
 
 void FreeUmlaufdruckform()
 {
-    delete GForm.data();
+    delete GUmlaufForm.data();
 }

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const Titles[TDetailLine::ColCount] = {"Datum", "FlugNr", "Von",      "Ab",    "An",  "Nach",
-                                                   "IstAb", "IstAn",  "Flugzeit", "BLZ68", "Info"};
-constexpr int Widths[TDetailLine::ColCount] = {90, 80, 55, 55, 55, 55, 55, 55, 55, 55, 0};
+const char* const DetailTitles[TDetailLine::ColCount] = {"Datum", "FlugNr", "Von",      "Ab",    "An",  "Nach",
+                                                         "IstAb", "IstAn",  "Flugzeit", "BLZ68", "Info"};
+constexpr int DetailWidths[TDetailLine::ColCount] = {90, 80, 55, 55, 55, 55, 55, 55, 55, 55, 0};
 }  // namespace
 
 void TDetailCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -106,14 +106,14 @@ void TDetailframe::BesetzeTitel()
     Detailgrid->setRowCount(1);
     Detailgrid->setColumnCount(TDetailLine::ColCount);
     QStringList titles;
-    for (const char* t : Titles)
+    for (const char* t : DetailTitles)
         titles << QString::fromUtf8(t);
     Detailgrid->setHorizontalHeaderLabels(titles);
     QFont f = Detailgrid->font();
     f.setPointSize(10);
     Detailgrid->setFont(f);
     for (int c = 0; c < TDetailLine::ColCount - 1; ++c)
-        Detailgrid->setColumnWidth(c, SkinScale(Widths[c]));
+        Detailgrid->setColumnWidth(c, SkinScale(DetailWidths[c]));
     WidenColumnsToTitles(Detailgrid);
 }
 

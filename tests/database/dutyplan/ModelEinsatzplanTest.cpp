@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
+namespace modeleinsatzplantest {
+
 using namespace tarv::db;
 
 namespace {
@@ -669,3 +671,5 @@ TEST_F(ExchangeRateTest, MonthlyRatesOfACountryOldestFirst)
     EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("USA' or '1'='1")).empty());
     EXPECT_TRUE(TWukList::LoadKurse(QStringLiteral("-------------------")).empty());
 }
+
+}  // namespace modeleinsatzplantest

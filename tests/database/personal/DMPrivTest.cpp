@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+namespace dmprivtest {
+
 using namespace tarv::db;
 
 namespace {
@@ -506,3 +508,5 @@ TEST_F(DMPrivTest, ABirthdayStoredTwiceStaysOnceAndAFailedWriteIsRaised)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("geburtstag"))) << e.Message().toStdString();
     }
 }
+
+}  // namespace dmprivtest

@@ -28,6 +28,8 @@
 #include <QSqlQuery>
 #include <optional>
 
+namespace umlaufstoresqltest {
+
 using namespace tarv::db;
 
 namespace {
@@ -517,3 +519,5 @@ TEST(SpesenSql, RatesFromTheCommonTables)
     EXPECT_EQ(code, QStringLiteral("US"));
     CloseConnection(QStringLiteral("spesentest"));
 }
+
+}  // namespace umlaufstoresqltest

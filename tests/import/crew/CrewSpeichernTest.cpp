@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+namespace crewspeicherntest {
+
 namespace {
 
 class CrewSpeichernTest : public tarv::test::MergeDbFixture {
@@ -190,3 +192,5 @@ TEST_F(CrewSpeichernTest, APrintedListFromItsPdf)
 }
 
 }  // namespace
+
+}  // namespace crewspeicherntest

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+namespace fremdfluegespeicherntest {
+
 namespace {
 
 const QString kFlugBuch = QStringLiteral(TARV_IMPORT_FIXTURES "/Flugbuch_neu.mdb");
@@ -153,3 +155,5 @@ TEST_F(FremdFluegeSpeichernTest, ATextInTheDateColumnStoresNothing)
 }
 
 }  // namespace
+
+}  // namespace fremdfluegespeicherntest

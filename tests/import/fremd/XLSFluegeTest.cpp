@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+namespace xlsfluegetest {
+
 namespace {
 
 // A sheet of one flight on 02.05.2024 with these departure and arrival cells.
@@ -50,3 +52,5 @@ TEST(XLSFluege, TimeTextsAreTimesOfTheDay)
 }
 
 }  // namespace
+
+}  // namespace xlsfluegetest

@@ -28,6 +28,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+namespace icaleinlesentest {
+
 namespace {
 
 const char* const kRoster =
@@ -604,3 +606,5 @@ TEST_F(ICALEinlesenTest, DamagedEntriesAreSkippedAndCounted)
     EXPECT_EQ(r.Uebersprungen, QStringList({"ohne Flugnummer"}));
     EXPECT_EQ(r.Flights.size(), 2u);
 }
+
+}  // namespace icaleinlesentest

@@ -19,6 +19,8 @@
 #include <QtCore/QStringEncoder>
 #include <algorithm>
 
+namespace icalstreamedreadtest {
+
 namespace {
 
 QStringList AlleZeilen(TVLineSource& aLines)
@@ -273,3 +275,5 @@ TEST(ICALStreamedReadTest, ErrorsOfTheTextComeInTheOrderOfTheChecks)
     EXPECT_THROW(r.LesenDaten(Kalender(zweimal) + Kalender(""), QStringLiteral("a.ics")), EImportError);
     EXPECT_TRUE(dialogs.Messages.empty());
 }
+
+}  // namespace icalstreamedreadtest

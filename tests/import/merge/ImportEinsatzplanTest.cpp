@@ -30,6 +30,8 @@
 #include <optional>
 #include <tuple>
 
+namespace importeinsatzplantest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -494,3 +496,5 @@ TEST_F(ImportEinsatzplanTest, AFailingCrewWriteLeavesTheLogbookAsItWas)
                            QStringLiteral("LH301|1|MUELLEPE"), QStringLiteral("LH301|2|WEISSJO")}));
     EXPECT_TRUE(dialogs.Messages.empty());
 }
+
+}  // namespace importeinsatzplantest

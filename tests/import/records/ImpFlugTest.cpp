@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace impflugtest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0, int s = 0)
@@ -222,3 +224,5 @@ TEST(TImpHotelList, FindsAddressAndPhoneByID)
 }
 
 }  // namespace
+
+}  // namespace impflugtest

@@ -16,6 +16,8 @@
 #include <QDomDocument>
 #include <optional>
 
+namespace netlinepdftest {
+
 namespace {
 
 using tarv::test::RosterCrew;
@@ -590,3 +592,5 @@ TEST_F(NetLinePDFTest, AnH1AtTheLeftEdgeStartsTheHotelsOnlyForCIB)
 }
 
 }  // namespace
+
+}  // namespace netlinepdftest

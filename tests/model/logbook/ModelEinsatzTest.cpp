@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modeleinsatztest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -140,3 +142,5 @@ TEST(Einsatz, LocalTimesAtTheAirports)
     EXPECT_EQ(DateTimeToIso(DT(2019, 7, 5, 14, 30)), DateTimeToIso(e.LTDest()));
     TAirport::ClearCache();
 }
+
+}  // namespace modeleinsatztest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modelllegtest {
+
 TEST(LLEG, ResetClearsEveryValue)
 {
     TLLEG l;
@@ -178,3 +180,5 @@ TEST(LLEG, PrepareFlugFindsNothingForIncompleteOrUnknownLegs)
     TLLEG incomplete;
     EXPECT_FALSE(incomplete.PrepareFlug(StoredLeg(false)));
 }
+
+}  // namespace modelllegtest

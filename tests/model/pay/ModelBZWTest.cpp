@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modelbzwtest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -416,3 +418,5 @@ TEST(PayValues, BLZ68FromTheTableOrTheBlockTime)
     ground.Typ = 5;
     EXPECT_EQ(ground.BLZ68(), 0);
 }
+
+}  // namespace modelbzwtest

@@ -12,6 +12,8 @@
 #include <map>
 #include <type_traits>
 
+namespace spesensatztest {
+
 namespace {
 
 constexpr TDateTime H = OneHour;
@@ -355,3 +357,5 @@ TEST(Spesen, CityLineOneShiftAbsence)
         EXPECT_DOUBLE_EQ(CalcSpesenTag(&u, false, d + 1), c.secondDay) << c.startHour;
     }
 }
+
+}  // namespace spesensatztest

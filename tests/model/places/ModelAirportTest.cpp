@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace modelairporttest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -290,3 +292,5 @@ TEST_F(AirportTest, DifferenceToTheHomeBaseOfTheDateLeavesTheCurrentProfile)
     ProfilListe.Clear();
     RestoreAktProfil(TAktProfilState{});
 }
+
+}  // namespace modelairporttest

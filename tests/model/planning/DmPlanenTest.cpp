@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dmplanentest {
+
 namespace {
 
 constexpr int H = 3600;
@@ -146,3 +148,5 @@ TEST(DmPlanen, AReplacedOrderStaysAliveWithItsCallerObject)
     EXPECT_EQ(p.model.GetArbeitsplatz("Flugbuch"), nullptr);
     EXPECT_EQ(p.model.GetFertAuft("K"), nullptr);
 }
+
+}  // namespace dmplanentest

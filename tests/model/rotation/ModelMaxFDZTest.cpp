@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace modelmaxfdztest {
+
 namespace {
 
 int Minutes(TDateTime days)
@@ -94,3 +96,5 @@ TEST(MaxFDZSchnell, ColumnsAndColumnsOutsideTheTable)
     for (const Case& c : cases)
         EXPECT_EQ(Minutes(MaxFDZSchnell(c.typ, At(c.h, c.m))), c.expected) << c.typ << " at " << c.h << ":" << c.m;
 }
+
+}  // namespace modelmaxfdztest

@@ -19,6 +19,8 @@
 #include <array>
 #include <map>
 
+namespace modelumlauftest {
+
 namespace {
 
 constexpr TDateTime H = OneHour;
@@ -617,3 +619,5 @@ TEST(FDZRZ, UTCTextToLT)
     for (const char* t : {"", "xx", "9999"})
         EXPECT_EQ(UTCTextToLT(QString::fromLatin1(t), DT(2024, 7, 14, 3)), DT(2024, 7, 14, 3)) << t;
 }
+
+}  // namespace modelumlauftest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modelbasetimetest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -265,3 +267,5 @@ TEST(BaseTime, ClearEndsAsTheSettersDo)
         EXPECT_EQ(erwartet.UTCEnde(), geleert.UTCEnde()) << f.Start;
     }
 }
+
+}  // namespace modelbasetimetest

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
+namespace htmlparserdutyplantest {
+
 namespace {
 
 QString Fixture(const char* aName)
@@ -245,3 +247,5 @@ TEST_F(DutyplanPageTest, APageWithoutEventsChangesNothingAndAMissingFileRaises)
 }
 
 }  // namespace
+
+}  // namespace htmlparserdutyplantest

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace layoverformtest {
+
 using namespace tarv::db;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(LayoverFormTest, WithoutDestinationsSaysSo)
     EXPECT_TRUE(dialogs.Messages[0].message.endsWith(QStringLiteral("\nsind keine Layover vorhanden")));
     EXPECT_TRUE(form->Document()->isHidden());
 }
+
+}  // namespace layoverformtest

@@ -24,6 +24,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+namespace onlineviewmodeltest {
+
 using namespace CrewApi;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(OnlineViewModelTest, AfterARunTheScannerIsResetBeforeItLooksAgain)
 }
 
 }  // namespace
+
+}  // namespace onlineviewmodeltest

@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+namespace openapitodotest {
+
 using namespace CrewApi;
 
 namespace {
@@ -278,3 +280,5 @@ TEST_F(OpenAPIToDoTest, ClosingTheWindowEndsAWaitingRequest)
 }
 
 }  // namespace
+
+}  // namespace openapitodotest

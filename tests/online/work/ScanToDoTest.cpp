@@ -21,6 +21,8 @@
 #include <QFile>
 #include <functional>
 
+namespace scantodotest {
+
 namespace {
 
 const QString Base = QStringLiteral("https://127.0.0.1:4443");
@@ -353,3 +355,5 @@ TEST_F(ScanToDoRunTest, TheDutyPlanReportsEachFlightRotationOfItsMonth)
 }
 
 }  // namespace
+
+}  // namespace scantodotest

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <optional>
 
+namespace excelexporttest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -390,3 +392,5 @@ TEST_F(ExcelExportTest, MissingActualTimesLeaveTheirCellsEmpty)
         }
     }
 }
+
+}  // namespace excelexporttest

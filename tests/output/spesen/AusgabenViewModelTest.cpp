@@ -5,7 +5,10 @@
 #include "AusgabenViewModel.h"
 #include "SpesenTestDb.h"
 
+namespace ausgabenviewmodeltest {
+
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 
@@ -121,3 +124,5 @@ TEST_F(AusgabenViewModelTest, WithoutAChosenCountryTheEntryIsInEuro)
     EXPECT_EQ(k.Detail, QStringLiteral("Europa - EURO"));
     EXPECT_DOUBLE_EQ(k.BetragEuro, -20);  // cents
 }
+
+}  // namespace ausgabenviewmodeltest

@@ -6,7 +6,10 @@
 #include "SpesenTestDb.h"
 #include "SpesenViewModel.h"
 
+namespace spesenviewmodeltest {
+
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 
@@ -231,3 +234,5 @@ TEST_F(SpesenViewModelTest, OpeningTheAccount)
         EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), ja ? 2 : 3);
     }
 }
+
+}  // namespace spesenviewmodeltest

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+namespace steuernviewmodeltest {
+
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 
@@ -209,3 +212,5 @@ TEST_F(SteuernViewModelTest, AWorkbookThatCannotBeWrittenRaisesAndKeepsTheOldFil
     EXPECT_EQ(f.readAll(), QByteArray("alt"));
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
+
+}  // namespace steuernviewmodeltest

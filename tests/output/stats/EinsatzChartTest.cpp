@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace einsatzcharttest {
+
 namespace {
 
 constexpr TDateTime H = OneHour;
@@ -118,3 +120,5 @@ TEST(EinsatzChart, MonthInformationUnderTheCaption)
     EXPECT_EQ(TEinsatzChart::BZWText(chart.Monate()[1]), QString());
     EXPECT_EQ(TEinsatzChart::FreieTage(chart.Monate()[1]), 31);
 }
+
+}  // namespace einsatzcharttest

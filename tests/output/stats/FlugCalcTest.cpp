@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace flugcalctest {
+
 namespace {
 
 using tarv::test::PlannedEntry;
@@ -226,3 +228,5 @@ TEST(FlugCalc, StartValueInputAndDistance)
 }
 
 }  // namespace
+
+}  // namespace flugcalctest

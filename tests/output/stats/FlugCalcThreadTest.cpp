@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+namespace flugcalcthreadtest {
+
 namespace {
 
 constexpr TDateTime H = 1.0 / 24;
@@ -289,3 +291,5 @@ TEST(FlugCalcThread, NightTimeOfManyEntriesAddsEachOnceInOrder)
 }
 
 }  // namespace
+
+}  // namespace flugcalcthreadtest

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace flugstattest {
+
 namespace {
 
 using tarv::test::ProfileScope;
@@ -257,3 +259,5 @@ TEST(FlugStatBucket, NightStopSlots)
     EXPECT_EQ(ns.GetOrt(1), 0);
     EXPECT_EQ(ns.GetOrt(2), 1);
 }
+
+}  // namespace flugstattest

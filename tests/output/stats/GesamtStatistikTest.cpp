@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gesamtstatistiktest {
+
 namespace {
 
 using tarv::test::PlannedEntry;
@@ -264,3 +266,5 @@ TEST_F(GesamtStatistikLogbookTest, TheLogbookCountsAsTheListOfItsEntries)
 }
 
 }  // namespace
+
+}  // namespace gesamtstatistiktest

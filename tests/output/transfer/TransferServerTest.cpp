@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+namespace transferservertest {
+
 using namespace tarv::transfer;
 
 namespace {
@@ -597,3 +599,5 @@ TEST(TransferClientTest, NoReceiverAtTheAddressIsReported)
 }
 
 }  // namespace
+
+}  // namespace transferservertest

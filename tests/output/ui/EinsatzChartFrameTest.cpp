@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QTabWidget>
 
+namespace einsatzchartframetest {
+
 namespace {
 
 constexpr TDateTime H = OneHour;
@@ -155,3 +157,5 @@ TEST(FlugGesamtFormPages, EinsaetzeFollowsFlugstundenAndTheDetailPageOpensFromTh
     EXPECT_TRUE(form.Detailframe()->Kennung().Leer());
     EXPECT_FALSE(pages->isTabVisible(3));
 }
+
+}  // namespace einsatzchartframetest

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
+namespace flugsuchformtest {
+
 namespace {
 
 const TDateTime D = EncodeDate(2024, 3, 12);
@@ -121,3 +123,5 @@ TEST_F(FlugsuchformTest, NoHitIsSaidAndAFailureShownWithItsCause)
     EXPECT_TRUE(dialogs.Messages[1].message.contains(QStringLiteral("crew")))
         << dialogs.Messages[1].message.toStdString();
 }
+
+}  // namespace flugsuchformtest

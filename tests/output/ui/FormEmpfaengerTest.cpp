@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 
+namespace formempfaengertest {
+
 using namespace tarv::transfer;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(FormEmpfaengerTest, SenderKeepsTheTypedAddressWithoutLeadingZeros)
 }
 
 }  // namespace
+
+}  // namespace formempfaengertest

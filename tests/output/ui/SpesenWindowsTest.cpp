@@ -25,7 +25,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace spesenwindowstest {
+
 using namespace tarv::test;
+using tarv::test::DT;
 
 namespace {
 
@@ -251,3 +254,5 @@ TEST_F(SpesenWindowsTest, TheGridPansWithOneFingerAndTheMouse)
     wischen({x, 5}, {x, vp->height() - 5});
     EXPECT_EQ(g->rowAt(0), 0);
 }
+
+}  // namespace spesenwindowstest

@@ -31,6 +31,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace viewmonatgridtest {
+
 namespace {
 
 TDateTime DT(int m, int d, int h = 0)
@@ -307,3 +309,5 @@ TEST_F(MonatgridDbTest, ARebuildWhoseReloadFailsLeavesTheBarsOnLiveRotations)
     for (TUmlObj* u : *frame.ViewModel()->UmlaufList())
         EXPECT_NE(BelOf(frame, u), nullptr);
 }
+
+}  // namespace viewmonatgridtest
