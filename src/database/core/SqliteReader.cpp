@@ -204,15 +204,24 @@ QString TSqliteReader::Text(int col) const
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
     const int n = sqlite3_column_bytes(FStmt, col);
+    if (p && n > 0) {
+        // The column's last text when the bytes are its characters (it holds
+        // ASCII only, so the bytes are too).
+        TColumnCache& c = FCache[col];
+        if (c.Text.size() == n) {
+            const char16_t* t = reinterpret_cast<const char16_t*>(c.Text.constData());
+            int i = 0;
+            while (i < n && t[i] == static_cast<unsigned char>(p[i]))
+                ++i;
+            if (i == n)
+                return c.Text;
+        }
+    }
     if (p && IsAscii(p, n)) {
         if (n == 0)
             return QString(QLatin1String(""));
         TColumnCache& c = FCache[col];
-        const std::string_view bytes(p, static_cast<size_t>(n));
-        if (c.Bytes != bytes) {
-            c.Text = QString::fromLatin1(p, n);
-            c.Bytes.assign(bytes);
-        }
+        c.Text = QString::fromLatin1(p, n);
         return c.Text;
     }
     const auto* w = static_cast<const QChar*>(sqlite3_column_text16(FStmt, col));

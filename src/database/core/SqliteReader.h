@@ -85,12 +85,11 @@ private:
     EDatabaseError Error(const QString& what) const;
     QString Text(int col) const;
 
-    // Per column the last text read and the last date read, each with the
-    // stored bytes it came from: rows in order repeat their neighbours' flight,
-    // day and route, and those come back shared instead of made anew.
+    // Per column the last ASCII text read and the last date read with the stored
+    // bytes it came from: rows in order repeat their neighbours' flight, day and
+    // route, and those come back shared instead of made anew.
     struct TColumnCache {
-        std::string Bytes;
-        QString Text;
+        QString Text;  // ASCII only
         std::string DateBytes;
         bool HasDate = false;
         TDateTime Date = 0;

@@ -16,6 +16,7 @@
 
 #include <QMutexLocker>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 using namespace tarv::db;
@@ -304,13 +305,18 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
                 return a.Row.Position < b.Row.Position;
             return text(a.Row.PkNr, b.Row.PkNr) < 0;
         };
+        // The day's rows are sorted by their places in it, which keeps the rows
+        // where they are until each is taken over in its turn.
+        std::vector<size_t> folge;
         const auto endOfDay = [&] {
-            // Rows mostly come in this order already: then sorting changes nothing.
+            folge.resize(tag.size());
+            std::iota(folge.begin(), folge.end(), size_t(0));
+            // Rows often come in this order already: then sorting changes nothing.
             if (!aSqlOrder && !std::is_sorted(tag.begin(), tag.end(), byKey))
-                std::stable_sort(tag.begin(), tag.end(), byKey);
-            for (TTagesZeile& z : tag) {
+                std::stable_sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return byKey(tag[a], tag[b]); });
+            for (const size_t k : folge) {
                 gelesen.ZeilenTage.append(tagBytes);
-                gelesen.Zeilen.append(std::move(z.Row));
+                gelesen.Zeilen.append(std::move(tag[k].Row));
             }
             tag.clear();
         };
