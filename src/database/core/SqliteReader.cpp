@@ -315,6 +315,10 @@ TDateTime TSqliteReader::AsDate(int col) const
     TColumnCache& c = FCache[col];
     if (p && c.HasDate && c.DateBytes == bytes)
         return c.Date;
+    // The bytes are kept first: reading the text as UTF-16 frees them.
+    c.HasDate = false;
+    if (p)
+        c.DateBytes.assign(bytes);
     // A date as this layer writes it is read from its bytes; any other text as
     // ReadDate reads the driver's value.
     TDateTime v = 0;
@@ -322,7 +326,6 @@ TDateTime TSqliteReader::AsDate(int col) const
                                ? std::floor(v)
                                : ReadDate(QVariant(Text(col)));
     if (p) {
-        c.DateBytes.assign(bytes);
         c.HasDate = true;
         c.Date = date;
     }

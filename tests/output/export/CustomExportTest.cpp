@@ -153,7 +153,7 @@ TEST_F(CustomExportTest, EachRunOfAListWorksOutTheTimeDifferencesAnew)
         target.Text.clear();
         target.ExportUmlaeufe(liste);
         EXPECT_FALSE(target.Text.contains(QStringLiteral("-6 Std."))) << target.Text.toStdString();
-        EXPECT_TRUE(target.Text.contains(QStringLiteral("LH400 FRA-JFK TimeDiff: 7 Std. (zu FRA)")))
+        EXPECT_TRUE(target.Text.contains(QStringLiteral("LH400 FRA-JFK TimeDiff: +7 Std. (zu FRA)")))
             << target.Text.toStdString();
     }
 }
