@@ -141,6 +141,8 @@ void TSqliteReader::Step()
 QStringList TSqliteReader::FieldNames() const
 {
     // As the driver names them: without quotes and without a table's prefix.
+    if (FNames.size() == FColumns)
+        return FNames;
     QStringList names;
     names.reserve(FColumns);
     for (int i = 0; i < FColumns; ++i) {
@@ -148,6 +150,7 @@ QStringList TSqliteReader::FieldNames() const
         const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
         names << (dot < 0 ? n : n.mid(dot + 1));
     }
+    FNames = names;
     return names;
 }
 
@@ -201,13 +204,25 @@ QString TSqliteReader::Text(int col) const
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
     const int n = sqlite3_column_bytes(FStmt, col);
+    if (p && n > 0) {
+        // The column's last text when the bytes are its characters (it holds
+        // ASCII only, so the bytes are too).
+        TColumnCache& c = FCache[col];
+        if (c.Text.size() == n) {
+            const char16_t* t = reinterpret_cast<const char16_t*>(c.Text.constData());
+            int i = 0;
+            while (i < n && t[i] == static_cast<unsigned char>(p[i]))
+                ++i;
+            if (i == n)
+                return c.Text;
+        }
+    }
     if (p && IsAsciiBytes(p, n)) {
         if (n == 0)
             return QString(QLatin1String(""));
-        QString& last = FCache[col].Text;
-        if (last != QLatin1String(p, n))
-            last = QString::fromLatin1(p, n);
-        return last;
+        TColumnCache& c = FCache[col];
+        c.Text = QString::fromLatin1(p, n);
+        return c.Text;
     }
     const auto* w = static_cast<const QChar*>(sqlite3_column_text16(FStmt, col));
     return QString(w, sqlite3_column_bytes16(FStmt, col) / static_cast<int>(sizeof(QChar)));
@@ -286,16 +301,35 @@ TDateTime TSqliteReader::AsTime(int col) const
 
 TDateTime TSqliteReader::AsDate(int col) const
 {
-    if (!Valid(col) || sqlite3_column_type(FStmt, col) != SQLITE_TEXT)
+    if (!Valid(col))
         return ReadDate(Field(col));
-    // The same text as the last date of this column: shared, so compared by its data.
-    const QString text = Text(col);
+    const int type = sqlite3_column_type(FStmt, col);
+    if (type == SQLITE_NULL)
+        return 0;  // ReadDate of the driver's null
+    if (type != SQLITE_TEXT)
+        return ReadDate(Field(col));
+    // The same stored bytes as the last date of this column give the same date.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));
+    const int n = sqlite3_column_bytes(FStmt, col);
+    const std::string_view bytes(p ? p : "", p ? static_cast<size_t>(n) : 0);
     TColumnCache& c = FCache[col];
-    if (c.DateText.isNull() || c.DateText.constData() != text.constData() || c.DateText.size() != text.size()) {
-        c.Date = ReadDate(text);
-        c.DateText = text;
+    if (p && c.HasDate && c.DateBytes == bytes)
+        return c.Date;
+    // The bytes are kept first: reading the text as UTF-16 frees them.
+    c.HasDate = false;
+    if (p)
+        c.DateBytes.assign(bytes);
+    // A date as this layer writes it is read from its bytes; any other text as
+    // ReadDate reads the driver's value.
+    TDateTime v = 0;
+    const TDateTime date = p && IsAsciiBytes(p, n) && ReadCanonicalDateTime(QLatin1String(p, n), v)
+                               ? std::floor(v)
+                               : ReadDate(QVariant(Text(col)));
+    if (p) {
+        c.HasDate = true;
+        c.Date = date;
     }
-    return c.Date;
+    return date;
 }
 
 TFileState FileStateOf(const QSqlDatabase& db)

@@ -17,6 +17,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 struct sqlite3;
@@ -83,12 +85,13 @@ private:
     EDatabaseError Error(const QString& what) const;
     QString Text(int col) const;
 
-    // Per column the last text read and the last date read with the text it
-    // came from: rows in order repeat their neighbours' flight, day and route,
-    // and those come back shared instead of made anew.
+    // Per column the last ASCII text read and the last date read with the stored
+    // bytes it came from: rows in order repeat their neighbours' flight, day and
+    // route, and those come back shared instead of made anew.
     struct TColumnCache {
-        QString Text;
-        QString DateText;
+        QString Text;  // ASCII only
+        std::string DateBytes;
+        bool HasDate = false;
         TDateTime Date = 0;
     };
 
@@ -98,6 +101,7 @@ private:
     int FColumns = 0;
     bool FEof = true;
     mutable QList<TColumnCache> FCache;
+    mutable QStringList FNames;  // the result's field names, once asked for
     // Names asked for with their columns; a name is mostly the same literal every row.
     mutable QList<std::pair<QString, int>> FColumnOf;
     mutable qsizetype FNextKnown = 0;

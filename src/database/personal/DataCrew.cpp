@@ -16,6 +16,7 @@
 
 #include <QMutexLocker>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 using namespace tarv::db;
@@ -179,11 +180,18 @@ void TDataCrew::TakeRange(const QByteArray& aVon, const QByteArray& aBis)
         if (inRange(tag) && !FHeader.contains(key))  // the first header of a flight, as a search finds it
             FHeader.insert(key, FGelesen.KopfNach.at(i));
     }
+    // The rows stay where they were read; each flight links its own.
+    FNaechste.fill(-1, FGelesen.Zeilen.size());
     for (qsizetype i = 0; i < FGelesen.Zeilen.size(); ++i) {
         if (!inRange(FGelesen.ZeilenTage.at(i)))
             continue;
         const TCrewRow& row = FGelesen.Zeilen.at(i);
-        FMonth[FlightKey(row.Datum, row.FlugNr, row.Start)].append(row);
+        TReihe& reihe = FMonth[FlightKey(row.Datum, row.FlugNr, row.Start)];
+        if (reihe.Erste < 0)
+            reihe.Erste = i;
+        else
+            FNaechste[reihe.Letzte] = i;
+        reihe.Letzte = i;
     }
 }
 
@@ -222,25 +230,30 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
 
     // Both queries read their rows straight from SQLite: a month's crews are
     // hundreds of rows, and the driver's conversions would be most of the work.
-    TSqliteReader check(db, QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz\n"
-                                           "FROM \"FlugCrew\" Flugcrew\n"
-                                           "WHERE   (position=0)\n"
-                                           "   AND  (Datum >= :Vondatum)\n"
-                                           "   AND  (Datum < :BisDatum)"));
-    check.Bind(QStringLiteral("Vondatum"), RangeDate(aSD));
-    check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
-    const TCrewColumns hc = ColumnsOf(check);
     // A row's stored day text, as the range's bounds are compared with it.
     const auto tagText = [&ascii](const TSqliteReader& r, int col) {
         const QString tag = r.AsString(col);
         ascii = ascii && IsAsciiText(tag);
         return tag.toLatin1();
     };
-    for (check.Open(); !check.Eof(); check.Next()) {
-        gelesen.KopfTage.append({tagText(check, hc.Datum), FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr),
-                                                                     check.AsString(hc.Start))});
-        gelesen.KopfNach.append(check.AsString(hc.Nach));
-    }
+    // The flights' header rows (position 0) on their own, in the order the index
+    // on the day gives them.
+    const auto readHeaders = [&] {
+        TSqliteReader check(db, QStringLiteral("SELECT FlugNr, Start, Datum, PkNr, Von, Nach, \"Position\", Platz\n"
+                                               "FROM \"FlugCrew\" Flugcrew\n"
+                                               "WHERE   (position=0)\n"
+                                               "   AND  (Datum >= :Vondatum)\n"
+                                               "   AND  (Datum < :BisDatum)"));
+        check.Bind(QStringLiteral("Vondatum"), RangeDate(aSD));
+        check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
+        const TCrewColumns hc = ColumnsOf(check);
+        for (check.Open(); !check.Eof(); check.Next()) {
+            gelesen.KopfTage.append(
+                {tagText(check, hc.Datum),
+                 FlightKey(check.AsDate(hc.Datum), check.AsString(hc.FlugNr), check.AsString(hc.Start))});
+            gelesen.KopfNach.append(check.AsString(hc.Nach));
+        }
+    };
 
     // The members' rows come by day as the index on the day gives them, and each
     // day's rows are put in the order of flight, departure, position and staff
@@ -292,12 +305,18 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
                 return a.Row.Position < b.Row.Position;
             return text(a.Row.PkNr, b.Row.PkNr) < 0;
         };
+        // The day's rows are sorted by their places in it, which keeps the rows
+        // where they are until each is taken over in its turn.
+        std::vector<size_t> folge;
         const auto endOfDay = [&] {
-            if (!aSqlOrder)
-                std::stable_sort(tag.begin(), tag.end(), byKey);
-            for (TTagesZeile& z : tag) {
+            folge.resize(tag.size());
+            std::iota(folge.begin(), folge.end(), size_t(0));
+            // Rows often come in this order already: then sorting changes nothing.
+            if (!aSqlOrder && !std::is_sorted(tag.begin(), tag.end(), byKey))
+                std::stable_sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return byKey(tag[a], tag[b]); });
+            for (const size_t k : folge) {
                 gelesen.ZeilenTage.append(tagBytes);
-                gelesen.Zeilen.append(std::move(z.Row));
+                gelesen.Zeilen.append(std::move(tag[k].Row));
             }
             tag.clear();
         };
@@ -330,14 +349,26 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
                 (!plainText(flugNrType, row.FlugNr) || !plainText(startType, row.Start) ||
                  !plainText(pkNrType, row.PkNr) || (positionType != SQLITE_INTEGER && positionType != SQLITE_NULL)))
                 return false;
+            // The header rows are those whose stored position is the whole number
+            // 0, taken in the order the index gives them, as their own query would.
+            if (!aSqlOrder && positionType == SQLITE_INTEGER && row.Position == 0 &&
+                qry.Field(rc.Position).toLongLong() == 0) {
+                gelesen.KopfTage.append({tagBytes, FlightKey(row.Datum, row.FlugNr, row.Start)});
+                gelesen.KopfNach.append(row.Nach);
+            }
             tag.push_back({std::move(row), positionType == SQLITE_NULL});
         }
         endOfDay();
         return true;
     };
+    // The rows sorted here bring the header rows along; otherwise they are read
+    // on their own first.
     if (!readRows(false)) {
+        gelesen.KopfTage.clear();
+        gelesen.KopfNach.clear();
         gelesen.ZeilenTage.clear();
         gelesen.Zeilen.clear();
+        readHeaders();
         readRows(true);
     }
     gelesen.Teilbar = ascii && gelesen.Stand.Valid;
@@ -369,6 +400,7 @@ void TDataCrew::DropPreload()
     FLoaded = false;
     FHeader.clear();
     FMonth.clear();
+    FNaechste.clear();
     FGelesen = TGelesen();
 }
 
@@ -410,17 +442,47 @@ std::unique_ptr<TCrew> TDataCrew::GetCrew(const TQuery& ds, const TFlugbuchitem*
 
 int TDataCrew::CrewRang(const TCrew* aCrew)
 {
-    if (aCrew->isCPT())
+    // TCrew's role tests (isCPT, isSFO, isFO, isFE, isAC, isPurser) in their
+    // order, from one pass over the function's pairs of letters.
+    const QString& fkt = aCrew->Fkt;
+    const qsizetype n = fkt.size();
+    const char16_t* const z = reinterpret_cast<const char16_t*>(fkt.constData());
+    bool cc = false, ka = false, sf = false, fo = false, fe = false, ac = false, ck = false;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const char16_t b = z[i + 1];
+        switch (z[i]) {
+            case u'C':
+                cc = cc || b == u'C';
+                ck = ck || b == u'K';
+                break;
+            case u'K':
+                ka = ka || b == u'A';
+                break;
+            case u'S':
+                sf = sf || b == u'F';
+                break;
+            case u'F':
+                fo = fo || b == u'O';
+                fe = fe || b == u'E';
+                break;
+            case u'A':
+                ac = ac || b == u'C';
+                break;
+            default:
+                break;
+        }
+    }
+    if (cc || ka || (n >= 2 && z[0] == u'C' && z[1] == u'P'))
         return 0;
-    if (aCrew->isSFO())
+    if (sf && !fo)
         return 1;
-    if (aCrew->isFO())
+    if (fo)
         return 2;
-    if (aCrew->isFE())
+    if (fe)
         return 3;
-    if (aCrew->isAC())
+    if (ac && aCrew->isAC())  // the user's own position too
         return 4;
-    if (aCrew->isPurser())
+    if ((n >= 1 && z[0] == u'P') || ck)
         return 5;
     return 6;
 }
@@ -440,13 +502,6 @@ std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorF
     auto list = std::make_unique<TCrewList>();
     if (!Flug)
         return list;
-    QList<TCrewRow> rows;
-    {
-        QMutexLocker lock(&FLock);
-        if (!FLoaded)
-            return list;
-        rows = FMonth.value(FlightKey(Flug->Plan()->UTCStartdatum(), Flug->FlugNr(), Flug->Von()));
-    }
     // CompareCrew's order with each member's role rank worked out once; the
     // same sort on the same comparisons gives the same order.
     struct TRanked {
@@ -455,13 +510,21 @@ std::unique_ptr<TCrewList> TDataCrew::GetMonthCrewlist(const TFlugbuchitem* VorF
         std::unique_ptr<TCrew> Crew;
     };
     std::vector<TRanked> crews;
-    crews.reserve(static_cast<size_t>(rows.size()));
-    for (const auto& row : rows) {
-        if (row.Position == 0 || row.PkNr.isEmpty())
-            continue;
-        std::unique_ptr<TCrew> c(CrewOf(row, VorFlug, NachFlug));
-        const int rang = CrewRang(c.get());
-        crews.push_back({rang, c->Position, std::move(c)});
+    {
+        QMutexLocker lock(&FLock);
+        if (!FLoaded)
+            return list;
+        const auto it = FMonth.constFind(FlightKey(Flug->Plan()->UTCStartdatum(), Flug->FlugNr(), Flug->Von()));
+        if (it != FMonth.constEnd()) {
+            for (qsizetype i = it->Erste; i >= 0; i = FNaechste.at(i)) {
+                const TCrewRow& row = FGelesen.Zeilen.at(i);
+                if (row.Position == 0 || row.PkNr.isEmpty())
+                    continue;
+                std::unique_ptr<TCrew> c(CrewOf(row, VorFlug, NachFlug));
+                const int rang = CrewRang(c.get());
+                crews.push_back({rang, c->Position, std::move(c)});
+            }
+        }
     }
     std::sort(crews.begin(), crews.end(), [](const TRanked& a, const TRanked& b) {
         return a.Rang != b.Rang ? a.Rang < b.Rang : a.Position < b.Position;

@@ -255,8 +255,15 @@ private:
     bool FLoaded = false;
     TDateTime FVonDatum = 0;
     TDateTime FBisDatum = 0;
-    QHash<TFlightKey, QString> FHeader;         // flight -> equipment code
-    QHash<TFlightKey, QList<TCrewRow>> FMonth;  // flight -> its rows in list order
+    // A flight's rows in FGelesen.Zeilen: the first and the last, the others
+    // linked from one to the next by FNaechste.
+    struct TReihe {
+        qsizetype Erste = -1;
+        qsizetype Letzte = -1;
+    };
+    QHash<TFlightKey, QString> FHeader;  // flight -> equipment code
+    QHash<TFlightKey, TReihe> FMonth;    // flight -> its rows of the range, in list order
+    QList<qsizetype> FNaechste;          // per row read: the next row of its flight, -1 after the last
     TGelesen FGelesen;
 };
 

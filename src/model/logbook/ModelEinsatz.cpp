@@ -46,8 +46,32 @@ TBasetime* TEinsatz::Aktuell() const
 
 QString TEinsatz::ID() const
 {
-    return FormatDateTime(QStringLiteral("dd.mm.yyyy"), FSchichtDatum) + QLatin1Char('|') + FFlugNr + QLatin1Char('|') +
-           fVon;
+    // "dd.mm.yyyy|flight|departure"; the date of the years 0 to 9999 written
+    // digit by digit as FormatDateTime writes it, any other by FormatDateTime.
+    int jahr = 0, monat = 0, tag = 0;
+    DecodeDate(FSchichtDatum, jahr, monat, tag);
+    if (jahr < 0 || jahr > 9999 || monat < 0 || monat > 99 || tag < 0 || tag > 99)
+        return FormatDateTime(QStringLiteral("dd.mm.yyyy"), FSchichtDatum) + QLatin1Char('|') + FFlugNr +
+               QLatin1Char('|') + fVon;
+    const auto ziffer = [](int v) { return static_cast<char16_t>(u'0' + v); };
+    const char16_t datum[] = {ziffer(tag / 10),
+                              ziffer(tag % 10),
+                              u'.',
+                              ziffer(monat / 10),
+                              ziffer(monat % 10),
+                              u'.',
+                              ziffer(jahr / 1000),
+                              ziffer(jahr / 100 % 10),
+                              ziffer(jahr / 10 % 10),
+                              ziffer(jahr % 10),
+                              u'|'};
+    QString id;
+    id.reserve(12 + FFlugNr.size() + fVon.size());
+    id.append(reinterpret_cast<const QChar*>(datum), 11);
+    id += FFlugNr;
+    id += QLatin1Char('|');
+    id += fVon;
+    return id;
 }
 
 TDateTime TEinsatz::LTDep() const

@@ -48,13 +48,24 @@ double TTimezoneList::GetUTCDiff(const QString& aTZ, TDateTime d) const
     if (aTZ.isEmpty())
         return KeinUTCOffset;
     QMutexLocker lock(&ZoneMutex());
+    // A zone's rules are read once with the zone: the offset of a local time
+    // stays what it was, and runs over many entries ask for the same ones.
+    static QHash<QPair<QString, double>, double> offsets;
+    const QPair<QString, double> key(aTZ, d);
+    const auto it = offsets.constFind(key);
+    if (it != offsets.constEnd())
+        return *it;
     const QTimeZone tz = ZoneOf(aTZ);
-    if (!tz.isValid())
-        return KeinUTCOffset;
-    const QDateTime local = LocalIn(tz, d);
-    if (!local.isValid())
-        return KeinUTCOffset;
-    return Round2Dec(local.offsetFromUtc() / 3600.0);
+    double diff = KeinUTCOffset;
+    if (tz.isValid()) {
+        const QDateTime local = LocalIn(tz, d);
+        if (local.isValid())
+            diff = Round2Dec(local.offsetFromUtc() / 3600.0);
+    }
+    if (offsets.size() >= 65536)
+        offsets.clear();
+    offsets.insert(key, diff);
+    return diff;
 }
 
 double TTimezoneList::GetUTCDiffAtUTC(const QString& aTZ, TDateTime aUTC) const

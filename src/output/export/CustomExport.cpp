@@ -264,6 +264,9 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
         ~TZurueck() { Ziel = Wert; }
     } zurueck{FQuellen, vorher};
 
+    // The run asks for the same destinations' time differences again and again
+    // (rest times, the entries' texts) while airports, zones and profiles stay.
+    TTimeDiffBatch zeitDifferenzen;
     std::vector<TUmlObj*> gewaehlt;
     for (TUmlObj* uml : aListe.Items())
         if (!aWahl || aWahl(*uml))

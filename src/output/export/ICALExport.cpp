@@ -19,6 +19,40 @@ namespace {
 // begins with a blank, no line holds more than 75 octets, no character is cut.
 void AppendFolded(QByteArray& aOut, QStringView aPart)
 {
+    const char16_t* const zeichen = reinterpret_cast<const char16_t*>(aPart.data());
+    const qsizetype n = aPart.size();
+    char16_t oder = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        oder |= zeichen[i];
+    if (oder < 0x80) {
+        // Plain ASCII: an octet a character, 75 on the first line and a blank
+        // and 74 on each further one.
+        const qsizetype alt = aOut.size();
+        const qsizetype hoechstens = alt + n + (n / 74 + 1) * 3 + 2;
+        if (aOut.capacity() < hoechstens)
+            aOut.reserve(std::max(hoechstens, 2 * aOut.capacity()));
+        aOut.resize(hoechstens);
+        char* p = aOut.data() + alt;
+        qsizetype i = 0;
+        qsizetype platz = 75;
+        for (;;) {
+            const qsizetype stueck = std::min(platz, n - i);
+            for (qsizetype k = 0; k < stueck; ++k)
+                p[k] = static_cast<char>(zeichen[i + k]);
+            p += stueck;
+            i += stueck;
+            if (i >= n)
+                break;
+            *p++ = '\r';
+            *p++ = '\n';
+            *p++ = ' ';
+            platz = 74;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        aOut.resize(p - aOut.constData());
+        return;
+    }
     // A surrogate's octets depend on its partner: the calendar writer's own fold.
     for (const QChar c : aPart) {
         if (c.isSurrogate()) {

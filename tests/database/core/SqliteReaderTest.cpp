@@ -128,6 +128,32 @@ TEST_F(SqliteReaderTest, EveryStoredValueReadsAsThroughTheDriver)
     EXPECT_TRUE(r.AsString(1).isNull());
 }
 
+// Texts read again after many others, short and long, and dates after
+// others: each row's own value.
+TEST_F(SqliteReaderTest, ValuesReadAgainAfterManyOthersAreEachRowsOwn)
+{
+    const QString lang = QStringLiteral("L").repeated(60);
+    ExecSQL(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                               "INSERT INTO t (Id, Wert, Tag) SELECT i, CASE i % 3 WHEN 0 THEN 'P' || (i % 9000) "
+                               "WHEN 1 THEN '%1' || (i % 7) ELSE 'P' || (i % 5) END, "
+                               "CASE WHEN i % 4 = 0 THEN NULL ELSE date('2024-01-01', '+' || (i % 40) || ' days') "
+                               "END FROM n")
+                    .arg(lang));
+    TSqliteReader r(db, QStringLiteral("SELECT Id, Wert, Tag FROM t ORDER BY Id"));
+    int rows = 0;
+    for (r.Open(); !r.Eof(); r.Next(), ++rows) {
+        const int i = r.AsInteger(0);
+        const QString wert = i % 3 == 0   ? QStringLiteral("P%1").arg(i % 9000)
+                             : i % 3 == 1 ? lang + QString::number(i % 7)
+                                          : QStringLiteral("P%1").arg(i % 5);
+        ASSERT_EQ(r.AsString(1), wert) << i;
+        const TDateTime tag = i % 4 == 0 ? 0 : EncodeDate(2024, 1, 1) + i % 40;
+        ASSERT_EQ(r.AsDate(2), tag) << i;
+        ASSERT_EQ(r.AsString(2).isNull(), i % 4 == 0) << i;
+    }
+    EXPECT_EQ(rows, 10000);
+}
+
 TEST_F(SqliteReaderTest, ParametersByNameRunAgainAndLetGoOfTheFile)
 {
     ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Wert, Tag) VALUES (1, 'a', '2025-06-01'), (2, 'b', '2025-06-02'), "

@@ -101,19 +101,49 @@ TEST_F(DataCrewTest, ListsComeInRoleOrderFromCacheAndDatabaseWithoutMembersLacki
 
 TEST_F(DataCrewTest, CompareCrewRanksRolesBeforePositions)
 {
-    AktPosition = QStringLiteral("FO");
     struct Case {
+        const char* position;  // the user's own
         const char* fkt;
         int rang;
     } cases[] = {
-        {"CPT", 0}, {"KAP", 0}, {"SF", 1}, {"FO", 2}, {"SFO", 2},  // "SFO" holds "FO": a first officer
-        {"FE", 3},  {"PU", 5},  {"CK", 5}, {"FB", 6}, {"", 6},
+        {"FO", "CPT", 0},
+        {"FO", "KAP", 0},
+        {"FO", "SF", 1},
+        {"FO", "FO", 2},
+        {"FO", "SFO", 2},  // "SFO" holds "FO":
+                           // a first officer
+        {"FO", "FE", 3},
+        {"FO", "PU", 5},
+        {"FO", "CK", 5},
+        {"FO", "FB", 6},
+        {"FO", "", 6},
+        {"FO", "XCC", 0},
+        {"FO", "XCP", 6},
+        {"FO", "XKA", 0},
+        {"FO", "SFE", 1},
+        {"FO", "FFE", 3},
+        {"FO", "cpt", 6},
+        {"FO", "C", 6},
+        {"FO", "P", 5},
+        {"FO", "XPU", 6},
+        {"FO", "ACK", 5},
+        {"AC", "AC", 4},
+        {"AC", "PAC", 4},
+        {"AC", "ACK", 4},
+        {"AC", "CKAC", 0},
+        {"PU", "AC", 6},
+        {"", "AC", 6},
+        {"AC", "AFO", 2},
+        {"AC", "SFC", 1},
+        {"AC", "FOE", 2},
     };
     for (const auto& c : cases) {
+        AktPosition = QString::fromLatin1(c.position);
         TCrew m;
         m.Fkt = QString::fromLatin1(c.fkt);
-        EXPECT_EQ(TDataCrew::CrewRang(&m), c.rang) << c.fkt;
+        EXPECT_EQ(TDataCrew::CrewRang(&m), c.rang) << c.fkt << " as " << c.position;
     }
+    AktPosition = QStringLiteral("FO");
     TCrew a, b;
     a.Fkt = b.Fkt = QStringLiteral("PU");
     a.Position = 7;
@@ -422,6 +452,51 @@ TEST_F(DataCrewTest, EquipmentCodeGivesAircraftAndCompletesTheType)
     priv->SetConnected(false);
     priv->SetConnected(true);
     EXPECT_FALSE(crew->CheckCrewVorhanden(f.get()));
+}
+
+// A flight's equipment code comes from its header row, the one stored with the
+// whole number 0 as position: read together with the members' rows where those
+// are sorted here, and on its own where SQLite sorts them.
+TEST_F(DataCrewTest, HeaderRowsAreThoseWithPositionZeroWhicheverWayTheRowsAreRead)
+{
+    const auto flight = [&](const char* flugnr, int tag) {
+        return Flight(QString::fromLatin1(flugnr), "FRA", "JFK", D + tag + 10 * OneHour, D + tag + 18 * OneHour);
+    };
+    const auto insert = [&](const char* flugnr, int tag, const char* position, const char* pknr, const char* nach) {
+        ExecSQL(priv->Connection(),
+                QStringLiteral("insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr, Nach) "
+                               "values ('%1', 'FRA', '%2', %3, 'CPT', '%4', '%5')")
+                    .arg(QString::fromLatin1(flugnr), DateToIso(D + tag), QString::fromLatin1(position),
+                         QString::fromLatin1(pknr), QString::fromLatin1(nach)));
+    };
+    // Members before and after their header, a position 2^32 that is no 0
+    // though it does not fit an int, a header of a flight without members.
+    insert("LH400", 0, "2", "F1", "");
+    insert("LH400", 0, "0", "", "74H");
+    insert("LH400", 0, "1", "C1", "");
+    insert("LH401", 0, "4294967296", "", "320");
+    insert("LH401", 0, "1", "C2", "");
+    insert("LH402", 1, "0", "", "333");
+    insert("LH403", 1, "'0'", "", "346");  // text that the column stores as the number
+    const std::pair<const char*, int> flights[] = {{"LH400", 0}, {"LH401", 0}, {"LH402", 1}, {"LH403", 1}};
+    const auto answers = [&] {
+        QStringList out;
+        for (const auto& [flugnr, tag] : flights) {
+            auto f = flight(flugnr, tag);
+            const bool header = crew->CheckCrewVorhanden(f.get());
+            out << QStringLiteral("%1 %2 %3: ").arg(QString::fromLatin1(flugnr)).arg(header).arg(f->AC) +
+                       Names(*crew->GetMonthCrewlist(nullptr, f.get(), nullptr)).join(QLatin1Char(','));
+        }
+        return out;
+    };
+    const QStringList expected = {"LH400 1 B748: CPT C1,CPT F1", "LH401 0 : CPT C2",
+                                  "LH402 1 A330: ", "LH403 1 A346: "};
+    crew->PreloadCrewlisten(D - 1, D + 2, true);
+    EXPECT_EQ(answers(), expected);
+    // A position that is no whole number leaves the order to SQLite.
+    insert("LH404", 1, "1.5", "X1", "");
+    crew->PreloadCrewlisten(D - 1, D + 2, true);
+    EXPECT_EQ(answers(), expected);
 }
 
 TEST_F(DataCrewTest, FlightCrewRowsAreUpsertedByFlightAndPosition)

@@ -41,6 +41,12 @@ TEST(Einsatz, NewDutyFlightNumberAndId)
     e.SetVon(QStringLiteral("FRA"));
     e.SetSchichtDatum(EncodeDate(2019, 3, 5));
     EXPECT_EQ(QStringLiteral("05.03.2019|LH400|FRA"), e.ID());
+    // The day as the date formatter writes it, whatever the year.
+    for (const TDateTime tag : {0.0, 0.75, -1.0, double(EncodeDate(1, 1, 1)), double(EncodeDate(999, 12, 31)),
+                                double(EncodeDate(9999, 12, 31)), double(EncodeDate(2024, 2, 29)) + 0.5}) {
+        e.SetSchichtDatum(tag);
+        EXPECT_EQ(e.ID(), FormatDateTime(QStringLiteral("dd.mm.yyyy"), tag) + QStringLiteral("|LH400|FRA")) << tag;
+    }
 
     // Actual times count as set when either time of day is.
     e.Ist()->SetUTCStart(DT(2019, 3, 5, 5, 10));

@@ -135,6 +135,29 @@ TEST_F(CustomExportTest, LongHaulRotationOneEntryPerShift)
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("export_langstrecke_schichten.txt"), Export(u)));
 }
 
+// A run keeps the time differences it worked out for itself only: a zone that
+// changes before the next run shows in that run.
+TEST_F(CustomExportTest, EachRunOfAListWorksOutTheTimeDifferencesAnew)
+{
+    TUmlaufList liste;
+    auto* u = new TUmlObj();
+    liste.Add(u);
+    LangstreckeUmlauf(*u);
+    target.ExportUmlaeufe(liste);
+    EXPECT_TRUE(target.Text.contains(QStringLiteral("LH400 FRA-JFK TimeDiff: -6 Std. (zu FRA)")))
+        << target.Text.toStdString();
+    {
+        tarv::test::FakeAirports tokio;
+        tokio.Add("FRA", "EDDF", 50.03, -8.57, "Europe/Berlin", true);
+        tokio.Add("JFK", "KJFK", 40.64, 73.78, "Asia/Tokyo", false);
+        target.Text.clear();
+        target.ExportUmlaeufe(liste);
+        EXPECT_FALSE(target.Text.contains(QStringLiteral("-6 Std."))) << target.Text.toStdString();
+        EXPECT_TRUE(target.Text.contains(QStringLiteral("LH400 FRA-JFK TimeDiff: +7 Std. (zu FRA)")))
+            << target.Text.toStdString();
+    }
+}
+
 TEST_F(CustomExportTest, OtherAirlinesGetNoEntryRulesAndTheHotelOfTheComment)
 {
     tarv::test::ProfileScope de("DE");
@@ -233,8 +256,9 @@ TEST_F(CustomExportTest, TheFileIsTheOneTheCalendarWriterMakes)
     };
     const QList<Fall> faelle = {
         {1, QStringLiteral("LH400 FRA-JFK"), QStringLiteral("<b>LH400</b>\r\nCP   12345   MUSTER MAX\r\n")},
-        {1, QString(63, QLatin1Char('s')), QString(63, QLatin1Char('d'))},  // 75 octets with the name
-        {1, QString(64, QLatin1Char('s')), QString(64, QLatin1Char('d'))},  // one more
+        {1, QString(63, QLatin1Char('s')), QString(63, QLatin1Char('d'))},    // 75 octets with the name
+        {1, QString(64, QLatin1Char('s')), QString(64, QLatin1Char('d'))},    // one more
+        {1, QString(141, QLatin1Char('s')), QString(300, QLatin1Char('d'))},  // two and more folds
         {1, lang + QString::fromUtf8("ÄÖÜäöüß, é; \\"), lang + QString::fromUtf8("ÄÖÜ") + lang},
         {3, QString(61, QLatin1Char('e')) + QString::fromUtf8("€€€€€€"), QString(100, QChar(0x20AC))},
         {14, QString(62, QLatin1Char('q')) + surrogat + surrogat, lang + surrogat + lang + surrogat},
