@@ -45,9 +45,11 @@
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <QApplication>
 #include <QCoreApplication>
@@ -709,11 +711,18 @@ qint64 DeflateBlocks(const QStringList& files, const QString& outFile, int level
     return o.size();
 }
 
+// gunzip of each file into outDir, written durably as gzip's --synchronous writes
+// them: each file synced before it is closed, then the folder. A restore must
+// have its files on the disk before they take the place of the live ones.
 void GunzipFiles(const QString& gzDir, const QString& outDir)
 {
     QDir().mkpath(outDir);
     const QStringList names = QDir(gzDir).entryList({QStringLiteral("*.gz")}, QDir::Files);
     QByteArray buf(1 << 20, Qt::Uninitialized);
+    const auto syncOrFail = [](int fd, const QString& what) {
+        if (fd < 0 || ::fsync(fd) != 0)
+            Fail(what);
+    };
     for (const QString& name : names) {
         QFile in(QDir(gzDir).filePath(name));
         in.open(QIODevice::ReadOnly);
@@ -733,7 +742,13 @@ void GunzipFiles(const QString& gzDir, const QString& outDir)
             o.write(buf.constData(), buf.size() - zs.avail_out);
         } while (rc == Z_OK);
         inflateEnd(&zs);
+        if (!o.flush())
+            Fail(o.fileName());
+        syncOrFail(o.handle(), o.fileName());
     }
+    const int folder = ::open(QFile::encodeName(outDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncOrFail(folder, outDir);
+    ::close(folder);
 }
 
 // ---- one size ------------------------------------------------------------------------------

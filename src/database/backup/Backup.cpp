@@ -71,20 +71,33 @@ bool WriteInt32(QIODevice& dev, qint32 value)
     return dev.write(buf, 4) == 4;
 }
 
-// Bytes left in a device whose size is known; -1 for a sequential device.
-qint64 Remaining(const QIODevice& dev)
+// The size of a device; -1 for a sequential one. A file asks the system each
+// time: a loop over many blocks asks once.
+qint64 DeviceSize(const QIODevice& dev)
 {
-    if (dev.isSequential())
-        return -1;
-    return dev.size() - dev.pos();
+    return dev.isSequential() ? -1 : dev.size();
 }
 
-// Reads count bytes into buf; fewer bytes in the archive are damage.
-void ReadInto(QIODevice& dev, char* buf, qint64 count, int faultCode = beReadArchive)
+constexpr qint64 AskSize = -2;
+
+// Bytes left in a device whose size is known (size: DeviceSize, or AskSize);
+// -1 for a sequential device.
+qint64 Remaining(const QIODevice& dev, qint64 size = AskSize)
+{
+    if (size == AskSize)
+        size = DeviceSize(dev);
+    if (size < 0)
+        return -1;
+    return size - dev.pos();
+}
+
+// Reads count bytes into buf; fewer bytes in the archive are damage. size: the
+// device's (DeviceSize) when the caller knows it.
+void ReadInto(QIODevice& dev, char* buf, qint64 count, int faultCode = beReadArchive, qint64 size = AskSize)
 {
     if (count < 0)
         throw ArchiveFault{faultCode};
-    const qint64 left = Remaining(dev);
+    const qint64 left = Remaining(dev, size);
     if (left >= 0 && count > left)
         throw ArchiveFault{faultCode};
     qint64 got = 0;
@@ -111,10 +124,10 @@ QByteArray ReadExact(QIODevice& dev, qint64 count, int faultCode = beReadArchive
     return data;
 }
 
-qint32 ReadInt32(QIODevice& dev)
+qint32 ReadInt32(QIODevice& dev, qint64 size = AskSize)
 {
     char b[4];
-    ReadInto(dev, b, 4);
+    ReadInto(dev, b, 4, beReadArchive, size);
     return qFromLittleEndian<qint32>(b);
 }
 
@@ -889,8 +902,10 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
 bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool write)
 {
     try {
+        // The archive does not change while it is read: its size is asked once.
+        const qint64 size = DeviceSize(source);
         char tag[4];
-        ReadInto(source, tag, 4, beArchiveType);
+        ReadInto(source, tag, 4, beArchiveType, size);
         if (BlockTag != QByteArrayView(tag, 4))
             throw ArchiveFault{beArchiveType};
         const bool toTarget = write && target;
@@ -905,7 +920,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
             std::optional<ArchiveFault> readFault;
             try {
                 while (run.Count() < TBlockRun::MaxBlocks) {
-                    const qint32 n = ReadInt32(source);
+                    const qint32 n = ReadInt32(source, size);
                     if (n == 0) {
                         ended = true;
                         break;
@@ -915,7 +930,7 @@ bool TBackupFile::ReadFileBlocks(QIODevice& source, QIODevice* target, bool writ
                         throw ArchiveFault{beReadArchive};
                     char* data = run.Add(n, len);
                     try {
-                        ReadInto(source, data, len);
+                        ReadInto(source, data, len, beReadArchive, size);
                     } catch (const ArchiveFault&) {
                         run.DropLast();  // a block cut short is damage, not data
                         throw;

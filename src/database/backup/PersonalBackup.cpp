@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <future>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -98,24 +100,49 @@ bool SyncStagedFiles(const QString& staging)
 }
 
 // Checks the unpacked files (problem: why they must not replace the live ones)
-// and puts them on the disk; true when they are there. The disk is waited for
-// while the database is checked, unless the check may change the files: SQLite
-// finishes a journal or log that lies beside a database when it opens it.
-bool CheckAndSyncStagedFiles(const QString& staging, QString& problem)
+// and puts them on the disk; true when they are there. Once they are, prepare
+// runs (the journal's plan of the moves). The disk is waited for and prepare
+// runs while the database is checked, unless the check may change the files:
+// SQLite finishes a journal or log that lies beside a database when it opens it.
+bool CheckAndSyncStagedFiles(const QString& staging, QString& problem, const std::function<void()>& prepare)
 {
     bool sideFiles = false;
     for (const QString& side : DatabaseSideFiles)
         sideFiles = sideFiles || QFileInfo::exists(QDir(staging).filePath(DatabaseName + side));
+    const auto syncAndPrepare = [staging, &prepare] {
+        if (!SyncStagedFiles(staging))
+            return false;
+        prepare();
+        return true;
+    };
     std::future<bool> synced;
     if (!sideFiles) {
         try {
-            synced = std::async(std::launch::async, [staging] { return SyncStagedFiles(staging); });
+            synced = std::async(std::launch::async, syncAndPrepare);
         } catch (const std::system_error&) {
             sideFiles = true;  // no thread to spare: one after the other
         }
     }
     problem = CheckStagedFiles(staging);
-    return sideFiles ? problem.isEmpty() && SyncStagedFiles(staging) : synced.get();
+    return sideFiles ? problem.isEmpty() && syncAndPrepare() : synced.get();
+}
+
+// The moves that put the staged files into place, in the order in which
+// PlaceStagedFiles makes them: the settings file, the database files, then the
+// files of the old database that the archive does not bring are taken away.
+QList<std::pair<QString, QString>> PlannedMoves(const QString& staging, const TBackupFolders& folders)
+{
+    QList<std::pair<QString, QString>> moves;
+    const QString ini = QDir(staging).filePath(GetIniFileName());
+    if (QFileInfo(ini).isFile())
+        moves.append({QFileInfo(ini).absoluteFilePath(), QDir(folders.ProgDir).filePath(GetIniFileName())});
+    for (const QFileInfo& fi : QDir(staging).entryInfoList(QDir::Files, QDir::Name))
+        if (fi.fileName() != GetIniFileName())
+            moves.append({fi.absoluteFilePath(), QDir(folders.DataDir).filePath(fi.fileName())});
+    for (const QString& side : DatabaseSideFiles)
+        if (!QFileInfo::exists(QDir(staging).filePath(DatabaseName + side)))
+            moves.append({QString(), QDir(folders.DataDir).filePath(DatabaseName + side)});
+    return moves;
 }
 
 }  // namespace
@@ -217,10 +244,9 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
 
 // Puts the staged files into place through the journal; false (everything
 // back) when a move fails or the restored database does not open.
-bool PlaceStagedFiles(const QString& staging, const TBackupFolders& folders, IBackupDatabase& db, bool& open,
-                      TRestoreReport& report)
+bool PlaceStagedFiles(TRestoreJournal& journal, const QString& staging, const TBackupFolders& folders,
+                      IBackupDatabase& db, bool& open, TRestoreReport& report)
 {
-    TRestoreJournal journal(RestoreJournalFile(folders.DataDir), staging);
     try {
         bool placed = RestoreIniFromTemp(staging, folders.ProgDir, folders.TempDir, &journal) &&
                       RestoreDataFromTemp(staging, folders.DataDir, folders.TempDir, &journal);
@@ -296,12 +322,30 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
             if (staging.isValid()) {
                 stagingPath = staging.path();
                 if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
-                    const bool onDisk = CheckAndSyncStagedFiles(stagingPath, rep.Problem);
+                    const QString journalFile = RestoreJournalFile(folders.DataDir);
+                    TRestoreJournal journal(journalFile, stagingPath);
+                    bool planned = false;
+                    bool onDisk = false;
+                    try {
+                        onDisk = CheckAndSyncStagedFiles(stagingPath, rep.Problem, [&] {
+                            planned = journal.Plan(PlannedMoves(stagingPath, folders));
+                        });
+                    } catch (...) {
+                        if (planned)
+                            journal.Rollback();
+                        throw;
+                    }
                     if (rep.Problem.isEmpty() && !onDisk)
                         rep.Problem =
                             QStringLiteral("Die Dateien der Sicherung können nicht gespeichert werden: ") + stagingPath;
+                    if (rep.Problem.isEmpty() && !planned)
+                        rep.Problem =
+                            QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
+                            journalFile;
                     if (rep.Problem.isEmpty())
-                        done = PlaceStagedFiles(stagingPath, folders, db, open, rep);
+                        done = PlaceStagedFiles(journal, stagingPath, folders, db, open, rep);
+                    else if (planned)
+                        journal.Rollback();  // nothing has moved: the plan goes with the refused files
                 }
             } else {
                 rep.Problem = QStringLiteral("Der Ordner für die Wiederherstellung kann nicht angelegt werden: ") +

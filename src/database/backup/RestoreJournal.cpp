@@ -159,6 +159,55 @@ QString TRestoreJournal::KeepDir() const
     return keepDir;
 }
 
+bool TRestoreJournal::Plan(const QList<std::pair<QString, QString>>& moves)
+{
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
+        return false;
+    FMoves.resize(FStarted);
+    for (const auto& [source, target] : moves) {
+        Move m;
+        m.Source = source;
+        m.Target = target;
+        m.HadOld = Exists(target);
+        if (source.isEmpty() && !m.HadOld)
+            continue;  // nothing to take away
+        m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(QFileInfo(target).fileName()));
+        QFile::remove(m.Kept);
+        FMoves.append(m);
+    }
+    if (Save())
+        return true;
+    FMoves.resize(FStarted);
+    return false;
+}
+
+qsizetype TRestoreJournal::Record(const QString& source, const QString& target)
+{
+    const bool hadOld = Exists(target);
+    if (FStarted < FMoves.size()) {
+        const Move& planned = FMoves[FStarted];
+        if (planned.Source == source && planned.Target == target && planned.HadOld == hadOld)
+            return FStarted++;
+        FMoves.resize(FStarted);  // off the plan: the next write drops its rest
+    }
+    const QString keepDir = KeepDir();
+    if (keepDir.isEmpty())
+        return -1;
+    Move m;
+    m.Source = source;
+    m.Target = target;
+    m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(QFileInfo(target).fileName()));
+    m.HadOld = hadOld;
+    QFile::remove(m.Kept);
+    FMoves.append(m);
+    if (!Save()) {
+        FMoves.removeLast();
+        return -1;
+    }
+    return FStarted++;
+}
+
 bool TRestoreJournal::Replace(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
@@ -166,24 +215,17 @@ bool TRestoreJournal::Replace(const QString& source, const QString& target)
     const QFileInfo dst(target);
     if (dst.isDir() && !dst.isSymLink())
         return false;
-    const QString keepDir = KeepDir();
-    if (keepDir.isEmpty())
+    const qsizetype at = Record(source, target);
+    if (at < 0)
         return false;
-    Move m;
-    m.Source = source;
-    m.Target = target;
-    m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(dst.fileName()));
-    m.HadOld = Exists(target);
-    QFile::remove(m.Kept);
-    const auto forget = [this] {
-        FMoves.removeLast();
+    const Move m = FMoves[at];
+    // A move that did not happen leaves the journal, and with it any planned
+    // move after it.
+    const auto forget = [this, at] {
+        FMoves.resize(at);
+        FStarted = at;
         Save();
     };
-    FMoves.append(m);
-    if (!Save()) {
-        FMoves.removeLast();
-        return false;
-    }
     const QString name = dst.fileName();
     RestoreStepDone(QStringLiteral("Journal: ") + name);
     if (m.HadOld) {
@@ -210,23 +252,15 @@ bool TRestoreJournal::MoveAside(const QString& target)
 {
     if (!Exists(target))
         return true;
-    const QString keepDir = KeepDir();
-    if (keepDir.isEmpty())
+    const qsizetype at = Record(QString(), target);
+    if (at < 0)
         return false;
-    Move m;
-    m.Target = target;
-    m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(QFileInfo(target).fileName()));
-    m.HadOld = true;
-    QFile::remove(m.Kept);
-    FMoves.append(m);
-    if (!Save()) {
-        FMoves.removeLast();
-        return false;
-    }
+    const Move m = FMoves[at];
     const QString name = QFileInfo(target).fileName();
     RestoreStepDone(QStringLiteral("Journal: ") + name);
     if (!MoveFile(target, m.Kept)) {
-        FMoves.removeLast();
+        FMoves.resize(at);
+        FStarted = at;
         Save();
         return false;
     }
@@ -236,22 +270,27 @@ bool TRestoreJournal::MoveAside(const QString& target)
 
 bool TRestoreJournal::Commit()
 {
+    // Planned moves that never began are not part of the new state: the next
+    // start must not make them when it completes this one.
+    const QList<Move> planned = FMoves.mid(FStarted);
+    FMoves.resize(FStarted);
     FCommitted = true;
     if (!Save()) {
         FCommitted = false;
+        FMoves.append(planned);
         return false;
     }
     RestoreStepDone(QStringLiteral("Abschluss vermerkt"));
-    // The kept files all lie in one folder: synced once after the last.
-    QStringList keptFolders;
+    // Deleting the kept files needs no sync of its own: one that comes back
+    // after a power cut lies in the staging folder, which goes at the next
+    // start once the journal is gone (and the journal's deletion is synced).
     for (const Move& m : FMoves)
-        if (Exists(m.Kept) && QFile::remove(m.Kept) && !keptFolders.contains(QFileInfo(m.Kept).absolutePath()))
-            keptFolders.append(QFileInfo(m.Kept).absolutePath());
-    for (const QString& folder : keptFolders)
-        SyncFolder(folder);
+        if (Exists(m.Kept))
+            QFile::remove(m.Kept);
     RestoreStepDone(QStringLiteral("alte Dateien gelöscht"));
     Remove();
     FMoves.clear();
+    FStarted = 0;
     RestoreStepDone(QStringLiteral("Journal gelöscht"));
     return true;
 }
@@ -299,6 +338,7 @@ bool TRestoreJournal::Rollback()
             ok = false;
     if (ok) {
         FMoves.clear();
+        FStarted = 0;
         Remove();
     }
     return ok;

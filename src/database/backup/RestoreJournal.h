@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 // The journal file of restores into dataDir: in the folder above it.
 QString RestoreJournalFile(const QString& dataDir);
@@ -40,6 +41,14 @@ public:
     TRestoreJournal(const TRestoreJournal&) = delete;
     TRestoreJournal& operator=(const TRestoreJournal&) = delete;
 
+    // Records the moves a restore is about to make, in their order, with one
+    // write of the journal (and creates the folder for the kept files), so that
+    // the moves themselves then write nothing more before they start. Each pair
+    // puts first in the place of second; an empty first only takes second away
+    // (skipped when there is none). Replace and MoveAside calls that follow the
+    // plan in its order use it; the first call off the plan drops the plan's
+    // rest. False when the journal cannot be written: nothing is planned then.
+    bool Plan(const QList<std::pair<QString, QString>>& moves);
     // Puts source in the place of target (both plain files; target may be
     // missing), keeping the old target. False leaves both as they were.
     bool Replace(const QString& source, const QString& target);
@@ -70,6 +79,10 @@ private:
     };
     bool Save();
     bool Remove();
+    // The index of the move of source to target (source empty: target taken
+    // away), the next planned one or a new one, in the journal on the disk
+    // before it starts; -1 when the journal cannot be written.
+    qsizetype Record(const QString& source, const QString& target);
     // The folder for the kept files (created and synced); empty on failure.
     QString KeepDir() const;
     static bool Undo(const Move& m);
@@ -78,5 +91,6 @@ private:
     QString FFile;
     QString FStaging;
     QList<Move> FMoves;
+    qsizetype FStarted = 0;  // moves begun; those after them are planned ones
     bool FCommitted = false;
 };

@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 
 namespace {
 
@@ -206,6 +210,112 @@ TEST(RestoreJournal, UnrecoverableJournalKeepsEverythingAndNoEmptyLogbookIsCreat
         EXPECT_FALSE(QFileInfo::exists(Db()));
         ASSERT_FALSE(dialogs.Messages.isEmpty());
         EXPECT_TRUE(dialogs.Messages.last().message.contains(TempDir));
+    }
+}
+
+// The journal on the disk names every move of the restore before the first live
+// file moves: each move then starts without a write of the journal of its own.
+TEST(RestoreJournal, JournalNamesEveryMoveBeforeTheFirstFileMoves)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    const QString archive = PrepareRoot();
+    {
+        HookScope hook([](const QString& step) {
+            if (step == "Journal: Umlauf.ini")
+                throw TRestoreStop{};
+        });
+        NoDatabase db;
+        EXPECT_THROW(RestorePersonalData(archive, ProgramBackupFolders(), db), TRestoreStop);
+    }
+    EXPECT_EQ(State(), "alt");
+    const QJsonObject journal = QJsonDocument::fromJson(ReadAll(RestoreJournalFile(DataDir))).object();
+    EXPECT_FALSE(journal.value("committed").toBool());
+    QStringList moves;
+    for (const QJsonValue& v : journal.value("moves").toArray()) {
+        const QJsonObject m = v.toObject();
+        moves.append(QFileInfo(m.value("target").toString()).fileName() +
+                     (m.value("source").toString().isEmpty() ? " weg" : " ersetzt"));
+    }
+    EXPECT_EQ(moves, QStringList({"Umlauf.ini ersetzt", "tarvpers.s3db ersetzt", "tarvpers.s3db-shm weg"}));
+
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::RolledBack);
+    EXPECT_EQ(State(), "alt");
+    EXPECT_TRUE(Stagings().isEmpty());
+}
+
+// Planned moves are carried out at the next start only as far as they were begun:
+// those after the last one begun, or dropped by a move off the plan, never are.
+TEST(RestoreJournal, PlannedMovesNotBegunAreNotMadeAtTheNextStart)
+{
+    using TSteps = std::function<void(TRestoreJournal&, const QString& staging)>;
+    struct Row {
+        const char* what;
+        TSteps steps;
+        const char* stopAt;
+        TRestoreJournal::TOutcome outcome;
+        QByteArray t1, t2;
+        bool t3;  // the file to be taken away is still there
+    };
+    const QList<Row> table = {
+        {"plan followed in part, accepted",
+         [](TRestoreJournal& j, const QString& staging) {
+             EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
+             j.Commit();
+         },
+         "Abschluss vermerkt", TRestoreJournal::Completed, "neu a", "alt 2", true},
+        {"plan followed in part, not accepted",
+         [](TRestoreJournal& j, const QString& staging) {
+             EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
+             EXPECT_TRUE(j.Replace(staging + "/b", DataDir + "t2"));
+         },
+         "t2 eingesetzt", TRestoreJournal::RolledBack, "alt 1", "alt 2", true},
+        {"a move off the plan, accepted",
+         [](TRestoreJournal& j, const QString& staging) {
+             EXPECT_TRUE(j.Replace(staging + "/b", DataDir + "t2"));
+             j.Commit();
+         },
+         "Abschluss vermerkt", TRestoreJournal::Completed, "alt 1", "neu b", true},
+        {"the whole plan, accepted",
+         [](TRestoreJournal& j, const QString& staging) {
+             EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
+             EXPECT_TRUE(j.Replace(staging + "/b", DataDir + "t2"));
+             EXPECT_TRUE(j.MoveAside(DataDir + "t3"));
+             j.Commit();
+         },
+         "Abschluss vermerkt", TRestoreJournal::Completed, "neu a", "neu b", false},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        TempRoot root;
+        ASSERT_TRUE(InitDirectories());
+        const QString staging = TempDir + "restore-plan";
+        WriteAll(staging + "/a", "neu a");
+        WriteAll(staging + "/b", "neu b");
+        WriteAll(DataDir + "t1", "alt 1");
+        WriteAll(DataDir + "t2", "alt 2");
+        WriteAll(DataDir + "t3", "alt 3");
+        const QString file = RestoreJournalFile(DataDir);
+        {
+            TRestoreJournal journal(file, staging);
+            ASSERT_TRUE(journal.Plan({{staging + "/a", DataDir + "t1"},
+                                      {staging + "/b", DataDir + "t2"},
+                                      {QString(), DataDir + "t3"},
+                                      {QString(), DataDir + "t4"}}));  // not there: nothing planned
+            HookScope hook([&](const QString& step) {
+                if (step == row.stopAt)
+                    throw TRestoreStop{};
+            });
+            EXPECT_THROW(row.steps(journal, staging), TRestoreStop);
+        }
+        QString problem;
+        EXPECT_EQ(TRestoreJournal::Recover(file, {DataDir}, TempDir, &problem), row.outcome) << problem.toStdString();
+        EXPECT_EQ(ReadAll(DataDir + "t1"), row.t1);
+        EXPECT_EQ(ReadAll(DataDir + "t2"), row.t2);
+        EXPECT_EQ(QFileInfo::exists(DataDir + "t3"), row.t3);
+        EXPECT_FALSE(QFileInfo::exists(DataDir + "t4"));
+        EXPECT_FALSE(QFileInfo::exists(file));
     }
 }
 
