@@ -194,11 +194,6 @@ bool StartWriteBack(QFileDevice& f)
     return true;
 }
 
-bool RenameReplacing(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 // One zlib compressor for all chunks of a file: set up on first use, reset
 // before each chunk (a reset stream writes the same bytes as a new one).
 struct TDeflater {

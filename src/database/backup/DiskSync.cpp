@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -65,4 +66,9 @@ bool SyncFolderToDisk(const QString& aOrdner)
 void SetDiskSyncHook(TDiskSyncHook aHook)
 {
     Hook() = std::move(aHook);
+}
+
+bool RenameReplacing(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

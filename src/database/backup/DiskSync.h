@@ -17,6 +17,8 @@ bool SyncFileToDisk(QFileDevice& aFile);
 bool SyncPathToDisk(const QString& aPfad);
 // Has the system write the folder's entries (a rename into it) to the disk.
 bool SyncFolderToDisk(const QString& aOrdner);
+// Renames the file, replacing one of the new name in a single step (rename(2)).
+bool RenameReplacing(const QString& from, const QString& to);
 
 // Test seam: told of every sync with the path of the file or folder synced.
 using TDiskSyncHook = std::function<void(const QString& aPfad)>;

@@ -2,6 +2,7 @@
 
 #include "CommonSettings.h"
 #include "CommonUtils.h"
+#include "DiskSync.h"
 #include "RestoreJournal.h"
 
 #include <QDir>
@@ -11,12 +12,7 @@
 
 namespace {
 
-bool RenameReplacing(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool Replace(const QString& source, const QString& target, const QString& tempDir, TRestoreJournal* journal)
+bool ReplaceRestored(const QString& source, const QString& target, const QString& tempDir, TRestoreJournal* journal)
 {
     if (journal)
         return journal->Replace(source, target);
@@ -69,7 +65,7 @@ bool RestoreIni(const QString& sourceFolder, const QString& targetFolder, const 
         }
     if (source.isEmpty())
         return true;
-    return Replace(source, QDir(targetFolder).filePath(iniName), tempDir, journal);
+    return ReplaceRestored(source, QDir(targetFolder).filePath(iniName), tempDir, journal);
 }
 
 bool RestoreIniFromTemp(const QString& stagingDir, const QString& progDir, const QString& tempDir,
@@ -83,7 +79,7 @@ bool RestoreDataFromTemp(const QString& stagingDir, const QString& dataDir, cons
 {
     const QFileInfoList files = QDir(stagingDir).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& fi : files) {
-        if (!Replace(fi.absoluteFilePath(), QDir(dataDir).filePath(fi.fileName()), tempDir, journal)) {
+        if (!ReplaceRestored(fi.absoluteFilePath(), QDir(dataDir).filePath(fi.fileName()), tempDir, journal)) {
             ShowInfo(
                 QStringLiteral("Datei ") + fi.fileName() + QStringLiteral(" konnte nicht wiederhergestellt werden."),
                 QStringLiteral("Fehler"));

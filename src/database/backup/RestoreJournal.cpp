@@ -12,7 +12,7 @@
 
 namespace {
 
-TRestoreStepHook& Hook()
+TRestoreStepHook& StepHook()
 {
     static TRestoreStepHook hook;
     return hook;
@@ -96,13 +96,13 @@ bool RestoreLeftover(const QString& dataDir, const QString& tempDir, QString* wh
 
 void SetRestoreStepHook(TRestoreStepHook hook)
 {
-    Hook() = std::move(hook);
+    StepHook() = std::move(hook);
 }
 
 void RestoreStepDone(const QString& step)
 {
-    if (Hook())
-        Hook()(step);
+    if (StepHook())
+        StepHook()(step);
 }
 
 TRestoreJournal::TRestoreJournal(const QString& journalFile, const QString& stagingDir)

@@ -32,7 +32,7 @@ QString RangeDate(TDateTime d)
 }
 
 // A flight number as a logbook entry holds it (first 7 characters, upper case).
-QString EntryFlugNr(const QString& aFlugNr)
+QString CrewEntryFlugNr(const QString& aFlugNr)
 {
     TEinsatz e;
     e.SetFlugNr(aFlugNr);
@@ -1169,7 +1169,7 @@ TDateTime TDataCrew::BCRLDatumPruefen(TDateTime aTag, const QString& aVon, const
 bool TDataCrew::RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach)
 {
     const TDateTime gesucht = DateOf(SD);
-    const QString flugnr = EntryFlugNr(aFlugNr);
+    const QString flugnr = CrewEntryFlugNr(aFlugNr);
     auto qry = Priv()->GetNewQry();
     qry->Add(QStringLiteral("SELECT * FROM flugdat"));
     qry->Add(QStringLiteral("WHERE"));

@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+namespace datacrewtest {
+
 using namespace tarv::db;
 
 namespace {
@@ -761,3 +763,5 @@ TEST_F(DataCrewTest, CrewNamesAreThoseOfThePreloadedListsInTheirOrder)
     EXPECT_EQ(bis, D + 9);
     EXPECT_EQ(Names(*crew->GetMonthCrewlist(nullptr, spaeter.get(), nullptr)), QStringList{"CPT X1"});
 }
+
+}  // namespace datacrewtest

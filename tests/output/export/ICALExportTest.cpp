@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QToolButton>
 
+namespace icalexporttest {
+
 namespace {
 
 // A long-haul rotation with crew and check-in, a whole day OFF and a standby.
@@ -399,3 +401,5 @@ TEST_F(ICALExportFileTest, AListOfRotationsGivesTheEntriesOfEachOnItsOwn)
     EXPECT_EQ(kurz.Text.count(QStringLiteral("LH400 FRA-JFK")), 1) << kurz.Text.toStdString();
     EXPECT_EQ(kurz.Text.count(QStringLiteral("LH401 JFK-FRA")), 1) << kurz.Text.toStdString();
 }
+
+}  // namespace icalexporttest

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+namespace flugbuchdruckpdftest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -176,3 +178,5 @@ TEST_F(FlugbuchPdfTest, ALowerSheetChosenInThePrintDialogGetsPagesOfItsOwn)
     EXPECT_EQ(pages[1].count(QStringLiteral("D-AIKA")), 12);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Seite 2 - 2")));
 }
+
+}  // namespace flugbuchdruckpdftest

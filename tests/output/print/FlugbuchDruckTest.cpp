@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace flugbuchdrucktest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -428,3 +430,5 @@ TEST(FlugbuchDruckText, LinesPerPageFollowThePrintableHeightAndNeverDropToZero)
         EXPECT_EQ(druck.PageCount(), 1);  // an empty list: one page with the totals
     }
 }
+
+}  // namespace flugbuchdrucktest

@@ -22,6 +22,8 @@
 #include <array>
 #include <random>
 
+namespace flugbuchvortragtest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d)
@@ -282,3 +284,5 @@ TEST_F(FlugbuchVortragTest, TheSumTakesThePlainRowsAndNamesTheOthers)
     // "09:00" without seconds, a flight planned over a whole day, a day in another form.
     EXPECT_EQ(v.Einzeln.size(), 3u);
 }
+
+}  // namespace flugbuchvortragtest

@@ -30,6 +30,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+namespace umlaufdrucktest {
+
 namespace {
 
 TDateTime DT(int y, int m, int d, int h = 0, int n = 0)
@@ -361,3 +363,5 @@ TEST_F(UmlaufPdfTest, PrintsAStoredLongHaulRotationWithItsCrewIntoAPdfFile)
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("FO +100002 +COPILOTIN +ERIKA +-/-"))), 2);
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("FO +100003 +ZWEITER +PAUL +0/33"))), 2);
 }
+
+}  // namespace umlaufdrucktest
