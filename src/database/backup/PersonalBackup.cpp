@@ -346,6 +346,11 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
                         done = PlaceStagedFiles(journal, stagingPath, folders, db, open, rep);
                     else if (planned)
                         journal.Rollback();  // nothing has moved: the plan goes with the refused files
+                } else if (rep.Problem.isEmpty()) {
+                    // A cut-off or damaged archive (the archive has told its fault):
+                    // nothing was placed, the logbook is as it was.
+                    rep.Problem = QStringLiteral("Die Sicherung \"") + QFileInfo(archiveName).fileName() +
+                                  QStringLiteral("\" kann nicht gelesen werden; das Flugbuch bleibt, wie es war.");
                 }
             } else {
                 rep.Problem = QStringLiteral("Der Ordner für die Wiederherstellung kann nicht angelegt werden: ") +

@@ -181,12 +181,16 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     WriteAll(name, raw);
     Dialogs.Messages.clear();
     Db.Events.clear();
-    EXPECT_FALSE(RestorePersonalData(name, Folders, Db));
+    TRestoreReport report;
+    EXPECT_FALSE(RestorePersonalData(name, Folders, Db, nullptr, &report));
     EXPECT_EQ(Snapshot(Folders.DataDir), dataBefore);
     EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), iniBefore);
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
     ASSERT_EQ(Dialogs.Messages.size(), 1);
     EXPECT_EQ(Dialogs.Messages[0].message, "Cannot read archive");
+    // The window's message after it names the archive.
+    EXPECT_EQ(report.Problem,
+              "Die Sicherung \"backuptarv200305.se\" kann nicht gelesen werden; das Flugbuch bleibt, wie es war.");
 
     // A missing archive file.
     Db.Events.clear();
