@@ -23,6 +23,10 @@ bool AskStammdaten();
 // The installed editor; empty when none is installed.
 const TStammdatenEditor& StammdatenEditor();
 
+// A flight number as a logbook entry holds it (first 7 characters, upper case),
+// for comparing a number given with the stored ones.
+QString EntryFlugNr(const QString& aFlugNr);
+
 class TFlugbuchitem;
 class TLLEG;
 namespace tarv::db {

@@ -22,15 +22,14 @@
 
 using namespace tarv::db;
 
-namespace {
-
-// Compared as a logbook entry holds flight numbers (first 7 characters, upper case).
 QString EntryFlugNr(const QString& aFlugNr)
 {
     TEinsatz e;
     e.SetFlugNr(aFlugNr);
     return e.FlugNr();
 }
+
+namespace {
 
 // Every stored rows' entries of a query, each normalised against the one before.
 std::vector<std::unique_ptr<TFlugbuchitem>> ReadChained(const TDataPriv& priv, TQuery& qry)

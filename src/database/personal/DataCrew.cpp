@@ -31,14 +31,6 @@ QString RangeDate(TDateTime d)
     return DateToIso(d);
 }
 
-// A flight number as a logbook entry holds it (first 7 characters, upper case).
-QString CrewEntryFlugNr(const QString& aFlugNr)
-{
-    TEinsatz e;
-    e.SetFlugNr(aFlugNr);
-    return e.FlugNr();
-}
-
 }  // namespace
 
 TDataCrew::TDataCrew(TDataPriv* priv, QObject* parent) : QObject(parent), FPriv(priv ? priv : ::DataPriv)
@@ -1169,7 +1161,7 @@ TDateTime TDataCrew::BCRLDatumPruefen(TDateTime aTag, const QString& aVon, const
 bool TDataCrew::RichtigerFlug(TDateTime& SD, const QString& aFlugNr, const QString& aVon, const QString& aNach)
 {
     const TDateTime gesucht = DateOf(SD);
-    const QString flugnr = CrewEntryFlugNr(aFlugNr);
+    const QString flugnr = EntryFlugNr(aFlugNr);
     auto qry = Priv()->GetNewQry();
     qry->Add(QStringLiteral("SELECT * FROM flugdat"));
     qry->Add(QStringLiteral("WHERE"));
