@@ -780,13 +780,25 @@ int CountRows(const QString& table)
     return q->AsInteger(QStringLiteral("N"));
 }
 
+// Earlier runs gave the generated logbooks an index of their own on the crews'
+// date, before the program's schema had one: every crew row written was then
+// kept in two equal indexes, which no user's logbook has. It goes, and the
+// logbook stays as it grew (no VACUUM: a packed file splits pages sooner).
+void DropOwnIndex(const QString& root)
+{
+    TSqlite db(QDir(root).filePath(QStringLiteral("Data/tarvpers.s3db")));
+    db.Exec("DROP INDEX IF EXISTS bench_flugcrew_datum");
+}
+
 void Prepare(const TOptions& o, int years)
 {
     const QString root = RootOf(o, years);
     const QString marker =
         QDir(root).filePath(QStringLiteral("generated-v%1-seed%2").arg(GeneratorVersion).arg(o.Seed));
-    if (QFile::exists(marker) && !o.Fresh)
+    if (QFile::exists(marker) && !o.Fresh) {
+        DropOwnIndex(root);
         return;
+    }
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     OpenModules(root);
@@ -957,9 +969,6 @@ TResult Measure(const TOptions& o, int years)
     }
 
     OpenModules(root);
-    // The index the crews of a month are read by (the schema of newer versions has it).
-    tarv::db::ExecSQL(DataPriv->Connection(),
-                      QStringLiteral("CREATE INDEX IF NOT EXISTS bench_flugcrew_datum ON flugcrew (Datum)"));
     r.Entries = CountRows(QStringLiteral("flugdat"));
     r.CrewRows = CountRows(QStringLiteral("flugcrew"));
     const QString dbFile = DataPriv->DatabaseFile();
