@@ -142,6 +142,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
         TEinsatzplan::LoescheAutoEinsaetze(aVon, aBis);
         const TFlugbuchitem* vorher = nullptr;
         TBelegteLegs belegt;
+        TGespeicherteCrew gespeichert;
         for (const TLegMitCrew& l : aLegs) {
             TFlugbuchitem* leg = l.Leg;
             leg->ZeitenKorrigieren(vorher);
@@ -149,7 +150,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
             if (priv.AbgleichFlug(leg)) {
                 ++ergebnis.Geschrieben;
                 if (l.Crew)
-                    SpeichereCrew(*leg, *l.Crew);
+                    SpeichereCrew(*leg, *l.Crew, gespeichert);
                 // Only a stored leg carries the numbering on.
                 vorher = leg;
             } else {
@@ -169,7 +170,8 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
     return ergebnis;
 }
 
-void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew)
+void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew,
+                                       TGespeicherteCrew& aGespeichert)
 {
     if (!DataCrew)
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
@@ -183,14 +185,33 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew
         QString name = m->Name;
         QString fkt = m->Fkt;
         QString id = m->id;
+        const QChar trenner(0x1f);
         if (m->IdAusNamen) {
             // Two people may share the letters of a made-up id: each keeps an id
             // of their own with their names, and nobody's names are replaced.
-            id = DataCrew->CrewIdAusNamen(m->id, vorname, name, fkt);
+            // Within the import the answer stays the same for the same names.
+            const QString schluessel = m->id + trenner + vorname + trenner + name;
+            const auto bekannt = aGespeichert.Ids.constFind(schluessel);
+            if (bekannt != aGespeichert.Ids.constEnd()) {
+                id = bekannt.value();
+            } else {
+                id = DataCrew->CrewIdAusNamen(m->id, vorname, name, fkt);
+                aGespeichert.Ids.insert(schluessel, id);
+            }
         } else {
             // A member with a staff number is stored as the roster names them:
             // the crew system's names are newer than the stored ones.
-            DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+            // The row is the one InsertCrew keys it by.
+            const QString pknr = UpperAscii(m->id.trimmed());
+            const QString werte = vorname + trenner + name + trenner + fkt;
+            const auto zuletzt = aGespeichert.Geschrieben.constFind(pknr);
+            if (zuletzt == aGespeichert.Geschrieben.constEnd() || zuletzt.value() != werte) {
+                DataCrew->InsertCrew(m->id, vorname, name, fkt, QString(), 0, 0, 0, 0);
+                aGespeichert.Geschrieben.insert(pknr, werte);
+                // These names may now stand under an id a made-up one was
+                // matched against: those are looked up again.
+                aGespeichert.Ids.clear();
+            }
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
                                  QString(), true);

@@ -13,6 +13,7 @@
 #include "ImpFlug.h"
 #include "ModelBaseTime.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -66,7 +67,13 @@ public:
     static void PruefeZeitraum(TDateTime aVon, TDateTime aBis);
 
 private:
-    static void SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew);
+    // The members one SaveLegs has stored so far: the same people fly every leg
+    // of a roster, and each is looked up and written once per import.
+    struct TGespeicherteCrew {
+        QHash<QString, QString> Ids;          // id and names as read -> the id stored
+        QHash<QString, QString> Geschrieben;  // staff number -> names and function last written
+    };
+    static void SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew, TGespeicherteCrew& aGespeichert);
 
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;

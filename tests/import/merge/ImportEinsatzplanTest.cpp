@@ -282,6 +282,75 @@ TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraig
               QStringList({"2024-05-16|0||", "2024-05-16|1|33333|FRA"}));
 }
 
+// A roster's crew flies leg after leg together: each member is looked up and
+// written once per import, and names that change on a later leg end as that
+// leg gives them, as if every leg had written its members again.
+TEST_F(ImportEinsatzplanTest, EachCrewMemberIsStoredOncePerImportAndEndsAsTheLastLegNamesThem)
+{
+    StoreLogbook();
+    tarv::test::ScriptedDialogs dialogs;
+    struct TMitglied {
+        const char* id;
+        const char* vorname;
+        const char* name;
+        bool ausNamen;
+    };
+    const auto crewOf = [](std::initializer_list<TMitglied> mitglieder) {
+        auto crew = std::make_unique<TImpCrew>();
+        for (const TMitglied& t : mitglieder) {
+            auto m = std::make_unique<TImpCrewName>();
+            m->id = QString::fromLatin1(t.id);
+            m->Fkt = QStringLiteral("FA");
+            m->VorName = QString::fromLatin1(t.vorname);
+            m->Name = QString::fromLatin1(t.name);
+            m->IdAusNamen = t.ausNamen;
+            crew->CrewName.push_back(std::move(m));
+        }
+        return crew;
+    };
+    // Four legs a day apart; the crew of each leg as given.
+    const auto importiere = [&](std::vector<std::unique_ptr<TImpCrew>> aCrews) {
+        std::vector<std::unique_ptr<TImpFlug>> legs;
+        std::vector<TImportEinsatzplan::TLegMitCrew> mitCrew;
+        for (size_t i = 0; i < aCrews.size(); ++i) {
+            const int tag = 13 + static_cast<int>(i);
+            legs.push_back(Leg("LH300", "FRA", "LHR", DT(2024, 5, tag, 8), DT(2024, 5, tag, 9, 30)));
+            mitCrew.push_back({legs.back().get(), aCrews[i].get()});
+        }
+        TImportEinsatzplan::SaveLegs(mitCrew, DT(2024, 5, 13), DT(2024, 5, 17));
+    };
+    const auto crewRows = [&] { return Rows(QStringLiteral("select PkNr, Vorname, Name from crew order by PkNr")); };
+
+    {
+        SCOPED_TRACE("staff numbers");
+        std::vector<std::unique_ptr<TImpCrew>> crews;
+        for (const char* name : {"BERG", "BERG", "WEISS", "BERG"})
+            crews.push_back(crewOf({{"12345", "Anna", name, false}, {"23456", "Ben", "Cruz", false}}));
+        tarv::test::TStatementTrace trace(priv->Connection(), QStringLiteral("\"crew\""));
+        importiere(std::move(crews));
+        // Each member once, Anna again for each change of her name: the update
+        // finds her row from the second write on.
+        EXPECT_EQ(trace.Words, QStringList({"UPDATE", "INSERT", "UPDATE", "INSERT", "UPDATE", "UPDATE"}));
+        EXPECT_EQ(crewRows(), QStringList({"12345|ANNA|BERG", "23456|BEN|CRUZ"}));
+    }
+    {
+        SCOPED_TRACE("ids made up from the names");
+        // Hans and Heinz Mueller share the letters of their made-up id.
+        std::vector<std::unique_ptr<TImpCrew>> crews;
+        for (int i = 0; i < 4; ++i)
+            crews.push_back(crewOf({{"MUELLEHA", "Hans", "Mueller", true}, {"MUELLEHA", "Heinz", "Mueller", true}}));
+        tarv::test::TStatementTrace trace(priv->Connection(), QStringLiteral("FROM crew WHERE"));
+        importiere(std::move(crews));
+        // Hans: one look-up; Heinz: his letters are Hans's, then his own.
+        EXPECT_EQ(trace.Words, QStringList({"SELECT", "SELECT", "SELECT"}));
+        EXPECT_EQ(Rows(QStringLiteral("select distinct Position, PkNr from flugcrew where FlugNr = 'LH300' "
+                                      "and Position > 0 order by Position")),
+                  QStringList({"1|MUELLEHA", "2|MUELLEH2"}));
+    }
+    EXPECT_EQ(crewRows(),
+              QStringList({"12345|ANNA|BERG", "23456|BEN|CRUZ", "MUELLEH2|HEINZ|MUELLER", "MUELLEHA|HANS|MUELLER"}));
+}
+
 TEST_F(ImportEinsatzplanTest, TwoWholeDayDutiesOfOneDayAreBothKept)
 {
     // Leave and an OFF day on one line of a duty list, or two whole-day items of
