@@ -33,8 +33,9 @@ public:
     TBaseSchicht* CreateSchicht() override;
     void ReadFromDataSet(const TUmlaufRow& DS);
 
-    TSchicht* GetSchicht(int idx) { return static_cast<TSchicht*>(TBaseUmlObj::GetSchicht(idx)); }
-    TSchicht* FindSchicht(TDateTime D) { return static_cast<TSchicht*>(TBaseUmlObj::FindSchicht(D)); }
+    TSchicht* GetSchicht(int idx) override { return static_cast<TSchicht*>(TBaseUmlObj::GetSchicht(idx)); }
+    TSchicht* FindSchicht(TDateTime D) override { return static_cast<TSchicht*>(TBaseUmlObj::FindSchicht(D)); }
+    using TBaseUmlObj::NextSchicht;
     TSchicht* NextSchicht(const TSchicht* aSchicht)
     {
         return static_cast<TSchicht*>(TBaseUmlObj::NextSchicht(aSchicht));
