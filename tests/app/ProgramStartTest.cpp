@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLocale>
 #include <QMap>
@@ -525,6 +526,8 @@ TEST(Startup, ASecondStartOnTheSameRootHandsOverAndEnds)
     EXPECT_FALSE(third.waitForFinished(2000));  // it runs: it is the first now
     third.kill();
     third.waitForFinished(5000);
+    // A killed program leaves its socket behind; the next start would remove it.
+    QLocalServer::removeServer(TSingleInstance::ServerName(root.Path()));
 }
 
 // The lock file of the data root: one of a program that ended without tidying up
@@ -629,6 +632,7 @@ TEST(Startup, ACopiedRootWithTheLockOfAnEndedProgramStarts)
     EXPECT_TRUE(listening) << program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished(10000);
+    QLocalServer::removeServer(TSingleInstance::ServerName(root.Path()));
 }
 
 // A start left running (a test that stopped half-way leaves one) is ended by the
