@@ -475,18 +475,27 @@ namespace {
 
 enum class TKind { Other, Date, Time, DateTime, Bool, Text };
 
+// Asked for every value written: the first letter tells which prefixes can match.
 TKind KindOf(const QString& type)
 {
-    if (type.startsWith(QLatin1String("DATETIME")) || type.startsWith(QLatin1String("TIMESTAMP")))
-        return TKind::DateTime;
-    if (type.startsWith(QLatin1String("DATE")))
-        return TKind::Date;
-    if (type.startsWith(QLatin1String("TIME")))
-        return TKind::Time;
-    if (type.startsWith(QLatin1String("BOOL")))
-        return TKind::Bool;
-    if (type.contains(QLatin1String("CHAR")))
-        return TKind::Text;
+    const char16_t first = type.isEmpty() ? 0 : type.front().unicode();
+    if (first == u'D') {
+        if (type.startsWith(QLatin1String("DATETIME")))
+            return TKind::DateTime;
+        if (type.startsWith(QLatin1String("DATE")))
+            return TKind::Date;
+    } else if (first == u'T') {
+        if (type.startsWith(QLatin1String("TIMESTAMP")))
+            return TKind::DateTime;
+        if (type.startsWith(QLatin1String("TIME")))
+            return TKind::Time;
+    } else if (first == u'B') {
+        if (type.startsWith(QLatin1String("BOOL")))
+            return TKind::Bool;
+    }
+    for (qsizetype i = type.indexOf(u'C'); i >= 0 && i + 4 <= type.size(); i = type.indexOf(u'C', i + 1))
+        if (QStringView(type).sliced(i, 4) == QLatin1String("CHAR"))
+            return TKind::Text;
     return TKind::Other;
 }
 

@@ -311,6 +311,14 @@ TEST(DataAccessWriting, StoredFormsPassAndNearFormsAreBroughtIntoThem)
     const TColumnInfo date{QStringLiteral("Tag"), QStringLiteral("DATE"), 0};
     const TColumnInfo time{QStringLiteral("Ab"), QStringLiteral("TIME"), 0};
     const TColumnInfo stamp{QStringLiteral("Zeit"), QStringLiteral("DATETIME"), 0};
+    // The other declared types of the schemas: a time stamp is a date-time, a
+    // BOOLEAN takes 0 or 1, text and numbers are written as given.
+    const TColumnInfo timestamp{QStringLiteral("Stempel"), QStringLiteral("TIMESTAMP"), 0};
+    const TColumnInfo flag{QStringLiteral("DH"), QStringLiteral("BOOLEAN"), 0};
+    const TColumnInfo text{QStringLiteral("Von"), QStringLiteral("VARCHAR(4)"), 4};
+    const TColumnInfo nchar{QStringLiteral("Name"), QStringLiteral("NCHAR(30)"), 30};
+    const TColumnInfo number{QStringLiteral("Leg"), QStringLiteral("FLOAT"), 0};
+    const TColumnInfo blob{QStringLiteral("Info"), QStringLiteral("BLOB"), 0};
     struct Case {
         const TColumnInfo* column;
         const char* given;
@@ -331,6 +339,13 @@ TEST(DataAccessWriting, StoredFormsPassAndNearFormsAreBroughtIntoThem)
         {&stamp, "2024-05-01T08:15:00", "2024-05-01 08:15:00"},
         {&stamp, "2024-05-01", "2024-05-01 00:00:00"},
         {&stamp, "2024-05-01 23:59:60", "2024-05-02 00:00:00"},
+        {&timestamp, "2024-05-01T08:15:00", "2024-05-01 08:15:00"},
+        {&flag, "true", "1"},
+        {&flag, "0", "0"},
+        {&text, "2024-5-1", "2024-5-1"},
+        {&nchar, "08:15", "08:15"},
+        {&number, "2024-5-1", "2024-5-1"},
+        {&blob, "true", "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
