@@ -20,8 +20,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 using namespace tarv::db;
@@ -800,7 +800,7 @@ struct TCrewNamenVorab::TZustand {
 
     std::mutex Lock;
     std::condition_variable Gelesen;
-    int Fertig = 0;           // parts read, from the first on
+    int Fertig = 0;            // parts read, from the first on
     bool Entschieden = false;  // the parts are read by days (TageGetrennt)
     bool Ganz = false;         // the whole range stands in the first part
     bool Ende = false;         // the thread reads no more
@@ -843,8 +843,9 @@ void TCrewNamenVorab::TZustand::Lesen(const QString& aFile, const std::shared_pt
                 }
             }
             if (Fertig < int(Teile.size()) && conn.StopRequested())
-                throw EDatabaseError(QStringLiteral("Die Crews wurden nicht zu Ende gelesen: die Datenbank wird "
-                                                    "geschlossen."));
+                throw EDatabaseError(
+                    QStringLiteral("Die Crews wurden nicht zu Ende gelesen: die Datenbank wird "
+                                   "geschlossen."));
         } catch (...) {
             fehler = std::current_exception();
         }
@@ -855,8 +856,8 @@ void TCrewNamenVorab::TZustand::Lesen(const QString& aFile, const std::shared_pt
     Gelesen.notify_all();
 }
 
-TCrewNamenVorab::TCrewNamenVorab(QString aFile, std::shared_ptr<TWorkerTicket> aTicket, TDateTime aSD,
-                                 TDateTime aED, std::function<bool(const QString&)> aNimm)
+TCrewNamenVorab::TCrewNamenVorab(QString aFile, std::shared_ptr<TWorkerTicket> aTicket, TDateTime aSD, TDateTime aED,
+                                 std::function<bool(const QString&)> aNimm)
     : FZustand(std::make_unique<TZustand>())
 {
     TZustand& z = *FZustand;

@@ -32,7 +32,7 @@ class TFlugbuchitem;
 namespace tarv::db {
 class TQuery;
 class TWorkerTicket;
-}
+}  // namespace tarv::db
 
 class TDataCrew : public QObject {
     Q_OBJECT

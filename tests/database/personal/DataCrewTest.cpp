@@ -807,7 +807,8 @@ TEST_F(DataCrewTest, CrewNamesReadOnTheirOwnThreadAreThoseReadAtOnce)
         std::vector<TDataCrew::TFlightKey> keys;
         for (const Flug& f : fluege)
             for (int tag : {-1, 0, 1}) {
-                const auto flug = Flight(f.flugnr, "FRA", "JFK", f.tag + tag + 10 * OneHour, f.tag + tag + 18 * OneHour);
+                const auto flug =
+                    Flight(f.flugnr, "FRA", "JFK", f.tag + tag + 10 * OneHour, f.tag + tag + 18 * OneHour);
                 keys.push_back(TDataCrew::FlightKeyOf(*flug));
             }
         for (bool rueckwaerts : {false, true}) {
