@@ -798,7 +798,7 @@ TEST_F(DataCrewTest, CrewNamesReadOnTheirOwnThreadAreThoseReadAtOnce)
         if (l)
             for (const TCrew* c : *l)
                 out << QStringLiteral("%1 %2 %3 %4").arg(c->Fkt, c->PkNr, c->Name).arg(c->Position);
-        return out;
+        return out.join(QStringLiteral(" | ")).toStdString();
     };
     const auto nimm = [](const QString& fkt) { return fkt == QLatin1String("CPT") || fkt == QLatin1String("FO"); };
     const auto vergleiche = [&](TDateTime sd, TDateTime ed) {
@@ -841,8 +841,7 @@ TEST_F(DataCrewTest, CrewNamesReadOnTheirOwnThreadAreThoseReadAtOnce)
         crew->InsertFlugCrew("LH101", "FRA", von + 11, "CPT", "NEU", "", "", 3, "");
         const auto vorab = crew->CrewNamenVorab(von, von + 400, nimm);
         const auto flug = Flight("LH101", "FRA", "JFK", von + 11 + 10 * OneHour, von + 11 + 18 * OneHour);
-        EXPECT_EQ(liste(vorab->Crew(TDataCrew::FlightKeyOf(*flug))),
-                  (QStringList{"CPT C1 KAPITÄN 1 1", "CPT NEU  3", "FO F1  2"}));
+        EXPECT_EQ(liste(vorab->Crew(TDataCrew::FlightKeyOf(*flug))), "CPT C1 KAPITÄN 1 1 | CPT NEU  3 | FO F1  2");
         ExecSQL(priv->Connection(), "rollback");
     }
 }
