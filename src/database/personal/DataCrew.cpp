@@ -11,12 +11,17 @@
 #include "ModelCrewlist.h"
 #include "Seams.h"
 #include "SqliteReader.h"
+#include "WorkerConnections.h"
 
 #include <sqlite3.h>
 
 #include <QMutexLocker>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 using namespace tarv::db;
@@ -563,6 +568,18 @@ std::optional<QHash<QString, QString>> NamenNachPkNr(const QSqlDatabase& db)
 TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
                                            const std::function<bool(const QString&)>& aNimm)
 {
+    return TNamenLeser(Priv()->Connection(), aNimm).Lesen(aSD, aED);
+}
+
+TDataCrew::TNamenLeser::TNamenLeser(QSqlDatabase aDb, std::function<bool(const QString&)> aNimm)
+    : FDb(std::move(aDb)), FNimm(std::move(aNimm)), FLeute(NamenNachPkNr(FDb))
+{
+}
+
+TDataCrew::TNamenLeser::~TNamenLeser() = default;
+
+TDataCrew::TCrewNamen TDataCrew::TNamenLeser::Lesen(TDateTime aSD, TDateTime aED)
+{
     // The rows as the preload reads them, of the fields a name needs: by day as
     // the index gives them, each flight's members put in the preload's order
     // of a day (number, departure, position, staff number) here; keys that
@@ -582,25 +599,20 @@ TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
     // Where every staff number of the people stands once as text, a member's
     // name is looked up in them, which spares the join on every row; the
     // members' own staff numbers are then plain text too (else SQLite orders).
-    const QSqlDatabase db = Priv()->Connection();
-    const std::optional<QHash<QString, QString>> leute = NamenNachPkNr(db);
+    const QSqlDatabase& db = FDb;
+    const std::optional<QHash<QString, QString>>& leute = FLeute;
     const QString ohneJoin = QStringLiteral(
                                  "SELECT Flugcrew.FlugNr, Flugcrew.Datum, Flugcrew.Start,\n"
                                  "       Flugcrew.\"Position\", Flugcrew.PkNr, Flugcrew.Fkt\n"
                                  "FROM \"FlugCrew\" Flugcrew\n") +
                              where;
     // The role rank and choice of a function, worked out once per function.
-    struct TRolle {
-        int Rang;
-        bool Nimm;
-    };
-    QHash<QString, TRolle> rollen;
-    TCrew probe;
-    const auto rolleVon = [&](const QString& aFkt) {
-        auto it = rollen.constFind(aFkt);
-        if (it == rollen.cend()) {
+    const auto rolleVon = [this](const QString& aFkt) {
+        auto it = FRollen.constFind(aFkt);
+        if (it == FRollen.cend()) {
+            TCrew probe;
             probe.Fkt = aFkt;
-            it = rollen.insert(aFkt, {CrewRang(&probe), aNimm(aFkt)});
+            it = FRollen.insert(aFkt, {CrewRang(&probe), FNimm(aFkt)});
         }
         return it.value();
     };
@@ -732,6 +744,176 @@ TDataCrew::TCrewNamen TDataCrew::CrewNamen(TDateTime aSD, TDateTime aED,
         namen.insert(it.key(), std::move(list));
     }
     return namen;
+}
+
+bool TDataCrew::TNamenLeser::TageGetrennt(TDateTime aSD, TDateTime aED)
+{
+    // A collation of the tables' own would compare the texts otherwise.
+    if (!FLeute)
+        return false;
+    TSqliteReader qry(FDb, QStringLiteral("SELECT DISTINCT Datum FROM \"FlugCrew\"\n"
+                                          "WHERE (Datum >= :vondatum) AND (Datum < :bisdatum)"));
+    qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
+    qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        if (qry.Type(0) != SQLITE_TEXT)
+            return false;
+        const QString text = qry.AsString(0);
+        if (!IsAsciiText(text))
+            return false;
+        const TDateTime tag = DateOf(qry.AsDate(0));
+        if (text < RangeDate(tag) || !(text < RangeDate(tag + 1)))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TCrewNamenVorab> TDataCrew::CrewNamenVorab(TDateTime aSD, TDateTime aED,
+                                                           std::function<bool(const QString&)> aNimm)
+{
+    const QSqlDatabase db = Priv()->Connection();
+    if (InTransaction(db))
+        return std::make_unique<TCrewNamenVorab>(CrewNamen(aSD, aED, aNimm));
+    const QString file = Priv()->DatabaseFile();
+    return std::make_unique<TCrewNamenVorab>(file, RegisterWorker({file}), aSD, aED, std::move(aNimm));
+}
+
+// ---- crew names read on a thread of their own ----------------------------------------
+
+namespace {
+
+// Days per part of a read: the first part is there soon, and the parts are
+// few enough that preparing their queries costs little.
+constexpr qint64 kTageJeTeil = 61;
+
+}  // namespace
+
+// What the reading thread and the asking one share. The parts are written by
+// the reading thread only before it counts them as read (under the lock), and
+// read by the asking one only after it saw them counted.
+struct TCrewNamenVorab::TZustand {
+    qint64 Von = 0;  // the range's days [Von, Bis)
+    qint64 Bis = 0;
+    std::vector<TDataCrew::TCrewNamen> Teile;  // sized before the thread starts
+    std::function<bool(const QString&)> Nimm;
+    std::atomic<bool> Stop{false};
+
+    std::mutex Lock;
+    std::condition_variable Gelesen;
+    int Fertig = 0;            // parts read, from the first on
+    bool Entschieden = false;  // the parts are read by days (TageGetrennt)
+    bool Ganz = false;         // the whole range stands in the first part
+    bool Ende = false;         // the thread reads no more
+    std::exception_ptr Fehler;
+
+    std::thread Faden;
+
+    int TeilVon(qint64 aTag) const { return int((aTag - Von) / kTageJeTeil); }
+    void Lesen(const QString& aFile, const std::shared_ptr<TWorkerTicket>& aTicket);
+};
+
+void TCrewNamenVorab::TZustand::Lesen(const QString& aFile, const std::shared_ptr<TWorkerTicket>& aTicket)
+{
+    std::exception_ptr fehler;
+    {
+        TWorkerConnections conn(aTicket);
+        try {
+            TDataCrew::TNamenLeser leser(conn.Open(QString::fromLatin1(TDataPriv::ConnectionName), aFile), Nimm);
+            const auto abgebrochen = [&] { return Stop.load() || conn.StopRequested(); };
+            if (!leser.TageGetrennt(TDateTime(Von), TDateTime(Bis))) {
+                // The rows of a day may lie among those of another: read at once.
+                TDataCrew::TCrewNamen alle = leser.Lesen(TDateTime(Von), TDateTime(Bis));
+                std::lock_guard lock(Lock);
+                Teile.front() = std::move(alle);
+                Ganz = true;
+                Fertig = int(Teile.size());
+            } else {
+                {
+                    std::lock_guard lock(Lock);
+                    Entschieden = true;
+                    Gelesen.notify_all();
+                }
+                for (int i = 0; i < int(Teile.size()) && !abgebrochen(); ++i) {
+                    const qint64 von = Von + i * kTageJeTeil;
+                    TDataCrew::TCrewNamen teil = leser.Lesen(TDateTime(von), TDateTime(qMin(von + kTageJeTeil, Bis)));
+                    Teile[i] = std::move(teil);
+                    std::lock_guard lock(Lock);
+                    Fertig = i + 1;
+                    Gelesen.notify_all();
+                }
+            }
+            if (Fertig < int(Teile.size()) && conn.StopRequested())
+                throw EDatabaseError(
+                    QStringLiteral("Die Crews wurden nicht zu Ende gelesen: die Datenbank wird "
+                                   "geschlossen."));
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+    }
+    std::lock_guard lock(Lock);
+    Fehler = fehler;
+    Ende = true;
+    Gelesen.notify_all();
+}
+
+TCrewNamenVorab::TCrewNamenVorab(QString aFile, std::shared_ptr<TWorkerTicket> aTicket, TDateTime aSD, TDateTime aED,
+                                 std::function<bool(const QString&)> aNimm)
+    : FZustand(std::make_unique<TZustand>())
+{
+    TZustand& z = *FZustand;
+    z.Von = static_cast<qint64>(DateOf(aSD));
+    z.Bis = qMax(static_cast<qint64>(DateOf(aED)), z.Von);
+    z.Teile.resize(size_t(qMax(z.TeilVon(z.Bis - 1) + 1, 1)));
+    z.Nimm = std::move(aNimm);
+    z.Faden = std::thread([&z, file = std::move(aFile), ticket = std::move(aTicket)] { z.Lesen(file, ticket); });
+}
+
+TCrewNamenVorab::TCrewNamenVorab(TDataCrew::TCrewNamen aNamen) : FZustand(std::make_unique<TZustand>()), FGanz(true)
+{
+    TZustand& z = *FZustand;
+    z.Teile.push_back(std::move(aNamen));
+    z.Ganz = true;
+    z.Ende = true;
+    z.Fertig = 1;
+}
+
+TCrewNamenVorab::~TCrewNamenVorab()
+{
+    Beenden();
+}
+
+void TCrewNamenVorab::Beenden()
+{
+    TZustand& z = *FZustand;
+    z.Stop.store(true);
+    if (z.Faden.joinable())
+        z.Faden.join();
+}
+
+const TCrewList* TCrewNamenVorab::Crew(const TDataCrew::TFlightKey& aKey)
+{
+    TZustand& z = *FZustand;
+    const bool drin = aKey.Tag >= z.Von && aKey.Tag < z.Bis;
+    const int teil = drin ? z.TeilVon(aKey.Tag) : 0;
+    // A day outside the range has no list when the parts are read by days;
+    // whether they are is known once the thread has looked at the rows.
+    if (!FGanz && (drin ? teil >= FGesehen : !FEntschieden)) {
+        std::unique_lock lock(z.Lock);
+        z.Gelesen.wait(lock, [&] { return z.Ende || z.Ganz || (drin ? z.Fertig > teil : z.Entschieden); });
+        FGanz = z.Ganz;
+        FEntschieden = z.Entschieden;
+        FGesehen = z.Fertig;
+        if (!FGanz && (drin ? z.Fertig <= teil : !z.Entschieden)) {
+            if (z.Fehler)
+                std::rethrow_exception(z.Fehler);
+            throw EDatabaseError(QStringLiteral("Die Crews wurden nicht zu Ende gelesen."));
+        }
+    }
+    if (!FGanz && !drin)
+        return nullptr;
+    const TDataCrew::TCrewNamen& namen = z.Teile[FGanz ? 0 : size_t(teil)];
+    const auto it = namen.constFind(aKey);
+    return it == namen.cend() ? nullptr : it->get();
 }
 
 std::unique_ptr<TCrewList> TDataCrew::GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,

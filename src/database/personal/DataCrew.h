@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,12 +25,14 @@
 
 class TCrew;
 class TCrewList;
+class TCrewNamenVorab;
 class TDataPriv;
 class TFlugbuchitem;
 
 namespace tarv::db {
 class TQuery;
-}
+class TWorkerTicket;
+}  // namespace tarv::db
 
 class TDataCrew : public QObject {
     Q_OBJECT
@@ -75,6 +78,40 @@ public:
     // rows stay as they are. A flight without such members has no list.
     using TCrewNamen = QHash<TFlightKey, std::shared_ptr<const TCrewList>>;
     TCrewNamen CrewNamen(TDateTime aSD, TDateTime aED, const std::function<bool(const QString& aFkt)>& aNimm);
+    // The same lists read on a thread of their own through a connection of
+    // their own, part by part, while the caller goes on (see TCrewNamenVorab).
+    // Read here at once when this module's connection is inside a
+    // transaction, whose rows no other connection sees.
+    std::unique_ptr<TCrewNamenVorab> CrewNamenVorab(TDateTime aSD, TDateTime aED,
+                                                    std::function<bool(const QString& aFkt)> aNimm);
+
+    // The reading of CrewNamen through any connection, on the thread that owns
+    // it; the people are read once for all the ranges read through it.
+    class TNamenLeser {
+    public:
+        TNamenLeser(QSqlDatabase aDb, std::function<bool(const QString& aFkt)> aNimm);
+        ~TNamenLeser();
+        TNamenLeser(const TNamenLeser&) = delete;
+        TNamenLeser& operator=(const TNamenLeser&) = delete;
+
+        // The lists of the days [aSD, aED) as CrewNamen gives them.
+        TCrewNamen Lesen(TDateTime aSD, TDateTime aED);
+        // Every stored day text of the range lies between the texts of its own
+        // day and of the next (as the range's bounds are compared with it), so
+        // that a part of the range reads just the rows of the flights of its
+        // days: the parts' lists are those of the whole range.
+        bool TageGetrennt(TDateTime aSD, TDateTime aED);
+
+    private:
+        struct TRolle {
+            int Rang;
+            bool Nimm;
+        };
+        QSqlDatabase FDb;
+        std::function<bool(const QString&)> FNimm;
+        std::optional<QHash<QString, QString>> FLeute;  // staff number -> name, where a look-up may stand for the join
+        QHash<QString, TRolle> FRollen;                 // per function, worked out once
+    };
     // The same read from the database, only members with master data, each with
     // the date the user last flew with them.
     std::unique_ptr<TCrewList> GetCrewlist(const TFlugbuchitem* VorFlug, const TFlugbuchitem* Flug,
@@ -265,6 +302,41 @@ private:
     QHash<TFlightKey, TReihe> FMonth;    // flight -> its rows of the range, in list order
     QList<qsizetype> FNaechste;          // per row read: the next row of its flight, -1 after the last
     TGelesen FGelesen;
+};
+
+// The crew names of a range (TDataCrew::CrewNamen) read on a thread of its
+// own, through a connection of its own (a worker's, see WorkerConnections),
+// in parts of a few weeks: a flight's list can be had as soon as the part of
+// its day is read, while the later parts are still being read. The lists are
+// built on that thread and handed over whole; it never touches them again.
+class TCrewNamenVorab {
+public:
+    // Starts the read of [aSD, aED) from the file; the ticket was registered
+    // on the calling thread.
+    TCrewNamenVorab(QString aFile, std::shared_ptr<tarv::db::TWorkerTicket> aTicket, TDateTime aSD, TDateTime aED,
+                    std::function<bool(const QString& aFkt)> aNimm);
+    // The lists read already, no thread.
+    explicit TCrewNamenVorab(TDataCrew::TCrewNamen aNamen);
+    // Stops the read and waits for the thread.
+    ~TCrewNamenVorab();
+    TCrewNamenVorab(const TCrewNamenVorab&) = delete;
+    TCrewNamenVorab& operator=(const TCrewNamenVorab&) = delete;
+
+    // The flight's list (nullptr: none), waited for until the part of its day
+    // is read. Raises the read's error when that part could not be read.
+    const TCrewList* Crew(const TDataCrew::TFlightKey& aKey);
+    // Stops the read where it is and waits for the thread; the parts read
+    // stay, a later ask for another raises.
+    void Beenden();
+
+private:
+    struct TZustand;
+    std::unique_ptr<TZustand> FZustand;
+    // What the asking thread saw of the read the last time it waited: parts
+    // below FGesehen are asked for without waiting again.
+    bool FGanz = false;
+    bool FEntschieden = false;
+    int FGesehen = 0;
 };
 
 // The one crew module of the running program (null before start-up).

@@ -106,6 +106,8 @@ void TFlugbuchSummen::Add(const TFlugbuchitem& f, bool aBZW)
 TFlugbuchDruck::TFlugbuchDruck()
 {
     Crewliste = [this](const TFlugbuchitem& f) -> const TCrewList* {
+        if (FCrewsVorab)
+            return FCrewsVorab->Crew(TDataCrew::FlightKeyOf(f));
         const auto it = FCrews.constFind(TDataCrew::FlightKeyOf(f));
         return it == FCrews.cend() ? nullptr : it->get();
     };
@@ -205,18 +207,33 @@ void TFlugbuchDruck::Collect(std::vector<std::unique_ptr<TFlugbuchitem>> aAlle, 
     }
 }
 
-void TFlugbuchDruck::LoadCrews()
+std::function<bool(const QString&)> TFlugbuchDruck::CrewRollen() const
 {
-    FCrews.clear();
-    if (!Optionen.CrewSelected() || !DataCrew)
-        return;
     // Only the names of the chosen roles are printed: the other members are not kept.
     const TFlugbuchDruckOptionen o = Optionen;
-    FCrews = DataCrew->CrewNamen(DateOf(Vondate), DateOf(Bisdate) + 1, [o](const QString& aFkt) {
+    return [o](const QString& aFkt) {
         TCrew c;
         c.Fkt = aFkt;
         return (o.CPT && c.isCPT()) || (o.SFO && c.isSFO()) || (o.FO && c.isFO()) || (o.PU && c.isPurser());
-    });
+    };
+}
+
+void TFlugbuchDruck::LoadCrews()
+{
+    FCrewsVorab.reset();
+    FCrews.clear();
+    if (!Optionen.CrewSelected() || !DataCrew)
+        return;
+    FCrews = DataCrew->CrewNamen(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
+}
+
+void TFlugbuchDruck::StartCrews()
+{
+    FCrewsVorab.reset();
+    FCrews.clear();
+    if (!Optionen.CrewSelected() || !DataCrew)
+        return;
+    FCrewsVorab = DataCrew->CrewNamenVorab(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
 }
 
 void TFlugbuchDruck::SetZeilen(int aPageHeight)
@@ -226,8 +243,18 @@ void TFlugbuchDruck::SetZeilen(int aPageHeight)
 
 void TFlugbuchDruck::Run(TMyPreview& p)
 {
+    // The crews are read on a thread of their own while the entries are read
+    // and the pages drawn; it has ended when the run returns, also on a failure.
+    StartCrews();
+    struct TEnde {
+        TFlugbuchDruck& Druck;
+        ~TEnde()
+        {
+            if (Druck.FCrewsVorab)
+                Druck.FCrewsVorab->Beenden();
+        }
+    } ende{*this};
     LoadFlugList(RequireDataPriv());
-    LoadCrews();
     p.SetMaseinheit(TMasEinheit::umCentimeter);
     p.SetOnPaint([this](TMyPreviewCanvas& c, int page) { DrawPage(c, page); });
     // The lines per page follow the paper of each run, also the one chosen in

@@ -98,7 +98,7 @@ public:
     TDateTime Vondate = 0;
     TDateTime Bisdate = 0;
     // The crew of an entry (nullptr: none); by default from the crews read
-    // for the period (LoadCrews).
+    // for the period (LoadCrews or StartCrews).
     std::function<const TCrewList*(const TFlugbuchitem&)> Crewliste;
 
     // The entry is printed: its type's box is ticked, a deadhead only with
@@ -121,6 +121,10 @@ public:
     // Reads the crews of the period's days from the crew module, their members
     // in the roles of the ticked crew boxes (nothing without one).
     void LoadCrews();
+    // The same read started on a thread of its own (TCrewNamenVorab): a row
+    // waits for its crew only until the part of the period with its day is
+    // read, and raises when it could not be. Run starts it.
+    void StartCrews();
 
     // Lines per page from the printable height in page units (at least 1).
     void SetZeilen(int aPageHeight);
@@ -150,7 +154,10 @@ private:
     void WriteSums(TMyPreviewCanvas& c, const TFlugbuchSummen& aSum, int y, int aPicX, bool aBZW,
                    const TFlugbuchSpalten& s);
 
+    std::function<bool(const QString&)> CrewRollen() const;
+
     std::vector<std::unique_ptr<TFlugbuchitem>> FFlugList;
     TDataCrew::TCrewNamen FCrews;
+    std::unique_ptr<TCrewNamenVorab> FCrewsVorab;
     int FZeilen = 49;
 };

@@ -105,6 +105,11 @@ void TPreviewPage::Paint()
     painter.setRenderHint(QPainter::TextAntialiasing);
     TPainterDevice device(&painter, nullptr, &Image);
     PreCanvas.SetCanvas(&device);
+    // The canvas lets go of the device also when the drawing fails.
+    struct TLoslassen {
+        TMyPreviewCanvas& Canvas;
+        ~TLoslassen() { Canvas.SetCanvas(nullptr); }
+    } loslassen{PreCanvas};
     PreCanvas.preview = true;
     PreCanvas.ClearCanvas();
     if (DrawMargins) {
@@ -114,7 +119,6 @@ void TPreviewPage::Paint()
     }
     if (PaintEvent)
         PaintEvent(PreCanvas, PreCanvas.PageNumber);
-    PreCanvas.SetCanvas(nullptr);
 }
 
 // ---- Engine ----

@@ -1,6 +1,7 @@
 #include "PrintPreview.h"
 
 #include "MyPreview.h"
+#include "Seams.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -74,13 +75,25 @@ void TPrintPreview::cbZoomChange(int aIndex)
 {
     if (aIndex < 0 || aIndex > 3)
         return;
-    FPage.SetZoom(ZoomSteps[aIndex]);
-    ShowImage();
+    Draw([&] { FPage.SetZoom(ZoomSteps[aIndex]); });
 }
 
 void TPrintPreview::ScrollScroll(int aPage)
 {
-    FPage.SetPageNumber(aPage);
+    Draw([&] { FPage.SetPageNumber(aPage); });
+}
+
+void TPrintPreview::Draw(const std::function<void()>& aDraw)
+{
+    // A page whose data cannot be read (a printout reads some while its pages
+    // are drawn) is told here, where the window's events end.
+    try {
+        aDraw();
+    } catch (const std::exception& e) {
+        tarv::UserDialogs().Inform(
+            QStringLiteral("Die Seite konnte nicht gezeigt werden: ") + QString::fromUtf8(e.what()),
+            QStringLiteral("Fehler"), tarv::DialogIcon::Error);
+    }
     ShowImage();
 }
 

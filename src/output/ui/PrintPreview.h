@@ -3,6 +3,7 @@
 // ("100%", "75%", "50%", "25%") and the page scroll bar; "&Schliessen" closes it.
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -28,6 +29,8 @@ public:
     void ScrollScroll(int aPage);
 
 private:
+    // Draws the page anew (aDraw) and shows it; a failure is told.
+    void Draw(const std::function<void()>& aDraw);
     void ShowImage();
 
     TPreviewPage& FPage;

@@ -12,6 +12,7 @@
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "WorkerConnections.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -762,6 +763,105 @@ TEST_F(DataCrewTest, CrewNamesAreThoseOfThePreloadedListsInTheirOrder)
     EXPECT_EQ(von, D + 8);
     EXPECT_EQ(bis, D + 9);
     EXPECT_EQ(Names(*crew->GetMonthCrewlist(nullptr, spaeter.get(), nullptr)), QStringList{"CPT X1"});
+}
+
+// The crews read part by part on a thread of their own are those read at once
+// by CrewNamen: flights in many parts of the range and on the days at their
+// bounds, a day text with a time, days asked for in and against the order
+// read and days outside the range. A day text that lies among those of
+// another day makes the thread read the whole range at once, with the same
+// lists; inside a transaction its uncommitted rows are read at once too.
+TEST_F(DataCrewTest, CrewNamesReadOnTheirOwnThreadAreThoseReadAtOnce)
+{
+    const TDateTime von = EncodeDate(2023, 8, 25);
+    struct Flug {
+        QString flugnr;
+        TDateTime tag;
+    };
+    std::vector<Flug> fluege;
+    // A flight every 11 days over 400 days, a captain and a first officer each.
+    for (int i = 0; i * 11 < 400; ++i) {
+        const QString nr = QStringLiteral("LH%1").arg(100 + i);
+        fluege.push_back({nr, von + i * 11});
+        crew->InsertFlugCrew(nr, "FRA", von + i * 11, "CPT", QStringLiteral("C%1").arg(i), "", "", 1, "");
+        crew->InsertFlugCrew(nr, "FRA", von + i * 11, "FO", QStringLiteral("F%1").arg(i), "", "", 2, "");
+        crew->InsertCrew(QStringLiteral("C%1").arg(i), "vor", QStringLiteral("kapitän %1").arg(i), "", "", 0, 0, 0, 0);
+    }
+    // A flight on 1 September 2023 and one of its rows stored with a time.
+    fluege.push_back({QStringLiteral("LH900"), EncodeDate(2023, 9, 1)});
+    crew->InsertFlugCrew("LH900", "FRA", EncodeDate(2023, 9, 1), "CPT", "C900", "", "", 1, "");
+    crew->InsertFlugCrew("LH900", "FRA", EncodeDate(2023, 9, 1), "FO", "F900", "", "", 2, "");
+    ExecSQL(priv->Connection(), "update flugcrew set Datum = substr(Datum, 1, 10) || ' 10:00:00' where PkNr = 'F900'");
+
+    const auto liste = [](const TCrewList* l) {
+        QStringList out;
+        if (l)
+            for (const TCrew* c : *l)
+                out << QStringLiteral("%1 %2 %3 %4").arg(c->Fkt, c->PkNr, c->Name).arg(c->Position);
+        return out.join(QStringLiteral(" | ")).toStdString();
+    };
+    const auto nimm = [](const QString& fkt) { return fkt == QLatin1String("CPT") || fkt == QLatin1String("FO"); };
+    const auto vergleiche = [&](TDateTime sd, TDateTime ed) {
+        const TDataCrew::TCrewNamen namen = crew->CrewNamen(sd, ed, nimm);
+        ASSERT_FALSE(namen.isEmpty());
+        std::vector<TDataCrew::TFlightKey> keys;
+        for (const Flug& f : fluege)
+            for (int tag : {-1, 0, 1}) {
+                const auto flug =
+                    Flight(f.flugnr, "FRA", "JFK", f.tag + tag + 10 * OneHour, f.tag + tag + 18 * OneHour);
+                keys.push_back(TDataCrew::FlightKeyOf(*flug));
+            }
+        for (bool rueckwaerts : {false, true}) {
+            SCOPED_TRACE(rueckwaerts ? "asked from the last day" : "asked from the first day");
+            const auto vorab = crew->CrewNamenVorab(sd, ed, nimm);
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const TDataCrew::TFlightKey& key = keys[rueckwaerts ? keys.size() - 1 - k : k];
+                const auto it = namen.constFind(key);
+                EXPECT_EQ(liste(vorab->Crew(key)), liste(it == namen.cend() ? nullptr : it->get()))
+                    << key.FlugNr.toStdString() << " " << key.Tag;
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("parts by days");
+        vergleiche(von, von + 400);
+        vergleiche(von + 11, von + 11 + 61);  // the bound of the first part on a flight's day
+        vergleiche(von + 50, von + 300);
+    }
+    {
+        // Its text lies after every day of 2023 in the file's order: read by
+        // parts, the member would stand in the wrong part.
+        SCOPED_TRACE("a day text among those of other days");
+        ExecSQL(priv->Connection(), "update flugcrew set Datum = '2023-9-01' where PkNr = 'F900'");
+        vergleiche(von, von + 400);
+    }
+    {
+        SCOPED_TRACE("inside a transaction");
+        ExecSQL(priv->Connection(), "begin");
+        crew->InsertFlugCrew("LH101", "FRA", von + 11, "CPT", "NEU", "", "", 3, "");
+        const auto vorab = crew->CrewNamenVorab(von, von + 400, nimm);
+        const auto flug = Flight("LH101", "FRA", "JFK", von + 11 + 10 * OneHour, von + 11 + 18 * OneHour);
+        EXPECT_EQ(liste(vorab->Crew(TDataCrew::FlightKeyOf(*flug))), "CPT C1 KAPITÄN 1 1 | CPT NEU  3 | FO F1  2");
+        ExecSQL(priv->Connection(), "rollback");
+    }
+}
+
+// A read on its own thread that fails raises with its cause where a list of
+// the range is asked for, also for a day outside it.
+TEST_F(DataCrewTest, ACrewReadOnItsOwnThreadThatFailsRaisesWhereAListIsAskedFor)
+{
+    const QString datei = root.Write(QStringLiteral("Data/kaputt.db"), QByteArray(4096, 'x'));
+    const auto nimm = [](const QString&) { return true; };
+    for (TDateTime tag : {D, D + 30}) {
+        TCrewNamenVorab vorab(datei, RegisterWorker({datei}), D - 10, D + 10, nimm);
+        const auto flug = Flight("LH400", "FRA", "JFK", tag + 10 * OneHour, tag + 18 * OneHour);
+        try {
+            vorab.Crew(TDataCrew::FlightKeyOf(*flug));
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a database"))) << e.what();
+        }
+    }
 }
 
 }  // namespace datacrewtest

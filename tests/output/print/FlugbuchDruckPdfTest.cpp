@@ -4,6 +4,7 @@
 // and the pages laid out for a lower sheet chosen in the print dialog.
 
 #include "CommonSettingsFile.h"
+#include "DataAccess.h"
 #include "FakeServices.h"
 #include "FlugbuchDruck.h"
 #include "Flugbuchitem.h"
@@ -12,6 +13,7 @@
 #include "PersonalDb.h"
 #include "ScopedInstall.h"
 #include "ScriptedPrintUi.h"
+#include "WorkerConnections.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace flugbuchdruckpdftest {
 
@@ -177,6 +180,49 @@ TEST_F(FlugbuchPdfTest, ALowerSheetChosenInThePrintDialogGetsPagesOfItsOwn)
     EXPECT_TRUE(lines.value(line("Seite-Gesamt")).contains(QStringLiteral("33:00")));
     EXPECT_EQ(pages[1].count(QStringLiteral("D-AIKA")), 12);
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Seite 2 - 2")));
+}
+
+// The crews are read on a thread of their own while the run goes on. When
+// that read fails, the run fails with its cause and writes no file, and the
+// thread has ended when the run returns, as after a run that succeeds.
+TEST_F(FlugbuchPdfTest, ACrewReadThatFailsOnItsOwnThreadFailsTheRunWithItsCause)
+{
+    Leg("LH400", "FRA", "JFK", DT(2024, 3, 4, 10), DT(2024, 3, 4, 18, 45), 1, 525);
+    crew->InsertFlugCrew(QStringLiteral("LH400"), QStringLiteral("FRA"), DT(2024, 3, 4), QStringLiteral("FO"),
+                         QStringLiteral("FO1"), QString(), QString(), 1, QString());
+    crew->InsertCrew(QStringLiteral("FO1"), QStringLiteral("Erika"), QStringLiteral("Copilotin"), QStringLiteral("FO"),
+                     QString(), 0, 0, 0, 0);
+    const QString datenbank = priv->DatabaseFile();
+    const auto drucke = [&](const QString& aFile) {
+        QPrinter printer(QPrinter::HighResolution);
+        tarv::test::SetupPdfPrinter(printer, aFile);
+        TMyPreview preview(nullptr, &printer);
+        TFlugbuchDruck druck;
+        druck.Vondate = DT(2024, 3, 1);
+        druck.Bisdate = DT(2024, 3, 31);
+        druck.Optionen.Vorschau = false;
+        druck.Optionen.FO = true;
+        druck.Run(preview);
+    };
+    const QString gut = root.File(QStringLiteral("gut.pdf"));
+    drucke(gut);
+    EXPECT_EQ(tarv::db::RunningWorkers(datenbank), 0);
+    EXPECT_TRUE(PdfText(gut).contains(QStringLiteral("FO COPILOTIN")));
+
+    // The file under the open connection gives way to one that is no
+    // database: the entries are read through the open connection, the crews
+    // through a new one on the file.
+    const QString kaputt = root.Write(QStringLiteral("kaputt.db"), QByteArray(4096, 'x'));
+    ASSERT_EQ(std::rename(QFile::encodeName(kaputt).constData(), QFile::encodeName(datenbank).constData()), 0);
+    const QString file = root.File(QStringLiteral("flugbuch.pdf"));
+    try {
+        drucke(file);
+        ADD_FAILURE() << "the run succeeded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a database"))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(tarv::db::RunningWorkers(datenbank), 0);
 }
 
 }  // namespace flugbuchdruckpdftest
