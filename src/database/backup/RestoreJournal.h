@@ -49,14 +49,21 @@ public:
     // plan in its order use it; the first call off the plan drops the plan's
     // rest. False when the journal cannot be written: nothing is planned then.
     bool Plan(const QList<std::pair<QString, QString>>& moves);
+    // Makes the planned moves not begun yet, all of them: first every old
+    // target is taken away (kept) and the folder of the kept files synced once,
+    // then every source is put into place and each target folder synced once.
+    // Before the first move, every move is checked (a source is a plain file,
+    // no target is a folder); false when one is not possible or fails, with its
+    // source and target. Moves already made stay in the journal: Rollback puts
+    // everything back.
+    bool MakePlannedMoves(QString* failedSource = nullptr, QString* failedTarget = nullptr);
     // Puts source in the place of target (both plain files; target may be
     // missing), keeping the old target. False leaves both as they were.
     bool Replace(const QString& source, const QString& target);
     // Takes target away, keeping it; true also when there is none.
     bool MoveAside(const QString& target);
-    // Accepts the new state: marks the journal committed (false, nothing
-    // accepted, when that cannot be written), then deletes the kept files and
-    // the journal.
+    // Accepts the new state by deleting the journal (synced; false, nothing
+    // accepted, when it cannot be deleted), then deletes the kept files.
     bool Commit();
     // Puts every old file back, in reverse order, and deletes the journal; false
     // (journal kept for the next start) when something could not come back.
