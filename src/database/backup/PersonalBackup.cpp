@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <memory>
@@ -241,6 +242,17 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
     return archive.Restore(archiveName, staging);
 }
 
+// Removes the staging folder. After an accepted restore it holds no more than
+// the empty folder of the kept files, which goes without a listing; anything
+// else is removed with all it holds.
+void RemoveStagingFolder(const QString& staging)
+{
+    const QByteArray kept = QFile::encodeName(QDir(staging).filePath(QStringLiteral(".old")));
+    if ((::rmdir(kept.constData()) == 0 || errno == ENOENT) && ::rmdir(QFile::encodeName(staging).constData()) == 0)
+        return;
+    QDir(staging).removeRecursively();
+}
+
 // Puts the staged files into place through the journal; false (everything
 // back) when a move fails or the restored database does not open.
 bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, IBackupDatabase& db, bool& open,
@@ -364,13 +376,13 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
         throw;  // test seam: stopped as if killed
     } catch (...) {
         if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
-            QDir(stagingPath).removeRecursively();
+            RemoveStagingFolder(stagingPath);
         if (!open)
             db.Reconnect();
         throw;
     }
     if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
-        QDir(stagingPath).removeRecursively();
+        RemoveStagingFolder(stagingPath);
         RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
     }
     if (!open)
