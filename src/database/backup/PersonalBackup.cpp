@@ -261,7 +261,9 @@ bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, I
     try {
         QString failedSource;
         QString failedTarget;
-        const bool placed = journal.MakePlannedMoves(&failedSource, &failedTarget);
+        // The old files are given up only once the restored database opens; it
+        // is opened while the folders of the new files are synced.
+        const bool placed = journal.MakePlannedMoves(&failedSource, &failedTarget, [&] { open = db.Reconnect(); });
         if (!placed) {
             if (failedTarget.isEmpty())
                 report.Problem = QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
@@ -277,8 +279,6 @@ bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, I
                          QStringLiteral("Fehler"));
         }
         if (placed) {
-            // The old files are given up only once the restored database opens.
-            open = db.Reconnect();
             if (open && journal.Commit())
                 return true;
             if (!open)

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -208,7 +210,8 @@ qsizetype TRestoreJournal::Record(const QString& source, const QString& target)
     return FStarted++;
 }
 
-bool TRestoreJournal::MakePlannedMoves(QString* failedSource, QString* failedTarget)
+bool TRestoreJournal::MakePlannedMoves(QString* failedSource, QString* failedTarget,
+                                       const std::function<void()>& meanwhile)
 {
     const auto failed = [&](const Move& m) {
         if (failedSource)
@@ -265,8 +268,23 @@ bool TRestoreJournal::MakePlannedMoves(QString* failedSource, QString* failedTar
             targetFolders.append(folder);
         RestoreStepDone(QFileInfo(m.Target).fileName() + QStringLiteral(" eingesetzt"));
     }
-    for (const QString& folder : targetFolders)
-        SyncFolder(folder);
+    const auto syncTargets = [targetFolders] {
+        for (const QString& folder : targetFolders)
+            SyncFolder(folder);
+    };
+    std::future<void> synced;
+    if (meanwhile) {
+        try {
+            synced = std::async(std::launch::async, syncTargets);
+        } catch (const std::system_error&) {
+            syncTargets();  // no thread to spare: one after the other
+        }
+        meanwhile();  // an exception waits for the syncs (the future's end)
+    } else {
+        syncTargets();
+    }
+    if (synced.valid())
+        synced.get();
     return true;
 }
 

@@ -55,8 +55,11 @@ public:
     // Before the first move, every move is checked (a source is a plain file,
     // no target is a folder); false when one is not possible or fails, with its
     // source and target. Moves already made stay in the journal: Rollback puts
-    // everything back.
-    bool MakePlannedMoves(QString* failedSource = nullptr, QString* failedTarget = nullptr);
+    // everything back. meanwhile (when given) runs on this thread once every new
+    // file is in place, while the target folders are synced on another; the
+    // syncs are done when this returns.
+    bool MakePlannedMoves(QString* failedSource = nullptr, QString* failedTarget = nullptr,
+                          const std::function<void()>& meanwhile = {});
     // Puts source in the place of target (both plain files; target may be
     // missing), keeping the old target. False leaves both as they were.
     bool Replace(const QString& source, const QString& target);
