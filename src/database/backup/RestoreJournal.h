@@ -1,13 +1,15 @@
 #pragma once
 // The journal of a restore: before a restore renames the first live file it
-// writes what moves where into a small file beside the Data folder, and every
-// rename is synced to the disk. A restore that is killed half-way is completed
-// or undone from that file at the next start, before any database opens, so that
-// the program folder and the Data folder hold the complete old or the complete
-// new files, never a mix and never nothing.
+// writes what moves where into a small file beside the Data folder, and the
+// renames are synced to the disk before anything that depends on them. A restore
+// that is killed half-way is undone from that file at the next start, before any
+// database opens, so that the program folder and the Data folder hold the
+// complete old or the complete new files, never a mix and never nothing. The
+// journal's deletion accepts the new state.
 //
 // The journal file: JSON with the staging folder, whether the new state was
-// accepted ("committed") and the moves in order. A move puts Source in the
+// accepted ("committed": written so by earlier versions, whose accepted restores
+// the next start completes) and the moves in order. A move puts Source in the
 // place of Target and keeps the old Target as Kept; a move without Source only
 // takes Target away (a stale file of the old database).
 
