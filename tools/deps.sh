@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsimpleini-dev libminizip-dev libgumbo-dev libfreexl-dev
   libxlsxwriter-dev mdbtools mdbtools-dev poppler-utils
-  libcurl4-openssl-dev zlib1g-dev tzdata sqlite3 libsqlite3-dev openssl
+  libcurl4-openssl-dev zlib1g-dev libdeflate-dev tzdata sqlite3 libsqlite3-dev openssl
   fonts-dejavu-core fonts-liberation2 xvfb xauth
   python3-icalendar python3-xlwt locales
   # The fuzz build (build-fuzz/): clang, and its runtime with libFuzzer

@@ -5,6 +5,7 @@
 #include "Seams.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -221,26 +222,14 @@ struct TDeflater {
     }
 };
 
-// The same for reading: one decompressor, reset before each block.
+// The same for reading: one decompressor per thread for all its blocks. A
+// block is a whole zlib stream, decoded in one call.
 struct TInflater {
-    z_stream Stream{};
-    bool Ready = false;
+    libdeflate_decompressor* Decompressor = libdeflate_alloc_decompressor();
     TInflater() = default;
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
-    ~TInflater()
-    {
-        if (Ready)
-            inflateEnd(&Stream);
-    }
-    bool Reset()
-    {
-        if (Ready)
-            return inflateReset(&Stream) == Z_OK;
-        Stream = z_stream{};
-        Ready = inflateInit(&Stream) == Z_OK;
-        return Ready;
-    }
+    ~TInflater() { libdeflate_free_decompressor(Decompressor); }
 };
 
 // A run of archive blocks read one after another and unpacked side by side:
@@ -328,17 +317,17 @@ private:
             std::memcpy(out, data, size_t(-qint64(n)));
             return -qint64(n);
         }
-        if (!inflater.Reset())
+        if (!inflater.Decompressor)
             return -1;
-        z_stream& zs = inflater.Stream;
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        zs.avail_in = uInt(n);
-        zs.next_out = reinterpret_cast<Bytef*>(out);
-        zs.avail_out = ChunkSize;
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_STREAM_END || zs.avail_in != 0)
+        // The stream must fill the block exactly: its check sum right, nothing
+        // behind it, and no more than one chunk.
+        size_t used = 0;
+        size_t size = 0;
+        if (libdeflate_zlib_decompress_ex(inflater.Decompressor, data, size_t(n), out, ChunkSize, &used, &size) !=
+                LIBDEFLATE_SUCCESS ||
+            used != size_t(n))
             return -1;
-        return qint64(zs.total_out);
+        return qint64(size);
     }
 
     std::vector<char> FPacked;    // the blocks as read, one after another

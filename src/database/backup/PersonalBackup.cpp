@@ -6,7 +6,6 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
-#include "RestoreFiles.h"
 #include "RestoreJournal.h"
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <memory>
@@ -127,9 +127,9 @@ bool CheckAndSyncStagedFiles(const QString& staging, QString& problem, const std
     return sideFiles ? problem.isEmpty() && syncAndPrepare() : synced.get();
 }
 
-// The moves that put the staged files into place, in the order in which
-// PlaceStagedFiles makes them: the settings file, the database files, then the
-// files of the old database that the archive does not bring are taken away.
+// The moves that put the staged files into place: the settings file, the
+// database files, and the files of the old database that the archive does not
+// bring, which are only taken away.
 QList<std::pair<QString, QString>> PlannedMoves(const QString& staging, const TBackupFolders& folders)
 {
     QList<std::pair<QString, QString>> moves;
@@ -242,28 +242,43 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
     return archive.Restore(archiveName, staging);
 }
 
+// Removes the staging folder. After an accepted restore it holds no more than
+// the empty folder of the kept files, which goes without a listing; anything
+// else is removed with all it holds.
+void RemoveStagingFolder(const QString& staging)
+{
+    const QByteArray kept = QFile::encodeName(QDir(staging).filePath(QStringLiteral(".old")));
+    if ((::rmdir(kept.constData()) == 0 || errno == ENOENT) && ::rmdir(QFile::encodeName(staging).constData()) == 0)
+        return;
+    QDir(staging).removeRecursively();
+}
+
 // Puts the staged files into place through the journal; false (everything
 // back) when a move fails or the restored database does not open.
-bool PlaceStagedFiles(TRestoreJournal& journal, const QString& staging, const TBackupFolders& folders,
-                      IBackupDatabase& db, bool& open, TRestoreReport& report)
+bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, IBackupDatabase& db, bool& open,
+                      TRestoreReport& report)
 {
     try {
-        bool placed = RestoreIniFromTemp(staging, folders.ProgDir, folders.TempDir, &journal) &&
-                      RestoreDataFromTemp(staging, folders.DataDir, folders.TempDir, &journal);
-        // Files of the old database that the archive does not bring would be
-        // read as part of the new one.
-        for (const QString& side : DatabaseSideFiles) {
-            if (!placed)
-                break;
-            const QString target = QDir(folders.DataDir).filePath(DatabaseName + side);
-            if (!QFileInfo::exists(QDir(staging).filePath(DatabaseName + side)) && !journal.MoveAside(target)) {
-                placed = false;
-                report.Problem = QStringLiteral("Die Datei ") + target + QStringLiteral(" kann nicht ersetzt werden.");
-            }
+        QString failedSource;
+        QString failedTarget;
+        // The old files are given up only once the restored database opens; it
+        // is opened while the folders of the new files are synced.
+        const bool placed = journal.MakePlannedMoves(&failedSource, &failedTarget, [&] { open = db.Reconnect(); });
+        if (!placed) {
+            if (failedTarget.isEmpty())
+                report.Problem = QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
+                                 RestoreJournalFile(folders.DataDir);
+            else if (failedSource.isEmpty())
+                // A file of the old database that the archive does not bring
+                // would be read as part of the new one.
+                report.Problem =
+                    QStringLiteral("Die Datei ") + failedTarget + QStringLiteral(" kann nicht ersetzt werden.");
+            else if (QFileInfo(failedTarget).fileName() != GetIniFileName())
+                ShowInfo(QStringLiteral("Datei ") + QFileInfo(failedTarget).fileName() +
+                             QStringLiteral(" konnte nicht wiederhergestellt werden."),
+                         QStringLiteral("Fehler"));
         }
         if (placed) {
-            // The old files are given up only once the restored database opens.
-            open = db.Reconnect();
             if (open && journal.Commit())
                 return true;
             if (!open)
@@ -343,7 +358,7 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
                             QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
                             journalFile;
                     if (rep.Problem.isEmpty())
-                        done = PlaceStagedFiles(journal, stagingPath, folders, db, open, rep);
+                        done = PlaceStagedFiles(journal, folders, db, open, rep);
                     else if (planned)
                         journal.Rollback();  // nothing has moved: the plan goes with the refused files
                 } else if (rep.Problem.isEmpty()) {
@@ -361,13 +376,13 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
         throw;  // test seam: stopped as if killed
     } catch (...) {
         if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
-            QDir(stagingPath).removeRecursively();
+            RemoveStagingFolder(stagingPath);
         if (!open)
             db.Reconnect();
         throw;
     }
     if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
-        QDir(stagingPath).removeRecursively();
+        RemoveStagingFolder(stagingPath);
         RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
     }
     if (!open)

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -208,6 +210,84 @@ qsizetype TRestoreJournal::Record(const QString& source, const QString& target)
     return FStarted++;
 }
 
+bool TRestoreJournal::MakePlannedMoves(QString* failedSource, QString* failedTarget,
+                                       const std::function<void()>& meanwhile)
+{
+    const auto failed = [&](const Move& m) {
+        if (failedSource)
+            *failedSource = m.Source;
+        if (failedTarget)
+            *failedTarget = m.Target;
+        return false;
+    };
+    // Each move must be possible before the first one is made. A target that
+    // came or went since the plan is written into the journal anew.
+    const qsizetype first = FStarted;
+    bool changed = false;
+    for (qsizetype i = first; i < FMoves.size(); ++i) {
+        Move& m = FMoves[i];
+        const QFileInfo dst(m.Target);
+        if ((!m.Source.isEmpty() && !QFileInfo(m.Source).isFile()) || (dst.isDir() && !dst.isSymLink()))
+            return failed(m);
+        const bool hadOld = Exists(m.Target);
+        changed = changed || hadOld != m.HadOld;
+        m.HadOld = hadOld;
+    }
+    if (changed && !Save())
+        return false;
+    FStarted = FMoves.size();
+    RestoreStepDone(QStringLiteral("Journal vollständig"));
+
+    // The old files go aside. Their folder is synced once, before the first
+    // new file comes in: a target is never lost between its two names.
+    QString keepDir;
+    for (qsizetype i = first; i < FMoves.size(); ++i) {
+        const Move& m = FMoves[i];
+        if (!m.HadOld)
+            continue;
+        if (!RenameReplacing(m.Target, m.Kept))
+            return failed(m);
+        keepDir = QFileInfo(m.Kept).absolutePath();
+        RestoreStepDone(QFileInfo(m.Target).fileName() + QStringLiteral(" beiseite"));
+    }
+    if (!keepDir.isEmpty())
+        SyncFolder(keepDir);
+
+    // The new files come in; each target folder is synced once after them. The
+    // staging folder they leave needs no sync: a staged file found there again
+    // after a power cut is taken away with the folder.
+    QStringList targetFolders;
+    for (qsizetype i = first; i < FMoves.size(); ++i) {
+        const Move& m = FMoves[i];
+        if (m.Source.isEmpty())
+            continue;
+        if (!RenameReplacing(m.Source, m.Target))
+            return failed(m);
+        const QString folder = QFileInfo(m.Target).absolutePath();
+        if (!targetFolders.contains(folder))
+            targetFolders.append(folder);
+        RestoreStepDone(QFileInfo(m.Target).fileName() + QStringLiteral(" eingesetzt"));
+    }
+    const auto syncTargets = [targetFolders] {
+        for (const QString& folder : targetFolders)
+            SyncFolder(folder);
+    };
+    std::future<void> synced;
+    if (meanwhile) {
+        try {
+            synced = std::async(std::launch::async, syncTargets);
+        } catch (const std::system_error&) {
+            syncTargets();  // no thread to spare: one after the other
+        }
+        meanwhile();  // an exception waits for the syncs (the future's end)
+    } else {
+        syncTargets();
+    }
+    if (synced.valid())
+        synced.get();
+    return true;
+}
+
 bool TRestoreJournal::Replace(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
@@ -270,28 +350,19 @@ bool TRestoreJournal::MoveAside(const QString& target)
 
 bool TRestoreJournal::Commit()
 {
-    // Planned moves that never began are not part of the new state: the next
-    // start must not make them when it completes this one.
-    const QList<Move> planned = FMoves.mid(FStarted);
-    FMoves.resize(FStarted);
-    FCommitted = true;
-    if (!Save()) {
-        FCommitted = false;
-        FMoves.append(planned);
+    // The journal's deletion (synced) accepts the new state: from then on the
+    // next start finds nothing to undo. Planned moves that never began go with
+    // it. Deleting the kept files needs no sync of its own: one that comes back
+    // after a power cut lies in the staging folder, which the next start removes.
+    if (!Remove())
         return false;
-    }
-    RestoreStepDone(QStringLiteral("Abschluss vermerkt"));
-    // Deleting the kept files needs no sync of its own: one that comes back
-    // after a power cut lies in the staging folder, which goes at the next
-    // start once the journal is gone (and the journal's deletion is synced).
+    RestoreStepDone(QStringLiteral("Journal gelöscht"));
     for (const Move& m : FMoves)
         if (Exists(m.Kept))
             QFile::remove(m.Kept);
-    RestoreStepDone(QStringLiteral("alte Dateien gelöscht"));
-    Remove();
     FMoves.clear();
     FStarted = 0;
-    RestoreStepDone(QStringLiteral("Journal gelöscht"));
+    RestoreStepDone(QStringLiteral("alte Dateien gelöscht"));
     return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The journal of a restore: before a restore renames the first live file it
-// writes what moves where into a small file beside the Data folder, and every
-// rename is synced to the disk. A restore that is killed half-way is completed
-// or undone from that file at the next start, before any database opens, so that
-// the program folder and the Data folder hold the complete old or the complete
-// new files, never a mix and never nothing.
+// writes what moves where into a small file beside the Data folder, and the
+// renames are synced to the disk before anything that depends on them. A restore
+// that is killed half-way is undone from that file at the next start, before any
+// database opens, so that the program folder and the Data folder hold the
+// complete old or the complete new files, never a mix and never nothing. The
+// journal's deletion accepts the new state.
 //
 // The journal file: JSON with the staging folder, whether the new state was
-// accepted ("committed") and the moves in order. A move puts Source in the
+// accepted ("committed": written so by earlier versions, whose accepted restores
+// the next start completes) and the moves in order. A move puts Source in the
 // place of Target and keeps the old Target as Kept; a move without Source only
 // takes Target away (a stale file of the old database).
 
@@ -49,14 +51,24 @@ public:
     // plan in its order use it; the first call off the plan drops the plan's
     // rest. False when the journal cannot be written: nothing is planned then.
     bool Plan(const QList<std::pair<QString, QString>>& moves);
+    // Makes the planned moves not begun yet, all of them: first every old
+    // target is taken away (kept) and the folder of the kept files synced once,
+    // then every source is put into place and each target folder synced once.
+    // Before the first move, every move is checked (a source is a plain file,
+    // no target is a folder); false when one is not possible or fails, with its
+    // source and target. Moves already made stay in the journal: Rollback puts
+    // everything back. meanwhile (when given) runs on this thread once every new
+    // file is in place, while the target folders are synced on another; the
+    // syncs are done when this returns.
+    bool MakePlannedMoves(QString* failedSource = nullptr, QString* failedTarget = nullptr,
+                          const std::function<void()>& meanwhile = {});
     // Puts source in the place of target (both plain files; target may be
     // missing), keeping the old target. False leaves both as they were.
     bool Replace(const QString& source, const QString& target);
     // Takes target away, keeping it; true also when there is none.
     bool MoveAside(const QString& target);
-    // Accepts the new state: marks the journal committed (false, nothing
-    // accepted, when that cannot be written), then deletes the kept files and
-    // the journal.
+    // Accepts the new state by deleting the journal (synced; false, nothing
+    // accepted, when it cannot be deleted), then deletes the kept files.
     bool Commit();
     // Puts every old file back, in reverse order, and deletes the journal; false
     // (journal kept for the next start) when something could not come back.

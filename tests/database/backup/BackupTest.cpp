@@ -492,12 +492,32 @@ TEST_F(BackupTest, DamagedArchiveIsRefusedWithItsReason)
     const qint32 firstBlock = Int32At(full, firstBlockPos);
     ASSERT_GT(firstBlock, 0);
 
+    // The first block replaced by another of the given bytes.
+    const auto replaceFirstBlock = [&](QByteArray& a, const QByteArray& block) {
+        a.replace(firstBlockPos, 4 + firstBlock, Int32Bytes(qint32(block.size())) + block);
+    };
+    // A zlib stream of more than one chunk.
+    QByteArray oversized(compressBound(TBackupFile::ChunkSize + 1), '\0');
+    {
+        const QByteArray plain(TBackupFile::ChunkSize + 1, 'x');
+        uLongf size = uLongf(oversized.size());
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(oversized.data()), &size,
+                            reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()), 1),
+                  Z_OK);
+        oversized.truncate(qsizetype(size));
+    }
+
     struct Case {
         const char* what;
         std::function<void(QByteArray&)> damage;
         QString message;
     };
     const QList<Case> cases = {
+        {"bytes behind a block's stream",
+         [&](QByteArray& a) { replaceFirstBlock(a, full.mid(firstBlockPos + 4, firstBlock) + "xy"); },
+         "Compression error"},
+        {"block unpacking to more than a chunk", [&](QByteArray& a) { replaceFirstBlock(a, oversized); },
+         "Compression error"},
         {"block data",
          [&](QByteArray& a) {
              a[firstBlockPos + 4 + firstBlock / 2] = char(a[firstBlockPos + 4 + firstBlock / 2] ^ 0x55);

@@ -157,8 +157,8 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     ASSERT_TRUE(BackupPersonalData(folder, EncodeDate(2020, 3, 5), Folders, Db));
     const QString name = folder + "/backuptarv200305.se";
 
-    // The settings file and the database are replaced before the shm file, whose
-    // place is taken by a folder: the move fails there.
+    // The place of the shm file is taken by a folder: its move cannot be made,
+    // and no file moves.
     WriteLiveFiles("B");
     QFile::remove(Folders.DataDir + "tarvpers.s3db-shm");
     WriteAll(Folders.DataDir + "tarvpers.s3db-shm/inside", "blocks the name");

@@ -5,6 +5,7 @@
 
 #include "CommonSettings.h"
 #include "DMPriv.h"
+#include "DiskSync.h"
 #include "PersonalBackup.h"
 #include "RestoreJournal.h"
 
@@ -89,21 +90,19 @@ TEST(RestoreJournal, RestoreStoppedAfterAnyStepEndsOldOrNewAtTheNextStart)
         const char* state;
         TRestoreRecovery recovery;
     };
-    // N -> outcome: before the restore is marked as accepted the next start
-    // undoes it, from then on it completes it.
+    // N -> outcome: while the journal is there the next start undoes the
+    // restore; its deletion accepts the new state. The old files all go aside
+    // before the first new one comes in.
     const QList<Row> table = {
-        {1, "Journal: Umlauf.ini", "alt", TRestoreRecovery::RolledBack},
+        {1, "Journal vollständig", "alt", TRestoreRecovery::RolledBack},
         {2, "Umlauf.ini beiseite", "alt", TRestoreRecovery::RolledBack},
-        {3, "Umlauf.ini eingesetzt", "alt", TRestoreRecovery::RolledBack},
-        {4, "Journal: tarvpers.s3db", "alt", TRestoreRecovery::RolledBack},
-        {5, "tarvpers.s3db beiseite", "alt", TRestoreRecovery::RolledBack},
+        {3, "tarvpers.s3db beiseite", "alt", TRestoreRecovery::RolledBack},
+        {4, "tarvpers.s3db-shm beiseite", "alt", TRestoreRecovery::RolledBack},
+        {5, "Umlauf.ini eingesetzt", "alt", TRestoreRecovery::RolledBack},
         {6, "tarvpers.s3db eingesetzt", "alt", TRestoreRecovery::RolledBack},
-        {7, "Journal: tarvpers.s3db-shm", "alt", TRestoreRecovery::RolledBack},
-        {8, "tarvpers.s3db-shm beiseite", "alt", TRestoreRecovery::RolledBack},
-        {9, "Abschluss vermerkt", "neu", TRestoreRecovery::Completed},
-        {10, "alte Dateien gelöscht", "neu", TRestoreRecovery::Completed},
-        {11, "Journal gelöscht", "neu", TRestoreRecovery::NothingToDo},
-        {12, "Zwischenordner gelöscht", "neu", TRestoreRecovery::NothingToDo},
+        {7, "Journal gelöscht", "neu", TRestoreRecovery::NothingToDo},
+        {8, "alte Dateien gelöscht", "neu", TRestoreRecovery::NothingToDo},
+        {9, "Zwischenordner gelöscht", "neu", TRestoreRecovery::NothingToDo},
         {0, "", "neu", TRestoreRecovery::NothingToDo},  // not stopped
     };
     for (const Row& row : table) {
@@ -223,7 +222,7 @@ TEST(RestoreJournal, JournalNamesEveryMoveBeforeTheFirstFileMoves)
     const QString archive = PrepareRoot();
     {
         HookScope hook([](const QString& step) {
-            if (step == "Journal: Umlauf.ini")
+            if (step == "Journal vollständig")
                 throw TRestoreStop{};
         });
         NoDatabase db;
@@ -264,7 +263,7 @@ TEST(RestoreJournal, PlannedMovesNotBegunAreNotMadeAtTheNextStart)
              EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
              j.Commit();
          },
-         "Abschluss vermerkt", TRestoreJournal::Completed, "neu a", "alt 2", true},
+         "Journal gelöscht", TRestoreJournal::NothingToDo, "neu a", "alt 2", true},
         {"plan followed in part, not accepted",
          [](TRestoreJournal& j, const QString& staging) {
              EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
@@ -276,7 +275,7 @@ TEST(RestoreJournal, PlannedMovesNotBegunAreNotMadeAtTheNextStart)
              EXPECT_TRUE(j.Replace(staging + "/b", DataDir + "t2"));
              j.Commit();
          },
-         "Abschluss vermerkt", TRestoreJournal::Completed, "alt 1", "neu b", true},
+         "Journal gelöscht", TRestoreJournal::NothingToDo, "alt 1", "neu b", true},
         {"the whole plan, accepted",
          [](TRestoreJournal& j, const QString& staging) {
              EXPECT_TRUE(j.Replace(staging + "/a", DataDir + "t1"));
@@ -284,7 +283,16 @@ TEST(RestoreJournal, PlannedMovesNotBegunAreNotMadeAtTheNextStart)
              EXPECT_TRUE(j.MoveAside(DataDir + "t3"));
              j.Commit();
          },
-         "Abschluss vermerkt", TRestoreJournal::Completed, "neu a", "neu b", false},
+         "Journal gelöscht", TRestoreJournal::NothingToDo, "neu a", "neu b", false},
+        {"the whole plan made at once, stopped half-way",
+         [](TRestoreJournal& j, const QString&) { EXPECT_TRUE(j.MakePlannedMoves()); }, "t1 eingesetzt",
+         TRestoreJournal::RolledBack, "alt 1", "alt 2", true},
+        {"the whole plan made at once, accepted",
+         [](TRestoreJournal& j, const QString&) {
+             EXPECT_TRUE(j.MakePlannedMoves());
+             j.Commit();
+         },
+         "alte Dateien gelöscht", TRestoreJournal::NothingToDo, "neu a", "neu b", false},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
@@ -317,6 +325,77 @@ TEST(RestoreJournal, PlannedMovesNotBegunAreNotMadeAtTheNextStart)
         EXPECT_FALSE(QFileInfo::exists(DataDir + "t4"));
         EXPECT_FALSE(QFileInfo::exists(file));
     }
+}
+
+// A journal marked as accepted, as earlier versions wrote one before deleting
+// the kept files, is completed at the next start: the moves it names are made.
+TEST(RestoreJournal, AcceptedJournalOfAnEarlierVersionIsCompleted)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    const QString staging = TempDir + "restore-x";
+    WriteAll(staging + "/a", "neu a");
+    WriteAll(staging + "/.old/0-t1", "alt 1");
+    WriteAll(DataDir + "t2", "alt 2");
+    const QString journal = RestoreJournalFile(DataDir);
+    WriteAll(journal, QString(R"({"staging": "%1", "committed": true, "moves": [
+        {"source": "%2", "target": "%3", "kept": "%4", "hadOld": true},
+        {"source": "", "target": "%5", "kept": "%6", "hadOld": true}]})")
+                          .arg(staging, staging + "/a", DataDir + "t1", staging + "/.old/0-t1", DataDir + "t2",
+                               staging + "/.old/1-t2")
+                          .toUtf8());
+    EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::Completed);
+    EXPECT_EQ(ReadAll(DataDir + "t1"), "neu a");
+    EXPECT_FALSE(QFileInfo::exists(DataDir + "t2"));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(Stagings().isEmpty());
+}
+
+// The old files are on the disk in their keeping folder before the first new
+// file takes a live file's place, and the new ones are before the journal goes;
+// each folder is synced once for all its files.
+TEST(RestoreJournal, OldFilesAreKeptOnTheDiskBeforeTheFirstNewFileComesIn)
+{
+    TempRoot root;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    const QString archive = PrepareRoot();
+    QStringList events;
+    const auto label = [](const QString& path) {
+        const QString p = QDir::cleanPath(path);
+        if (p.endsWith("/.old"))
+            return QString("Ablage");
+        if (p == QDir::cleanPath(DataDir))
+            return QString("Data");
+        if (p == QDir::cleanPath(ProgDir))
+            return QString("Programm");
+        return QString("anderer Ordner");
+    };
+    bool moving = false;
+    struct SyncHookScope {
+        explicit SyncHookScope(TDiskSyncHook hook) { SetDiskSyncHook(std::move(hook)); }
+        ~SyncHookScope() { SetDiskSyncHook({}); }
+    } syncHook([&](const QString& path) {
+        if (moving)
+            events.append("sync " + label(path));
+    });
+    {
+        HookScope hook([&](const QString& step) {
+            moving = moving || step == "Journal vollständig";
+            if (moving)
+                events.append(step);
+            moving = moving && step != "Journal gelöscht";
+        });
+        NoDatabase db;
+        EXPECT_TRUE(RestorePersonalData(archive, ProgramBackupFolders(), db));
+    }
+    ASSERT_EQ(RestoreJournalFile(DataDir), QDir(ProgDir).filePath("tarvrestore.journal"));
+    EXPECT_EQ(events, QStringList({"Journal vollständig", "Umlauf.ini beiseite", "tarvpers.s3db beiseite",
+                                   "tarvpers.s3db-shm beiseite", "sync Ablage", "Umlauf.ini eingesetzt",
+                                   "tarvpers.s3db eingesetzt", "sync Programm", "sync Data", "sync Programm",
+                                   "Journal gelöscht"}));
+    EXPECT_EQ(State(), "neu");
 }
 
 // A journal that would move files outside the program's folders is refused.
