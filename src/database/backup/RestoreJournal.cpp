@@ -172,8 +172,9 @@ bool TRestoreJournal::Plan(const QList<std::pair<QString, QString>>& moves)
         m.Source = source;
         m.Target = target;
         m.HadOld = Exists(target);
-        if (source.isEmpty() && !m.HadOld)
-            continue;  // nothing to take away
+        // A file of the old database that is not there is planned as well: one
+        // the new database writes there before the restore is accepted goes
+        // with it when the restore is undone.
         m.Kept = QDir(keepDir).filePath(QStringLiteral("%1-%2").arg(FMoves.size()).arg(QFileInfo(target).fileName()));
         QFile::remove(m.Kept);
         FMoves.append(m);
@@ -378,11 +379,18 @@ bool TRestoreJournal::Undo(const Move& m)
     // There was no old file: the new one goes.
     if (!m.Source.isEmpty() && !Exists(m.Source) && Exists(m.Target))
         return RemoveFile(m.Target);
+    // Nor was there a file of the old database here: one now is the new
+    // database's own (the journal SQLite wrote while opening it), and beside
+    // the old database it would be rolled into that.
+    if (m.Source.isEmpty() && Exists(m.Target))
+        return RemoveFile(m.Target);
     return true;
 }
 
 bool TRestoreJournal::Finish(const Move& m)
 {
+    if (m.Source.isEmpty() && !m.HadOld)
+        return true;  // nothing of the old database to take away; what is there is the new one's
     if (m.Source.isEmpty()) {
         if (Exists(m.Target) && !Exists(m.Kept))
             return MoveFile(m.Target, m.Kept);

@@ -47,7 +47,8 @@ public:
     // write of the journal (and creates the folder for the kept files), so that
     // the moves themselves then write nothing more before they start. Each pair
     // puts first in the place of second; an empty first only takes second away
-    // (skipped when there is none). Replace and MoveAside calls that follow the
+    // (when there is none, a file found there when the restore is undone goes:
+    // the new database wrote it). Replace and MoveAside calls that follow the
     // plan in its order use it; the first call off the plan drops the plan's
     // rest. False when the journal cannot be written: nothing is planned then.
     bool Plan(const QList<std::pair<QString, QString>>& moves);

@@ -161,6 +161,35 @@ TEST(RestoreJournal, RestoreStoppedAfterAnyStepEndsOldOrNewAtTheNextStart)
     }
 }
 
+// The restored logbook is opened (and brought to this version's schema) before
+// the restore is accepted. A power cut then leaves SQLite's journal of the new
+// logbook beside it; undoing the restore takes that journal away with the new
+// logbook, or SQLite would roll its pages into the old one.
+TEST(RestoreJournal, UndoingTakesTheNewLogbooksOwnJournalAway)
+{
+    for (const char* side : {"-journal", "-wal"}) {
+        SCOPED_TRACE(side);
+        TempRoot root;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(InitDirectories());
+        const QString archive = PrepareRoot();
+        {
+            HookScope hook([](const QString& step) {
+                if (step == "tarvpers.s3db eingesetzt")
+                    throw TRestoreStop{};
+            });
+            NoDatabase db;
+            EXPECT_THROW(RestorePersonalData(archive, ProgramBackupFolders(), db), TRestoreStop);
+        }
+        WriteAll(Db() + side, "Seiten des neuen Flugbuchs");
+
+        EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::RolledBack);
+        EXPECT_EQ(State(), "alt");
+        EXPECT_FALSE(QFileInfo::exists(Db() + side));
+        EXPECT_EQ(ReadAll(Db() + "-shm"), "alt shm");  // the old database's own file is back
+    }
+}
+
 TEST(RestoreJournal, UnrecoverableJournalKeepsEverythingAndNoEmptyLogbookIsCreated)
 {
     TempRoot root;
@@ -237,7 +266,9 @@ TEST(RestoreJournal, JournalNamesEveryMoveBeforeTheFirstFileMoves)
         moves.append(QFileInfo(m.value("target").toString()).fileName() +
                      (m.value("source").toString().isEmpty() ? " weg" : " ersetzt"));
     }
-    EXPECT_EQ(moves, QStringList({"Umlauf.ini ersetzt", "tarvpers.s3db ersetzt", "tarvpers.s3db-shm weg"}));
+    // The database's other files are named whether the old one had them or not.
+    EXPECT_EQ(moves, QStringList({"Umlauf.ini ersetzt", "tarvpers.s3db ersetzt", "tarvpers.s3db-journal weg",
+                                  "tarvpers.s3db-wal weg", "tarvpers.s3db-shm weg"}));
 
     EXPECT_EQ(RecoverInterruptedRestore(ProgramBackupFolders()), TRestoreRecovery::RolledBack);
     EXPECT_EQ(State(), "alt");
