@@ -21,6 +21,7 @@
 #include <future>
 #include <numeric>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 using namespace tarv::db;
@@ -365,8 +366,11 @@ void TDataCrew::PreloadCrewlistenVoraus(TDateTime aSD, TDateTime aED)
         alt = std::move(FVoraus);
     }
     alt.reset();
-    if (aED <= aSD)
+    if (aED <= aSD) {
+        QMutexLocker lock(&FLock);
+        FAlt.reset();
         return;
+    }
     const QSqlDatabase db = Priv()->Connection();
     const QString file = Priv()->DatabaseFile();
     // The worker sees what is committed: nothing of an open transaction, and
@@ -381,9 +385,19 @@ void TDataCrew::PreloadCrewlistenVoraus(TDateTime aSD, TDateTime aED)
         return;
     // The ticket is taken here, so that closing the file waits for the worker.
     std::shared_ptr<TWorkerTicket> ticket = RegisterWorker({file});
+    std::shared_ptr<TGelesen> frei;
+    {
+        QMutexLocker lock(&FLock);
+        frei = std::move(FAlt);
+    }
     try {
-        voraus->Zeilen = std::async(std::launch::async, [ticket, file, aSD, aED] {
+        voraus->Zeilen = std::async(std::launch::async, [ticket, file, aSD, aED, frei = std::move(frei)]() mutable {
+            // The rows replaced before are let go here rather than on the caller's thread.
+            frei.reset();
             TWorkerConnections conn(ticket);
+            // The file is being closed: nothing read, nothing taken.
+            if (conn.StopRequested())
+                return TGelesen();
             const QSqlDatabase eigene = conn.Open(QString::fromLatin1(TDataPriv::ConnectionName), file);
             return ReadRange(eigene, aSD, aED);
         });
@@ -422,7 +436,7 @@ bool TDataCrew::TakeVoraus(const QSqlDatabase& db, const QByteArray& aVon, const
         return false;
     gelesen.Stand = voraus->Stand;
     QMutexLocker lock(&FLock);
-    FGelesen = std::move(gelesen);
+    FAlt = std::make_shared<TGelesen>(std::exchange(FGelesen, std::move(gelesen)));
     TakeRange(aVon, aBis);
     FLoaded = true;
     return true;
@@ -495,6 +509,7 @@ void TDataCrew::DropPreload()
 {
     QMutexLocker lock(&FLock);
     FVoraus.reset();
+    FAlt.reset();
     FLoaded = false;
     FHeader.clear();
     FMonth.clear();

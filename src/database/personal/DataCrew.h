@@ -262,6 +262,8 @@ private:
     // A read ahead (PreloadCrewlistenVoraus) not taken yet.
     struct TVoraus;
     std::unique_ptr<TVoraus> FVoraus;
+    // The rows a read ahead replaced: the next read ahead lets them go on its worker.
+    std::shared_ptr<TGelesen> FAlt;
     // Takes the rows read ahead, when they serve the preload of [aVon, aBis);
     // the read ahead is gone afterwards either way.
     bool TakeVoraus(const QSqlDatabase& db, const QByteArray& aVon, const QByteArray& aBis);
