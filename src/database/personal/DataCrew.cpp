@@ -11,6 +11,7 @@
 #include "ModelCrewlist.h"
 #include "Seams.h"
 #include "SqliteReader.h"
+#include "WorkQueue.h"
 #include "WorkerConnections.h"
 
 #include <sqlite3.h>
@@ -18,9 +19,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <algorithm>
-#include <future>
 #include <numeric>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -390,22 +389,16 @@ void TDataCrew::PreloadCrewlistenVoraus(TDateTime aSD, TDateTime aED)
         QMutexLocker lock(&FLock);
         frei = std::move(FAlt);
     }
-    try {
-        voraus->Zeilen = std::async(std::launch::async, [ticket, file, aSD, aED, frei = std::move(frei)]() mutable {
-            // The rows replaced before are let go here rather than on the caller's thread.
-            frei.reset();
-            TWorkerConnections conn(ticket);
-            // The file is being closed: nothing read, nothing taken.
-            if (conn.StopRequested())
-                return TGelesen();
-            const QSqlDatabase eigene = conn.Open(QString::fromLatin1(TDataPriv::ConnectionName), file);
-            return ReadRange(eigene, aSD, aED);
-        });
-    } catch (const std::system_error& e) {
-        // No thread to be had: the preload reads the rows itself.
-        qCWarning(lcDb) << "Crew rows not read ahead:" << e.what();
-        return;
-    }
+    voraus->Zeilen = tarv::TWorkQueue::Shared().Run([ticket, file, aSD, aED, frei = std::move(frei)]() mutable {
+        // The rows replaced before are let go here rather than on the caller's thread.
+        frei.reset();
+        TWorkerConnections conn(ticket);
+        // The file is being closed: nothing read, nothing taken.
+        if (conn.StopRequested())
+            return TGelesen();
+        const QSqlDatabase eigene = conn.Open(QString::fromLatin1(TDataPriv::ConnectionName), file);
+        return ReadRange(eigene, aSD, aED);
+    });
     QMutexLocker lock(&FLock);
     FVoraus = std::move(voraus);
 }

@@ -145,6 +145,9 @@ private:
 
 // Rotations whose entries are read in one pass of the store.
 constexpr size_t kUmlaeufeJeDurchgang = 128;
+// The first batch is smaller: the crews of the next one are read meanwhile,
+// and nothing is exported until its own are in.
+constexpr size_t kUmlaeufeErsterDurchgang = 16;
 
 }  // namespace
 
@@ -271,12 +274,16 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
     for (TUmlObj* uml : aListe.Items())
         if (!aWahl || aWahl(*uml))
             gewaehlt.push_back(uml);
+    // The end of the batch that begins at aVon.
+    const auto durchgangBis = [&](size_t aVon) {
+        return std::min(gewaehlt.size(), aVon + (aVon == 0 ? kUmlaeufeErsterDurchgang : kUmlaeufeJeDurchgang));
+    };
     const bool crews = DataCrew && aCrewBis > aCrewVon;
     // The crew rows of a batch are read on a worker while the batch before is
     // exported: the days of its rotations' entries and one more on either side,
     // within the crew range. The preload of the batch takes what it needs of them.
     const auto crewsVoraus = [&](size_t aVon) {
-        const size_t bis = std::min(gewaehlt.size(), aVon + kUmlaeufeJeDurchgang);
+        const size_t bis = durchgangBis(aVon);
         if (!crews || aVon >= bis)
             return;
         TDateTime erster = 0, letzter = 0;
@@ -291,8 +298,8 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
             DataCrew->PreloadCrewlistenVoraus(crewVon, crewBis);
     };
     crewsVoraus(0);
-    for (size_t von = 0; von < gewaehlt.size(); von += kUmlaeufeJeDurchgang) {
-        const size_t bis = std::min(gewaehlt.size(), von + kUmlaeufeJeDurchgang);
+    for (size_t von = 0, bis = 0; von < gewaehlt.size(); von = bis) {
+        bis = durchgangBis(von);
         std::vector<TUmlObj*> laden;
         for (size_t i = von; i < bis; ++i)
             if (!gewaehlt[i]->EintraegeGeladen())

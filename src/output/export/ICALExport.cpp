@@ -5,6 +5,7 @@
 #include "Flugbuchitem.h"
 #include "Seams.h"
 #include "VCalendar.h"
+#include "WorkQueue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -292,10 +293,13 @@ void TICALExport::Abwarten()
 
 void TICALExport::Weitergeben()
 {
-    Abwarten();
     if (FWartend.empty())
         return;
-    FSchub = std::async(std::launch::async, [this, schub = std::move(FWartend)] {
+    // The program's worker takes the batches in turn; a batch whose one before
+    // failed fails as well, so that Save raises it.
+    FSchub = tarv::TWorkQueue::Shared().Run([this, vorher = std::move(FSchub), schub = std::move(FWartend)]() mutable {
+        if (vorher.valid())
+            vorher.get();
         for (const TEintrag& e : schub)
             Schreibe(e);
     });

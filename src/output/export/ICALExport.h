@@ -4,8 +4,9 @@
 // DESCRIPTION, CATEGORIES, DTSTAMP and UID.
 //
 // The entries are turned into their file lines (UTF-8, folded at 75 octets,
-// as TVObjStorage writes a calendar) batch by batch on a worker thread while
-// the run goes on, in the order they came; Save puts them into the file.
+// as TVObjStorage writes a calendar) batch by batch on the program's worker
+// thread (TWorkQueue) while the run goes on, in the order they came; Save
+// puts them into the file.
 
 #include "CustomExport.h"
 
@@ -56,13 +57,13 @@ private:
     QString Zeitpunkt(TDateTime aWert, bool aUtc) const;
     // The entry's lines appended to FText.
     void Schreibe(const TEintrag& aEintrag);
-    // Waits for the worker's batch: its lines are in FText (raises what it raised).
+    // Waits for the workers' batches: their lines are in FText (raises what one raised).
     void Abwarten();
-    // Hands the entries taken since on to the worker, once it is done with the batch before.
+    // Hands the entries taken since on to the worker.
     void Weitergeben();
 
-    // The file's text so far; empty outside a run. While a batch is with the
-    // worker only the worker touches it, FZeile and FUids.
+    // The file's text so far; empty outside a run. While batches are with the
+    // worker only it touches this, FZeile and FUids.
     QByteArray FText;
     // The property line being written, kept to reuse its memory.
     QString FZeile;
@@ -74,6 +75,7 @@ private:
     bool FGeschrieben = false;
     // The entries not handed on yet.
     std::vector<TEintrag> FWartend;
-    // The worker writing the batch handed on last (last, so that it ends first).
+    // The batch handed on last, done after all before it (last, so that it is
+    // waited for first).
     std::future<void> FSchub;
 };
