@@ -351,4 +351,15 @@ TFileState FileStateOf(const QSqlDatabase& db)
     return s;
 }
 
+bool IsIdle(const QSqlDatabase& db)
+{
+    sqlite3* handle = SqliteOf(db);
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (sqlite3_stmt_busy(s))
+            return false;
+    return true;
+}
+
 }  // namespace tarv::db

@@ -124,4 +124,9 @@ struct TFileState {
 };
 TFileState FileStateOf(const QSqlDatabase& db);
 
+// The connection holds no transaction and runs no statement, so that what it
+// reads next is what another connection reads: the committed rows. False for a
+// connection that is no SQLite one or not open.
+bool IsIdle(const QSqlDatabase& db);
+
 }  // namespace tarv::db

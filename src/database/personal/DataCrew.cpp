@@ -11,10 +11,12 @@
 #include "ModelCrewlist.h"
 #include "Seams.h"
 #include "SqliteReader.h"
+#include "WorkQueue.h"
 #include "WorkerConnections.h"
 
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <algorithm>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace tarv::db;
@@ -37,6 +40,13 @@ QString RangeDate(TDateTime d)
 }
 
 }  // namespace
+
+// A read ahead: the worker's rows, the range and the file's state when it began.
+struct TDataCrew::TVoraus {
+    std::future<TGelesen> Zeilen;
+    QByteArray Von, Bis;
+    TFileState Stand;
+};
 
 TDataCrew::TDataCrew(TDataPriv* priv, QObject* parent) : QObject(parent), FPriv(priv ? priv : ::DataPriv)
 {
@@ -182,8 +192,7 @@ void TDataCrew::TakeRange(const QByteArray& aVon, const QByteArray& aBis)
     for (qsizetype i = 0; i < FGelesen.Zeilen.size(); ++i) {
         if (!inRange(FGelesen.ZeilenTage.at(i)))
             continue;
-        const TCrewRow& row = FGelesen.Zeilen.at(i);
-        TReihe& reihe = FMonth[FlightKey(row.Datum, row.FlugNr, row.Start)];
+        TReihe& reihe = FMonth[FGelesen.ZeilenFluege.at(i)];
         if (reihe.Erste < 0)
             reihe.Erste = i;
         else
@@ -192,37 +201,13 @@ void TDataCrew::TakeRange(const QByteArray& aVon, const QByteArray& aBis)
     }
 }
 
-void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
+TDataCrew::TGelesen TDataCrew::ReadRange(const QSqlDatabase& db, TDateTime aSD, TDateTime aED)
 {
-    const QByteArray von = RangeDate(aSD).toUtf8();
-    const QByteArray bis = RangeDate(aED).toUtf8();
-    {
-        QMutexLocker lock(&FLock);
-        if (FLoaded && !doit && aSD == FVonDatum && aED == FBisDatum)
-            return;
-    }
-    const QSqlDatabase db = Priv()->Connection();
-    {
-        // A range within the rows read last, the file unchanged since: the
-        // queries would give just those of its rows whose day text lies in it.
-        QMutexLocker lock(&FLock);
-        if (FLoaded && !doit && FGelesen.Teilbar && von >= FGelesen.Von && bis <= FGelesen.Bis) {
-            const TFileState now = FileStateOf(db);
-            if (now.Valid && now == FGelesen.Stand) {
-                TakeRange(von, bis);
-                FVonDatum = aSD;
-                FBisDatum = aED;
-                return;
-            }
-        }
-    }
-
-    // The state before the reads: a commit after it moves it, so that these rows
-    // are never taken for newer ones.
+    const QString von = RangeDate(aSD);
+    const QString bis = RangeDate(aED);
     TGelesen gelesen;
-    gelesen.Stand = FileStateOf(db);
-    gelesen.Von = von;
-    gelesen.Bis = bis;
+    gelesen.Von = von.toUtf8();
+    gelesen.Bis = bis.toUtf8();
     bool ascii = true;
 
     // Both queries read their rows straight from SQLite: a month's crews are
@@ -241,8 +226,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
                                                "WHERE   (position=0)\n"
                                                "   AND  (Datum >= :Vondatum)\n"
                                                "   AND  (Datum < :BisDatum)"));
-        check.Bind(QStringLiteral("Vondatum"), RangeDate(aSD));
-        check.Bind(QStringLiteral("BisDatum"), RangeDate(aED));
+        check.Bind(QStringLiteral("Vondatum"), von);
+        check.Bind(QStringLiteral("BisDatum"), bis);
         const TCrewColumns hc = ColumnsOf(check);
         for (check.Open(); !check.Eof(); check.Next()) {
             gelesen.KopfTage.append(
@@ -274,8 +259,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
         TSqliteReader qry(db, aSqlOrder ? select + QStringLiteral(", Flugcrew.FlugNr, Flugcrew.Start,\n"
                                                                   "         Flugcrew.\"Position\", Flugcrew.PkNr")
                                         : select);
-        qry.Bind(QStringLiteral("vondatum"), RangeDate(aSD));
-        qry.Bind(QStringLiteral("bisdatum"), RangeDate(aED));
+        qry.Bind(QStringLiteral("vondatum"), von);
+        qry.Bind(QStringLiteral("bisdatum"), bis);
         const TCrewColumns rc = ColumnsOf(qry);
         // One day's rows with their position's null, sorted when the day ends.
         struct TTagesZeile {
@@ -313,6 +298,8 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
                 std::stable_sort(folge.begin(), folge.end(), [&](size_t a, size_t b) { return byKey(tag[a], tag[b]); });
             for (const size_t k : folge) {
                 gelesen.ZeilenTage.append(tagBytes);
+                const TCrewRow& row = tag[k].Row;
+                gelesen.ZeilenFluege.append(FlightKey(row.Datum, row.FlugNr, row.Start));
                 gelesen.Zeilen.append(std::move(tag[k].Row));
             }
             tag.clear();
@@ -364,11 +351,135 @@ void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
         gelesen.KopfTage.clear();
         gelesen.KopfNach.clear();
         gelesen.ZeilenTage.clear();
+        gelesen.ZeilenFluege.clear();
         gelesen.Zeilen.clear();
         readHeaders();
         readRows(true);
     }
-    gelesen.Teilbar = ascii && gelesen.Stand.Valid;
+    gelesen.Teilbar = ascii;
+    return gelesen;
+}
+
+void TDataCrew::PreloadCrewlistenVoraus(TDateTime aSD, TDateTime aED)
+{
+    // An earlier read ahead nobody took is dropped first.
+    std::unique_ptr<TVoraus> alt;
+    {
+        QMutexLocker lock(&FLock);
+        alt = std::move(FVoraus);
+    }
+    alt.reset();
+    if (aED <= aSD) {
+        QMutexLocker lock(&FLock);
+        FAlt.reset();
+        return;
+    }
+    const QSqlDatabase db = Priv()->Connection();
+    const QString file = Priv()->DatabaseFile();
+    // The worker sees what is committed: nothing of an open transaction, and
+    // perhaps newer rows than a statement still running here.
+    if (!IsIdle(db) || !QFileInfo(file).isFile())
+        return;
+    auto voraus = std::make_unique<TVoraus>();
+    voraus->Von = RangeDate(aSD).toUtf8();
+    voraus->Bis = RangeDate(aED).toUtf8();
+    voraus->Stand = FileStateOf(db);
+    if (!voraus->Stand.Valid)
+        return;
+    // The ticket is taken here, so that closing the file waits for the worker.
+    std::shared_ptr<TWorkerTicket> ticket = RegisterWorker({file});
+    std::shared_ptr<TGelesen> frei;
+    {
+        QMutexLocker lock(&FLock);
+        frei = std::move(FAlt);
+    }
+    voraus->Zeilen = tarv::TWorkQueue::Shared().Run([ticket, file, aSD, aED, frei = std::move(frei)]() mutable {
+        // The rows replaced before are let go here rather than on the caller's thread.
+        frei.reset();
+        TWorkerConnections conn(ticket);
+        // The file is being closed: nothing read, nothing taken.
+        if (conn.StopRequested())
+            return TGelesen();
+        const QSqlDatabase eigene = conn.Open(QString::fromLatin1(TDataPriv::ConnectionName), file);
+        return ReadRange(eigene, aSD, aED);
+    });
+    QMutexLocker lock(&FLock);
+    FVoraus = std::move(voraus);
+}
+
+bool TDataCrew::TakeVoraus(const QSqlDatabase& db, const QByteArray& aVon, const QByteArray& aBis)
+{
+    std::unique_ptr<TVoraus> voraus;
+    {
+        QMutexLocker lock(&FLock);
+        voraus = std::move(FVoraus);
+    }
+    if (!voraus)
+        return false;
+    TGelesen gelesen;
+    try {
+        gelesen = voraus->Zeilen.get();
+    } catch (const std::exception& e) {
+        // The preload reads the file itself and raises what it finds.
+        qCWarning(lcDb) << "Crew rows read ahead not taken:" << e.what();
+        return false;
+    }
+    // Only rows that are all the file holds for the range are taken: the range
+    // within them, their day texts compared as stored and the file unchanged.
+    if (!gelesen.Teilbar || aVon < voraus->Von || aBis > voraus->Bis)
+        return false;
+    const TFileState now = FileStateOf(db);
+    if (!now.Valid || now != voraus->Stand)
+        return false;
+    gelesen.Stand = voraus->Stand;
+    QMutexLocker lock(&FLock);
+    FAlt = std::make_shared<TGelesen>(std::exchange(FGelesen, std::move(gelesen)));
+    TakeRange(aVon, aBis);
+    FLoaded = true;
+    return true;
+}
+
+void TDataCrew::PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit)
+{
+    const QByteArray von = RangeDate(aSD).toUtf8();
+    const QByteArray bis = RangeDate(aED).toUtf8();
+    {
+        QMutexLocker lock(&FLock);
+        if (FLoaded && !doit && aSD == FVonDatum && aED == FBisDatum)
+            return;
+    }
+    const QSqlDatabase db = Priv()->Connection();
+    if (doit) {
+        // A forced preload reads the file now.
+        QMutexLocker lock(&FLock);
+        FVoraus.reset();
+    } else if (TakeVoraus(db, von, bis)) {
+        QMutexLocker lock(&FLock);
+        FVonDatum = aSD;
+        FBisDatum = aED;
+        return;
+    }
+    {
+        // A range within the rows read last, the file unchanged since: the
+        // queries would give just those of its rows whose day text lies in it.
+        QMutexLocker lock(&FLock);
+        if (FLoaded && !doit && FGelesen.Teilbar && von >= FGelesen.Von && bis <= FGelesen.Bis) {
+            const TFileState now = FileStateOf(db);
+            if (now.Valid && now == FGelesen.Stand) {
+                TakeRange(von, bis);
+                FVonDatum = aSD;
+                FBisDatum = aED;
+                return;
+            }
+        }
+    }
+
+    // The state before the reads: a commit after it moves it, so that these rows
+    // are never taken for newer ones.
+    const TFileState stand = FileStateOf(db);
+    TGelesen gelesen = ReadRange(db, aSD, aED);
+    gelesen.Stand = stand;
+    gelesen.Teilbar = gelesen.Teilbar && stand.Valid;
 
     QMutexLocker lock(&FLock);
     FGelesen = std::move(gelesen);
@@ -394,6 +505,8 @@ bool TDataCrew::IsPreloaded() const
 void TDataCrew::DropPreload()
 {
     QMutexLocker lock(&FLock);
+    FVoraus.reset();
+    FAlt.reset();
     FLoaded = false;
     FHeader.clear();
     FMonth.clear();

@@ -45,6 +45,15 @@ public:
     // Loads the crew rows of the days [aSD, aED); nothing when that range is
     // loaded already and doit is not set.
     void PreloadCrewlisten(TDateTime aSD, TDateTime aED, bool doit);
+    // Starts reading the crew rows of the days [aSD, aED) on a worker thread
+    // through a connection of its own, while the caller goes on. The next
+    // preload takes them (waiting for the read to end) when its range lies
+    // within those days, it is not forced and nothing was written to the file
+    // since the read began; otherwise it reads the file itself. Nothing is
+    // read ahead while a transaction or a statement of the connection is open,
+    // nor from a database that is no file. A read ahead not taken yet is
+    // dropped first (an empty range only drops it).
+    void PreloadCrewlistenVoraus(TDateTime aSD, TDateTime aED);
     // The range of the last preload (kept also when a reconnect dropped its rows).
     void GetPreloadRange(TDateTime& aSD, TDateTime& aED) const;
     // Rows of the range are in memory.
@@ -277,12 +286,24 @@ private:
         QList<std::pair<QByteArray, TFlightKey>> KopfTage;
         QList<QString> KopfNach;
         QList<QByteArray> ZeilenTage;
+        QList<TFlightKey> ZeilenFluege;  // the flight of each row
         QList<TCrewRow> Zeilen;
         bool Teilbar = false;        // every day text is ASCII, compared as stored
         tarv::db::TFileState Stand;  // the file's state when read
     };
     // Keeps the rows of the range [aVon, aBis) in the maps, in the order read.
     void TakeRange(const QByteArray& aVon, const QByteArray& aBis);
+    // The rows of the days [aSD, aED) as a preload reads them, without the
+    // file's state (Teilbar: every day text is ASCII).
+    static TGelesen ReadRange(const QSqlDatabase& db, TDateTime aSD, TDateTime aED);
+    // A read ahead (PreloadCrewlistenVoraus) not taken yet.
+    struct TVoraus;
+    std::unique_ptr<TVoraus> FVoraus;
+    // The rows a read ahead replaced: the next read ahead lets them go on its worker.
+    std::shared_ptr<TGelesen> FAlt;
+    // Takes the rows read ahead, when they serve the preload of [aVon, aBis);
+    // the read ahead is gone afterwards either way.
+    bool TakeVoraus(const QSqlDatabase& db, const QByteArray& aVon, const QByteArray& aBis);
 
     TDataPriv* FPriv;
     // The crew rows' upsert, prepared on the first row written and dropped when

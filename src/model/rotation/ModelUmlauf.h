@@ -30,6 +30,8 @@ public:
     // LoadFlugList for every rotation given, with the rows of all of them read
     // in one pass of the store; the same entries, shifts and rest times result.
     static void LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe);
+    // The logbook rows the rotation's entries come from.
+    TFlugBereich FlugBereich() const;
     TBaseSchicht* CreateSchicht() override;
     void ReadFromDataSet(const TUmlaufRow& DS);
 
@@ -49,8 +51,6 @@ public:
 
 private:
     static void CheckArt(int aart);
-    // The logbook rows the rotation's entries come from.
-    TFlugBereich FlugBereich() const;
     // Adds the fitting entries of the rows, in their order, and works out the rest time.
     void TakeFluege(std::vector<TFlugdatEintrag>& aRows, bool aHasTyp);
 };

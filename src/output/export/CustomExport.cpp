@@ -145,6 +145,9 @@ private:
 
 // Rotations whose entries are read in one pass of the store.
 constexpr size_t kUmlaeufeJeDurchgang = 128;
+// The first batch is smaller: the crews of the next one are read meanwhile,
+// and nothing is exported until its own are in.
+constexpr size_t kUmlaeufeErsterDurchgang = 16;
 
 }  // namespace
 
@@ -271,14 +274,38 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
     for (TUmlObj* uml : aListe.Items())
         if (!aWahl || aWahl(*uml))
             gewaehlt.push_back(uml);
-    for (size_t von = 0; von < gewaehlt.size(); von += kUmlaeufeJeDurchgang) {
-        const size_t bis = std::min(gewaehlt.size(), von + kUmlaeufeJeDurchgang);
+    // The end of the batch that begins at aVon.
+    const auto durchgangBis = [&](size_t aVon) {
+        return std::min(gewaehlt.size(), aVon + (aVon == 0 ? kUmlaeufeErsterDurchgang : kUmlaeufeJeDurchgang));
+    };
+    const bool crews = DataCrew && aCrewBis > aCrewVon;
+    // The crew rows of a batch are read on a worker while the batch before is
+    // exported: the days of its rotations' entries and one more on either side,
+    // within the crew range. The preload of the batch takes what it needs of them.
+    const auto crewsVoraus = [&](size_t aVon) {
+        const size_t bis = durchgangBis(aVon);
+        if (!crews || aVon >= bis)
+            return;
+        TDateTime erster = 0, letzter = 0;
+        for (size_t i = aVon; i < bis; ++i) {
+            const TFlugBereich b = gewaehlt[i]->FlugBereich();
+            erster = i == aVon ? b.Von : std::min(erster, b.Von);
+            letzter = i == aVon ? b.Bis : std::max(letzter, b.Bis);
+        }
+        const TDateTime crewVon = std::max(DateOf(aCrewVon), DateOf(erster) - 1);
+        const TDateTime crewBis = std::min(DateOf(aCrewBis), DateOf(letzter) + 2);
+        if (crewBis > crewVon)
+            DataCrew->PreloadCrewlistenVoraus(crewVon, crewBis);
+    };
+    crewsVoraus(0);
+    for (size_t von = 0, bis = 0; von < gewaehlt.size(); von = bis) {
+        bis = durchgangBis(von);
         std::vector<TUmlObj*> laden;
         for (size_t i = von; i < bis; ++i)
             if (!gewaehlt[i]->EintraegeGeladen())
                 laden.push_back(gewaehlt[i]);
         TUmlObj::LoadFlugListen(laden);
-        if (DataCrew && aCrewBis > aCrewVon) {
+        if (crews) {
             // A crew is found by the UTC day of its entry's planned start.
             TDateTime erster = 0, letzter = 0;
             bool leer = true;
@@ -294,6 +321,7 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
             const TDateTime crewBis = std::min(DateOf(aCrewBis), letzter + 1);
             if (!leer && crewBis > crewVon)
                 DataCrew->PreloadCrewlisten(crewVon, crewBis, false);
+            crewsVoraus(bis);
         }
         for (size_t i = von; i < bis; ++i) {
             TUmlObj* uml = gewaehlt[i];
@@ -308,6 +336,9 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
         for (TUmlObj* uml : laden)
             uml->ClearLists();
     }
+    // A batch without entries in the crew range left its rows unread.
+    if (crews)
+        DataCrew->PreloadCrewlistenVoraus(0, 0);
 }
 
 void TCustomExport::ExportEinzel(TExportItem& aItem)

@@ -5,6 +5,7 @@
 #include "Flugbuchitem.h"
 #include "Seams.h"
 #include "VCalendar.h"
+#include "WorkQueue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -188,7 +189,13 @@ private:
 }  // namespace
 
 TICALExport::TICALExport() = default;
-TICALExport::~TICALExport() = default;
+
+TICALExport::~TICALExport()
+{
+    // The worker's batch writes into this object.
+    if (FSchub.valid())
+        FSchub.wait();
+}
 
 QString TICALExport::Escape(const QString& aText)
 {
@@ -278,8 +285,35 @@ QString TICALExport::Zeitpunkt(TDateTime aWert, bool aUtc) const
     return s;
 }
 
+void TICALExport::Abwarten()
+{
+    if (FSchub.valid())
+        FSchub.get();
+}
+
+void TICALExport::Weitergeben()
+{
+    if (FWartend.empty())
+        return;
+    // The program's worker takes the batches in turn; a batch whose one before
+    // failed fails as well, so that Save raises it.
+    FSchub = tarv::TWorkQueue::Shared().Run([this, vorher = std::move(FSchub), schub = std::move(FWartend)]() mutable {
+        if (vorher.valid())
+            vorher.get();
+        for (const TEintrag& e : schub)
+            Schreibe(e);
+    });
+    FWartend = std::vector<TEintrag>();
+    FWartend.reserve(kJeSchub);
+}
+
 void TICALExport::Connect()
 {
+    if (FSchub.valid())
+        FSchub.wait();
+    FSchub = std::future<void>();
+    FWartend.clear();
+    FWartend.reserve(kJeSchub);
     FText.clear();
     AppendLine(FText, QStringLiteral("BEGIN:VCALENDAR"));
     AppendLine(FText, QStringLiteral("VERSION:2.0"));
@@ -307,8 +341,32 @@ void TICALExport::SaveIt(TExportItem& aItem)
     TZiffern(aItem.UTCEnde()).Zeile(info, false);
     Info(info);
 
+    // The stamp is the date of the moment the entry is written.
+    const TDateTime heute = DateOf(tarv::Now());
+    if (heute != FStempelTag) {
+        FStempelTag = heute;
+        FStempel = Zeitpunkt(heute, true);
+    }
+    TEintrag e;
+    e.Typ = aItem.typ;
+    e.Betreff = aItem.asubject;
+    e.Text = aItem.aBody;
+    e.Stempel = FStempel;
+    e.UtcStart = aItem.UTCStart();
+    e.UtcEnde = aItem.UTCEnde();
+    // A day alone has no zone.
+    if (IsGanztagTyp(aItem.typ))
+        e.Tag = DateOf(aItem.LTStart());
+    FWartend.push_back(std::move(e));
+    if (FWartend.size() >= kJeSchub)
+        Weitergeben();
+}
+
+void TICALExport::Schreibe(const TEintrag& aEintrag)
+{
     // Two entries of the same UTC minute would replace each other in the
     // user's calendar: the later ones get "-2", "-3" ...
+    const TZiffern start(aEintrag.UtcStart);
     QString stamm;
     stamm.reserve(12);
     start.Datum(stamm);
@@ -318,30 +376,21 @@ void TICALExport::SaveIt(TExportItem& aItem)
         uid = stamm + QLatin1Char('-') + QString::number(n) + QLatin1Char('@') + UidSuffix;
     FUids.insert(uid);
 
-    // The stamp is the date of the moment the entry is written.
-    const TDateTime heute = DateOf(tarv::Now());
-    if (heute != FStempelTag) {
-        FStempelTag = heute;
-        FStempel = Zeitpunkt(heute, true);
-    }
-
     AppendLine(FText, QStringLiteral("BEGIN:VEVENT"));
-    if (IsGanztagTyp(aItem.typ)) {
-        // A day alone has no zone.
-        const TDateTime tag = DateOf(aItem.LTStart());
+    if (IsGanztagTyp(aEintrag.Typ)) {
         QString von, bis;
-        TZiffern(tag).Datum(von);
-        TZiffern(tag + 1).Datum(bis);
+        TZiffern(aEintrag.Tag).Datum(von);
+        TZiffern(aEintrag.Tag + 1).Datum(bis);
         Property("DTSTART;VALUE=DATE", von);
         Property("DTEND;VALUE=DATE", bis);
     } else {
-        Property("DTSTART", Zeitpunkt(aItem.UTCStart(), true));
-        Property("DTEND", Zeitpunkt(aItem.UTCEnde(), true));
+        Property("DTSTART", Zeitpunkt(aEintrag.UtcStart, true));
+        Property("DTEND", Zeitpunkt(aEintrag.UtcEnde, true));
     }
-    Property("SUMMARY", Escape(aItem.asubject));
-    Property("DESCRIPTION", Escape(aItem.aBody));
-    Property("CATEGORIES", ExportTypCaption(aItem.typ));
-    Property("DTSTAMP", FStempel);
+    Property("SUMMARY", Escape(aEintrag.Betreff));
+    Property("DESCRIPTION", Escape(aEintrag.Text));
+    Property("CATEGORIES", ExportTypCaption(aEintrag.Typ));
+    Property("DTSTAMP", aEintrag.Stempel);
     Property("UID", uid);
     AppendLine(FText, QStringLiteral("END:VEVENT"));
 }
@@ -351,6 +400,8 @@ void TICALExport::Save()
     if (!FOffen)
         return;
     FOffen = false;
+    Weitergeben();
+    Abwarten();
     AppendLine(FText, QStringLiteral("END:VCALENDAR"));
     const QString ziel = ZielDatei();
     const QString ordner = QFileInfo(ziel).absolutePath();
@@ -367,6 +418,11 @@ void TICALExport::Save()
 void TICALExport::Disconnect()
 {
     FOffen = false;
+    // A run that ended early: the worker's batch is dropped with the rest.
+    if (FSchub.valid())
+        FSchub.wait();
+    FSchub = std::future<void>();
+    FWartend.clear();
     FText = QByteArray();
     if (FGeschrieben)
         Info(QStringLiteral("Datei erzeugt: ") + ZielDatei());

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <functional>
 
 namespace datacrewtest {
 
@@ -367,6 +369,116 @@ TEST_F(DataCrewTest, ARangeWithinTheLastReadAnswersAsAFreshReadWhileTheFileIsUnc
     crew->DeleteFlugcrew("LH400", "FRA", D);
     crew->PreloadCrewlisten(D - 2, D + 2, false);
     EXPECT_EQ(count(), 0);
+}
+
+// Rows read ahead on a worker serve the next preload of a range within them:
+// each flight answers as a fresh read of that range answers. A write after the
+// read ahead began (through this connection or another one) and a range beyond
+// the rows read ahead read the file anew; nothing is read ahead inside a
+// transaction; a read ahead nobody takes does not keep the file from closing.
+TEST_F(DataCrewTest, RowsReadAheadServeTheNextPreloadOnlyWhileTheFileIsUnchanged)
+{
+    int pk = 0;
+    const int tage[] = {-11, -6, -2, 0, 3, 7};
+    for (const int tag : tage) {
+        const QString flugnr = QStringLiteral("LH4%1").arg(tag + 20);
+        crew->InsertFlugCrew(flugnr, "FRA", D + tag, "", "", "", "320", 0, "");
+        crew->InsertFlugCrew(flugnr, "FRA", D + tag, "FO", QStringLiteral("F%1").arg(++pk), "", "", 2, "");
+        crew->InsertFlugCrew(flugnr, "FRA", D + tag, "CPT", QStringLiteral("C%1").arg(++pk), "", "", 1, "");
+    }
+    const QString file = priv->DatabaseFile();
+    const auto flightOn = [](int aTag) {
+        return Flight(QStringLiteral("LH4%1").arg(aTag + 20), "FRA", "XXX", D + aTag + 10 * OneHour,
+                      D + aTag + 12 * OneHour);
+    };
+    TDataCrew fresh(priv.get());
+    auto answers = [&](TDataCrew& c) {
+        QStringList out;
+        for (const int tag : tage) {
+            auto f = flightOn(tag);
+            const bool header = c.CheckCrewVorhanden(f.get());
+            out << QStringLiteral("%1 %2: ").arg(tag).arg(header) +
+                       Names(*c.GetMonthCrewlist(nullptr, f.get(), nullptr)).join(QLatin1Char(','));
+        }
+        return out;
+    };
+    // Until the worker has read its rows.
+    const auto workerDone = [&] {
+        while (RunningWorkers(file) > 0)
+            QThread::yieldCurrentThread();
+    };
+    const struct {
+        int von, bis;
+    } ranges[] = {{-10, 10}, {-2, 4}, {0, 1}, {-6, 8}, {5, 10}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.von << ".." << r.bis);
+        crew->PreloadCrewlistenVoraus(D - 10, D + 10);
+        crew->PreloadCrewlisten(D + r.von, D + r.bis, false);
+        EXPECT_EQ(RunningWorkers(file), 0);
+        fresh.PreloadCrewlisten(D + r.von, D + r.bis, true);
+        EXPECT_EQ(answers(*crew), answers(fresh));
+        TDateTime von = 0, bis = 0;
+        crew->GetPreloadRange(von, bis);
+        EXPECT_EQ(von, D + r.von);
+        EXPECT_EQ(bis, D + r.bis);
+    }
+
+    // A range beyond the rows read ahead: the flight before them has its crew.
+    crew->PreloadCrewlistenVoraus(D - 10, D + 10);
+    workerDone();
+    crew->PreloadCrewlisten(D - 11, D + 1, false);
+    EXPECT_EQ(crew->GetMonthCrewlist(nullptr, flightOn(-11).get(), nullptr)->Count(), 2);
+
+    const auto flug = flightOn(0);
+    auto count = [&] { return crew->GetMonthCrewlist(nullptr, flug.get(), nullptr)->Count(); };
+    const struct {
+        const char* was;
+        std::function<void()> write;
+    } writes[] = {
+        {"through this connection", [&] { crew->InsertFlugCrew("LH420", "FRA", D, "PU", "P1", "", "", 3, ""); }},
+        {"through another connection",
+         [&] {
+             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crewAhead"));
+             other.setDatabaseName(file);
+             ASSERT_TRUE(other.open());
+             QSqlQuery q(other);
+             ASSERT_TRUE(
+                 q.exec("insert into flugcrew (FlugNr, Start, Datum, Position, Fkt, PkNr) values "
+                        "('LH420', 'FRA', '2024-03-12', 4, 'AC', 'A1')"));
+             q.finish();
+             other.close();
+         }},
+    };
+    int members = 2;
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.was);
+        crew->PreloadCrewlisten(D + 20, D + 30, false);
+        crew->PreloadCrewlistenVoraus(D - 10, D + 10);
+        workerDone();
+        w.write();
+        crew->PreloadCrewlisten(D - 1, D + 1, false);
+        EXPECT_EQ(count(), ++members);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crewAhead"));
+
+    // Inside a transaction nothing is read ahead: the preload sees its rows.
+    crew->PreloadCrewlisten(D + 20, D + 30, false);
+    ExecSQL(priv->Connection(), "begin");
+    crew->InsertFlugCrew("LH420", "FRA", D, "AC", "A3", "", "", 6, "");
+    crew->PreloadCrewlistenVoraus(D - 10, D + 10);
+    EXPECT_EQ(RunningWorkers(file), 0);
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    EXPECT_EQ(count(), members + 1);
+    ExecSQL(priv->Connection(), "rollback");
+
+    // Closing the file waits for a read ahead nobody took and drops it.
+    crew->PreloadCrewlistenVoraus(D - 10, D + 10);
+    priv->SetConnected(false);
+    EXPECT_EQ(RunningWorkers(file), 0);
+    EXPECT_FALSE(crew->IsPreloaded());
+    priv->SetConnected(true);
+    crew->PreloadCrewlisten(D - 1, D + 1, false);
+    EXPECT_EQ(count(), members);
 }
 
 // Rows whose texts differ but name the same flight (case, spaces, the day's

@@ -239,6 +239,54 @@ TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
     EXPECT_TRUE(text.contains("SUMMARY:Anna (40)\\nBernd (--)\r\n"));
 }
 
+// More entries than go to the file's worker at a time are written in the
+// order they came: the UIDs of one minute count on from one batch to the
+// next, and each entry has the stamp of the date it was handed over on.
+TEST_F(CustomExportTest, ManyEntriesKeepTheirOrderUidsAndStamps)
+{
+    tarv::test::FixedNow jetzt(DT(2024, 6, 1, 23, 59));
+    Settings::Path::ICAL = root.File(QStringLiteral("export"));
+    TICALExport ical;
+    TExportParam p;
+    p.fname = QStringLiteral("viele.ics");
+    ical.SetParameter(p);
+    ical.Connect();
+    const int anzahl = 300;
+    const int neuerTag = 200;  // the first entry handed over after midnight
+    QStringList erwartet;
+    for (int i = 1; i <= anzahl; ++i) {
+        if (i == neuerTag)
+            jetzt.Set(DT(2024, 6, 2, 0, 1));
+        TExportItem item;
+        item.typ = 1;
+        item.SetUTCStart(DT(2024, 6, 10, 9, 5));
+        item.SetUTCEnde(DT(2024, 6, 10, 10, 5));
+        item.asubject = QStringLiteral("E%1").arg(i);
+        ical.SaveIt(item);
+        erwartet << QStringLiteral("SUMMARY:E%1 DTSTAMP:%2 UID:202406100905%3@dienstplan.tarvolin.local")
+                        .arg(i)
+                        .arg(i < neuerTag ? QStringLiteral("20240601T000000Z") : QStringLiteral("20240602T000000Z"))
+                        .arg(i == 1 ? QString() : QStringLiteral("-%1").arg(i));
+    }
+    ical.Save();
+    ical.Disconnect();
+
+    QFile f(root.File(QStringLiteral("export/viele.ics")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList gelesen;
+    QString eintrag;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        const QString z = QString::fromUtf8(zeile).trimmed();
+        if (z.startsWith(QLatin1String("SUMMARY:")))
+            eintrag = z;
+        else if (z.startsWith(QLatin1String("DTSTAMP:")) || z.startsWith(QLatin1String("UID:")))
+            eintrag += QLatin1Char(' ') + z;
+        else if (z == QLatin1String("END:VEVENT"))
+            gelesen << eintrag;
+    }
+    EXPECT_EQ(gelesen, erwartet);
+}
+
 // The file the target writes, byte for byte the one the calendar tree writer
 // (TVCalendar, TVObjStorage::SaveToFile) makes of the same entries: folding at
 // 75 octets never inside a character, characters of two, three and four

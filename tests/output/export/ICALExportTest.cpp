@@ -402,4 +402,45 @@ TEST_F(ICALExportFileTest, AListOfRotationsGivesTheEntriesOfEachOnItsOwn)
     EXPECT_EQ(kurz.Text.count(QStringLiteral("LH401 JFK-FRA")), 1) << kurz.Text.toStdString();
 }
 
+// With a crew range each batch of rotations reads its crews (ahead, while the
+// batch before is exported): every entry gets the crew a preload of the whole
+// range gives it, also at the range's ends.
+TEST_F(ICALExportFileTest, CrewsReadBatchByBatchAreThoseOfAPreloadOfTheWholeRange)
+{
+    profile.emplace("LH");
+    Logbuch(VieleUmlaeufe());
+    const TDateTime von = EncodeDate(2024, 6, 1);
+    const TDateTime bis = EncodeDate(2025, 2, 1);
+    ASSERT_NE(DataCrew, nullptr);
+    const struct {
+        TDateTime crewVon, crewBis;
+    } bereiche[] = {{von - 6, bis + 6}, {EncodeDate(2024, 7, 10), EncodeDate(2024, 11, 3)}};
+    for (const auto& b : bereiche) {
+        SCOPED_TRACE(FormatDateTime(QStringLiteral("dd.mm.yy"), b.crewVon).toStdString());
+        DataCrew->PreloadCrewlisten(b.crewVon, b.crewBis, true);
+        const std::unique_ptr<TUmlaufList> einzeln = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
+        TAufzeichnung vorbild;
+        TZaehlendeQuellen vorbildQuellen;
+        vorbild.SetQuellen(&vorbildQuellen);
+        for (TUmlObj* uml : einzeln->Items()) {
+            TExportItem item;
+            item.typ = uml->Typ;
+            item.SetUTCStart(uml->Datum()->UTCStart());
+            item.SetUTCEnde(uml->Datum()->UTCEnde());
+            item.UmlObj = uml;
+            vorbild.ExportIt(item);
+        }
+        ASSERT_TRUE(vorbild.Text.contains(QStringLiteral("CP> 12345   MUSTER MAX")));
+
+        DataCrew->PreloadCrewlisten(von + 100, von + 101, true);
+        const std::unique_ptr<TUmlaufList> liste = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
+        ASSERT_GT(liste->Count(), 128);  // more than one batch
+        TAufzeichnung ziel;
+        TZaehlendeQuellen quellen;
+        ziel.SetQuellen(&quellen);
+        ziel.ExportUmlaeufe(*liste, {}, b.crewVon, b.crewBis);
+        EXPECT_EQ(ziel.Text, vorbild.Text);
+    }
+}
+
 }  // namespace icalexporttest
