@@ -78,6 +78,19 @@ public:
                 .arg(ExportTypCaption(aItem.typ), FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.UTCStart()),
                      FormatDateTime(QStringLiteral("dd.mm.yy hh:nn:ss"), aItem.UTCEnde()), aItem.asubject, aItem.aBody);
     }
+    // Each rotation of the list on its own, as one item: what an export of
+    // the whole list in batches must give.
+    void JedeEinzeln(const TUmlaufList& aListe)
+    {
+        for (TUmlObj* uml : aListe.Items()) {
+            TExportItem item;
+            item.typ = uml->Typ;
+            item.SetUTCStart(uml->Datum()->UTCStart());
+            item.SetUTCEnde(uml->Datum()->UTCEnde());
+            item.UmlObj = uml;
+            ExportIt(item);
+        }
+    }
     QString Text;
 };
 
@@ -368,14 +381,7 @@ TEST_F(ICALExportFileTest, AListOfRotationsGivesTheEntriesOfEachOnItsOwn)
     TAufzeichnung vorbild;
     TZaehlendeQuellen vorbildQuellen;
     vorbild.SetQuellen(&vorbildQuellen);
-    for (TUmlObj* uml : einzeln->Items()) {
-        TExportItem item;
-        item.typ = uml->Typ;
-        item.SetUTCStart(uml->Datum()->UTCStart());
-        item.SetUTCEnde(uml->Datum()->UTCEnde());
-        item.UmlObj = uml;
-        vorbild.ExportIt(item);
-    }
+    vorbild.JedeEinzeln(*einzeln);
 
     const std::unique_ptr<TUmlaufList> liste = TEinsatzplan::AlleEinsaetzeVonBis(von, bis);
     ASSERT_GT(liste->Count(), 128);  // more than one batch
@@ -422,14 +428,7 @@ TEST_F(ICALExportFileTest, CrewsReadBatchByBatchAreThoseOfAPreloadOfTheWholeRang
         TAufzeichnung vorbild;
         TZaehlendeQuellen vorbildQuellen;
         vorbild.SetQuellen(&vorbildQuellen);
-        for (TUmlObj* uml : einzeln->Items()) {
-            TExportItem item;
-            item.typ = uml->Typ;
-            item.SetUTCStart(uml->Datum()->UTCStart());
-            item.SetUTCEnde(uml->Datum()->UTCEnde());
-            item.UmlObj = uml;
-            vorbild.ExportIt(item);
-        }
+        vorbild.JedeEinzeln(*einzeln);
         ASSERT_TRUE(vorbild.Text.contains(QStringLiteral("CP> 12345   MUSTER MAX")));
 
         DataCrew->PreloadCrewlisten(von + 100, von + 101, true);
