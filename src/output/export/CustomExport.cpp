@@ -164,6 +164,12 @@ QString ExportTypCaption(int aTyp)
 
 // ---- TExportItem ----
 
+TExportItem::TExportItem(TUmlObj* aUml) : typ(aUml->Typ), UmlObj(aUml)
+{
+    SetUTCStart(aUml->Datum()->UTCStart());
+    SetUTCEnde(aUml->Datum()->UTCEnde());
+}
+
 void TExportItem::SetCrew(const TFlugbuchitem* aVorher, const TFlugbuchitem* aNachher)
 {
     if (!Flug)
@@ -324,12 +330,7 @@ void TCustomExport::ExportUmlaeufe(const TUmlaufList& aListe, const std::functio
             crewsVoraus(bis);
         }
         for (size_t i = von; i < bis; ++i) {
-            TUmlObj* uml = gewaehlt[i];
-            TExportItem item;
-            item.typ = uml->Typ;
-            item.SetUTCStart(uml->Datum()->UTCStart());
-            item.SetUTCEnde(uml->Datum()->UTCEnde());
-            item.UmlObj = uml;
+            TExportItem item(gewaehlt[i]);
             ExportIt(item);
         }
         // What the batch read is let go; a later use reads it again.

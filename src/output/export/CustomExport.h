@@ -36,6 +36,8 @@ using TInform = std::function<void(const QString&)>;
 class TExportItem : public TBasetime {
 public:
     TExportItem() = default;
+    // The item of a rotation: its kind, its times and the rotation itself.
+    explicit TExportItem(TUmlObj* aUml);
     // Gives Flug its crew list from the crews preloaded for its month; Flug
     // owns the list.
     void SetCrew(const TFlugbuchitem* aVorher, const TFlugbuchitem* aNachher);

@@ -83,11 +83,7 @@ public:
     void JedeEinzeln(const TUmlaufList& aListe)
     {
         for (TUmlObj* uml : aListe.Items()) {
-            TExportItem item;
-            item.typ = uml->Typ;
-            item.SetUTCStart(uml->Datum()->UTCStart());
-            item.SetUTCEnde(uml->Datum()->UTCEnde());
-            item.UmlObj = uml;
+            TExportItem item(uml);
             ExportIt(item);
         }
     }
