@@ -7,6 +7,7 @@
 #include "DataCrew.h"
 #include "DbSavepoint.h"
 #include "DutyType.h"
+#include "FlugdatVortrag.h"
 #include "LogCategories.h"
 #include "MessagesBase.h"
 #include "ModelAirport.h"
@@ -1014,6 +1015,8 @@ void Rebuild(bool aSilent, TDateTime aDate)
                     sp.emplace(RequireDataPriv().Connection(), QStringLiteral("rebuild"));
                     Gruppieren(aDate, schritte, false, start);
                 }
+                // The sums of the months written since are made again with the rotations.
+                FlugdatSummenAuffrischen(RequireDataPriv().Connection());
                 sp->Release();
             } catch (const std::exception& e) {
                 fehler = QString::fromUtf8(e.what());

@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "CommonUtils.h"
 #include "DataRoot.h"
+#include "FlugdatVortrag.h"
 #include "LogCategories.h"
 #include "RestoreJournal.h"
 #include "Seams.h"
@@ -292,7 +293,9 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
     // A table lost from a file of the current version comes back empty.
     if (version == SchemaVersion) {
         TTransactionGuard guard(conn);
+        const bool ohneFlugdat = !TableNames(conn).contains(QStringLiteral("flugdat"), Qt::CaseInsensitive);
         BuildMissingTables(conn, qry);
+        FlugdatSummenAnlegen(conn, ohneFlugdat);
         guard.Commit();
     }
     ForgetColumns(conn);
@@ -316,6 +319,9 @@ void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step)
             // A logbook table lost from the file comes back with its index.
             BuildMissingTables(conn, qry);
             Run(qry, {QStringLiteral("CREATE INDEX IF NOT EXISTS idxenddatum ON flugbuch ('EndDatum');")});
+            break;
+        case 5:  // a printout takes the months before its period from their kept sums
+            FlugdatSummenAnlegen(conn, true);
             break;
         default:
             throw EDatabaseError(QStringLiteral("Unbekannter Schritt %1 der Datenbank-Aktualisierung").arg(step));

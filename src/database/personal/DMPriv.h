@@ -79,7 +79,7 @@ public:
     //   3  index on flugcrew(Datum)
     //   4  index on flugbuch(EndDatum)
     // A file without a version (0) is one of older installations.
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     // The schema check of every connect: refuses a file of a newer program
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and

@@ -6,8 +6,11 @@
 #include <sqlite3.h>
 #include <QSqlDriver>
 #include <QVariant>
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -32,6 +35,29 @@ public:
     ~TStatement() { sqlite3_finalize(FStmt); }
     TStatement(const TStatement&) = delete;
     TStatement& operator=(const TStatement&) = delete;
+
+    void Reset()
+    {
+        sqlite3_reset(FStmt);
+        sqlite3_clear_bindings(FStmt);
+    }
+    void Bind(int i, std::string_view v)
+    {
+        if (sqlite3_bind_text(FStmt, i, v.data(), int(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            throw Error();
+    }
+    void Bind(int i, qint64 v)
+    {
+        if (sqlite3_bind_int64(FStmt, i, v) != SQLITE_OK)
+            throw Error();
+    }
+    // Runs a statement that returns no row.
+    void Run()
+    {
+        while (Step()) {
+        }
+        Reset();
+    }
 
     // The next row; false after the last.
     bool Step()
@@ -163,83 +189,429 @@ char Gross(char c)
 
 enum : int { cRowid, cTag, cTyp, cDH, cFlugnr, cBez, cLVO, cGelandet, cPIC, cAb, cAn, cIstAb, cIstAn };
 
+#define SPALTEN "rowid, Tag, Typ, DH, Flugnr, Bez, LVO, Gelandet, PIC, Ab, An, IstAb, IstAn"
+
+// A day stored as this program writes it ("yyyy-MM-dd", a day of the calendar
+// from 1900-01-03 on): never null, so that its negation holds every other row.
+#define TAG_GUELTIG                                                                                            \
+    "(typeof(Tag) = 'text' AND Tag GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND Tag >= '1900-01-03' " \
+    "AND date(julianday(Tag)) IS Tag)"
+
+// A row that adds nothing in any selection: no take-off time (so no block
+// time), and no landing, LVO or PIC minutes. Such rows (the rebuild's layover
+// days) come and go without touching a month's sums.
+QString Leer(const char* x)
+{
+    return QStringLiteral(
+               "(%1.IstAb IS NULL AND ifnull(%1.Gelandet, 0) = 0 AND ifnull(%1.LVO, 0) = 0 AND "
+               "ifnull(%1.PIC, 0) = 0)")
+        .arg(QLatin1String(x));
+}
+
+// What a row with a day in the stored form adds as TDataPriv::ReadFlug makes
+// it an entry and the printout counts it, or its rowid in Einzeln.
+void ZeileZaehlen(const TStatement& q, const TFlugdatAuswahl& a, TFlugdatVortrag& v)
+{
+    const auto einzeln = [&] { v.Einzeln.push_back(q.Int(cRowid)); };
+    if (!IsTag(q.Text(cTag))) {
+        einzeln();
+        return;
+    }
+    qint64 typ = 0;
+    bool dh = false;
+    std::string_view nr, bez;
+    if (q.Type(cTyp) != SQLITE_INTEGER || !Ganzzahl(q, cTyp, typ) || !Flag(q, cDH, dh) || !Ascii(q, cFlugnr, nr) ||
+        !Ascii(q, cBez, bez)) {
+        einzeln();
+        return;
+    }
+    // TFlugbuchDruck::IsSelected and Zaehlt of the entry.
+    const bool layover = bez.find("LAY") != std::string_view::npos;
+    const bool typOk = typ == DutyType::Flug ? a.Flug : typ == DutyType::Sim ? a.Sim : a.Rest;
+    const bool sb = nr.size() >= 2 && Gross(nr[0]) == 'S' && Gross(nr[1]) == 'B';
+    if (!typOk || (dh && !a.DH) || sb || (layover && !a.Rest) || dh)
+        return;
+    bool lvo = false;
+    qint64 landungen = 0, pic = 0;
+    if (!Flag(q, cLVO, lvo) || !Ganzzahl(q, cGelandet, landungen) || !Ganzzahl(q, cPIC, pic)) {
+        einzeln();
+        return;
+    }
+    int minuten = 0;
+    if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
+        int istAb = 0, istAn = 0;
+        bool ohneAb = false, ohneAn = false, leer = false;
+        if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn)) {
+            einzeln();
+            return;
+        }
+        bool standby = false;
+        if (typ == DutyType::Flug && a.LHorLCAG) {
+            const std::string_view sieben = nr.substr(0, 7);
+            for (size_t i = 0; i + 1 < sieben.size() && !standby; ++i)
+                standby = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
+        }
+        // A leg without its take-off or its landing has no block time.
+        const int d = layover || standby || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
+        if (d > 0) {
+            // A flight planned over a whole day has no actual times.
+            int planAb = 0, planAn = 0;
+            if (typ == DutyType::Flug &&
+                (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000)) {
+                einzeln();
+                return;
+            }
+            minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
+        }
+    }
+    v.Minuten += minuten;
+    v.Landungen += landungen;
+    v.LVO += lvo ? 1 : 0;
+    v.PIC += pic;
+}
+
+// ---- the sums of a month, for every selection ----------------------------------------------
+
+// The kinds of counted rows a selection takes or leaves as a whole. FlugSB: a
+// flight with "SB" within its first seven characters, whose block time LH and
+// LCAG do not count.
+// artMarke: the row that marks a month's sums as whole.
+enum TArt : int { artMarke, artFlug, artFlugSB, artSim, artRest, artFlugLay, artSimLay, artRestLay, artAnzahl };
+
+struct TSumme {
+    qint64 Minuten = 0;
+    qint64 Landungen = 0;
+    qint64 LVO = 0;
+    qint64 PIC = 0;
+    bool Null() const { return !Minuten && !Landungen && !LVO && !PIC; }
+};
+
+using TMonat = std::array<TSumme, artAnzahl>;
+
+// Adds a row with a day in the stored form to its kind; false when the row is
+// not in a form every selection sums alike (then the month is counted row by
+// row). A deadhead and a flight number beginning with "SB" add nothing.
+bool ZeileEinordnen(const TStatement& q, TMonat& m)
+{
+    if (!IsTag(q.Text(cTag)))
+        return false;
+    qint64 typ = 0, landungen = 0, pic = 0;
+    bool dh = false, lvo = false;
+    std::string_view nr, bez;
+    if (q.Type(cTyp) != SQLITE_INTEGER || !Ganzzahl(q, cTyp, typ) || !Flag(q, cDH, dh) || !Ascii(q, cFlugnr, nr) ||
+        !Ascii(q, cBez, bez))
+        return false;
+    if (dh || (nr.size() >= 2 && Gross(nr[0]) == 'S' && Gross(nr[1]) == 'B'))
+        return true;
+    if (!Flag(q, cLVO, lvo) || !Ganzzahl(q, cGelandet, landungen) || !Ganzzahl(q, cPIC, pic))
+        return false;
+    const bool layover = bez.find("LAY") != std::string_view::npos;
+    int minuten = 0;
+    bool sb = false;
+    if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
+        int istAb = 0, istAn = 0;
+        bool ohneAb = false, ohneAn = false, leer = false;
+        if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn))
+            return false;
+        if (typ == DutyType::Flug) {
+            const std::string_view sieben = nr.substr(0, 7);
+            for (size_t i = 0; i + 1 < sieben.size() && !sb; ++i)
+                sb = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
+        }
+        const int d = layover || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
+        if (d > 0) {
+            int planAb = 0, planAn = 0;
+            if (typ == DutyType::Flug &&
+                (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000))
+                return false;
+            minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
+        }
+    }
+    const TArt art = typ == DutyType::Flug  ? (layover ? artFlugLay
+                                               : sb    ? artFlugSB
+                                                       : artFlug)
+                     : typ == DutyType::Sim ? (layover ? artSimLay : artSim)
+                                            : (layover ? artRestLay : artRest);
+    TSumme& s = m[art];
+    s.Minuten += minuten;
+    s.Landungen += landungen;
+    s.LVO += lvo ? 1 : 0;
+    s.PIC += pic;
+    return true;
+}
+
+// The month's sums as the selection takes them (ZeileZaehlen of each row).
+void Nehmen(const TMonat& m, const TFlugdatAuswahl& a, TFlugdatVortrag& v)
+{
+    const auto add = [&v](const TSumme& s, bool mitMinuten) {
+        v.Minuten += mitMinuten ? s.Minuten : 0;
+        v.Landungen += s.Landungen;
+        v.LVO += s.LVO;
+        v.PIC += s.PIC;
+    };
+    if (a.Flug) {
+        add(m[artFlug], true);
+        add(m[artFlugSB], !a.LHorLCAG);
+    }
+    if (a.Sim)
+        add(m[artSim], true);
+    if (a.Rest) {
+        add(m[artRest], true);
+        add(m[artRestLay], true);
+        if (a.Flug)
+            add(m[artFlugLay], true);
+        if (a.Sim)
+            add(m[artSimLay], true);
+    }
+}
+
+// "yyyy-MM": the month of a stored day's text, or empty.
+std::string_view MonatVon(std::string_view t)
+{
+    if (t.size() < 8 || t[4] != '-' || t[7] != '-')
+        return {};
+    for (int i : {0, 1, 2, 3, 5, 6})
+        if (!Ziffer(t[i]))
+            return {};
+    return t.substr(0, 7);
+}
+
+// The rows of one month (or of its days before a day), with a day in the stored form.
+class TMonatsZeilen {
+public:
+    explicit TMonatsZeilen(sqlite3* aDb)
+        : FQ(aDb, "select " SPALTEN " from flugdat where Tag >= ?1 and Tag < ?2 and " TAG_GUELTIG)
+    {
+    }
+    // The month's rows; aBis: the day before which they end (empty: the month's end).
+    void Oeffnen(std::string_view aMonat, std::string_view aBis = {})
+    {
+        FQ.Reset();
+        FQ.Bind(1, std::string(aMonat) + '-');
+        // ':' follows every digit: the month's last possible day is before it.
+        FQ.Bind(2, aBis.empty() ? std::string(aMonat) + "-:" : std::string(aBis));
+    }
+    // The month's sums by kind; false when a row is to be counted alone.
+    bool Einordnen(std::string_view aMonat, TMonat& m)
+    {
+        m = TMonat();
+        Oeffnen(aMonat);
+        while (FQ.Step())
+            if (!ZeileEinordnen(FQ, m))
+                return false;
+        return true;
+    }
+    void Zaehlen(std::string_view aMonat, std::string_view aBis, const TFlugdatAuswahl& a, TFlugdatVortrag& v)
+    {
+        Oeffnen(aMonat, aBis);
+        while (FQ.Step())
+            ZeileZaehlen(FQ, a, v);
+    }
+
+private:
+    TStatement FQ;
+};
+
+// The logbook keeps month sums (a file this program's schema steps made).
+bool HatSummen(sqlite3* aDb)
+{
+    TStatement q(aDb,
+                 "select count(*) from sqlite_master where type = 'table' and name in ('flugdatsumme', "
+                 "'flugdatoffen')");
+    return q.Step() && q.Int(0) == 2;
+}
+
+// Every row at once, for a first day in another form than the stored one.
+TFlugdatVortrag AlleZeilen(sqlite3* aDb, std::string_view ab, std::string_view bis, const TFlugdatAuswahl& a)
+{
+    TStatement q(aDb, "select " SPALTEN " from flugdat");
+    TFlugdatVortrag v;
+    while (q.Step()) {
+        const std::string_view tag = q.Type(cTag) == SQLITE_TEXT ? q.Text(cTag) : std::string_view();
+        if (tag >= ab && tag <= bis)
+            continue;  // the caller's days, whatever their form
+        if (IsTag(tag) && tag > bis)
+            continue;  // after the caller's days
+        if (!IsTag(tag))
+            v.Einzeln.push_back(q.Int(cRowid));
+        else
+            ZeileZaehlen(q, a, v);
+    }
+    return v;
+}
+
 }  // namespace
 
 TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, const QString& aBisTag,
                                const TFlugdatAuswahl& a)
 {
-    // Every row: a row stored under a day in another form may sort anywhere.
-    // The caller's days are passed over here rather than in the query, where
-    // every day would be compared as a number first.
-    TStatement q(Handle(aDb),
-                 "select rowid, Tag, Typ, DH, Flugnr, Bez, LVO, Gelandet, PIC, Ab, An, IstAb, IstAn from flugdat");
+    sqlite3* db = Handle(aDb);
     const QByteArray abUtf8 = aAbTag.toUtf8();
     const std::string_view ab(abUtf8.constData(), size_t(abUtf8.size()));
     const QByteArray bisUtf8 = aBisTag.toUtf8();
     const std::string_view bis(bisUtf8.constData(), size_t(bisUtf8.size()));
+    const std::string_view abMonat = MonatVon(ab);
+    if (ab.size() != 10 || abMonat.empty() || !HatSummen(db))
+        return AlleZeilen(db, ab, bis, a);
+
+    // The months whose sums are kept.
+    struct TBekannt {
+        TMonat Summen;
+        bool Ganz = false;  // the month's mark is stored
+    };
+    std::map<std::string, TBekannt, std::less<>> bekannt;
+    {
+        TStatement q(db, "select Monat, Art, Minuten, Landungen, LVO, PIC from flugdatsumme where Monat < ?1");
+        q.Bind(1, abMonat);
+        while (q.Step()) {
+            const qint64 art = q.Int(1);
+            if (art < 0 || art >= artAnzahl)
+                continue;
+            TBekannt& b = bekannt[std::string(q.Text(0))];
+            b.Summen[size_t(art)] = {q.Int(2), q.Int(3), q.Int(4), q.Int(5)};
+            b.Ganz = b.Ganz || art == artMarke;
+        }
+    }
+
+    // Month by month before the first day, each found through the day's index.
     TFlugdatVortrag v;
-    while (q.Step()) {
-        const auto einzeln = [&] { v.Einzeln.push_back(q.Int(cRowid)); };
-        const std::string_view tag = q.Type(cTag) == SQLITE_TEXT ? q.Text(cTag) : std::string_view();
+    TMonatsZeilen zeilen(db);
+    TStatement naechster(db, "select Tag from flugdat where Tag > ?1 and Tag < ?2 order by Tag limit 1");
+    std::string nach;
+    for (;;) {
+        naechster.Reset();
+        naechster.Bind(1, nach);
+        naechster.Bind(2, ab);
+        if (!naechster.Step())
+            break;
+        const std::string tag(naechster.Text(0));
+        const std::string_view monat = MonatVon(tag);
+        if (monat.empty()) {
+            nach = tag;  // a day in another form: below
+            continue;
+        }
+        if (monat == abMonat) {
+            zeilen.Zaehlen(monat, ab, a, v);  // the first day's month up to it
+            break;
+        }
+        const auto it = bekannt.find(monat);
+        TMonat m;
+        if (it != bekannt.end() && it->second.Ganz)
+            Nehmen(it->second.Summen, a, v);
+        else if (zeilen.Einordnen(monat, m))
+            Nehmen(m, a, v);
+        else
+            zeilen.Zaehlen(monat, {}, a, v);
+        nach = std::string(monat) + "-:";
+    }
+
+    // Rows with a day in another form may sort anywhere: they are read as entries.
+    TStatement anders(db, "select rowid, Tag from flugdat where not " TAG_GUELTIG);
+    while (anders.Step()) {
+        const std::string_view tag = anders.Type(1) == SQLITE_TEXT ? anders.Text(1) : std::string_view();
         if (tag >= ab && tag <= bis)
             continue;  // the caller's days, whatever their form
-        if (!IsTag(tag)) {
-            einzeln();
-            continue;
-        }
-        if (tag > bis)
-            continue;  // after the caller's days
-        qint64 typ = 0;
-        bool dh = false;
-        std::string_view nr, bez;
-        if (q.Type(cTyp) != SQLITE_INTEGER || !Ganzzahl(q, cTyp, typ) || !Flag(q, cDH, dh) || !Ascii(q, cFlugnr, nr) ||
-            !Ascii(q, cBez, bez)) {
-            einzeln();
-            continue;
-        }
-        // TFlugbuchDruck::IsSelected and Zaehlt of the entry.
-        const bool layover = bez.find("LAY") != std::string_view::npos;
-        const bool typOk = typ == DutyType::Flug ? a.Flug : typ == DutyType::Sim ? a.Sim : a.Rest;
-        const bool sb = nr.size() >= 2 && Gross(nr[0]) == 'S' && Gross(nr[1]) == 'B';
-        if (!typOk || (dh && !a.DH) || sb || (layover && !a.Rest) || dh)
-            continue;
-        bool lvo = false;
-        qint64 landungen = 0, pic = 0;
-        if (!Flag(q, cLVO, lvo) || !Ganzzahl(q, cGelandet, landungen) || !Ganzzahl(q, cPIC, pic)) {
-            einzeln();
-            continue;
-        }
-        int minuten = 0;
-        if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
-            int istAb = 0, istAn = 0;
-            bool ohneAb = false, ohneAn = false, leer = false;
-            if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn)) {
-                einzeln();
-                continue;
-            }
-            bool standby = false;
-            if (typ == DutyType::Flug && a.LHorLCAG) {
-                const std::string_view sieben = nr.substr(0, 7);
-                for (size_t i = 0; i + 1 < sieben.size() && !standby; ++i)
-                    standby = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
-            }
-            // A leg without its take-off or its landing has no block time.
-            const int d = layover || standby || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
-            if (d > 0) {
-                // A flight planned over a whole day has no actual times.
-                int planAb = 0, planAn = 0;
-                if (typ == DutyType::Flug &&
-                    (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000)) {
-                    einzeln();
-                    continue;
-                }
-                minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
-            }
-        }
-        v.Minuten += minuten;
-        v.Landungen += landungen;
-        v.LVO += lvo ? 1 : 0;
-        v.PIC += pic;
+        v.Einzeln.push_back(anders.Int(0));
     }
     return v;
+}
+
+void FlugdatSummenAuffrischen(const QSqlDatabase& aDb)
+{
+    sqlite3* db = Handle(aDb);
+    if (!HatSummen(db))
+        return;
+    std::vector<std::string> offen;
+    {
+        TStatement q(db, "select Monat from flugdatoffen");
+        while (q.Step())
+            offen.emplace_back(q.Type(0) == SQLITE_TEXT ? q.Text(0) : std::string_view());
+    }
+    if (offen.empty())
+        return;
+    TMonatsZeilen zeilen(db);
+    TStatement weg(db, "delete from flugdatsumme where Monat = ?1");
+    TStatement neu(db,
+                   "insert into flugdatsumme (Monat, Art, Minuten, Landungen, LVO, PIC) values (?1, ?2, ?3, ?4, "
+                   "?5, ?6)");
+    TStatement erledigt(db, "delete from flugdatoffen where Monat = ?1");
+    for (const std::string& monat : offen) {
+        TMonat m;
+        if (monat.size() == 7 && MonatVon(monat + '-') == monat) {
+            // A month with a row to be counted alone stays open and is counted row by row.
+            if (!zeilen.Einordnen(monat, m))
+                continue;
+            weg.Reset();
+            weg.Bind(1, monat);
+            weg.Run();
+            // The mark (kind 0, no sums) says the month is whole.
+            for (int art = 0; art < artAnzahl; ++art) {
+                const TSumme& s = m[size_t(art)];
+                if (art != artMarke && s.Null())
+                    continue;
+                neu.Reset();
+                neu.Bind(1, monat);
+                neu.Bind(2, qint64(art));
+                neu.Bind(3, s.Minuten);
+                neu.Bind(4, s.Landungen);
+                neu.Bind(5, s.LVO);
+                neu.Bind(6, s.PIC);
+                neu.Run();
+            }
+        }
+        erledigt.Reset();
+        erledigt.Bind(1, monat);
+        erledigt.Run();
+    }
+}
+
+void FlugdatSummenAnlegen(const QSqlDatabase& aDb, bool aNeu)
+{
+    sqlite3* db = Handle(aDb);
+    const auto run = [db](const QString& sql) { TStatement(db, sql.toUtf8().constData()).Run(); };
+    // A logbook table of another make, without the columns summed, keeps no sums.
+    {
+        TStatement q(db,
+                     "select count(*) from pragma_table_info('flugdat') where lower(name) in ('tag', 'typ', "
+                     "'dh', 'flugnr', 'bez', 'lvo', 'gelandet', 'pic', 'ab', 'an', 'istab', 'istan')");
+        if (!q.Step() || q.Int(0) != 12)
+            return;
+    }
+    // Sums kept without their triggers may have missed a change: made anew.
+    {
+        TStatement q(db,
+                     "select count(*) from sqlite_master where name in ('flugdatsumme', 'flugdatoffen', "
+                     "'flugdatsumme_neu', 'flugdatsumme_weg', 'flugdatsumme_anders')");
+        if (!q.Step() || q.Int(0) != 5)
+            aNeu = true;
+    }
+    run(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS flugdatsumme (Monat TEXT NOT NULL, Art INTEGER NOT NULL, "
+                       "Minuten INTEGER NOT NULL, Landungen INTEGER NOT NULL, LVO INTEGER NOT NULL, PIC INTEGER "
+                       "NOT NULL, PRIMARY KEY (Monat, Art))"));
+    run(QStringLiteral("CREATE TABLE IF NOT EXISTS flugdatoffen (Monat TEXT NOT NULL PRIMARY KEY)"));
+    run(QStringLiteral("CREATE INDEX IF NOT EXISTS IdxTagAnders ON flugdat (Tag) WHERE NOT " TAG_GUELTIG));
+    // A changed row opens its month; its sums are made again by the next rebuild.
+    const auto oeffnen = [](const char* x) {
+        return QStringLiteral(
+                   "INSERT OR IGNORE INTO flugdatoffen (Monat) SELECT substr(%1.Tag, 1, 7) WHERE "
+                   "typeof(%1.Tag) = 'text' AND %1.Tag GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-*'; "
+                   "DELETE FROM flugdatsumme WHERE Monat = substr(%1.Tag, 1, 7);")
+            .arg(QLatin1String(x));
+    };
+    run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS flugdatsumme_neu AFTER INSERT ON flugdat WHEN NOT %1 BEGIN %2 END")
+            .arg(Leer("NEW"), oeffnen("NEW")));
+    run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS flugdatsumme_weg AFTER DELETE ON flugdat WHEN NOT %1 BEGIN %2 END")
+            .arg(Leer("OLD"), oeffnen("OLD")));
+    run(QStringLiteral("CREATE TRIGGER IF NOT EXISTS flugdatsumme_anders AFTER UPDATE OF Tag, Typ, DH, Flugnr, Bez, "
+                       "LVO, Gelandet, PIC, Ab, An, IstAb, IstAn ON flugdat WHEN NOT (%1 AND %2) BEGIN %3 %4 END")
+            .arg(Leer("OLD"), Leer("NEW"), oeffnen("OLD"), oeffnen("NEW")));
+    if (!aNeu)
+        return;
+    // Every month is made anew from the rows stored.
+    run(QStringLiteral("DELETE FROM flugdatsumme"));
+    run(
+        QStringLiteral("INSERT OR IGNORE INTO flugdatoffen (Monat) SELECT DISTINCT substr(Tag, 1, 7) FROM flugdat "
+                       "WHERE " TAG_GUELTIG));
+    FlugdatSummenAuffrischen(aDb);
 }

@@ -1,7 +1,14 @@
 #pragma once
 // What the logbook rows stored before a day add to a printout's running totals,
-// summed in one pass over the stored values without making an entry of each row:
-// the logbook printout of one year costs the same whatever years lie before it.
+// summed from the stored values without making an entry of each row, and kept
+// per month in the logbook itself (flugdatsumme): the logbook printout of one
+// year costs the same whatever years lie before it.
+//
+// A month's sums are kept by kind of row (flight, flight with "SB", simulator,
+// other, each also as layover), so that every selection takes them. Triggers on
+// flugdat open a month (flugdatoffen, its sums deleted) when a row of it is
+// written that adds anything; the rebuild makes the open months' sums again in
+// its transaction. A month without sums is summed from its rows.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -42,5 +49,20 @@ struct TFlugdatVortrag {
 // block time planned over a whole day (whose actual times are not read). A row
 // with its day in another form is named wherever it is stored. Throws
 // EDatabaseError.
+//
+// The months before aAbTag are found through the day's index and taken from
+// their kept sums where they have them; the rows of other day forms through
+// an index of their own.
 TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, const QString& aBisTag,
                                const TFlugdatAuswahl& aAuswahl);
+
+// Makes the sums of every open month whose rows are all in the stored form and
+// closes it; a month with another row stays open. Part of the caller's
+// transaction. Throws EDatabaseError.
+void FlugdatSummenAuffrischen(const QSqlDatabase& aDb);
+
+// Creates the month sums' tables, the triggers and the index of other day
+// forms where missing; aNeu (or a table or trigger missing): makes every
+// month's sums anew from flugdat. Nothing for a flugdat without the columns
+// summed. Part of the caller's transaction. Throws EDatabaseError.
+void FlugdatSummenAnlegen(const QSqlDatabase& aDb, bool aNeu);

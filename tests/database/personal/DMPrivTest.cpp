@@ -59,11 +59,14 @@ TEST_F(DMPrivTest, EmptyFolderGetsEveryTableAndIndexAndAsksForTheHeaderOnce)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     const auto db = priv.Connection();
-    EXPECT_EQ(TableNames(db),
-              (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro", "uparam", "user"}));
+    EXPECT_EQ(TableNames(db), (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "flugdatoffen", "flugdatsumme",
+                                           "geburtstag", "kontoeuro", "uparam", "user"}));
     EXPECT_EQ(
         Rows(db, QStringLiteral("select name from sqlite_master where type='index' and sql is not null order by name")),
-        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxVon", "Idxflugnr", "idxdatum", "idxenddatum", "idxpknr"}));
+        (QStringList{"IdxNach", "IdxSpesenDatum", "IdxTagAnders", "IdxVon", "Idxflugnr", "idxdatum", "idxenddatum",
+                     "idxpknr"}));
+    EXPECT_EQ(Rows(db, QStringLiteral("select name from sqlite_master where type='trigger' order by name")),
+              (QStringList{"flugdatsumme_anders", "flugdatsumme_neu", "flugdatsumme_weg"}));
     EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{QString::number(TDataPriv::SchemaVersion)});
     EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
               (QStringList{"Datum", "Fkt", "FlugNr", "Nach", "PkNr", "Platz", "Position", "Start", "Von"}));
@@ -108,8 +111,9 @@ TEST_F(DMPrivTest, TheHeaderOfANewLogbookIsAskedAfterItsSchemaIsCommitted)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(journal);
     EXPECT_GT(size, 0);
-    EXPECT_EQ(seen, (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro", "uparam", "user",
-                                 QString::number(TDataPriv::SchemaVersion)}));
+    EXPECT_EQ(seen,
+              (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "flugdatoffen", "flugdatsumme", "geburtstag",
+                           "kontoeuro", "uparam", "user", QString::number(TDataPriv::SchemaVersion)}));
 }
 
 // A new logbook and the journal SQLite writes beside it during a transaction are the
@@ -360,6 +364,7 @@ const QStringList Flugbuch{
 };
 const QStringList CommonTables = CommonTablesWithoutFlugbuch + Flugbuch;
 const QStringList CrewDateIndex{QStringLiteral("CREATE INDEX idxdatum ON flugcrew ('Datum')")};
+const QStringList EndDateIndex{QStringLiteral("CREATE INDEX idxenddatum ON flugbuch ('EndDatum')")};
 const QStringList Kontoeuro{
     QStringLiteral("CREATE TABLE kontoeuro ('Lauf' INTEGER PRIMARY KEY AUTOINCREMENT,'Datum' DATE,'Auto' BOOLEAN,"
                    "'Text' VARCHAR(100),'Detail' VARCHAR (100),'Waehrung' VARCHAR(20),'CoAlpha' VARCHAR(4),"
@@ -406,6 +411,8 @@ TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
         {"version 3: crews found by date", CommonTables + Kontoeuro + NewFlugcrew + CrewDateIndex + Version(3)},
         {"version 3 without its logbook table",
          CommonTablesWithoutFlugbuch + Kontoeuro + NewFlugcrew + CrewDateIndex + Version(3)},
+        {"version 4: duties found by their end",
+         CommonTables + Kontoeuro + NewFlugcrew + CrewDateIndex + EndDateIndex + Version(4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,9 +424,13 @@ TEST_F(DMPrivTest, EveryEarlierVersionIsUpgradedStepByStepAndKeepsItsData)
         EXPECT_EQ(asked, 0);  // an existing logbook is not new
         EXPECT_TRUE(dialogs.Messages.isEmpty());
         const auto db = priv.Connection();
-        EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"4"});
-        EXPECT_EQ(TableNames(db), (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "geburtstag", "kontoeuro",
-                                               "uparam", "user"}));
+        EXPECT_EQ(Rows(db, QStringLiteral("PRAGMA user_version")), QStringList{"5"});
+        EXPECT_EQ(TableNames(db), (QStringList{"crew", "flugbuch", "flugcrew", "flugdat", "flugdatoffen",
+                                               "flugdatsumme", "geburtstag", "kontoeuro", "uparam", "user"}));
+        // The month of the two legs has its sums (none counted: no times, no landings).
+        EXPECT_EQ(Rows(db, QStringLiteral("select Monat, Art, Minuten, Landungen, LVO, PIC from flugdatsumme")),
+                  QStringList{"2010-05|0|0|0|0|0"});
+        EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from flugdatoffen")), QStringList{"0"});
         EXPECT_EQ(FieldNames(db, QStringLiteral("flugcrew")),
                   (QStringList{"Datum", "Fkt", "FlugNr", "Nach", "PkNr", "Platz", "Position", "Start", "Von"}));
         EXPECT_EQ(Rows(db, QStringLiteral("select name from sqlite_master where tbl_name = 'flugcrew' and "

@@ -14,7 +14,10 @@ TStatementTrace::TStatementTrace(const QSqlDatabase& db, QString aTable) : FTabl
     FHandle = *static_cast<sqlite3* const*>(h.constData());
     sqlite3_trace_v2(
         FHandle, SQLITE_TRACE_STMT,
-        [](unsigned, void* self, void* stmt, void*) {
+        [](unsigned, void* self, void* stmt, void* text) {
+            // A trigger the statement starts is told as "-- TRIGGER name": not a statement of its own.
+            if (text && std::strncmp(static_cast<const char*>(text), "--", 2) == 0)
+                return 0;
             auto* trace = static_cast<TStatementTrace*>(self);
             const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
             const QString word = sql.section(QLatin1Char(' '), 0, 0).toUpper();

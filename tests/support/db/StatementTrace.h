@@ -14,7 +14,8 @@ namespace tarv::test {
 class TStatementTrace {
 public:
     // Every statement of the connection, or with aTable only those whose text
-    // names that table, PRAGMAs left out.
+    // names that table, PRAGMAs left out; the triggers a statement starts are
+    // part of it.
     explicit TStatementTrace(const QSqlDatabase& db, QString aTable = QString());
     ~TStatementTrace();
     TStatementTrace(const TStatementTrace&) = delete;
