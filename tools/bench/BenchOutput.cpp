@@ -497,22 +497,56 @@ QString FreshScratch(const QString& aWork, const TBenchContext& aContext)
     return scratch;
 }
 
+// Every file of a data root copied into aTo (emptied first).
+void CopyRoot(const QString& aRoot, const QString& aTo)
+{
+    QDir(aTo).removeRecursively();
+    const QDir from(aRoot);
+    QDirIterator it(aRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString to = QDir(aTo).filePath(from.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (!QFile::copy(file, to))
+            Fail(to);
+    }
+}
+
+// A copy of the logbook holding only its last three years (2023 to 2025), as
+// if it had been begun then: the printout of 2024 is the same in it, without
+// the years before. Left closed and on the disk.
+QString RecentCopy(const QString& aRoot, const QString& aWork, int aYears, const TBenchContext& aContext)
+{
+    const QString copy = QDir(aWork).filePath(QStringLiteral("%1y-recent").arg(aYears));
+    aContext.Close();
+    CopyRoot(aRoot, copy);
+    aContext.Open(copy);
+    {
+        const QSqlDatabase db = RequireDataPriv().Connection();
+        tarv::db::ExecSQL(db, QStringLiteral("begin"));
+        tarv::db::ExecSQL(db, QStringLiteral("delete from flugdat where Tag < '2023-01-01'"));
+        tarv::db::ExecSQL(db, QStringLiteral("delete from flugbuch where Startdatum < '2023-01-01'"));
+        tarv::db::ExecSQL(db, QStringLiteral("delete from flugcrew where Datum < '2023-01-01'"));
+        // The month sums of a logbook that keeps them.
+        if (tarv::db::TableNames(db).contains(QStringLiteral("flugdatsumme"))) {
+            tarv::db::ExecSQL(db, QStringLiteral("delete from flugdatoffen where Monat < '2023-01'"));
+            tarv::db::ExecSQL(db, QStringLiteral("delete from flugdatsumme where Monat < '2023-01'"));
+        }
+        tarv::db::ExecSQL(db, QStringLiteral("commit"));
+        tarv::db::ExecSQL(db, QStringLiteral("vacuum"));
+    }
+    aContext.Close();
+    SyncTree(copy);
+    return copy;
+}
+
 // A copy of the user's logbook (every file of the data root) for the imports:
 // made again before every run, so that each run meets the same logbook.
 QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchContext& aContext)
 {
     const QString scratch = QDir(aWork).filePath(QStringLiteral("scratch-copy"));
     aContext.Close();
-    QDir(scratch).removeRecursively();
-    const QDir from(aRoot);
-    QDirIterator it(aRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString to = QDir(scratch).filePath(from.relativeFilePath(file));
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        if (!QFile::copy(file, to))
-            Fail(to);
-    }
+    CopyRoot(aRoot, scratch);
     aContext.Open(scratch);
     SyncTree(scratch);
     return scratch;
@@ -582,16 +616,39 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
     return 0;
 }
 
-// The printouts into an open logbook: the year's, then every year's against
-// its floor, the two in turns.
-void MeasurePrint(TOutputResult& r, const QString& aWork, int aYears, int aRepeat, const TBenchContext& aContext)
+// The printouts of a logbook: the year's, in turns with the same in a copy
+// holding only the last three years (each run just after its logbook is
+// opened), then every year's against its floor, the two in turns.
+void MeasurePrint(TOutputResult& r, const QString& aRoot, const QString& aWork, int aYears, int aRepeat,
+                  const TBenchContext& aContext)
 {
     const auto none = std::function<void()>();
+    const QString recent = RecentCopy(aRoot, aWork, aYears, aContext);
     // A run of eleven pages takes some tens of milliseconds: four times as many
     // runs as the other rows.
     const QString year = QDir(aWork).filePath(QStringLiteral("print-year-%1y.pdf").arg(aYears));
-    r.PrintYear = aContext.Time(
-        4 * aRepeat, [&] { r.PagesYear = PrintYear(year); }, none);
+    const QString yearRecent = QDir(aWork).filePath(QStringLiteral("print-year-%1y-recent.pdf").arg(aYears));
+    const auto open = [&aContext](const QString& aWhich) {
+        return [&aContext, aWhich] {
+            aContext.Close();
+            aContext.Open(aWhich);
+        };
+    };
+    QList<double> whole, recentOnly;
+    for (int i = 0; i < 4 * aRepeat; ++i) {
+        whole << aContext.Time(
+            1, [&] { r.PagesYear = PrintYear(year); }, open(aRoot));
+        recentOnly << aContext.Time(
+            1, [&] { r.PagesYearRecent = PrintYear(yearRecent); }, open(recent));
+    }
+    if (r.PagesYearRecent != r.PagesYear)
+        Fail(QStringLiteral("the printout of 2024 has %1 pages, in the copy of the last years %2")
+                 .arg(r.PagesYear)
+                 .arg(r.PagesYearRecent));
+    r.PrintYear = Median(whole);
+    r.PrintYearRecent = Median(recentOnly);
+    aContext.Close();
+    aContext.Open(aRoot);
     TRecordedPages pages;
     RecordPrintAll(pages, aYears);
     const QString print = QDir(aWork).filePath(QStringLiteral("print-%1y.pdf").arg(aYears));
@@ -618,7 +675,7 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     const auto none = std::function<void()>();
 
     aContext.Open(aRoot);
-    MeasurePrint(r, aWork, aYears, repeat, aContext);
+    MeasurePrint(r, aRoot, aWork, aYears, repeat, aContext);
     if (aPrintOnly) {
         aContext.Close();
         return r;
@@ -688,6 +745,9 @@ void PrintOutput(const QList<TOutputResult>& aResults)
     table.Row(
         QStringLiteral("printout of 2024 with crew names (floor: the same on the %1-year logbook)").arg(smallest.Years),
         [&](const TOutputResult& r) { return std::pair(r.PrintYear, smallest.PrintYear); });
+    table.Row(QStringLiteral("printout of 2024 with crew names (floor: the same on a copy of the logbook holding "
+                             "only 2023 to 2025)"),
+              [](const TOutputResult& r) { return std::pair(r.PrintYear, r.PrintYearRecent); });
     table.Row(QStringLiteral("printout of all years with crew names (floor: Qt's PDF output of the same pages)"),
               [](const TOutputResult& r) { return std::pair(r.Print, r.PrintFloor); });
     const bool all = std::any_of(aResults.begin(), aResults.end(), [](const TOutputResult& r) { return r.Export > 0; });

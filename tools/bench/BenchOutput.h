@@ -39,6 +39,9 @@ struct TOutputResult {
     double Print = 0, PrintFloor = 0;
     int PagesYear = 0;     // the printout of 2024
     double PrintYear = 0;  // the same with crew names
+    // The same in a copy of the logbook holding only 2023 to 2025.
+    int PagesYearRecent = 0;
+    double PrintYearRecent = 0;
 };
 
 // The child runs of this part ("icsexport", "icswindow", "icsread", "icslisting",

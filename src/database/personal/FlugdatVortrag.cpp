@@ -208,6 +208,61 @@ QString Leer(const char* x)
         .arg(QLatin1String(x));
 }
 
+// A row's values as the sums take them, each part with whether it is in the
+// form this program writes it.
+struct TWerte {
+    bool Kopf = false;  // Typ a whole number, DH a flag, flight number and designation printable ASCII
+    qint64 Typ = 0;
+    bool DH = false;
+    std::string_view Nr, Bez;
+    bool Zahlen = false;  // LVO a flag, landings and PIC minutes whole numbers
+    bool LVO = false;
+    qint64 Landungen = 0, PIC = 0;
+    bool Zeiten = false;  // IstAb and IstAn times of day or none
+    int IstAb = 0, IstAn = 0;
+    bool OhneAb = false, OhneAn = false;
+    bool Plan = false;  // Ab and An times of day or none
+    int PlanSpanne = 0;
+
+    bool Layover() const { return Bez.find("LAY") != std::string_view::npos; }
+    // A flight number beginning with "SB" (never counted) or holding it within
+    // its first seven characters (a standby of LH and LCAG).
+    bool SB() const { return Nr.size() >= 2 && Gross(Nr[0]) == 'S' && Gross(Nr[1]) == 'B'; }
+    bool SBInSieben() const
+    {
+        const std::string_view sieben = Nr.substr(0, 7);
+        for (size_t i = 0; i + 1 < sieben.size(); ++i)
+            if (Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B')
+                return true;
+        return false;
+    }
+    bool MitBlockzeit() const { return Typ == DutyType::Flug || Typ == DutyType::Sim || Typ == DutyType::Ausbildung; }
+    // The block time in seconds: none for a layover, a standby or a leg
+    // without its take-off or its landing.
+    int Block(bool aStandby) const { return Layover() || aStandby || OhneAb || OhneAn ? 0 : Spanne(IstAb, IstAn); }
+    // A flight planned over a whole day has no actual times: it is read as an entry.
+    bool GanzerTag() const { return Typ == DutyType::Flug && (!Plan || PlanSpanne >= 86000); }
+    // The minutes of a block time; a simulator duty within 299 seconds of 4 hours counts 4 hours.
+    int Minuten(int aBlock) const
+    {
+        return Typ == DutyType::Sim && std::abs(aBlock - 4 * 3600) <= 299 ? 240 : aBlock / 60;
+    }
+};
+
+TWerte Lesen(const TStatement& q)
+{
+    TWerte w;
+    w.Kopf = q.Type(cTyp) == SQLITE_INTEGER && Ganzzahl(q, cTyp, w.Typ) && Flag(q, cDH, w.DH) &&
+             Ascii(q, cFlugnr, w.Nr) && Ascii(q, cBez, w.Bez);
+    w.Zahlen = Flag(q, cLVO, w.LVO) && Ganzzahl(q, cGelandet, w.Landungen) && Ganzzahl(q, cPIC, w.PIC);
+    w.Zeiten = Zeit(q, cIstAb, w.IstAb, w.OhneAb) && Zeit(q, cIstAn, w.IstAn, w.OhneAn);
+    int planAb = 0, planAn = 0;
+    bool leer = false;
+    w.Plan = Zeit(q, cAb, planAb, leer) && Zeit(q, cAn, planAn, leer);
+    w.PlanSpanne = Spanne(planAb, planAn);
+    return w;
+}
+
 // What a row with a day in the stored form adds as TDataPriv::ReadFlug makes
 // it an entry and the printout counts it, or its rowid in Einzeln.
 void ZeileZaehlen(const TStatement& q, const TFlugdatAuswahl& a, TFlugdatVortrag& v)
@@ -217,57 +272,38 @@ void ZeileZaehlen(const TStatement& q, const TFlugdatAuswahl& a, TFlugdatVortrag
         einzeln();
         return;
     }
-    qint64 typ = 0;
-    bool dh = false;
-    std::string_view nr, bez;
-    if (q.Type(cTyp) != SQLITE_INTEGER || !Ganzzahl(q, cTyp, typ) || !Flag(q, cDH, dh) || !Ascii(q, cFlugnr, nr) ||
-        !Ascii(q, cBez, bez)) {
+    const TWerte w = Lesen(q);
+    if (!w.Kopf) {
         einzeln();
         return;
     }
     // TFlugbuchDruck::IsSelected and Zaehlt of the entry.
-    const bool layover = bez.find("LAY") != std::string_view::npos;
-    const bool typOk = typ == DutyType::Flug ? a.Flug : typ == DutyType::Sim ? a.Sim : a.Rest;
-    const bool sb = nr.size() >= 2 && Gross(nr[0]) == 'S' && Gross(nr[1]) == 'B';
-    if (!typOk || (dh && !a.DH) || sb || (layover && !a.Rest) || dh)
+    const bool typOk = w.Typ == DutyType::Flug ? a.Flug : w.Typ == DutyType::Sim ? a.Sim : a.Rest;
+    if (!typOk || w.DH || w.SB() || (w.Layover() && !a.Rest))
         return;
-    bool lvo = false;
-    qint64 landungen = 0, pic = 0;
-    if (!Flag(q, cLVO, lvo) || !Ganzzahl(q, cGelandet, landungen) || !Ganzzahl(q, cPIC, pic)) {
+    if (!w.Zahlen) {
         einzeln();
         return;
     }
     int minuten = 0;
-    if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
-        int istAb = 0, istAn = 0;
-        bool ohneAb = false, ohneAn = false, leer = false;
-        if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn)) {
+    if (w.MitBlockzeit()) {
+        if (!w.Zeiten) {
             einzeln();
             return;
         }
-        bool standby = false;
-        if (typ == DutyType::Flug && a.LHorLCAG) {
-            const std::string_view sieben = nr.substr(0, 7);
-            for (size_t i = 0; i + 1 < sieben.size() && !standby; ++i)
-                standby = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
-        }
-        // A leg without its take-off or its landing has no block time.
-        const int d = layover || standby || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
-        if (d > 0) {
-            // A flight planned over a whole day has no actual times.
-            int planAb = 0, planAn = 0;
-            if (typ == DutyType::Flug &&
-                (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000)) {
+        const int block = w.Block(w.Typ == DutyType::Flug && a.LHorLCAG && w.SBInSieben());
+        if (block > 0) {
+            if (w.GanzerTag()) {
                 einzeln();
                 return;
             }
-            minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
+            minuten = w.Minuten(block);
         }
     }
     v.Minuten += minuten;
-    v.Landungen += landungen;
-    v.LVO += lvo ? 1 : 0;
-    v.PIC += pic;
+    v.Landungen += w.Landungen;
+    v.LVO += w.LVO ? 1 : 0;
+    v.PIC += w.PIC;
 }
 
 // ---- the sums of a month, for every selection ----------------------------------------------
@@ -295,48 +331,35 @@ bool ZeileEinordnen(const TStatement& q, TMonat& m)
 {
     if (!IsTag(q.Text(cTag)))
         return false;
-    qint64 typ = 0, landungen = 0, pic = 0;
-    bool dh = false, lvo = false;
-    std::string_view nr, bez;
-    if (q.Type(cTyp) != SQLITE_INTEGER || !Ganzzahl(q, cTyp, typ) || !Flag(q, cDH, dh) || !Ascii(q, cFlugnr, nr) ||
-        !Ascii(q, cBez, bez))
+    const TWerte w = Lesen(q);
+    if (!w.Kopf)
         return false;
-    if (dh || (nr.size() >= 2 && Gross(nr[0]) == 'S' && Gross(nr[1]) == 'B'))
+    if (w.DH || w.SB())
         return true;
-    if (!Flag(q, cLVO, lvo) || !Ganzzahl(q, cGelandet, landungen) || !Ganzzahl(q, cPIC, pic))
+    if (!w.Zahlen)
         return false;
-    const bool layover = bez.find("LAY") != std::string_view::npos;
     int minuten = 0;
-    bool sb = false;
-    if (typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung) {
-        int istAb = 0, istAn = 0;
-        bool ohneAb = false, ohneAn = false, leer = false;
-        if (!Zeit(q, cIstAb, istAb, ohneAb) || !Zeit(q, cIstAn, istAn, ohneAn))
+    if (w.MitBlockzeit()) {
+        if (!w.Zeiten)
             return false;
-        if (typ == DutyType::Flug) {
-            const std::string_view sieben = nr.substr(0, 7);
-            for (size_t i = 0; i + 1 < sieben.size() && !sb; ++i)
-                sb = Gross(sieben[i]) == 'S' && Gross(sieben[i + 1]) == 'B';
-        }
-        const int d = layover || ohneAb || ohneAn ? 0 : Spanne(istAb, istAn);
-        if (d > 0) {
-            int planAb = 0, planAn = 0;
-            if (typ == DutyType::Flug &&
-                (!Zeit(q, cAb, planAb, leer) || !Zeit(q, cAn, planAn, leer) || Spanne(planAb, planAn) >= 86000))
+        const int block = w.Block(false);
+        if (block > 0) {
+            if (w.GanzerTag())
                 return false;
-            minuten = typ == DutyType::Sim && std::abs(d - 4 * 3600) <= 299 ? 240 : d / 60;
+            minuten = w.Minuten(block);
         }
     }
-    const TArt art = typ == DutyType::Flug  ? (layover ? artFlugLay
-                                               : sb    ? artFlugSB
-                                                       : artFlug)
-                     : typ == DutyType::Sim ? (layover ? artSimLay : artSim)
-                                            : (layover ? artRestLay : artRest);
+    const bool layover = w.Layover();
+    const TArt art = w.Typ == DutyType::Flug  ? (layover          ? artFlugLay
+                                                 : w.SBInSieben() ? artFlugSB
+                                                                  : artFlug)
+                     : w.Typ == DutyType::Sim ? (layover ? artSimLay : artSim)
+                                              : (layover ? artRestLay : artRest);
     TSumme& s = m[art];
     s.Minuten += minuten;
-    s.Landungen += landungen;
-    s.LVO += lvo ? 1 : 0;
-    s.PIC += pic;
+    s.Landungen += w.Landungen;
+    s.LVO += w.LVO ? 1 : 0;
+    s.PIC += w.PIC;
     return true;
 }
 
