@@ -183,6 +183,35 @@ TEST_F(RebuildTest, LayoverDayBetweenTwoShiftsAway)
     EXPECT_EQ(list->Items().first()->SchichtList()->Count(), 3);
 }
 
+TEST_F(RebuildTest, TheRebuildMakesTheSumsOfTheMonthsChangedSinceTheLast)
+{
+    Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK", "4711");
+    Flug(DT(2024, 3, 3, 22), DT(2024, 3, 4, 6), "JFK", "FRA", "4711");
+    ExecSQL(priv->Connection(), QStringLiteral("update flugdat set Gelandet = 1"));
+    const auto offen = [this] {
+        return tarv::test::SqlRows(priv->Connection(), QStringLiteral("select Monat from flugdatoffen"));
+    };
+    const auto summen = [this] {
+        return tarv::test::SqlRows(priv->Connection(),
+                                   QStringLiteral("select Monat, Art, Landungen from flugdatsumme order by 1, 2"));
+    };
+    EXPECT_EQ(offen(), QStringList{"2024-03"});
+    EXPECT_TRUE(summen().isEmpty());
+
+    Rebuild(true, 0);
+    ASSERT_EQ(LayRows().size(), 1u);
+    EXPECT_TRUE(offen().isEmpty());
+    const QStringList kept{"2024-03|0|0", "2024-03|1|2"};
+    EXPECT_EQ(summen(), kept);
+
+    // Rebuilt again (its layover day deleted and written anew), the sums are the same.
+    GAktuell().MarkModified(EncodeDate(2024, 3, 1));
+    Rebuild(true, 0);
+    EXPECT_EQ(LayRows().size(), 1u);
+    EXPECT_TRUE(offen().isEmpty());
+    EXPECT_EQ(summen(), kept);
+}
+
 TEST_F(RebuildTest, DayWithARowGetsNoLayover)
 {
     Flug(DT(2024, 3, 1, 10), DT(2024, 3, 1, 18), "FRA", "JFK");
