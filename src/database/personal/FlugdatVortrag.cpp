@@ -638,3 +638,7 @@ void FlugdatSummenAnlegen(const QSqlDatabase& aDb, bool aNeu)
                        "WHERE " TAG_GUELTIG));
     FlugdatSummenAuffrischen(aDb);
 }
+
+// A unity build compiles later files in the same unit.
+#undef TAG_GUELTIG
+#undef SPALTEN
