@@ -218,22 +218,23 @@ std::function<bool(const QString&)> TFlugbuchDruck::CrewRollen() const
     };
 }
 
-void TFlugbuchDruck::LoadCrews()
+bool TFlugbuchDruck::CrewsVergessen()
 {
     FCrewsVorab.reset();
     FCrews.clear();
-    if (!Optionen.CrewSelected() || !DataCrew)
-        return;
-    FCrews = DataCrew->CrewNamen(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
+    return Optionen.CrewSelected() && DataCrew;
+}
+
+void TFlugbuchDruck::LoadCrews()
+{
+    if (CrewsVergessen())
+        FCrews = DataCrew->CrewNamen(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
 }
 
 void TFlugbuchDruck::StartCrews()
 {
-    FCrewsVorab.reset();
-    FCrews.clear();
-    if (!Optionen.CrewSelected() || !DataCrew)
-        return;
-    FCrewsVorab = DataCrew->CrewNamenVorab(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
+    if (CrewsVergessen())
+        FCrewsVorab = DataCrew->CrewNamenVorab(DateOf(Vondate), DateOf(Bisdate) + 1, CrewRollen());
 }
 
 void TFlugbuchDruck::SetZeilen(int aPageHeight)

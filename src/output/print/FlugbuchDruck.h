@@ -148,6 +148,8 @@ public:
     static QString BZWText(double aBZW);
 
 private:
+    // Drops the crews read before; true when the period's crews are to be read.
+    bool CrewsVergessen();
     void DrawHeader(TMyPreviewCanvas& c, int aPage, const TFlugbuchSpalten& s);
     void DrawRow(TMyPreviewCanvas& c, const TFlugbuchitem& f, int y, bool aBold, const TFlugbuchSpalten& s);
     void DrawFoot(TMyPreviewCanvas& c, int aPage, const TFlugbuchSpalten& s);

@@ -75,6 +75,19 @@ protected:
             crew->InsertCrew(pk, "vor", QStringLiteral("name ") + pk, "", "", 0, 0, 0, 0);
     }
 
+    // The crew module answers as a fresh read of [aVon, aBis) does, and keeps
+    // that range as its preload's.
+    void ExpectAsAFreshRead(TDataCrew& aFresh, TDateTime aVon, TDateTime aBis,
+                            const std::function<QStringList(TDataCrew&)>& aAnswers)
+    {
+        aFresh.PreloadCrewlisten(aVon, aBis, true);
+        EXPECT_EQ(aAnswers(*crew), aAnswers(aFresh));
+        TDateTime von = 0, bis = 0;
+        crew->GetPreloadRange(von, bis);
+        EXPECT_EQ(von, aVon);
+        EXPECT_EQ(bis, aBis);
+    }
+
     tarv::test::ScriptedDialogs dialogs;
     QString savedPosition;
 };
@@ -315,12 +328,7 @@ TEST_F(DataCrewTest, ARangeWithinTheLastReadAnswersAsAFreshReadWhileTheFileIsUnc
     for (const auto& r : ranges) {
         SCOPED_TRACE(testing::Message() << r.von << ".." << r.bis);
         crew->PreloadCrewlisten(D + r.von, D + r.bis, false);
-        fresh.PreloadCrewlisten(D + r.von, D + r.bis, true);
-        EXPECT_EQ(answers(*crew), answers(fresh));
-        TDateTime von = 0, bis = 0;
-        crew->GetPreloadRange(von, bis);
-        EXPECT_EQ(von, D + r.von);
-        EXPECT_EQ(bis, D + r.bis);
+        ExpectAsAFreshRead(fresh, D + r.von, D + r.bis, answers);
     }
 
     const auto flug = Flight("LH400", "FRA", "JFK", D + 10 * OneHour, D + 18 * OneHour);
@@ -415,12 +423,7 @@ TEST_F(DataCrewTest, RowsReadAheadServeTheNextPreloadOnlyWhileTheFileIsUnchanged
         crew->PreloadCrewlistenVoraus(D - 10, D + 10);
         crew->PreloadCrewlisten(D + r.von, D + r.bis, false);
         EXPECT_EQ(RunningWorkers(file), 0);
-        fresh.PreloadCrewlisten(D + r.von, D + r.bis, true);
-        EXPECT_EQ(answers(*crew), answers(fresh));
-        TDateTime von = 0, bis = 0;
-        crew->GetPreloadRange(von, bis);
-        EXPECT_EQ(von, D + r.von);
-        EXPECT_EQ(bis, D + r.bis);
+        ExpectAsAFreshRead(fresh, D + r.von, D + r.bis, answers);
     }
 
     // A range beyond the rows read ahead: the flight before them has its crew.

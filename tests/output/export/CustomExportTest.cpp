@@ -77,6 +77,16 @@ protected:
         target.SetQuellen(&quellen);
     }
 
+    // The calendar file aName in the test's export folder, opened for entries.
+    void Connect(TICALExport& aIcal, const QString& aName)
+    {
+        Settings::Path::ICAL = root.File(QStringLiteral("export"));
+        TExportParam p;
+        p.fname = aName;
+        aIcal.SetParameter(p);
+        aIcal.Connect();
+    }
+
     // FRA-JFK on 10 June 2024 (check-in 0830 UTC), JFK-FRA on 12 June; the
     // second leg is a deadhead with only the aircraft code known.
     void LangstreckeUmlauf(TUmlObj& u)
@@ -211,12 +221,8 @@ TEST(ICALExportTest, EscapesTextAndKeepsUidsUnique)
 
 TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
 {
-    Settings::Path::ICAL = root.File(QStringLiteral("export"));
     TICALExport ical;
-    TExportParam p;
-    p.fname = QStringLiteral("tarv M06.ics");
-    ical.SetParameter(p);
-    ical.Connect();
+    Connect(ical, QStringLiteral("tarv M06.ics"));
     // An OFF day and a birthday on the same date both start at local midnight.
     for (int typ : {6, 10, 10}) {
         TExportItem item;
@@ -245,12 +251,8 @@ TEST_F(CustomExportTest, EntriesOfTheSameMinuteGetTheirOwnUid)
 TEST_F(CustomExportTest, ManyEntriesKeepTheirOrderUidsAndStamps)
 {
     tarv::test::FixedNow jetzt(DT(2024, 6, 1, 23, 59));
-    Settings::Path::ICAL = root.File(QStringLiteral("export"));
     TICALExport ical;
-    TExportParam p;
-    p.fname = QStringLiteral("viele.ics");
-    ical.SetParameter(p);
-    ical.Connect();
+    Connect(ical, QStringLiteral("viele.ics"));
     const int anzahl = 300;
     const int neuerTag = 200;  // the first entry handed over after midnight
     QStringList erwartet;

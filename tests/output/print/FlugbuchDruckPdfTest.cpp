@@ -44,6 +44,18 @@ protected:
     }
     void TearDown() override { ClosePersonalDb(); }
 
+    // The logbook of March 2024 printed without its preview, with the first
+    // officers of the crews.
+    static void PrintMarch(TMyPreview& aPreview)
+    {
+        TFlugbuchDruck druck;
+        druck.Vondate = DT(2024, 3, 1);
+        druck.Bisdate = DT(2024, 3, 31);
+        druck.Optionen.Vorschau = false;
+        druck.Optionen.FO = true;
+        druck.Run(aPreview);
+    }
+
     void Leg(const char* flugnr, const char* von, const char* nach, TDateTime ab, TDateTime an, int landungen, int pic,
              bool dh = false)
     {
@@ -100,14 +112,9 @@ TEST_F(FlugbuchPdfTest, PrintsTheRowsAndTotalsIntoAPdfFile)
     QPrinter printer(QPrinter::HighResolution);
     tarv::test::SetupPdfPrinter(printer, file);
     TMyPreview preview(nullptr, &printer);
-    TFlugbuchDruck druck;
-    druck.Vondate = DT(2024, 3, 1);
-    druck.Bisdate = DT(2024, 3, 31);
-    druck.Optionen.Vorschau = false;
-    druck.Optionen.FO = true;
     TDateTime sd = 0, ed = 0;
     crew->PreloadCrewlisten(DT(2023, 1, 1), DT(2023, 2, 1), false);
-    druck.Run(preview);
+    PrintMarch(preview);
 
     // The preview came first and drew a page; then the print dialog.
     EXPECT_EQ(ui.Previews, 1);
@@ -193,16 +200,11 @@ TEST_F(FlugbuchPdfTest, ACrewReadThatFailsOnItsOwnThreadFailsTheRunWithItsCause)
     crew->InsertCrew(QStringLiteral("FO1"), QStringLiteral("Erika"), QStringLiteral("Copilotin"), QStringLiteral("FO"),
                      QString(), 0, 0, 0, 0);
     const QString datenbank = priv->DatabaseFile();
-    const auto drucke = [&](const QString& aFile) {
+    const auto drucke = [](const QString& aFile) {
         QPrinter printer(QPrinter::HighResolution);
         tarv::test::SetupPdfPrinter(printer, aFile);
         TMyPreview preview(nullptr, &printer);
-        TFlugbuchDruck druck;
-        druck.Vondate = DT(2024, 3, 1);
-        druck.Bisdate = DT(2024, 3, 31);
-        druck.Optionen.Vorschau = false;
-        druck.Optionen.FO = true;
-        druck.Run(preview);
+        PrintMarch(preview);
     };
     const QString gut = root.File(QStringLiteral("gut.pdf"));
     drucke(gut);
