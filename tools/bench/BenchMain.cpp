@@ -582,6 +582,7 @@ void RebuildFloor(const QString& dbFile)
     if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
         Fail(QStringLiteral("sqlite open"));
     Exec(db, "pragma synchronous = full");
+    Exec(db, "pragma journal_mode = wal");
     Exec(db, "pragma cache_size = -32768");
     Exec(db, "begin");
     FloorSink += ReadAll(db, "select * from flugdat order by Tag, Leg");

@@ -38,14 +38,17 @@ QString Printable(const QString& name)
 }
 
 // Why the file is no logbook: empty when it opens and holds the logbook table.
-QString CheckDatabaseFile(const QString& file)
+// A file without a journal or log beside it is read as it lies: the check then
+// makes no file beside it either, while other work lists the folder.
+QString CheckDatabaseFile(const QString& file, bool aSideFiles)
 {
     if (const QString kopf = tarv::db::SqliteHeaderProblem(file, QStringLiteral("keine Datenbank")); !kopf.isEmpty())
         return kopf;
     const QString connection = QStringLiteral("tarvrestorecheck");
     QString problem;
     try {
-        QSqlDatabase db = tarv::db::OpenSqlite(connection, file);
+        QSqlDatabase db =
+            aSideFiles ? tarv::db::OpenSqlite(connection, file) : tarv::db::OpenSqliteUnchanged(connection, file);
         // Read through a mapping of the file: no copy of every page into the
         // connection's cache. The file lies in the restore's own folder, where
         // nothing else changes it while it is mapped.
@@ -61,12 +64,12 @@ QString CheckDatabaseFile(const QString& file)
 }
 
 // Why the unpacked files must not replace the live ones: empty when they may.
-QString CheckStagedFiles(const QString& staging)
+QString CheckStagedFiles(const QString& staging, bool aSideFiles)
 {
     const QString db = QDir(staging).filePath(DatabaseName);
     if (!QFileInfo(db).isFile())
         return QStringLiteral("Die Sicherung enthält kein Flugbuch (") + DatabaseName + QStringLiteral(").");
-    const QString problem = CheckDatabaseFile(db);
+    const QString problem = CheckDatabaseFile(db, aSideFiles);
     if (!problem.isEmpty())
         return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + problem;
     const QString ini = QDir(staging).filePath(GetIniFileName());
@@ -123,7 +126,7 @@ bool CheckAndSyncStagedFiles(const QString& staging, QString& problem, const std
             sideFiles = true;  // no thread to spare: one after the other
         }
     }
-    problem = CheckStagedFiles(staging);
+    problem = CheckStagedFiles(staging, sideFiles);
     return sideFiles ? problem.isEmpty() && syncAndPrepare() : synced.get();
 }
 

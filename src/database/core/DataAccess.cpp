@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QTime>
+#include <QUrl>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -629,6 +630,21 @@ QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName)
     ForgetColumns(db);
     CreateOwnerOnly(fileName);
     db.setDatabaseName(fileName);
+    if (!db.open())
+        throw ErrorOf(fileName, db.lastError());
+    return db;
+}
+
+QSqlDatabase OpenSqliteUnchanged(const QString& connectionName, const QString& fileName)
+{
+    QSqlDatabase db = SqliteConnection(connectionName);
+    if (db.isOpen())
+        db.close();
+    ForgetColumns(db);
+    QUrl url = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    url.setQuery(QStringLiteral("immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     if (!db.open())
         throw ErrorOf(fileName, db.lastError());
     return db;

@@ -92,6 +92,10 @@ QSqlDatabase SqliteConnection(const QString& connectionName);
 // created empty for the owner only (rw-------, whatever the umask) before SQLite opens it;
 // SQLite gives its journals the database file's mode. Throws EDatabaseError.
 QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName);
+// Opens a file only to read it, as a file that does not change while it is open:
+// SQLite takes no lock and makes no journal, log or shared-memory file beside it,
+// and a log already beside it is not read. Throws EDatabaseError.
+QSqlDatabase OpenSqliteUnchanged(const QString& connectionName, const QString& fileName);
 // A reading connection of its own for a worker thread (Qt connections belong to
 // the thread that made them). Close it with CloseConnection on the same thread.
 QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName);

@@ -166,6 +166,18 @@ void TDataPriv::FDConnPrivAfterConnect()
     // The logbook waits for the disk at every commit: a power cut or a crash of the system
     // loses at most the transaction under way, never the file.
     ExecSQL(FDConnPriv, QStringLiteral("PRAGMA synchronous = FULL"));
+    // A commit appends its pages to the write-ahead log and waits for the disk
+    // once, where a rollback journal waits for it four times. The log goes into
+    // the file when the last connection closes, so that a closed logbook, as the
+    // backup and the transfer take it, is the one file.
+    TQuery modus(FDConnPriv);
+    modus.Add(QStringLiteral("PRAGMA journal_mode = WAL"));
+    modus.Open();
+    const QString gewaehlt = modus.Eof() ? QString() : modus.Field(0).toString();
+    modus.Close();
+    if (gewaehlt.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
+        gewaehlt.compare(QLatin1String("memory"), Qt::CaseInsensitive) != 0)
+        qCWarning(lcDb).noquote() << DatabaseFile() << "keeps its journal mode" << gewaehlt;
 }
 
 QSqlDatabase TDataPriv::Connection()

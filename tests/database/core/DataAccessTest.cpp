@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -571,4 +573,40 @@ TEST_F(DataAccessTest, UpsertWritesWithTheFewestStatements)
                   .toString(),
               QStringLiteral("1e,2g,2g"));
     EXPECT_EQ(Raw(QStringLiteral("select count(*) from m where Leg = 3 and Name is null")).toInt(), 1);
+}
+
+// A file opened only to read it, as one that does not change: it is read whole,
+// in a folder whose name needs escaping, and nothing is made beside it, not
+// even for a file kept with a write-ahead log.
+TEST_F(DataAccessTest, AFileOpenedUnchangedIsReadAndNothingIsMadeBesideIt)
+{
+    ExecSQL(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins'), (2, 'zwei')"));
+    db = QSqlDatabase();
+    CloseConnection(QStringLiteral("test_access"));
+    const QString ordner = root.File(QStringLiteral("Sicherung #1 ?100%"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const QString file = QDir(ordner).filePath(QStringLiteral("a.s3db"));
+    ASSERT_TRUE(QFile::rename(root.File(QStringLiteral("a.s3db")), file));
+    const auto daneben = [&] { return QDir(ordner).entryList(QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(daneben(), QStringList{QStringLiteral("a.s3db")});
+
+    QSqlDatabase nurLesen = OpenSqliteUnchanged(QStringLiteral("test_unchanged"), file);
+    EXPECT_EQ(QuickCheckProblem(nurLesen), QString());
+    QSqlQuery q(nurLesen);
+    ASSERT_TRUE(q.exec(QStringLiteral("select group_concat(Name) from t order by Id")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("eins,zwei"));
+    EXPECT_EQ(daneben(), QStringList{QStringLiteral("a.s3db")});
+    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO t (Id) VALUES (3)")));
+    q = QSqlQuery();
+    nurLesen = QSqlDatabase();
+    CloseConnection(QStringLiteral("test_unchanged"));
+    EXPECT_EQ(daneben(), QStringList{QStringLiteral("a.s3db")});
+
+    // A file that is not there is not made.
+    EXPECT_THROW(OpenSqliteUnchanged(QStringLiteral("test_unchanged"), QDir(ordner).filePath(QStringLiteral("x.s3db"))),
+                 EDatabaseError);
+    CloseConnection(QStringLiteral("test_unchanged"));
+    EXPECT_EQ(daneben(), QStringList{QStringLiteral("a.s3db")});
 }

@@ -116,9 +116,9 @@ TEST_F(DMPrivTest, TheHeaderOfANewLogbookIsAskedAfterItsSchemaIsCommitted)
                            "kontoeuro", "uparam", "user", QString::number(TDataPriv::SchemaVersion)}));
 }
 
-// A new logbook and the journal SQLite writes beside it during a transaction are the
+// A new logbook and the log and shared index SQLite writes beside it are the
 // owner's only, whatever the umask.
-TEST_F(DMPrivTest, ANewLogbookAndItsJournalAreTheOwnersOnly)
+TEST_F(DMPrivTest, ANewLogbookAndTheFilesBesideItAreTheOwnersOnly)
 {
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -132,24 +132,35 @@ TEST_F(DMPrivTest, ANewLogbookAndItsJournalAreTheOwnersOnly)
     QSqlDatabase db = priv.Connection();
     ASSERT_TRUE(db.transaction());
     ExecSQL(db, QStringLiteral("insert into user (Name, Value) values ('Probe', '1')"));
-    const QString journal = file + QStringLiteral("-journal");
-    ASSERT_TRUE(QFileInfo::exists(journal));
-    EXPECT_EQ(QFile::permissions(journal) & others, QFileDevice::Permissions());
+    for (const char* seite : {"-wal", "-shm"}) {
+        const QString beiDatei = file + QLatin1String(seite);
+        ASSERT_TRUE(QFileInfo::exists(beiDatei)) << seite;
+        EXPECT_EQ(QFile::permissions(beiDatei) & others, QFileDevice::Permissions()) << seite;
+    }
     db.rollback();
     ::umask(umaskBefore);
 }
 
-// The logbook waits for the disk at every commit, after every kind of connect.
-TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSync)
+// The logbook waits for the disk at every commit, through its write-ahead log,
+// after every kind of connect; closed, it is the one file again.
+TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSyncThroughItsLog)
 {
     TDataPriv priv(root.File(QStringLiteral("Data")));
     ASSERT_TRUE(priv.Connected());
-    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    const auto pruefe = [&] {
+        EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+        EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+    };
+    pruefe();
     ASSERT_TRUE(priv.connectdatabase());
-    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    pruefe();
+    ExecSQL(priv.Connection(), QStringLiteral("insert into user (Name, Value) values ('Probe', '1')"));
     priv.SetConnected(false);
+    for (const char* seite : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(priv.DatabaseFile() + QLatin1String(seite))) << seite;
     priv.SetConnected(true);
-    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    pruefe();
+    EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select Value from user where Name = 'Probe'")), QStringList{"1"});
 }
 
 TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreStoredWhole)

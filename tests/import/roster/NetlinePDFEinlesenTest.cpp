@@ -385,13 +385,17 @@ TEST_F(NetlinePDFEinlesenTest, AnImportCommitsTheLogbookOnce)
         syncs->Syncs.clear();
         NetlinePDFEinlesen(pdf);
         EXPECT_EQ(commits.Commits, 1);
-        // The logbook file is made durable once; its rollback journal is synced on
-        // the way, as every commit under synchronous = FULL does.
+        // The logbook waits for the disk once: its log is synced with the
+        // commit, and the file itself only when the log goes into it.
         QStringList synced;
-        for (const auto& [file, n] : syncs->Syncs)
+        int alle = 0;
+        for (const auto& [file, n] : syncs->Syncs) {
             synced << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName()).arg(n);
-        EXPECT_EQ(syncs->Of(QFileInfo(priv->DatabaseFile()).absoluteFilePath()), 1)
-            << synced.join(QStringLiteral(", ")).toStdString();
+            alle += n;
+        }
+        const QString datei = QFileInfo(priv->DatabaseFile()).absoluteFilePath();
+        EXPECT_EQ(syncs->Of(datei + QStringLiteral("-wal")), 1) << synced.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(alle, 1) << synced.join(QStringLiteral(", ")).toStdString();
     }
 }
 

@@ -212,10 +212,12 @@ TEST_F(FlugbuchPdfTest, ACrewReadThatFailsOnItsOwnThreadFailsTheRunWithItsCause)
     EXPECT_TRUE(PdfText(gut).contains(QStringLiteral("FO COPILOTIN")));
 
     // The file under the open connection gives way to one that is no
-    // database: the entries are read through the open connection, the crews
-    // through a new one on the file.
+    // database, without the log beside it: the entries are read through the
+    // open connection, the crews through a new one on the file.
     const QString kaputt = root.Write(QStringLiteral("kaputt.db"), QByteArray(4096, 'x'));
     ASSERT_EQ(std::rename(QFile::encodeName(kaputt).constData(), QFile::encodeName(datenbank).constData()), 0);
+    for (const char* seite : {"-wal", "-shm"})
+        QFile::remove(datenbank + QLatin1String(seite));
     const QString file = root.File(QStringLiteral("flugbuch.pdf"));
     try {
         drucke(file);
