@@ -71,7 +71,8 @@ std::unique_ptr<TUmlaufList> Einsaetze(TDateTime aStart, TDateTime aEnde, bool n
 
 // A row whose data only the user can have entered: a custom duty, or a flight,
 // simulator, ground or training duty with actual times, landings or registration.
-bool IsManuellBearbeitetRow(const TQuery& ds)
+template <typename TRow>
+bool IsManuellBearbeitetRow(const TRow& ds)
 {
     const int typ = ds.AsInteger(QStringLiteral("Typ"));
     if (typ == DutyType::Sonstiges)
@@ -256,17 +257,16 @@ namespace {
 // Day and leg of every automatic entry (not edited by hand) from aVon to aBis.
 std::vector<std::pair<TDateTime, int>> AutoEinsaetze(TDataPriv& priv, TDateTime aVon, TDateTime aBis)
 {
-    auto qry = priv.GetNewQry();
-    qry->Add(QStringLiteral("select * from flugdat"));
-    qry->Add(QStringLiteral("where (Tag >= :pstart) and (Tag <= :pende)"));
-    qry->Add(QStringLiteral("Order by Tag,leg"));
-    qry->ParamByName(QStringLiteral("pstart"), RangeDay(aVon));
-    qry->ParamByName(QStringLiteral("pende"), RangeDay(aBis));
-    qry->Open();
+    // Only the fields the choice reads, straight from SQLite.
+    TSqliteReader qry(priv.Connection(),
+                      QStringLiteral("select Tag, Leg, Typ, IstAb, Gelandet, IstAn, KZ from flugdat "
+                                     "where (Tag >= :pstart) and (Tag <= :pende) order by Tag, Leg"));
+    qry.Bind(QStringLiteral("pstart"), RangeDay(aVon));
+    qry.Bind(QStringLiteral("pende"), RangeDay(aBis));
     std::vector<std::pair<TDateTime, int>> rows;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        if (!IsManuellBearbeitetRow(*qry))
-            rows.emplace_back(qry->AsDate(QStringLiteral("Tag")), qry->AsInteger(QStringLiteral("Leg")));
+    for (qry.Open(); !qry.Eof(); qry.Next()) {
+        if (!IsManuellBearbeitetRow(qry))
+            rows.emplace_back(qry.AsDate(QStringLiteral("Tag")), qry.AsInteger(QStringLiteral("Leg")));
     }
     return rows;
 }
@@ -290,8 +290,7 @@ bool TEinsatzplan::LoescheAutoEinsaetzeVonBis(TDateTime aVon, TDateTime aBis)
 void TEinsatzplan::LoescheAutoEinsaetze(TDateTime aVon, TDateTime aBis)
 {
     TDataPriv& priv = RequireDataPriv();
-    for (const auto& [tag, leg] : AutoEinsaetze(priv, aVon, aBis))
-        priv.DeleteFlug(tag, leg);
+    priv.DeleteFluege(AutoEinsaetze(priv, aVon, aBis));
 }
 
 void TEinsatzplan::LoescheFluegeimMonat(TDateTime aDate)

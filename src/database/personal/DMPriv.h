@@ -157,6 +157,8 @@ public:
     int EintraegeAnTagen(const QList<TDateTime>& aTage);
     // Deletes one row; failures are raised.
     void DeleteFlug(TDateTime aDatum, int aLeg);
+    // The rows of these days and legs, in one savepoint: all go or none.
+    void DeleteFluege(const std::vector<std::pair<TDateTime, int>>& aRows);
     // Every stored entry of one duty type, by day, each read on its own.
     std::vector<std::unique_ptr<TFlugbuchitem>> FluegeVomTyp(int aTyp);
     // Before a rebuild: deletes the rotations (but those of type -1) and the

@@ -521,16 +521,25 @@ std::unique_ptr<TFlugbuchitem> TDataPriv::TryLoadFlug(TDateTime aDatum, const QS
 
 void TDataPriv::DeleteFlug(TDateTime aDatum, int aLeg)
 {
+    DeleteFluege({{aDatum, aLeg}});
+}
+
+void TDataPriv::DeleteFluege(const std::vector<std::pair<TDateTime, int>>& aRows)
+{
+    if (aRows.empty())
+        return;
     // On its own, the deletion keeps the day its rebuild starts from (see SaveFlug).
     const bool allein = !InTransaction(Connection());
     TSavepoint sp(Connection(), "deleteflug");
-    auto qry = GetNewQry();
-    qry->Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
-    qry->ParamByName(QStringLiteral("pTag"), DateValue(DateOf(aDatum)));
-    qry->ParamByName(QStringLiteral("pLeg"), aLeg);
-    qry->ExecSQL();
-    if (allein && qry->RowsAffected() > 0)
-        MerkeRebuildAb(aDatum);
+    TQuery qry(Connection());
+    qry.Add(QStringLiteral("delete from flugdat where (Tag = :pTag) and (Leg = :pLeg)"));
+    for (const auto& [tag, leg] : aRows) {
+        qry.ParamByName(QStringLiteral("pTag"), DateValue(DateOf(tag)));
+        qry.ParamByName(QStringLiteral("pLeg"), leg);
+        qry.ExecSQL();
+        if (allein && qry.RowsAffected() > 0)
+            MerkeRebuildAb(tag);
+    }
     sp.Release();
 }
 

@@ -172,24 +172,34 @@ TEST_F(DutyPlanTest, ImportedEntriesAreDeletedHandMadeOnesStay)
         {"vacation", [](TFlugbuchitem&) {}, 2, false},
         {"layover day", [](TFlugbuchitem& f) { f.Bez = QStringLiteral("LAY"); }, 1, false},
     };
-    int tag = 1;
-    for (const Case& c : cases) {
-        auto f = Flug(DT(2024, 5, tag, 8), DT(2024, 5, tag, 10), "FRA", "MUC", c.typ);
-        ++tag;
-        c.edit(*f);
-        Save(f);
+    // Row by row, each kept when it cannot go, and all in one savepoint as an import does.
+    const std::vector<std::pair<const char*, std::function<void(TDateTime, TDateTime)>>> loeschen = {
+        {"row by row",
+         [](TDateTime von, TDateTime bis) { EXPECT_TRUE(TEinsatzplan::LoescheAutoEinsaetzeVonBis(von, bis)); }},
+        {"at once", [](TDateTime von, TDateTime bis) { TEinsatzplan::LoescheAutoEinsaetze(von, bis); }},
+    };
+    for (const auto& [wie, loesche] : loeschen) {
+        SCOPED_TRACE(wie);
+        ExecSQL(priv->Connection(), QStringLiteral("delete from flugdat"));
+        int tag = 1;
+        for (const Case& c : cases) {
+            auto f = Flug(DT(2024, 5, tag, 8), DT(2024, 5, tag, 10), "FRA", "MUC", c.typ);
+            ++tag;
+            c.edit(*f);
+            Save(f);
+        }
+        Save(Flug(DT(2024, 5, 20, 8), DT(2024, 5, 20, 9), "FRA", "MUC"));
+        loesche(EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 10));
+        tag = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const int n = Wert(QStringLiteral("select count(*) from flugdat where Tag = '%1'")
+                                   .arg(DateToIso(EncodeDate(2024, 5, tag++))))
+                              .toInt();
+            EXPECT_EQ(n, c.bleibt ? 1 : 0);
+        }
+        EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat where Tag = '2024-05-20'")).toInt(), 1);
     }
-    Save(Flug(DT(2024, 5, 20, 8), DT(2024, 5, 20, 9), "FRA", "MUC"));
-    EXPECT_TRUE(TEinsatzplan::LoescheAutoEinsaetzeVonBis(EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 10)));
-    tag = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int n = Wert(QStringLiteral("select count(*) from flugdat where Tag = '%1'")
-                               .arg(DateToIso(EncodeDate(2024, 5, tag++))))
-                          .toInt();
-        EXPECT_EQ(n, c.bleibt ? 1 : 0);
-    }
-    EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat where Tag = '2024-05-20'")).toInt(), 1);
 
     TEinsatzplan::LoescheFluegeimMonat(EncodeDate(2024, 5, 17));
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from flugdat")).toInt(), 0);
