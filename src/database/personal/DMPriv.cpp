@@ -166,6 +166,9 @@ void TDataPriv::FDConnPrivAfterConnect()
     // The logbook waits for the disk at every commit: a power cut or a crash of the system
     // loses at most the transaction under way, never the file.
     ExecSQL(FDConnPriv, QStringLiteral("PRAGMA synchronous = FULL"));
+    // What a savepoint must be able to undo is kept in memory, not in a file of
+    // its own: an import changes a few dozen pages inside its savepoints.
+    ExecSQL(FDConnPriv, QStringLiteral("PRAGMA temp_store = MEMORY"));
     // A commit appends its pages to the write-ahead log and waits for the disk
     // once, where a rollback journal waits for it four times. The log goes into
     // the file when the last connection closes, so that a closed logbook, as the

@@ -142,6 +142,7 @@ TEST_F(DMPrivTest, ANewLogbookAndTheFilesBesideItAreTheOwnersOnly)
 }
 
 // The logbook waits for the disk at every commit, through its write-ahead log,
+// keeps what a savepoint may undo in memory,
 // after every kind of connect; closed, it is the one file again.
 TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSyncThroughItsLog)
 {
@@ -150,6 +151,7 @@ TEST_F(DMPrivTest, TheLogbookIsWrittenWithFullSyncThroughItsLog)
     const auto pruefe = [&] {
         EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
         EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+        EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("PRAGMA temp_store")), QStringList{"2"});
     };
     pruefe();
     ASSERT_TRUE(priv.connectdatabase());
