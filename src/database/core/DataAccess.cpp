@@ -629,6 +629,7 @@ QSqlDatabase OpenSqlite(const QString& connectionName, const QString& fileName)
         db.close();
     ForgetColumns(db);
     CreateOwnerOnly(fileName);
+    db.setConnectOptions(QString());  // a plain name, read and written
     db.setDatabaseName(fileName);
     if (!db.open())
         throw ErrorOf(fileName, db.lastError());

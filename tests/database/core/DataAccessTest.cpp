@@ -601,6 +601,11 @@ TEST_F(DataAccessTest, AFileOpenedUnchangedIsReadAndNothingIsMadeBesideIt)
     EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO t (Id) VALUES (3)")));
     q = QSqlQuery();
     nurLesen = QSqlDatabase();
+
+    // The same connection opened again the usual way reads and writes.
+    QSqlDatabase wieder = OpenSqlite(QStringLiteral("test_unchanged"), file);
+    ExecSQL(wieder, QStringLiteral("INSERT INTO t (Id, Name) VALUES (3, 'drei')"));
+    wieder = QSqlDatabase();
     CloseConnection(QStringLiteral("test_unchanged"));
     EXPECT_EQ(daneben(), QStringList{QStringLiteral("a.s3db")});
 
