@@ -692,6 +692,26 @@ void CloseConnection(const QString& connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+sqlite3* SqliteOf(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
+sqlite3* HandleOf(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    sqlite3* handle = SqliteOf(db);
+    if (!handle)
+        throw EDatabaseError(QStringLiteral("Keine SQLite-Verbindung: ") + db.driverName());
+    return handle;
+}
+
 // ---- queries -------------------------------------------------------------------
 
 TQuery::TQuery(QSqlDatabase db) : FDb(std::move(db)) {}
@@ -1508,12 +1528,7 @@ bool TUpsertQuery::Upsert(const QList<QVariant>& keys, const QList<QVariant>& va
 
 bool InTransaction(const QSqlDatabase& db)
 {
-    if (!db.isOpen() || !db.driver())
-        return false;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3* handle = SqliteOf(db);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 

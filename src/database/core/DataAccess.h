@@ -22,6 +22,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // A statement or connection failed.
@@ -100,6 +101,10 @@ QSqlDatabase OpenSqliteUnchanged(const QString& connectionName, const QString& f
 // the thread that made them). Close it with CloseConnection on the same thread.
 QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName);
 void CloseConnection(const QString& connectionName);
+// The SQLite connection beneath an open Qt connection; null when there is none.
+sqlite3* SqliteOf(const QSqlDatabase& db);
+// The same, or EDatabaseError when the connection is closed or not SQLite's.
+sqlite3* HandleOf(const QSqlDatabase& db);
 // Why a file cannot be read as an SQLite database before it is opened: the
 // reason it cannot be read, aNoDatabase when it does not begin as one; empty
 // when it does.

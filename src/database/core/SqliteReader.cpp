@@ -12,27 +12,6 @@ namespace tarv::db {
 
 namespace {
 
-// The SQLite connection beneath an open Qt connection; null when there is none.
-sqlite3* SqliteOf(const QSqlDatabase& db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(h.constData());
-    return nullptr;
-}
-
-sqlite3* HandleOf(const QSqlDatabase& db)
-{
-    if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    sqlite3* handle = SqliteOf(db);
-    if (!handle)
-        throw EDatabaseError(QStringLiteral("Keine SQLite-Verbindung: ") + db.driverName());
-    return handle;
-}
-
 bool IsAsciiBytes(const char* p, int n)
 {
     for (int i = 0; i < n; ++i)

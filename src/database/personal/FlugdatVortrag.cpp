@@ -4,7 +4,6 @@
 #include "DutyType.h"
 
 #include <sqlite3.h>
-#include <QSqlDriver>
 #include <QVariant>
 #include <array>
 #include <cstdlib>
@@ -15,19 +14,10 @@
 
 namespace {
 
-sqlite3* Handle(const QSqlDatabase& db)
-{
-    if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
-        throw EDatabaseError(QStringLiteral("Keine SQLite-Verbindung: ") + db.driverName());
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 class TStatement {
 public:
-    TStatement(sqlite3* aDb, const char* aSql) : FDb(aDb)
+    // aSchreiben: the statement makes the kept sums (its failure says so).
+    TStatement(sqlite3* aDb, const char* aSql, bool aSchreiben = false) : FDb(aDb), FSchreiben(aSchreiben)
     {
         if (sqlite3_prepare_v2(aDb, aSql, -1, &FStmt, nullptr) != SQLITE_OK)
             throw Error();
@@ -80,10 +70,12 @@ public:
 private:
     EDatabaseError Error() const
     {
-        return EDatabaseError(QStringLiteral("Die Summen des Flugbuchs wurden nicht gelesen: ") +
+        return EDatabaseError((FSchreiben ? QStringLiteral("Die Summen des Flugbuchs wurden nicht geschrieben: ")
+                                          : QStringLiteral("Die Summen des Flugbuchs wurden nicht gelesen: ")) +
                               QString::fromUtf8(sqlite3_errmsg(FDb)));
     }
     sqlite3* FDb;
+    bool FSchreiben;
     sqlite3_stmt* FStmt = nullptr;
 };
 
@@ -402,8 +394,8 @@ std::string_view MonatVon(std::string_view t)
 // The rows of one month (or of its days before a day), with a day in the stored form.
 class TMonatsZeilen {
 public:
-    explicit TMonatsZeilen(sqlite3* aDb)
-        : FQ(aDb, "select " SPALTEN " from flugdat where Tag >= ?1 and Tag < ?2 and " TAG_GUELTIG)
+    explicit TMonatsZeilen(sqlite3* aDb, bool aSchreiben = false)
+        : FQ(aDb, "select " SPALTEN " from flugdat where Tag >= ?1 and Tag < ?2 and " TAG_GUELTIG, aSchreiben)
     {
     }
     // The month's rows; aBis: the day before which they end (empty: the month's end).
@@ -468,7 +460,7 @@ TFlugdatVortrag AlleZeilen(sqlite3* aDb, std::string_view ab, std::string_view b
 TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, const QString& aBisTag,
                                const TFlugdatAuswahl& a)
 {
-    sqlite3* db = Handle(aDb);
+    sqlite3* db = tarv::db::HandleOf(aDb);
     const QByteArray abUtf8 = aAbTag.toUtf8();
     const std::string_view ab(abUtf8.constData(), size_t(abUtf8.size()));
     const QByteArray bisUtf8 = aBisTag.toUtf8();
@@ -541,23 +533,24 @@ TFlugdatVortrag FlugdatVortrag(const QSqlDatabase& aDb, const QString& aAbTag, c
 
 void FlugdatSummenAuffrischen(const QSqlDatabase& aDb)
 {
-    sqlite3* db = Handle(aDb);
+    sqlite3* db = tarv::db::HandleOf(aDb);
     if (!HatSummen(db))
         return;
     std::vector<std::string> offen;
     {
-        TStatement q(db, "select Monat from flugdatoffen");
+        TStatement q(db, "select Monat from flugdatoffen", true);
         while (q.Step())
             offen.emplace_back(q.Type(0) == SQLITE_TEXT ? q.Text(0) : std::string_view());
     }
     if (offen.empty())
         return;
-    TMonatsZeilen zeilen(db);
-    TStatement weg(db, "delete from flugdatsumme where Monat = ?1");
+    TMonatsZeilen zeilen(db, true);
+    TStatement weg(db, "delete from flugdatsumme where Monat = ?1", true);
     TStatement neu(db,
                    "insert into flugdatsumme (Monat, Art, Minuten, Landungen, LVO, PIC) values (?1, ?2, ?3, ?4, "
-                   "?5, ?6)");
-    TStatement erledigt(db, "delete from flugdatoffen where Monat = ?1");
+                   "?5, ?6)",
+                   true);
+    TStatement erledigt(db, "delete from flugdatoffen where Monat = ?1", true);
     for (const std::string& monat : offen) {
         TMonat m;
         if (monat.size() == 7 && MonatVon(monat + '-') == monat) {
@@ -590,8 +583,22 @@ void FlugdatSummenAuffrischen(const QSqlDatabase& aDb)
 
 void FlugdatSummenAnlegen(const QSqlDatabase& aDb, bool aNeu)
 {
-    sqlite3* db = Handle(aDb);
-    const auto run = [db](const QString& sql) { TStatement(db, sql.toUtf8().constData()).Run(); };
+    sqlite3* db = tarv::db::HandleOf(aDb);
+    const auto run = [db](const QString& sql) { TStatement(db, sql.toUtf8().constData(), true).Run(); };
+    // Sums kept without their triggers may have missed a change: made anew. A
+    // logbook that has them all, and its index, is left as it is (every opening).
+    {
+        TStatement q(db,
+                     "select count(*), ifnull(sum(name = 'IdxTagAnders'), 0) from sqlite_master where name in "
+                     "('flugdatsumme', 'flugdatoffen', 'flugdatsumme_neu', 'flugdatsumme_weg', "
+                     "'flugdatsumme_anders', 'IdxTagAnders')");
+        const bool zeile = q.Step();  // an aggregate: always one row
+        const bool index = zeile && q.Int(1) == 1;
+        const bool ganz = zeile && q.Int(0) - q.Int(1) == 5;
+        if (ganz && index && !aNeu)
+            return;
+        aNeu = aNeu || !ganz;
+    }
     // A logbook table of another make, without the columns summed, keeps no sums.
     {
         TStatement q(db,
@@ -599,14 +606,6 @@ void FlugdatSummenAnlegen(const QSqlDatabase& aDb, bool aNeu)
                      "'dh', 'flugnr', 'bez', 'lvo', 'gelandet', 'pic', 'ab', 'an', 'istab', 'istan')");
         if (!q.Step() || q.Int(0) != 12)
             return;
-    }
-    // Sums kept without their triggers may have missed a change: made anew.
-    {
-        TStatement q(db,
-                     "select count(*) from sqlite_master where name in ('flugdatsumme', 'flugdatoffen', "
-                     "'flugdatsumme_neu', 'flugdatsumme_weg', 'flugdatsumme_anders')");
-        if (!q.Step() || q.Int(0) != 5)
-            aNeu = true;
     }
     run(
         QStringLiteral("CREATE TABLE IF NOT EXISTS flugdatsumme (Monat TEXT NOT NULL, Art INTEGER NOT NULL, "

@@ -210,6 +210,19 @@ TEST_F(RebuildTest, TheRebuildMakesTheSumsOfTheMonthsChangedSinceTheLast)
     EXPECT_EQ(LayRows().size(), 1u);
     EXPECT_TRUE(offen().isEmpty());
     EXPECT_EQ(summen(), kept);
+
+    // Sums that cannot be written fail the rebuild with what failed; the month stays open.
+    ExecSQL(priv->Connection(), QStringLiteral("update flugdat set Gelandet = 2 where Gelandet = 1"));
+    ExecSQL(priv->Connection(), QStringLiteral("CREATE TRIGGER voll BEFORE INSERT ON flugdatsumme "
+                                               "BEGIN SELECT RAISE(ABORT, 'voll'); END"));
+    dialogs.Messages.clear();
+    GAktuell().MarkModified(EncodeDate(2024, 3, 1));
+    Rebuild(true, 0);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(
+        dialogs.Messages[0].message.contains(QStringLiteral("Die Summen des Flugbuchs wurden nicht geschrieben: voll")))
+        << dialogs.Messages[0].message.toStdString();
+    EXPECT_EQ(offen(), QStringList{"2024-03"});
 }
 
 TEST_F(RebuildTest, DayWithARowGetsNoLayover)

@@ -3,6 +3,7 @@
 // program, a second connect, the user values.
 
 #include "DMPriv.h"
+#include "FlugdatVortrag.h"
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
@@ -184,6 +185,50 @@ TEST_F(DMPrivTest, MissingTableIsAddedWithoutAskingAndTextsAreStoredWhole)
                {QStringLiteral("Name"), QString(40, QLatin1Char('X'))}});
     EXPECT_EQ(Rows(priv.Connection(), QStringLiteral("select PkNr, Name from crew")),
               QStringList{QStringLiteral("123456789|") + QString(40, QLatin1Char('X'))});
+}
+
+// A file of this version that lost a part of its month sums gets it back at the
+// next opening: without a table or a trigger the sums may have missed a change
+// and are made anew; a lost index only comes back; a whole file is left as it is.
+TEST_F(DMPrivTest, LostPartsOfTheMonthSumsComeBackAtTheNextOpening)
+{
+    struct Fall {
+        const char* was;
+        const char* weg;
+        bool behalten;  // the sums kept, not made anew
+    };
+    const Fall faelle[] = {
+        {"nothing lost", nullptr, true},
+        {"the index of other day forms", "drop index IdxTagAnders", true},
+        {"a trigger", "drop trigger flugdatsumme_weg", false},
+        {"the open months", "drop table flugdatoffen", false},
+    };
+    const auto landungen = [this](const QSqlDatabase& db) {
+        return Rows(db, QStringLiteral("select Monat, Landungen from flugdatsumme where Art = 1 order by 1"));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QDir(root.File(QStringLiteral("Data"))).removeRecursively();
+        QDir().mkpath(root.File(QStringLiteral("Data")));
+        {
+            TDataPriv first(root.File(QStringLiteral("Data")));
+            const QSqlDatabase db = first.Connection();
+            ExecSQL(db, QStringLiteral("insert into flugdat (Tag, Leg, Typ, Flugnr, Gelandet) values "
+                                       "('2024-03-05', 1, 1, 'LH400', 1)"));
+            FlugdatSummenAuffrischen(db);
+            // A sum no row of the file gives: gone when the sums are made anew.
+            ExecSQL(db, QStringLiteral("insert into flugdatsumme values ('1999-01', 1, 0, 42, 0, 0)"));
+            if (f.weg)
+                ExecSQL(db, QString::fromLatin1(f.weg));
+        }
+        TDataPriv priv(root.File(QStringLiteral("Data")));
+        const QSqlDatabase db = priv.Connection();
+        EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from sqlite_master where name in ('flugdatsumme', "
+                                          "'flugdatoffen', 'flugdatsumme_neu', 'flugdatsumme_weg', "
+                                          "'flugdatsumme_anders', 'IdxTagAnders')")),
+                  QStringList{"6"});
+        EXPECT_EQ(landungen(db), f.behalten ? (QStringList{"1999-01|42", "2024-03|1"}) : QStringList{"2024-03|1"});
+    }
 }
 
 TEST_F(DMPrivTest, OldCrewTableIsMigratedInOneGo)
