@@ -308,9 +308,8 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
     // A table lost from a file of the current version comes back empty.
     if (version == SchemaVersion) {
         TTransactionGuard guard(conn);
-        const bool ohneFlugdat = !TableNames(conn).contains(QStringLiteral("flugdat"), Qt::CaseInsensitive);
-        BuildMissingTables(conn, qry);
-        FlugdatSummenAnlegen(conn, ohneFlugdat);
+        const bool flugdatNeu = BuildMissingTables(conn, qry);
+        FlugdatSummenAnlegen(conn, flugdatNeu);
         guard.Commit();
     }
     ForgetColumns(conn);
@@ -343,7 +342,7 @@ void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step)
     }
 }
 
-void TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry)
+bool TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry)
 {
     const QStringList tables = TableNames(conn);
     auto has = [&](const char* name) { return tables.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
@@ -359,13 +358,15 @@ void TDataPriv::BuildMissingTables(QSqlDatabase conn, TQuery& qry)
     // An old crew table stays as it is; its migration needs the logbook table.
     if (!has("flugcrew"))
         BuildFlugcrewTable(qry);
-    if (!has("flugdat"))
+    const bool flugdatNeu = !has("flugdat");
+    if (flugdatNeu)
         BuildFlugdatTable(qry);
     if (!has("geburtstag"))
         BuildGeburtstagTable(qry);
     if (!has("kontoeuro"))
         BuildKontoeuroTable(qry);
     ForgetColumns(conn);
+    return flugdatNeu;
 }
 
 void TDataPriv::BuildCrewTable(TQuery& qry)

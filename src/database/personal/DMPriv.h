@@ -86,7 +86,8 @@ public:
     // on a file of the current version creates tables lost from it.
     static void CheckBuildDB(QSqlDatabase conn, tarv::db::TQuery& qry);
     static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step);
-    static void BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry);
+    // Creates the tables the file lacks; true when the logbook table was among them.
+    static bool BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry);
     static void BuildCrewTable(tarv::db::TQuery& qry);
     static void BuildUserTable(tarv::db::TQuery& qry);
     static void BuildUparamTable(tarv::db::TQuery& qry);

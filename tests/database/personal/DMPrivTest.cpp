@@ -195,13 +195,16 @@ TEST_F(DMPrivTest, LostPartsOfTheMonthSumsComeBackAtTheNextOpening)
     struct Fall {
         const char* was;
         const char* weg;
-        bool behalten;  // the sums kept, not made anew
+        QStringList landungen;  // the flights' landings by month after the opening
     };
+    // Kept: with the sum no row gives; made anew: without it.
+    const QStringList behalten{"1999-01|42", "2024-03|1"}, neu{"2024-03|1"};
     const Fall faelle[] = {
-        {"nothing lost", nullptr, true},
-        {"the index of other day forms", "drop index IdxTagAnders", true},
-        {"a trigger", "drop trigger flugdatsumme_weg", false},
-        {"the open months", "drop table flugdatoffen", false},
+        {"nothing lost", nullptr, behalten},
+        {"the index of other day forms", "drop index IdxTagAnders", behalten},
+        {"a trigger", "drop trigger flugdatsumme_weg", neu},
+        {"the open months", "drop table flugdatoffen", neu},
+        {"the logbook table (back empty)", "drop table flugdat", {}},
     };
     const auto landungen = [this](const QSqlDatabase& db) {
         return Rows(db, QStringLiteral("select Monat, Landungen from flugdatsumme where Art = 1 order by 1"));
@@ -227,7 +230,7 @@ TEST_F(DMPrivTest, LostPartsOfTheMonthSumsComeBackAtTheNextOpening)
                                           "'flugdatoffen', 'flugdatsumme_neu', 'flugdatsumme_weg', "
                                           "'flugdatsumme_anders', 'IdxTagAnders')")),
                   QStringList{"6"});
-        EXPECT_EQ(landungen(db), f.behalten ? (QStringList{"1999-01|42", "2024-03|1"}) : QStringList{"2024-03|1"});
+        EXPECT_EQ(landungen(db), f.landungen);
     }
 }
 
