@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <utility>
 
 namespace spesenwindowstest {
@@ -174,6 +175,26 @@ TEST_F(SpesenWindowsTest, TheEntryDialogSaysWhereFurtherCurrenciesComeFrom)
     form->getWidgetPosition(hinweis, &hinweisZeile, &rolle);
     EXPECT_GE(landZeile, 0);
     EXPECT_EQ(hinweisZeile, landZeile + 1);
+}
+
+// The tax evaluation closed: the window it was opened from has the keyboard again.
+TEST_F(SpesenWindowsTest, TheMainWindowTakesTheKeyboardBackAfterTheTaxEvaluation)
+{
+    QWidget owner;
+    auto* feld = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    feld->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QTimer::singleShot(0, [] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->close();
+    });
+    ShowSteuerform(&owner);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    EXPECT_EQ(QApplication::focusWidget(), feld);
+    FreeSteuerform();
 }
 
 TEST_F(SpesenWindowsTest, TheCalculator)
