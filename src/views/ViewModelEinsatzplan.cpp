@@ -139,10 +139,13 @@ bool TEinsatzPlanViewModel::Loeschen()
         return false;
     }
     const TDateTime start = std::floor(uml->Datum()->UTCStart());
+    const TUmlaufKennung geloescht = TUmlaufKennung::Von(uml);
     auto qry = RequireDataPriv().GetNewQry();
     ::Loeschen(uml, *qry);
     FCurrent = nullptr;
     RunRebuild(true, start);
+    if (FOnGeloescht)
+        FOnGeloescht(geloescht);
     return true;
 }
 

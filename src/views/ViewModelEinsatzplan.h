@@ -5,6 +5,7 @@
 // turns the chart's menu commands into bus messages.
 
 #include "ModelUmlauf.h"
+#include "UmlaufKennung.h"
 #include "ViewModelAktuell.h"
 
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
     // handler of SetOnAuswahl.
     void SetCurrent(TUmlObj* aUml);
     void SetOnAuswahl(std::function<void(TUmlObj* aUml)> aHandler) { FOnAuswahl = std::move(aHandler); }
+    // Told the identity of a rotation Loeschen deleted, after the rebuild, so
+    // that what shows or remembers it lets go of it.
+    void SetOnGeloescht(std::function<void(const TUmlaufKennung&)> aHandler) { FOnGeloescht = std::move(aHandler); }
 
     // Figures of AktDay's month.
     int Anspruch() const;
@@ -87,4 +91,5 @@ private:
     std::set<int> FGeburtstage;  // month * 100 + day
     std::function<void()> FOnListeErsetzen;
     std::function<void(TUmlObj*)> FOnAuswahl;
+    std::function<void(const TUmlaufKennung&)> FOnGeloescht;
 };

@@ -60,12 +60,16 @@ TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
     Settings::Export::Typ = 0;
 
     QString titel;
+    int schliessen = 0;
     QDate von, bis;
     QStringList log, excelLog;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TExportForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         titel = form->windowTitle();
+        for (const QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isVisibleTo(form) && QString(b->text()).remove(QLatin1Char('&')) == QStringLiteral("Schließen"))
+                ++schliessen;
         von = ToQDate(form->Zeitraum()->Vondate());
         bis = ToQDate(form->Zeitraum()->Bisdate());
         auto* start = form->findChild<QPushButton*>(QStringLiteral("ExportButton"));
@@ -81,6 +85,7 @@ TEST(StartupExport, TheICalendarEntryOpensTheDialogThatWritesTheMonth)
     entry->trigger();
 
     EXPECT_EQ(titel, QStringLiteral("Export nach..."));
+    EXPECT_EQ(schliessen, 1);  // the dialog's own; the period strip shows none of its own
     EXPECT_EQ(von, QDate(2024, 6, 1));
     EXPECT_EQ(bis, QDate(2024, 6, 30));
     // The entry made the iCalendar export the one of the tool bar's button (the

@@ -25,7 +25,11 @@
 #include "TestEnvironment.h"
 #include "Zeitraumframe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -46,10 +50,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <tuple>
+#include <utility>
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
 #include "Flugbuchitem.h"
@@ -61,6 +67,7 @@
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
 #include "ModelUmlauf.h"
 #include "PersonalDb.h"
 #include "UmlaufDetail.h"
@@ -166,6 +173,32 @@ TEST(Startup, AHeaderLeftWithoutANameIsAskedForAgainAtTheNextStart)
         ASSERT_TRUE(StartProgram(rc, {&dialogs, editor}));
         EXPECT_EQ(asked, s.asked);
         EndProgram();  // writes the settings
+    }
+}
+
+// The airline chosen for a new logbook gives the flight-number designator from
+// the first day on, before the profile history has an entry: at this start and
+// at the next one, which reads it from the settings.
+TEST(Startup, TheAirlineOfANewLogbookGivesItsDesignatorAtOnce)
+{
+    for (const auto& [firma, prefix] : {std::pair{"CFG", "DE"}, {"GW", "4U"}, {"SWR", "SR"}, {"LH", "LH"}}) {
+        SCOPED_TRACE(firma);
+        tarv::test::TempRoot root;
+        root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+        tarv::test::ScriptedDialogs dialogs;
+        dialogs.Answer(false);  // no check of the new logbook
+        const TStammdatenEditor editor = [&] {
+            AktFirma = QString::fromLatin1(firma);
+            Settings::User::Name = QStringLiteral("Berg");
+            return true;
+        };
+        for (int start = 0; start < 2; ++start) {
+            int rc = -1;
+            ASSERT_TRUE(StartProgram(rc, {&dialogs, editor}));
+            EXPECT_EQ(AktFirma, QString::fromLatin1(firma)) << start;
+            EXPECT_EQ(AktFlugNrPrefix, QString::fromLatin1(prefix)) << start;
+            EndProgram();
+        }
     }
 }
 
@@ -328,6 +361,72 @@ TEST(Startup, AMissingDataFolderEndsTheProgramWithAnError)
     EXPECT_EQ(DataPriv, nullptr);
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_TRUE(dialogs.Messages.first().message.contains("existiert nicht."));
+    EndProgram();
+}
+
+namespace {
+
+// Makes a folder one the program cannot write to for the scope: without the
+// write bits, and for root (whom the bits do not stop) immutable. Writable()
+// tells whether that took.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : FPath(path)
+    {
+        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        SetImmutable(true);
+    }
+    ~ReadOnlyFolder()
+    {
+        SetImmutable(false);
+        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool Writable() const
+    {
+        QTemporaryFile probe(QDir(FPath).filePath(QStringLiteral("probe-XXXXXX")));
+        return probe.open();
+    }
+
+private:
+    void SetImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(FPath).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    QString FPath;
+};
+
+}  // namespace
+
+// A Data folder the program may not write to: one German message naming the
+// folder, before any window and before the logbook is touched; the start ends.
+TEST(Startup, AReadOnlyDataFolderEndsTheStartWithOneGermanMessage)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    const QString data = root.File(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ReadOnlyFolder readOnly(data);
+    if (readOnly.Writable())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    tarv::test::ScriptedDialogs dialogs;
+    int rc = 0;
+    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(DataPriv, nullptr);
+    EXPECT_EQ(Mainform, nullptr);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    const QString text = dialogs.Messages.first().message;
+    EXPECT_TRUE(text.contains(QDir(data).absolutePath())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kann nicht geschrieben werden"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("readonly"))) << text.toStdString();
     EndProgram();
 }
 

@@ -9,6 +9,7 @@
 #include "../output/print/ScriptedPrintUi.h"
 #include "ChartBars.h"
 #include "DMPriv.h"
+#include "Detailframe.h"
 #include "EinsatzplanChart.h"
 #include "FlugbuchGridModel.h"
 #include "Flugbuchframe.h"
@@ -41,6 +42,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -188,6 +190,28 @@ TEST_F(UmlaufDruckStart, TheDetailsRotationIsOfferedAfterTheDutyPlanReadItsRotat
         EXPECT_TRUE(angebot.druckenAn);
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.value(0).message.toStdString();
+}
+
+// A rotation deleted from its chart bar leaves the detail page that showed it
+// and is no longer offered as the one chosen.
+TEST_F(UmlaufDruckStart, TheDetailPageLetsGoOfARotationDeletedFromItsBar)
+{
+    ZeigeJanuar();
+    BalkenMenu(QStringLiteral("JFK"), QStringLiteral("Detail"));
+    auto* detail = Mainform->Page(QStringLiteral("TabDetail"))->findChild<TDetailframe*>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_FALSE(detail->Kennung().Leer());
+    ASSERT_NE(detail->UmlNrLabel->text(), QStringLiteral("---"));
+
+    dialogs.Answer(true);  // "Soll der Einsatz ... gelöscht werden?"
+    BalkenMenu(QStringLiteral("JFK"), QStringLiteral("Löschen"));
+    QApplication::processEvents();
+    EXPECT_EQ(Balken(QStringLiteral("JFK")), QPoint(-1, -1));  // gone from the chart
+    EXPECT_TRUE(detail->Kennung().Leer());
+    EXPECT_EQ(detail->UmlNrLabel->text(), QStringLiteral("---"));
+    EXPECT_EQ(detail->Detailgrid->rowCount(), 0);
+    for (const QString& e : UmlaufDrucken().eintraege)
+        EXPECT_FALSE(e.contains(QStringLiteral("JFK"))) << e.toStdString();
 }
 
 // Nothing picked and nothing around today: the dialog says so. A logbook line

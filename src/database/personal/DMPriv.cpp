@@ -5,6 +5,7 @@
 #include "DataRoot.h"
 #include "FlugdatVortrag.h"
 #include "LogCategories.h"
+#include "ModelProfil.h"
 #include "RestoreJournal.h"
 #include "Seams.h"
 #include "WorkerConnections.h"
@@ -69,7 +70,12 @@ void SetStammdatenEditor(TStammdatenEditor editor)
 
 bool AskStammdaten()
 {
-    return Editor() && Editor()();
+    if (!Editor() || !Editor()())
+        return false;
+    // The airline just chosen rules the new logbook from its first day.
+    SelectProfil(tarv::Today());
+    SeedAktProfilForNewThreads();
+    return true;
 }
 
 const TStammdatenEditor& StammdatenEditor()

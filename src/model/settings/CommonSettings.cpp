@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -93,6 +94,15 @@ bool InitDirectories()
     if (!QFileInfo(DataDir).isDir() && !MakeOwnerOnlyPath(DataDir)) {
         ShowInfo(QStringLiteral("Das Datenverzeichnis ") + QLatin1Char('\n') + DataDir + QLatin1Char('\n') +
                      QStringLiteral("existiert nicht."),
+                 QStringLiteral("Verzeichnis"));
+        return false;
+    }
+    // The logbook cannot be opened in a folder the program may not write to:
+    // said once, in German, before anything is opened.
+    if (QTemporaryFile probe(DataDir + QStringLiteral(".tarv-probe-XXXXXX")); !probe.open()) {
+        ShowInfo(QStringLiteral("In das Datenverzeichnis\n") + DataDir +
+                     QStringLiteral("\nkann nicht geschrieben werden. Tarvolin braucht dort Schreibrecht für das "
+                                    "Flugbuch; bitte die Rechte des Ordners prüfen. Tarvolin wird beendet."),
                  QStringLiteral("Verzeichnis"));
         return false;
     }

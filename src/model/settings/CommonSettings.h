@@ -43,7 +43,8 @@ extern QString LOADir;
 // Sets the folder variables below the data root and creates the missing folders
 // for the owner only (a fresh data root gets its Data folder too). When the Data folder is missing
 // and cannot be made, shows "Das Datenverzeichnis ... existiert nicht." and
-// returns false: the program is to end. Another folder that cannot be created
+// returns false: the program is to end; so does a Data folder the program
+// cannot write to, said once in German. Another folder that cannot be created
 // raises EInOutError.
 bool InitDirectories();
 // Forgets the folders again (every variable empty), as before InitDirectories.

@@ -439,6 +439,10 @@ void LoadProfil(TIniFile& Ini)
                 break;
         }
         FlagCondorAlt();
+        // Without a history the airline of [Pilot] gives the designators from
+        // the first day.
+        if (ProfilListe.Count() == 0)
+            SelectProfil(tarv::Today());
         ReadTermineStart(Ini);
     } catch (const std::exception& e) {
         ShowInfo(QStringLiteral("Fehler Profil-Einlesen\n") + QString::fromUtf8(e.what()),

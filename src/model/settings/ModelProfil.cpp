@@ -299,13 +299,10 @@ TDateTime FaktorWechsel2()
     return d;
 }
 
-void MachAktuell(const std::shared_ptr<const TProfil>& Profil, TDateTime Date)
+// The values that follow from the current airline, position and aircraft type
+// on Date.
+void Ableiten(TDateTime Date)
 {
-    AktProfil = Profil;
-    AktHomebase = AktProfil->Homebase;
-    AktFirma = AktProfil->Firma;
-    AktMuster = AktProfil->Muster;
-    AktPosition = AktProfil->Position;
     SetFlightNumberPrefixes();
 
     static const char* const longHaul[] = {"A33", "A34", "A35", "A38", "MD1", "B74", "B77", "B75", "B76"};
@@ -340,14 +337,33 @@ void MachAktuell(const std::shared_ptr<const TProfil>& Profil, TDateTime Date)
     }
 }
 
+void MachAktuell(const std::shared_ptr<const TProfil>& Profil, TDateTime Date)
+{
+    AktProfil = Profil;
+    AktHomebase = AktProfil->Homebase;
+    AktFirma = AktProfil->Firma;
+    AktMuster = AktProfil->Muster;
+    AktPosition = AktProfil->Position;
+    Ableiten(Date);
+}
+
+// The entry for Date made current; with no history at all, the airline,
+// position and type of the settings rule every date (a new logbook has only
+// those until the profile page gets its first entry).
+void Waehle(const TProfilListe::Snapshot& snap, TProfilListe::Snapshot::const_iterator it, TDateTime Date)
+{
+    if (it != snap.end())
+        MachAktuell(it->second, Date);
+    else if (snap.empty())
+        Ableiten(Date);
+}
+
 }  // namespace
 
 void SelectProfil(TDateTime Date)
 {
     const std::shared_ptr<const TProfilListe::Snapshot> snap = ProfilListe.GetSnapshot();
-    const auto it = ProfilEintrag(*snap, Date);
-    if (it != snap->end())
-        MachAktuell(it->second, Date);
+    Waehle(*snap, ProfilEintrag(*snap, Date), Date);
 }
 
 void TProfilAuswahl::Select(TDateTime Date)
@@ -359,8 +375,7 @@ void TProfilAuswahl::Select(TDateTime Date)
     FVon = FBis = 0;
     const TProfilListe::Snapshot& s = *FSnapshot;
     const auto it = ProfilEintrag(s, Date);
-    if (it != s.end())
-        MachAktuell(it->second, Date);
+    Waehle(s, it, Date);
     if (Date < ErsterSchluesselTag || Date >= LetzterSchluesselTag + 1)
         return;  // keys that do not sort as their days: each date on its own
 

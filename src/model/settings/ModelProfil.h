@@ -116,7 +116,9 @@ private:
 // settings file calls it after loading).
 void SeedAktProfilForNewThreads();
 
-// Makes the entry valid at Date current (no change when there is none).
+// Makes the entry valid at Date current (no change when there is none before
+// Date). With an empty history the settings' airline, position, type and home
+// base stay current and the values that follow from them are derived for Date.
 void SelectProfil(TDateTime Date);
 // SelectProfil for the dates of a pass, in any order, skipping a date that would
 // make the same entry current under the same rules as the date before: for a

@@ -3,6 +3,7 @@
 #include "DutyType.h"
 #include "Flugbuchitem.h"
 #include "ModelEinsatzplan.h"
+#include "ModelProfil.h"
 #include "ModelSchicht.h"
 #include "ModelUmlauf.h"
 #include "Seams.h"
@@ -65,6 +66,17 @@ QStringList TAusgabenViewModel::DefaultTexte()
     return {
         QStringLiteral("Hotel"),          QStringLiteral("Verpflegungskosten"),   QStringLiteral("Crew-Verpflegung"),
         QStringLiteral("Reisevorschuss"), QStringLiteral("Ausgleich Reisekonto"), QStringLiteral("BAR")};
+}
+
+QString TAusgabenViewModel::LandHinweis()
+{
+    QString text =
+        QStringLiteral("Für ein Land ohne Wechselkurs wird der Betrag in Euro eingetragen, selbst umgerechnet.");
+    if (IsLHorLCAG())
+        text += QStringLiteral(
+            " Wechselkurse kommen mit dem Einlesen einer Wechselkurs-Arbeitsmappe („Manuell → WUK einlesen“); "
+            "„Extras → Wechselkurse“ zeigt sie.");
+    return text;
 }
 
 QString TAusgabenViewModel::LandZeile(const QString& aLand, const QString& aWaehrung, const QString& aCoAlpha)

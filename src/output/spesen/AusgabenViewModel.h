@@ -30,6 +30,10 @@ public:
 
     // The texts the text list starts with.
     static QStringList DefaultTexte();
+    // The line under the country list: without a rate of its country an amount
+    // is entered in euro, converted by the user; the workbook import of rates
+    // is named where the "Manuell" menu offers it (LH and LH-Cargo).
+    static QString LandHinweis();
     // A country line: "Japan [Yen] JPY".
     static QString LandZeile(const QString& aLand, const QString& aWaehrung, const QString& aCoAlpha);
 

@@ -466,7 +466,7 @@ void TTransferServer::Antworte(TVerbindung* v, const TFtpAntwort& a)
     }
     if (a.Ende) {
         NimmKeineMehrAn();
-        emit ServerStatus(QStringLiteral("Übertragung beendet, Empfänger angehalten"));
+        emit ServerStatus(QStringLiteral("Empfänger angehalten"));
         emit UebertragungBeendet();
     }
 }

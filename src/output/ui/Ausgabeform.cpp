@@ -42,9 +42,7 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     FLandCombo->setObjectName(QStringLiteral("LandCombo"));
     FLandCombo->setMaxVisibleItems(20);
     // Only the countries with an exchange rate are listed; without any, only Europe.
-    FLandHinweis = new QLabel(QStringLiteral("Weitere Währungen kommen mit „Extras → Wechselkurse“ oder mit dem "
-                                             "Einlesen einer Wechselkurs-Arbeitsmappe („Manuell → WUK einlesen“)."),
-                              this);
+    FLandHinweis = new QLabel(TAusgabenViewModel::LandHinweis(), this);
     FLandHinweis->setObjectName(QStringLiteral("LandHinweis"));
     FLandHinweis->setWordWrap(true);
     FEditBetrag = new QLineEdit(this);

@@ -208,7 +208,7 @@ void TFlugsuchform::SuchbuttonClick()
                                     f.Muster,
                                     f.KZ,
                                     FTreffer[static_cast<size_t>(r)].Crew,
-                                    f.Bemerkung};
+                                    f.OnlyBemerkung()};
         for (int c = 0; c < 10; ++c)
             FGrid->setItem(r, c, new QTableWidgetItem(zellen[c]));
     }

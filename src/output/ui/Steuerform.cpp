@@ -267,6 +267,11 @@ void ShowSteuerform(QWidget* aOwner)
     else
         Form()->Aktivieren();
     Form()->exec();
+    // The window it was opened from takes the keyboard again.
+    if (aOwner) {
+        aOwner->raise();
+        aOwner->activateWindow();
+    }
 }
 
 void FreeSteuerform()

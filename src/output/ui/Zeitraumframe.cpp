@@ -96,7 +96,9 @@ TZeitraumframe* TZeitraumframe::CreateZeitraumframe(QWidget* aParent)
     auto* lay = new QVBoxLayout(aParent);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(f);
+    // The dialog has its own "Schließen".
     f->FStart->hide();
+    f->FSchliess->hide();
     f->show();
     return f;
 }

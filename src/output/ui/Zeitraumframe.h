@@ -25,7 +25,8 @@ public:
     void SetBisdate(TDateTime aValue) { FZeitraum.SetBisdate(aValue); }
     QString CreateFilename() const { return FZeitraum.CreateFilename(); }
 
-    // A frame filling the parent, without the Start button (the export dialog's form).
+    // A frame filling the parent, without the Start and Schließen buttons (the
+    // export dialog's form, which has its own).
     static TZeitraumframe* CreateZeitraumframe(QWidget* aParent);
     void hideDateSelection();
     void ShowDateselection();

@@ -265,6 +265,14 @@ void TMainform::FormCreate()
             FAuswahl = TUmlaufKennung::Von(aUml);
             FAuswahlImGrid = false;
         });
+        // A deleted rotation leaves the detail page and is no longer the one chosen.
+        EinsatzplanFrame->ViewModel()->SetOnGeloescht([this](const TUmlaufKennung& aKennung) {
+            auto* detail = static_cast<TDetailframe*>(GetDetailFrame());
+            if (detail->Kennung() == aKennung)
+                detail->setUmlObj(nullptr);
+            if (FAuswahl == aKennung)
+                FAuswahl = {};
+        });
         EinsatzplanFrame->Reload();
     }
     Info(QStringLiteral("Lade Flüge..."));

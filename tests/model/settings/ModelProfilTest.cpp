@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -77,14 +78,28 @@ TEST_F(ProfilTest, AirlineDerivedValues)
                           {"DCS", "FO", "DCS", "DCS", 10, 1.15, false},
                           {"3S", "FO", "LH", "LH", 10, 1.15, true},
                           {"LH", "PU", "LH", "LH", 10, 1.15, false}}) {
-        Reset();
-        Add(EncodeDate(2010, 1, 1), c.firma, c.position, "A320");
-        SelectProfil(EncodeDate(2012, 5, 5));
-        EXPECT_EQ(AktFirmenKuerzel, QString::fromLatin1(c.kuerzel)) << c.firma;
-        EXPECT_EQ(AktFlugNrPrefix, QString::fromLatin1(c.prefix)) << c.firma;
-        EXPECT_EQ(AktMonatsAnspruch, c.anspruch) << c.firma;
-        EXPECT_DOUBLE_EQ(AktFaktor, c.faktor) << c.firma;
-        EXPECT_EQ(AktLHCockpit, c.lhCockpit) << c.firma << c.position;
+        // From a history entry; from the settings' airline and position of a new
+        // logbook that has no history yet; and the same by day ranges.
+        for (const char* way : {"history", "settings", "by ranges"}) {
+            SCOPED_TRACE(way);
+            Reset();
+            if (way == std::string("history")) {
+                Add(EncodeDate(2010, 1, 1), c.firma, c.position, "A320");
+            } else {
+                AktFirma = QString::fromLatin1(c.firma);
+                AktPosition = QString::fromLatin1(c.position);
+            }
+            if (way == std::string("by ranges"))
+                TProfilAuswahl().Select(EncodeDate(2012, 5, 5));
+            else
+                SelectProfil(EncodeDate(2012, 5, 5));
+            EXPECT_EQ(AktFirma, QString::fromLatin1(c.firma));
+            EXPECT_EQ(AktFirmenKuerzel, QString::fromLatin1(c.kuerzel)) << c.firma;
+            EXPECT_EQ(AktFlugNrPrefix, QString::fromLatin1(c.prefix)) << c.firma;
+            EXPECT_EQ(AktMonatsAnspruch, c.anspruch) << c.firma;
+            EXPECT_DOUBLE_EQ(AktFaktor, c.faktor) << c.firma;
+            EXPECT_EQ(AktLHCockpit, c.lhCockpit) << c.firma << c.position;
+        }
     }
 }
 

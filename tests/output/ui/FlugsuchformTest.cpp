@@ -7,6 +7,7 @@
 #include "Flugsuchform.h"
 #include "LogbookEntries.h"
 #include "ModelAktuell.h"
+#include "ModelBuchung.h"
 #include "PersonalDb.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
@@ -32,7 +33,10 @@ protected:
         OpenPersonalDb(Use::GlobalWithCrew);
         auto f = tarv::test::PlannedEntry(1, "LH400", "FRA", "JFK", D + 0.5, D + 0.8);
         f->Muster = QStringLiteral("A340");
-        f->Bemerkung = QStringLiteral("Catering fehlte");
+        // Tagged parts before the free text, as an import leaves them.
+        f->Bemerkung =
+            SetBemerkungPart(SetBemerkungPart(QStringLiteral("Catering fehlte"), TagCheckIn, QStringLiteral("05:10")),
+                             TagHotel, QStringLiteral(" Hilton"));
         ASSERT_TRUE(priv->SaveFlug(f.get()));
         savedDay = GAktuell().AktDay();
         GAktuell().SetAktDay(EncodeDate(2024, 6, 1));
@@ -90,6 +94,7 @@ TEST_F(FlugsuchformTest, ListsTheHitsAndGoesToTheDayOfTheChosenOne)
     QStringList zeile;
     for (int c = 0; c < grid->columnCount(); ++c)
         zeile << (grid->item(0, c) ? grid->item(0, c)->text() : QString());
+    // The remark as the logbook grid shows it: its free text, no tags, no separators.
     EXPECT_EQ(zeile,
               QStringList({"12.03.24 Di", "LH400", "FRA", "12:00", "19:12", "JFK", "A340", "", "", "Catering fehlte"}));
 

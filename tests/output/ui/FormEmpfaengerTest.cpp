@@ -120,7 +120,9 @@ TEST_F(FormEmpfaengerTest, ShowsWhereItListensTheRefusalsAndStopsListeningAfterT
     EXPECT_FALSE(f.Server().Laeuft());
     EXPECT_FALSE(f.HinweisSichtbar());
     EXPECT_TRUE(f.Adresse().isEmpty());
-    EXPECT_EQ(f.StatusLinks(), QStringLiteral("Übertragung beendet"));
+    // The status bar reads as one sentence: the end on the left, what follows on the right.
+    EXPECT_EQ(f.StatusLinks() + QLatin1Char(' ') + f.StatusRechts(),
+              QStringLiteral("Übertragung beendet Empfänger angehalten"));
     EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("btnStart"))->text(), QStringLiteral("Start"));
     TTransferClient zweiter;
     zweiter.SetTimeout(5000);

@@ -5,6 +5,7 @@
 #include "../spesen/SpesenTestDb.h"
 #include "Ausgabeform.h"
 #include "AusgabenViewModel.h"
+#include "ModelProfil.h"
 #include "SpesenViewModel.h"
 #include "Spesenframe.h"
 #include "Steuerform.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
 namespace spesenwindowstest {
 
@@ -137,17 +140,32 @@ TEST_F(SpesenWindowsTest, TheEntryDialogAfterATokyoLayover)
 }
 
 // A new user has no exchange rates but Europe's: the line under the country
-// list says where the others come from.
+// list says that such an amount is entered in euro, and names the workbook
+// import only for the airlines whose menu offers it.
 TEST_F(SpesenWindowsTest, TheEntryDialogSaysWhereFurtherCurrenciesComeFrom)
 {
+    const QString firmaVorher = AktFirma;
+    for (const auto& [firma, wukMenu] : {std::pair{"LH", true}, {"LCAG", true}, {"CFG", false}, {"GW", false}}) {
+        SCOPED_TRACE(firma);
+        AktFirma = QString::fromLatin1(firma);
+        TKontoItem neu;
+        neu.Datum = EncodeDate(2024, 5, 12);
+        TAusgabenViewModel vm(true, &neu);
+        TAusgabeForm dlg(nullptr, &vm, TAusgabenViewModel::DefaultTexte());
+        QLabel* hinweis = Child<QLabel>(dlg, "LandHinweis");
+        ASSERT_NE(hinweis, nullptr);
+        const QString text = hinweis->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("Betrag in Euro eingetragen"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("„Manuell → WUK einlesen“")), wukMenu) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Manuell")), wukMenu) << text.toStdString();
+    }
+    AktFirma = firmaVorher;
     TKontoItem neu;
     neu.Datum = EncodeDate(2024, 5, 12);
     TAusgabenViewModel vm(true, &neu);
     TAusgabeForm dlg(nullptr, &vm, TAusgabenViewModel::DefaultTexte());
     QLabel* hinweis = Child<QLabel>(dlg, "LandHinweis");
     ASSERT_NE(hinweis, nullptr);
-    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("„Extras → Wechselkurse“"))) << hinweis->text().toStdString();
-    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("„Manuell → WUK einlesen“"))) << hinweis->text().toStdString();
     // Right under the list.
     auto* form = dlg.findChild<QFormLayout*>();
     ASSERT_NE(form, nullptr);
@@ -157,6 +175,26 @@ TEST_F(SpesenWindowsTest, TheEntryDialogSaysWhereFurtherCurrenciesComeFrom)
     form->getWidgetPosition(hinweis, &hinweisZeile, &rolle);
     EXPECT_GE(landZeile, 0);
     EXPECT_EQ(hinweisZeile, landZeile + 1);
+}
+
+// The tax evaluation closed: the window it was opened from has the keyboard again.
+TEST_F(SpesenWindowsTest, TheMainWindowTakesTheKeyboardBackAfterTheTaxEvaluation)
+{
+    QWidget owner;
+    auto* feld = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    feld->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QTimer::singleShot(0, [] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->close();
+    });
+    ShowSteuerform(&owner);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    EXPECT_EQ(QApplication::focusWidget(), feld);
+    FreeSteuerform();
 }
 
 TEST_F(SpesenWindowsTest, TheCalculator)
