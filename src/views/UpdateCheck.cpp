@@ -1,5 +1,6 @@
 #include "UpdateCheck.h"
 
+#include "BegrenzterAbruf.h"
 #include "CommonExceptions.h"
 #include "CommonUtils.h"
 #include "Seams.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSslConfiguration>
@@ -203,6 +203,12 @@ QString UpdateFileName(const QString& version, const QString& progfile)
     return QStringLiteral("tarvolin-update-") + v + ending;
 }
 
+bool IsSha256Text(const QString& text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
 QString FileSha256(const QString& fileName)
 {
     QFile f(fileName);
@@ -227,7 +233,7 @@ TUpdateClient::~TUpdateClient()
 {
     if (FDownload) {
         FDownload->disconnect(this);
-        FDownload->abort();
+        delete FDownload.data();
     }
     if (FPartFile) {
         FPartFile->close();
@@ -259,7 +265,6 @@ void TUpdateClient::PrepareRequest(QNetworkRequest& request) const
     if (!FExtraCa.isEmpty())
         conf.addCaCertificates(FExtraCa);
     request.setSslConfiguration(conf);
-    request.setTransferTimeout(FTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
@@ -276,46 +281,29 @@ bool TUpdateClient::FetchVersionFile(TVersionFile& result)
     }
     QNetworkRequest request(url);
     PrepareRequest(request);
-    QNetworkReply* reply = FNet->get(request);
-    QEventLoop loop;
-    bool tooLarge = false;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > MaxVersionFileBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    // A guard beside the transfer timeout: a server that trickles data forever.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, reply, &QNetworkReply::abort);
-    guard.start(FTimeoutMs * 4);
-    if (!reply->isFinished())
-        loop.exec();
-    guard.stop();
-
-    bool ok = false;
-    if (tooLarge) {
+    const auto abruf = BegrenztAbrufen(*FNet, request, "GET", {}, {MaxVersionFileBytes, FTimeoutMs});
+    if (abruf->Ergebnis() == TBegrenzterAbruf::ZuGross) {
         FError = QStringLiteral("Die Versionsdatei ist zu groß.");
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-        FError = QStringLiteral("Der Update-Server antwortet nicht.");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        FError = reply->errorString();
-    } else {
-        int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            FError = QStringLiteral("Der Update-Server meldet %1.").arg(status);
-        } else {
-            result = ReadVersionFile(reply->readAll());
-            if (!result.HasVersionSection)
-                FError = QStringLiteral("Die Versionsdatei ist nicht lesbar.");
-            else
-                ok = true;
-        }
+        return false;
     }
-    reply->deleteLater();
-    return ok;
+    if (abruf->Ergebnis() == TBegrenzterAbruf::FristAbgelaufen) {
+        FError = QStringLiteral("Der Update-Server antwortet nicht.");
+        return false;
+    }
+    if (!abruf->IstGanz()) {
+        FError = QStringLiteral("Die Versionsdatei kam nicht an: ") + abruf->Fehler();
+        return false;
+    }
+    if (abruf->Status() != 200) {
+        FError = QStringLiteral("Der Update-Server meldet %1.").arg(abruf->Status());
+        return false;
+    }
+    result = ReadVersionFile(abruf->Body());
+    if (!result.HasVersionSection) {
+        FError = QStringLiteral("Die Versionsdatei ist nicht lesbar.");
+        return false;
+    }
+    return true;
 }
 
 bool TUpdateClient::StartDownload(const QString& progfile, const QString& targetFile)
@@ -339,29 +327,22 @@ bool TUpdateClient::StartDownload(const QString& progfile, const QString& target
     }
     QNetworkRequest request(DownloadUrl(progfile));
     PrepareRequest(request);
-    FDownload = FNet->get(request);
+    FDownload = new TBegrenzterAbruf(FNet->get(request), {FMaxDownloadBytes, FDownloadFristMs, FTimeoutMs}, this);
+    FDownload->SetZiel([this](const QByteArray& chunk) {
+        return FPartFile->write(chunk) == chunk.size() ? QString() : FPartFile->errorString();
+    });
     FStartMs = QDateTime::currentMSecsSinceEpoch();
     FDownloadinUse = true;
     FDownloadCancel = false;
     emit DownloadStarted();
-    connect(FDownload, &QNetworkReply::readyRead, this, &TUpdateClient::DownloadReadyRead);
-    connect(FDownload, &QNetworkReply::finished, this, &TUpdateClient::DownloadFinished);
-    connect(FDownload, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+    connect(FDownload, &TBegrenzterAbruf::Fortschritt, this, [this](qint64 received, qint64 total) {
         double seconds = double(QDateTime::currentMSecsSinceEpoch() - FStartMs) / 1000.0;
         emit DownloadProgress(received, total, seconds > 0 ? double(received) / seconds : 0.0);
     });
+    connect(FDownload, &TBegrenzterAbruf::Beendet, this, &TUpdateClient::DownloadFinished, Qt::QueuedConnection);
+    if (FDownload->Fertig())
+        QMetaObject::invokeMethod(this, &TUpdateClient::DownloadFinished, Qt::QueuedConnection);
     return true;
-}
-
-void TUpdateClient::DownloadReadyRead()
-{
-    if (!FDownload || !FPartFile)
-        return;
-    QByteArray chunk = FDownload->readAll();
-    if (FPartFile->write(chunk) != chunk.size()) {
-        FError = FPartFile->errorString();
-        FDownload->abort();
-    }
 }
 
 void TUpdateClient::FailDownload(const QString& text)
@@ -379,25 +360,32 @@ void TUpdateClient::FailDownload(const QString& text)
 
 void TUpdateClient::DownloadFinished()
 {
-    QNetworkReply* reply = FDownload;
-    if (!reply)
+    TBegrenzterAbruf* abruf = FDownload;
+    if (!abruf || !FDownloadinUse)
         return;
     FDownload = nullptr;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        QString text = !FError.isEmpty() ? FError
-                       : reply->error() == QNetworkReply::OperationCanceledError
-                           ? QStringLiteral("Der Update-Server antwortet nicht.")
-                           : reply->errorString();
-        FailDownload(text);
+    abruf->deleteLater();
+    switch (abruf->Ergebnis()) {
+        case TBegrenzterAbruf::Ganz:
+            break;
+        case TBegrenzterAbruf::ZuGross:
+            FailDownload(QStringLiteral("Die Datei des Updates ist größer als %1; sie wurde verworfen.")
+                             .arg(ByteText(FMaxDownloadBytes)));
+            return;
+        case TBegrenzterAbruf::FristAbgelaufen:
+            FailDownload(QStringLiteral("Der Update-Server antwortet nicht (%1).").arg(abruf->Fehler()));
+            return;
+        case TBegrenzterAbruf::Abgebrochen:
+            FailDownload(QStringLiteral("Der Download wurde abgebrochen."));
+            return;
+        default:
+            FailDownload(QStringLiteral("Der Download kam nicht ganz an: ") + abruf->Fehler());
+            return;
+    }
+    if (abruf->Status() != 200) {
+        FailDownload(QStringLiteral("Der Update-Server meldet %1.").arg(abruf->Status()));
         return;
     }
-    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        FailDownload(QStringLiteral("Der Update-Server meldet %1.").arg(status));
-        return;
-    }
-    DownloadReadyRead();
     if (!FPartFile->flush()) {
         FailDownload(FPartFile->errorString());
         return;
@@ -428,18 +416,23 @@ void TUpdateClient::WaitDownload()
 void TUpdateClient::AbortDownload()
 {
     if (FDownload)
-        FDownload->abort();
+        FDownload->Abbrechen();
 }
 
 QString KeepDownload(const QString& downloadfile, const QString& sha256, const QString& folder)
 {
-    if (!sha256.isEmpty()) {
-        QString actual = FileSha256(downloadfile);
-        if (actual.compare(sha256, Qt::CaseInsensitive) != 0) {
-            QFile::remove(downloadfile);
-            throw Exception(
-                QStringLiteral("Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch) und wurde gelöscht."));
-        }
+    // Without a sum nothing says the file is the program and not, say, a log-in page.
+    if (!IsSha256Text(sha256)) {
+        QFile::remove(downloadfile);
+        throw Exception(
+            QStringLiteral("Die Versionsdatei nennt keine Prüfsumme (Sha256) des Updates; die "
+                           "heruntergeladene Datei wurde gelöscht."));
+    }
+    QString actual = FileSha256(downloadfile);
+    if (actual.compare(sha256, Qt::CaseInsensitive) != 0) {
+        QFile::remove(downloadfile);
+        throw Exception(
+            QStringLiteral("Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch) und wurde gelöscht."));
     }
     QDir().mkpath(folder);
     QString dest = QFileInfo(QDir(folder).filePath(QFileInfo(downloadfile).fileName())).absoluteFilePath();

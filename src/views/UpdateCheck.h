@@ -5,8 +5,8 @@
 //
 // The server offers "/update/version2.cfg", an INI text with the sections
 // [version] Programm (newest version), [files] Progfile (installer in the
-// server's folder "update") and Sha256 (its check sum, optional), and [info]
-// (lines of HTML shown beside the progress).
+// server's folder "update") and Sha256 (its check sum; without it nothing is
+// downloaded), and [info] (lines of HTML shown beside the progress).
 
 #include "DateTime.h"
 
@@ -23,7 +23,7 @@
 
 class QFile;
 class QNetworkAccessManager;
-class QNetworkReply;
+class TBegrenzterAbruf;
 
 // The program's own version, dotted ("0.1.0").
 QString ProgramVersion();
@@ -65,9 +65,13 @@ QString UpdateFileName(const QString& version, const QString& progfile);
 
 // SHA-256 of a file in lower-case hex; empty when the file cannot be read.
 QString FileSha256(const QString& fileName);
+// True for a SHA-256 sum as the version file may give it: 64 hex digits.
+bool IsSha256Text(const QString& text);
 
 // The talk with the update server. Every transfer verifies the server's
-// certificate and ends after the timeout without data.
+// certificate. The version file ends within the timeout from its start; the
+// download ends after the timeout without data, after its deadline, or when it
+// grows past its ceiling, and a download that did not end whole leaves no file.
 class TUpdateClient : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +83,12 @@ public:
     // Milliseconds without any data after which a transfer is given up.
     void SetTimeout(int ms) { FTimeoutMs = ms; }
     int Timeout() const { return FTimeoutMs; }
+    // The download's ceiling in bytes and its deadline from its start.
+    void SetDownloadGrenzen(qint64 maxBytes, int fristMs)
+    {
+        FMaxDownloadBytes = maxBytes;
+        FDownloadFristMs = fristMs;
+    }
     // Extra certificate authorities to trust besides the system's.
     void AddCaCertificates(const QList<QSslCertificate>& certificates);
 
@@ -96,7 +106,7 @@ public:
     bool StartDownload(const QString& progfile, const QString& targetFile);
     // Processes events until the running download has ended, also after an error.
     void WaitDownload();
-    // Stops a running download (it ends with an error).
+    // Stops a running download (it ends with an error, its file removed).
     void AbortDownload();
 
     bool DownloadinUse() const { return FDownloadinUse; }
@@ -113,15 +123,16 @@ signals:
 
 private:
     void PrepareRequest(class QNetworkRequest& request) const;
-    void DownloadReadyRead();
     void DownloadFinished();
     void FailDownload(const QString& text);
 
     QString FServer;
     int FTimeoutMs = 15000;
     QList<QSslCertificate> FExtraCa;
+    qint64 FMaxDownloadBytes = qint64(1024) * 1024 * 1024;
+    int FDownloadFristMs = 2 * 60 * 60 * 1000;
     std::unique_ptr<QNetworkAccessManager> FNet;
-    QPointer<QNetworkReply> FDownload;
+    QPointer<TBegrenzterAbruf> FDownload;
     std::unique_ptr<QFile> FPartFile;
     QString FTargetFile;
     qint64 FStartMs = 0;
@@ -131,9 +142,9 @@ private:
     QString FError;
 };
 
-// Keeps a completed download: checks it against sha256 (when not empty) and puts
-// it under its own name into folder, replacing a file of that name. Returns the
-// final path; throws Exception when the sum does not match (the download is
+// Keeps a completed download: checks it against sha256 and puts it under its own
+// name into folder, replacing a file of that name. Returns the final path;
+// throws Exception when there is no sum or it does not match (the download is
 // deleted) or the file cannot be moved.
 QString KeepDownload(const QString& downloadfile, const QString& sha256, const QString& folder);
 

@@ -16,12 +16,14 @@
 #include <QMap>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QPushButton>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 
 using tarv::test::FixedNow;
 using tarv::test::ScriptedDialogs;
@@ -226,7 +228,11 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
+        qint64 declared = -1;  // Content-Length sent instead of the body's
+        qint64 endless = 0;    // after the body this many blanks more, without Content-Length
+        int trickleMs = 0;     // the body one byte every trickleMs
     };
+    qint64 bodyBytesSent = 0;
     TestCertificate certificate;
     QMap<QString, Reply> routes;
     bool silent = false;  // accepts connections and never answers
@@ -254,10 +260,50 @@ protected:
             QString path = first.size() > 1 ? QString::fromLatin1(first[1]) : QString();
             requested.append(path);
             Reply reply = routes.value(path, Reply{404, "not found"});
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
-                              " X\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                              "\r\nConnection: close\r\n\r\n";
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+            if (reply.endless <= 0)
+                head +=
+                    "Content-Length: " + QByteArray::number(reply.declared >= 0 ? reply.declared : reply.body.size()) +
+                    "\r\n";
+            head += "Connection: close\r\n\r\n";
+            disconnect(socket, &QSslSocket::readyRead, socket, nullptr);
+            if (reply.trickleMs > 0) {
+                socket->write(head);
+                auto* takt = new QTimer(socket);
+                auto rest = std::make_shared<QByteArray>(reply.body);
+                connect(takt, &QTimer::timeout, socket, [this, socket, takt, rest]() {
+                    if (rest->isEmpty()) {
+                        takt->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(rest->left(1));
+                    rest->remove(0, 1);
+                    ++bodyBytesSent;
+                });
+                takt->start(reply.trickleMs);
+                return;
+            }
             socket->write(head + reply.body);
+            bodyBytesSent += reply.body.size();
+            if (reply.endless > 0) {
+                auto rest = std::make_shared<qint64>(reply.endless);
+                const auto more = [this, socket, rest]() {
+                    static const QByteArray blanks(64 * 1024, ' ');
+                    while (*rest > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024 &&
+                           socket->state() == QAbstractSocket::ConnectedState) {
+                        const qint64 n = std::min<qint64>(*rest, blanks.size());
+                        socket->write(blanks.constData(), n);
+                        *rest -= n;
+                        bodyBytesSent += n;
+                    }
+                    if (*rest <= 0)
+                        socket->disconnectFromHost();
+                };
+                connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+                more();
+                return;
+            }
             socket->disconnectFromHost();
         });
         socket->startServerEncryption();
@@ -293,6 +339,8 @@ protected:
         if (trust)
             form->Client().AddCaCertificates({Certificate.cert});
         form->Client().SetTimeout(timeoutMs);
+        if (downloadMax > 0)
+            form->Client().SetDownloadGrenzen(downloadMax, downloadFristMs);
         return form;
     }
 
@@ -318,6 +366,8 @@ protected:
     inline static QTemporaryDir* CertDir = nullptr;
     inline static TestCertificate Certificate;
     const TDateTime today = EncodeDate(2024, 3, 10);
+    qint64 downloadMax = 0;  // 0: the client's own limits
+    int downloadFristMs = 0;
     FixedNow now{EncodeDate(2024, 3, 10)};
     TempRoot root;
     ScriptedDialogs dialogs;
@@ -423,10 +473,10 @@ TEST_F(UpdateServerTest, DownloadThatFailsLeavesNothingBehind)
     };
     const QByteArray payload("installer");
     const Case cases[] = {
-        {"missing on server", "gone.tar.gz", false, "", "Ein Fehler ist aufgetreten\n>>"},
+        {"missing on server", "gone.tar.gz", false, Sha(payload), "Ein Fehler ist aufgetreten\n>>"},
         {"wrong check sum", "bad.tar.gz", true, Sha("other"), "Prüfsumme"},
-        {"name leads out", "../evil.sh", true, "", "Ungültiger Dateiname"},
-        {"no name", "", true, "", "Ungültiger Dateiname"},
+        {"name leads out", "../evil.sh", true, Sha(payload), "Ungültiger Dateiname"},
+        {"no name", "", true, Sha(payload), "Ungültiger Dateiname"},
     };
     for (const Case& c : cases) {
         server.routes.clear();
@@ -444,6 +494,62 @@ TEST_F(UpdateServerTest, DownloadThatFailsLeavesNothingBehind)
                            QDir(root.File("Update")).entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(left.isEmpty()) << c.name << ": " << left.join(",").toStdString();
         EXPECT_FALSE(QFile::exists(root.Path() + "/../evil.sh"));
+    }
+}
+
+// A download is kept only when it is whole and what the version file says it is:
+// without a check sum nothing is fetched (a log-in page would pass for the
+// program); one too large, too slow or cancelled is refused; nothing is left.
+TEST_F(UpdateServerTest, ADownloadThatIsNotWhatItClaimsLeavesNoFile)
+{
+    const QByteArray anmeldeseite = "<html><body>Bitte anmelden</body></html>\n";
+    struct Case {
+        const char* name;
+        QByteArray sha;
+        TestHttpsServer::Reply reply;
+        bool cancel;
+        QString message;
+    };
+    const Case cases[] = {
+        {"log-in page without check sum", "", {200, anmeldeseite}, false, "keine Prüfsumme"},
+        {"endless", Sha("x"), {200, "", -1, 256LL * 1024 * 1024}, false, "größer als 256 kB"},
+        {"cut off", Sha("x"), {200, "abc", 100000}, false, "nicht ganz"},
+        {"one byte now and then", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 100}, false, "antwortet nicht"},
+        {"cancelled", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 100}, true, "abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.routes.clear();
+        OfferVersion("99.0.0", "tarvolin-99.AppImage", "", c.sha);
+        server.routes["/update/tarvolin-99.AppImage"] = c.reply;
+        server.requested.clear();
+        server.bodyBytesSent = 0;
+        downloadMax = 256 * 1024;
+        downloadFristMs = c.cancel ? 60000 : 1500;
+        dialogs.Messages.clear();
+        dialogs.Answer(true);
+        TUpdateForm* form = nullptr;
+        bool couldCancel = false;
+        if (c.cancel)
+            QTimer::singleShot(400, [&] {
+                couldCancel = form && form->AbbrechenButton()->isEnabled();
+                if (form)
+                    form->AbbrechenButton()->click();
+            });
+        QElapsedTimer clock;
+        clock.start();
+        TDateTime next = 0;
+        EXPECT_EQ(RunCheck(next, &form), 1);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(couldCancel, c.cancel);
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(c.message)) << dialogs.Messages[0].message.toStdString();
+        EXPECT_FALSE(dialogs.Messages[0].message.contains("heruntergeladen:"));
+        EXPECT_TRUE(QDir(root.File("Update")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(root.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_LT(server.bodyBytesSent, 16 * 1024 * 1024);
+        // Without a sum the download is not even asked for.
+        EXPECT_EQ(server.requested.contains("/update/tarvolin-99.AppImage"), !c.sha.isEmpty());
     }
 }
 

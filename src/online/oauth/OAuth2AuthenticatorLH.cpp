@@ -1,5 +1,6 @@
 #include "OAuth2AuthenticatorLH.h"
 
+#include "BegrenzterAbruf.h"
 #include "CrewApiSettings.h"
 #include "PortalUrls.h"
 #include "Seams.h"
@@ -195,8 +196,32 @@ void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
     while (QTcpSocket* socket = aServer->nextPendingConnection()) {
         // The connection outlives a listener closed after the exchange.
         socket->setParent(this);
+        // Connections that send nothing must not keep the browser's redirect out:
+        // when all places are taken, the oldest one still without its request goes.
+        FOhneAnfrage.removeAll(nullptr);
+        if (FOffen >= FKonfig.MaxVerbindungen && !FOhneAnfrage.isEmpty()) {
+            QTcpSocket* alt = FOhneAnfrage.takeFirst();
+            alt->abort();
+            alt->deleteLater();
+        }
+        if (FOffen >= FKonfig.MaxVerbindungen) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++FOffen;
+        FOhneAnfrage.append(socket);
+        connect(socket, &QObject::destroyed, this, [this] { --FOffen; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Lesen(socket); });
+        auto* leerlauf = new QTimer(socket);
+        leerlauf->setObjectName(QStringLiteral("leerlauf"));
+        leerlauf->setSingleShot(true);
+        connect(leerlauf, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        leerlauf->start(FKonfig.LeerlaufMs);
     }
 }
 
@@ -213,6 +238,10 @@ void TOAuth2AuthenticatorLH::Lesen(QTcpSocket* aSocket)
     }
     aSocket->setProperty("puffer", QVariant());
     disconnect(aSocket, &QTcpSocket::readyRead, this, nullptr);
+    // The request is whole: its answer may wait for the token exchange.
+    if (auto* leerlauf = aSocket->findChild<QTimer*>(QStringLiteral("leerlauf")))
+        leerlauf->stop();
+    FOhneAnfrage.removeAll(aSocket);
 
     const QList<QByteArray> zeilen = puffer.left(kopfEnde).split('\n');
     const QList<QByteArray> anfrage = zeilen.value(0).trimmed().split(' ');
@@ -322,27 +351,31 @@ void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
             "Basic " + (FKonfig.ClientID + QLatin1Char(':') + FKonfig.ClientSecret).toUtf8().toBase64());
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(30000);
     const QByteArray secret = FKonfig.BasicAuth || !FKonfig.ClientSecret.isEmpty()
                                   ? "&client_secret=" + Kodiert(FKonfig.ClientSecret)
                                   : QByteArray();
     const QByteArray body = "code=" + Kodiert(FAuthCode) + "&client_id=" + Kodiert(FKonfig.ClientID) + secret +
                             "&redirect_uri=" + Kodiert(RedirectionEndpoint()) +
                             "&grant_type=authorization_code&code_verifier=" + Kodiert(CodeVerifier());
-    QNetworkReply* reply = FNetz->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { TokenAntwort(reply); });
+    auto* abruf =
+        new TBegrenzterAbruf(FNetz->post(request, body), {FKonfig.MaxTokenAntwort, FKonfig.TokenFristMs}, this);
+    if (abruf->Fertig())
+        TokenAntwort(abruf);
+    else
+        connect(abruf, &TBegrenzterAbruf::Beendet, this, [this, abruf] { TokenAntwort(abruf); });
 }
 
-void TOAuth2AuthenticatorLH::TokenAntwort(QNetworkReply* aReply)
+void TOAuth2AuthenticatorLH::TokenAntwort(TBegrenzterAbruf* aAbruf)
 {
-    aReply->deleteLater();
+    aAbruf->deleteLater();
     QString fehler;
-    const QByteArray antwort = aReply->readAll();
-    const QJsonObject json = QJsonDocument::fromJson(antwort).object();
-    if (aReply->error() != QNetworkReply::NoError) {
+    const QJsonObject json = QJsonDocument::fromJson(aAbruf->Body()).object();
+    if (!aAbruf->IstGanz()) {
+        fehler = QStringLiteral("Das Zugriffs-Token konnte nicht geholt werden: %1").arg(aAbruf->Fehler());
+    } else if (aAbruf->Status() < 200 || aAbruf->Status() > 299) {
         const QString grund = json.value(QStringLiteral("error")).toString();
         fehler = QStringLiteral("Das Zugriffs-Token konnte nicht geholt werden: %1")
-                     .arg(grund.isEmpty() ? aReply->errorString() : grund.left(200));
+                     .arg(grund.isEmpty() ? QStringLiteral("HTTP %1").arg(aAbruf->Status()) : grund.left(200));
     } else {
         if (json.contains(QStringLiteral("access_token")))
             FAccessToken = json.value(QStringLiteral("access_token")).toString();

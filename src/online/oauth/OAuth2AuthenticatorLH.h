@@ -28,8 +28,8 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QNetworkRequest;
+class TBegrenzterAbruf;
 class QTcpServer;
 class QTcpSocket;
 
@@ -57,6 +57,13 @@ public:
         // The client authenticates with a Basic header (a confidential client); a public
         // client sends its id in the body only, and its secret only when it has one.
         bool BasicAuth = true;
+        // The token server's answer: its most bytes and its deadline.
+        qint64 MaxTokenAntwort = 32 * 1024;
+        int TokenFristMs = 30 * 1000;
+        // The listener serves this many connections at once; one that has not
+        // sent its whole request within LeerlaufMs is closed.
+        int MaxVerbindungen = 16;
+        int LeerlaufMs = 5 * 1000;
     };
     // The configuration of the settings ([CrewAPI]).
     static TKonfig AusEinstellungen();
@@ -94,6 +101,9 @@ public:
 
     // Starts the listener on the loopback addresses (a running one is
     // restarted); state Lauscht. EOAuthError when the port cannot be bound.
+    // It keeps at most MaxVerbindungen connections open: a new one takes the
+    // place of the oldest that has not sent its whole request yet, and one whose
+    // request is not whole after LeerlaufMs is closed.
     void SetupServer();
     // Closes the listener; the state stays.
     void StopServer();
@@ -101,6 +111,8 @@ public:
     // The addresses the listener is bound to (loopback only).
     QList<QHostAddress> Adressen() const;
     int Port() const { return FPort; }
+    // Connections of the listener open now.
+    int OffeneVerbindungen() const { return FOffen; }
 
     int Serverstatus() const { return FServerStatus; }
     // Why the log-in failed (final state OhneCode); empty otherwise.
@@ -134,12 +146,14 @@ private:
     void NeueVerbindung(QTcpServer* aServer);
     void Lesen(QTcpSocket* aSocket);
     void Antworten(QTcpSocket* aSocket, int aCode, const QString& aHtml);
-    void TokenAntwort(QNetworkReply* aReply);
+    void TokenAntwort(TBegrenzterAbruf* aAbruf);
     void Ende(int aStatus, const QString& aFehler);
 
     TKonfig FKonfig;
     QList<QTcpServer*> FServer;
     int FPort = 0;
+    int FOffen = 0;                            // connections of the listener not yet closed
+    QList<QPointer<QTcpSocket>> FOhneAnfrage;  // open ones without a whole request, oldest first
     QString FCodeVerifier;
     QString FState;
     int FServerStatus = Erstellt;

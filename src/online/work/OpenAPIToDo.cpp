@@ -1,5 +1,6 @@
 #include "OpenAPIToDo.h"
 
+#include "BegrenzterAbruf.h"
 #include "CommonExceptions.h"
 #include "CommonRebuild.h"
 #include "CommonSettings.h"
@@ -13,12 +14,9 @@
 #include "ModelEinsatzplan.h"
 #include "ModelUmlauf.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 #include <QUrl>
 
 namespace CrewApi {
@@ -100,41 +98,27 @@ TCrewApiRequest::TAntwort TCrewApiRequest::Get(const QString& aResource, const T
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     FGestoppt = false;
-    bool abgelaufen = false;
-    QNetworkReply* reply = FNet->get(request);
-    FReply = reply;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        abgelaufen = true;
-        reply->abort();
-    });
-    if (!reply->isFinished()) {
-        if (FTimeoutMs > 0)
-            timer.start(FTimeoutMs);
-        loop.exec();
+    const auto abruf =
+        BegrenztAbrufen(*FNet, request, "GET", {}, {FMaxBytes, FTimeoutMs}, [this] { return FGestoppt; });
+    switch (abruf->Ergebnis()) {
+        case TBegrenzterAbruf::Ganz:
+            return {abruf->Status(), abruf->Body()};
+        case TBegrenzterAbruf::FristAbgelaufen:
+            throw ETarvException(
+                QStringLiteral("Die Crew-API hat nicht innerhalb von %1 s geantwortet.").arg(FTimeoutMs / 1000));
+        case TBegrenzterAbruf::Abgebrochen:
+            throw ETarvException(QStringLiteral("Die Anfrage an die Crew-API wurde abgebrochen."));
+        case TBegrenzterAbruf::KeineVerbindung:
+            throw ETarvException(QStringLiteral("Die Crew-API ist nicht erreichbar: %1").arg(abruf->Fehler()));
+        default:
+            throw ETarvException(QStringLiteral("Die Antwort der Crew-API wurde verworfen: %1").arg(abruf->Fehler()));
     }
-    FReply = nullptr;
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> halter(reply,
-                                                                          [](QNetworkReply* r) { r->deleteLater(); });
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (abgelaufen)
-        throw ETarvException(
-            QStringLiteral("Die Crew-API hat nicht innerhalb von %1 s geantwortet.").arg(FTimeoutMs / 1000));
-    if (FGestoppt)
-        throw ETarvException(QStringLiteral("Die Anfrage an die Crew-API wurde abgebrochen."));
-    if (!status.isValid())
-        throw ETarvException(QStringLiteral("Die Crew-API ist nicht erreichbar: %1").arg(reply->errorString()));
-    return {status.toInt(), reply->readAll()};
 }
 
 void TCrewApiRequest::Stop()
 {
+    // The running wait asks for it within a few milliseconds.
     FGestoppt = true;
-    if (FReply)
-        FReply->abort();
 }
 
 // ---- TOpenAPIToDo ----------------------------------------------------------------

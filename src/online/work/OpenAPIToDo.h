@@ -2,6 +2,8 @@
 // Work items of the crew API: the duty plan of a month, the crew list and the
 // landing report of a flight. Each sends one GET with the bearer token, saves
 // the answer as it came (plus CR LF) in its data folder and imports the file.
+// Only a whole answer is saved: one cut off, too large or too late fails the
+// item and leaves the file of an earlier run as it was.
 //
 // The crew-list item bears the name of the crew-list record of the JSON
 // readers; it lives in the namespace CrewApi to keep the two apart.
@@ -15,12 +17,13 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class TBegrenzterAbruf;
 
 namespace CrewApi {
 
 // The one request channel of a run: GET below the crew API's base with the
-// bearer header, each answer awaited for at most the time-out.
+// bearer header, each answer read within the time-out from the request's start
+// and up to a ceiling on its size.
 class TCrewApiRequest {
 public:
     // aBearer gives the value of the Authorization header (empty: none).
@@ -35,19 +38,23 @@ public:
     };
     // CrewApiBaseUrl(), "/", aResource and the parameters as query (values
     // percent-encoded). Raises ETarvException naming the cause when no answer
-    // came: the connection failed, the time ran out, or Stop ended the wait.
+    // came: the connection failed or broke, the body was shorter than its
+    // declared length or larger than the ceiling, the time ran out, or Stop
+    // ended the wait.
     TAntwort Get(const QString& aResource, const TQueryValues& aParameter);
     // Longest wait for one answer; from the settings at construction.
     void SetTimeoutMs(int aMs) { FTimeoutMs = aMs; }
+    // The most one answer may hold (a month's duty plan is far smaller).
+    void SetMaxBytes(qint64 aBytes) { FMaxBytes = aBytes; }
     // Ends a running wait ("Schließen").
     void Stop();
 
 private:
     std::function<QByteArray()> FBearer;
     std::unique_ptr<QNetworkAccessManager> FNet;
-    QNetworkReply* FReply = nullptr;
     bool FGestoppt = false;
     int FTimeoutMs = 60000;
+    qint64 FMaxBytes = 8 * 1024 * 1024;
 };
 
 // "yyyy-MM-dd" and "Z", as the crew API takes dates.

@@ -57,15 +57,19 @@ void TExportViewModel::SetexpBisdate(TDateTime aWert)
 
 TKalenderZugang& TExportViewModel::GoogleZugang()
 {
-    if (!FGoogle)
+    if (!FGoogle) {
         FGoogle = std::make_unique<TKalenderZugang>(GoogleDienst());
+        FGoogle->SetAbbruchFrage([this] { return FAbbruch; });
+    }
     return *FGoogle;
 }
 
 TKalenderZugang& TExportViewModel::GraphZugang()
 {
-    if (!FGraph)
+    if (!FGraph) {
         FGraph = std::make_unique<TKalenderZugang>(GraphDienst());
+        FGraph->SetAbbruchFrage([this] { return FAbbruch; });
+    }
     return *FGraph;
 }
 
@@ -165,6 +169,7 @@ void TExportViewModel::ExportNow(const TUmlaufList& aListe)
 
 bool TExportViewModel::ExportCal(TExportParam aParam)
 {
+    FAbbruch = false;
     FExportInterface = CreateExportInterface();
     if (!FExportInterface)
         return true;
@@ -213,6 +218,7 @@ QString TExportViewModel::SelectFromList(const QStringList& aListe, const QStrin
 
 void TExportViewModel::SelectOutlookDir()
 {
+    FAbbruch = false;
     TOutlookExport ziel(GraphZugang());
     ziel.SetOnInfo(FDoOnInfo);
     GraphZugang().Anmelden(FDoOnInfo);
@@ -221,6 +227,7 @@ void TExportViewModel::SelectOutlookDir()
 
 void TExportViewModel::SelectGoogleCal()
 {
+    FAbbruch = false;
     TGoogleExport ziel(GoogleZugang());
     GoogleZugang().Anmelden(FDoOnInfo);
     QStringList namen;

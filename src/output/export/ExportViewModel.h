@@ -68,6 +68,10 @@ public:
 
     TKalenderZugang& GoogleZugang();
     TKalenderZugang& GraphZugang();
+    // "Abbrechen": the running calendar request (or sign-in, or wait) ends and
+    // the run fails with that cause. A new run or choice starts uncancelled.
+    void Abbrechen() { FAbbruch = true; }
+    bool Abgebrochen() const { return FAbbruch; }
 
 private:
     void Info(const QString& aText) const;
@@ -81,4 +85,5 @@ private:
     TZielMacher FMacher;
     std::unique_ptr<TKalenderZugang> FGoogle;
     std::unique_ptr<TKalenderZugang> FGraph;
+    bool FAbbruch = false;
 };

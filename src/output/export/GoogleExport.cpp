@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrlQuery>
 
 const QString TGoogleExport::Marker = QStringLiteral("tarvolin");
@@ -87,6 +88,7 @@ QVector<TKalenderEintrag> TGoogleExport::Kalender()
 {
     QVector<TKalenderEintrag> liste;
     QString weiter;
+    TSeitenFolge folge(QStringLiteral("Google"), 100);
     do {
         QUrlQuery q;
         if (!weiter.isEmpty())
@@ -96,7 +98,7 @@ QVector<TKalenderEintrag> TGoogleExport::Kalender()
         const TSeite<TKalenderEintrag> s = KalenderSeite(QJsonDocument(o).toJson(QJsonDocument::Compact));
         liste += s.Eintraege;
         weiter = s.Weiter;
-    } while (!weiter.isEmpty());
+    } while (folge.Weiter(weiter));
     return liste;
 }
 
@@ -134,9 +136,12 @@ void TGoogleExport::Entferne(const TGoogleEreignis& e)
 void TGoogleExport::Loeschen()
 {
     FUnmarkiert.clear();
-    // Every page is read before the first deletion: a listing that fails changes nothing.
+    FAlt.clear();
+    // Every page is read before anything is changed: a listing that fails changes nothing.
     QVector<TGoogleEreignis> alle;
+    QSet<QString> ids;
     QString weiter;
+    TSeitenFolge folge(QStringLiteral("Google"), TSeitenFolge::MaxSeiten(FParam.von, FParam.bis));
     do {
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("timeMin"), UtcText(LTToUTC(DateOf(FParam.von))));
@@ -148,15 +153,21 @@ void TGoogleExport::Loeschen()
         const QJsonObject o =
             FZugang.Anfrage("GET", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events")}, q));
         const TSeite<TGoogleEreignis> s = EreignisSeite(QJsonDocument(o).toJson(QJsonDocument::Compact));
-        alle += s.Eintraege;
+        for (const TGoogleEreignis& e : s.Eintraege)
+            if (!ids.contains(e.ID)) {
+                ids.insert(e.ID);
+                alle.append(e);
+            }
         weiter = s.Weiter;
-    } while (!weiter.isEmpty());
+    } while (folge.Weiter(weiter));
     for (const TGoogleEreignis& e : alle) {
         if (e.Markiert)
-            Entferne(e);
+            FAlt.append(e);
         else if (e.Farbe == Farbe)
             FUnmarkiert.append(e);
     }
+    Zuruecksetzen(int(FAlt.size()));
+    Info(QStringLiteral("Alte Einträge: %1; sie werden gelöscht, wenn alle neuen geschrieben sind.").arg(FAlt.size()));
 }
 
 QString TGoogleExport::StartText(const TExportItem& aItem)
@@ -197,19 +208,29 @@ void TGoogleExport::SaveIt(TExportItem& aItem)
          FormatDateTime(QStringLiteral("dd.mmm.yy - hh:nn "), aItem.LTStart()) + QStringLiteral("LT ") +
          aItem.asubject + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn - dd.mmm.yy "), aItem.LTEnde()) +
          QStringLiteral("LT"));
-    // An unmarked event of an earlier export of this very entry goes first.
+    // An unmarked event of an earlier export of this very entry goes with the old ones.
     const QString start = StartText(aItem);
     for (qsizetype i = FUnmarkiert.size() - 1; i >= 0; --i) {
         if (FUnmarkiert.at(i).Summary == aItem.asubject && FUnmarkiert.at(i).Start == start) {
-            Entferne(FUnmarkiert.at(i));
+            FAlt.append(FUnmarkiert.at(i));
             FUnmarkiert.removeAt(i);
+            ++FAlteGefunden;
         }
     }
-    FZugang.Anfrage("POST", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events")}),
-                    EventBody(aItem));
+    MitStand([&] {
+        FZugang.Anfrage("POST", FZugang.Adresse({QStringLiteral("calendars"), FKalID, QStringLiteral("events")}),
+                        EventBody(aItem));
+    });
+    ++FNeuGeschrieben;
 }
 
 void TGoogleExport::Disconnect()
 {
+    for (const TGoogleEreignis& e : std::as_const(FAlt)) {
+        MitStand([&] { Entferne(e); });
+        ++FAlteGeloescht;
+    }
+    FAlt.clear();
+    Info(QStringLiteral("Geschrieben: %1, gelöscht: %2").arg(FNeuGeschrieben).arg(FAlteGeloescht));
     Info(QStringLiteral("Kalender exportiert"));
 }

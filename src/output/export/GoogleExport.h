@@ -2,18 +2,19 @@
 // The export target that writes the entries of a period as events into one of
 // the user's Google calendars (Calendar API v3). The program's events carry the
 // colour 9 and a private marker; an export first reads every event of the period
-// (all pages) and deletes the marked ones; an unmarked event of colour 9 (from
-// an export before the marker) goes only when an entry of this run has its
-// summary and start. A failure while reading ends the run before anything is
-// deleted or written.
+// (all pages), writes the new events and then deletes the marked old ones; an
+// unmarked event of colour 9 (from an export before the marker) goes only when
+// an entry of this run has its summary and start. A failure while reading ends
+// the run before anything is deleted or written; one while writing leaves every
+// old event.
 
 #include "CustomExport.h"
+#include "KalenderZugang.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 
-class TKalenderZugang;
 class QJsonObject;
 
 // One calendar of the user's list.
@@ -38,7 +39,7 @@ struct TSeite {
     QString Weiter;  // nextPageToken / @odata.nextLink; empty on the last page
 };
 
-class TGoogleExport : public TCustomExport {
+class TGoogleExport : public TKalenderExportBasis {
 public:
     // The marker's key among the event's private properties.
     static const QString Marker;
@@ -49,8 +50,11 @@ public:
     ~TGoogleExport() override;
 
     void Connect() override;
+    // Reads the events of the period; the program's old ones are deleted by
+    // Disconnect, after the new ones were written.
     void Loeschen() override;
     void SaveIt(TExportItem& aItem) override;
+    // Deletes the old events and ends the run.
     void Disconnect() override;
 
     // The user's calendars, all pages.
@@ -71,5 +75,6 @@ private:
 
     TKalenderZugang& FZugang;
     QString FKalID;
+    QVector<TGoogleEreignis> FAlt;         // the program's old events of the period, deleted at the end
     QVector<TGoogleEreignis> FUnmarkiert;  // unmarked colour-9 events of the period
 };

@@ -7,14 +7,21 @@
 #include "PortalUrls.h"
 #include "Seams.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimeZone>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,7 +53,73 @@ void PruefeSicher(const QString& aDienst, const QString& aAdresse)
                                   .arg(aDienst, aAdresse));
 }
 
+// The wait a Retry-After header asks for, in milliseconds: seconds or an HTTP
+// date; -1 when there is none or it cannot be read.
+qint64 RetryAfterMs(const QByteArray& aKopf)
+{
+    const QByteArray t = aKopf.trimmed();
+    if (t.isEmpty())
+        return -1;
+    bool zahl = false;
+    const qint64 sek = t.toLongLong(&zahl);
+    if (zahl)
+        return sek < 0 ? -1 : sek * 1000;
+    QDateTime d = QLocale::c().toDateTime(QString::fromLatin1(t), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!d.isValid())
+        return -1;
+    d.setTimeZone(QTimeZone::utc());
+    const double tage = FromQDateTime(d) - LTToUTC(tarv::Now());
+    return std::max<qint64>(0, qint64(tage * SecsPerDay * 1000));
+}
+
 }  // namespace
+
+bool TSeitenFolge::Weiter(const QString& aWeiter)
+{
+    if (aWeiter.isEmpty())
+        return false;
+    if (FGesehen.contains(aWeiter))
+        throw EKalenderFehler(QStringLiteral("%1: der Dienst nennt eine Folgeseite ein zweites Mal; die Liste wird "
+                                             "nicht weiter gelesen.")
+                                  .arg(FDienst));
+    if (++FSeiten > FMax)
+        throw EKalenderFehler(QStringLiteral("%1: die Liste hat mehr als %2 Seiten, mehr als der Zeitraum Einträge "
+                                             "fassen kann; sie wird nicht weiter gelesen.")
+                                  .arg(FDienst)
+                                  .arg(FMax));
+    FGesehen.insert(aWeiter);
+    return true;
+}
+
+int TSeitenFolge::MaxSeiten(TDateTime aVon, TDateTime aBis)
+{
+    // No day holds more than a few entries; a page holds at least a few dozen.
+    const double tage = std::max(1.0, std::floor(double(aBis)) - std::floor(double(aVon)) + 1);
+    return int(std::min(10000.0, tage * 4 + 10));
+}
+
+QString TKalenderExportBasis::Stand() const
+{
+    return QStringLiteral("Im Kalender stehen noch %1 alte Einträge des Zeitraums; %2 neue wurden geschrieben.")
+        .arg(FAlteGefunden - FAlteGeloescht)
+        .arg(FNeuGeschrieben);
+}
+
+void TKalenderExportBasis::Zuruecksetzen(int aAlteGefunden)
+{
+    FAlteGefunden = aAlteGefunden;
+    FAlteGeloescht = 0;
+    FNeuGeschrieben = 0;
+}
+
+void TKalenderExportBasis::MitStand(const std::function<void()>& aSchritt) const
+{
+    try {
+        aSchritt();
+    } catch (const EKalenderFehler& e) {
+        throw EKalenderFehler(e.Message() + QLatin1Char('\n') + Stand());
+    }
+}
 
 TKalenderDienst GoogleDienst()
 {
@@ -67,7 +140,7 @@ TKalenderDienst GoogleDienst()
     // Without these Google gives no refresh token, and the user would sign in at every export.
     d.ExtraAuthParameter = {QStringLiteral("access_type=offline"), QStringLiteral("prompt=consent")};
     d.ApiUrl = K::GoogleApiUrl;
-    d.TimeoutSek = K::TimeoutSek;
+    d.FristMs = K::TimeoutSek * 1000;
     return d;
 }
 
@@ -87,7 +160,7 @@ TKalenderDienst GraphDienst()
     d.Anmeldung.Abschnitt = QStringLiteral("Kalender");
     d.Anmeldung.BasicAuth = false;
     d.ApiUrl = K::GraphApiUrl;
-    d.TimeoutSek = K::TimeoutSek;
+    d.FristMs = K::TimeoutSek * 1000;
     return d;
 }
 
@@ -178,44 +251,64 @@ QUrl TKalenderZugang::Adresse(const QStringList& aTeile, const QUrlQuery& aQuery
     return url;
 }
 
-int TKalenderZugang::Senden(const QByteArray& aMethode, const QUrl& aUrl, const QByteArray& aBody,
-                            const QByteArray& aTyp, bool aMitToken, QByteArray& aAntwort, QString& aNetzFehler)
+TKalenderZugang::TRohAntwort TKalenderZugang::Senden(const QByteArray& aMethode, const QUrl& aUrl,
+                                                     const QByteArray& aBody, const QByteArray& aTyp, bool aMitToken,
+                                                     const TAbrufGrenzen& aGrenzen)
 {
     QNetworkRequest r(aUrl);
-    r.setTransferTimeout(FDienst.TimeoutSek * 1000);
     r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     r.setRawHeader("Accept", "application/json");
     if (!aTyp.isEmpty())
         r.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(aTyp));
     if (aMitToken)
         r.setRawHeader("Authorization", "Bearer " + FAccess.toUtf8());
-    QNetworkReply* reply = FNetz->sendCustomRequest(r, aMethode, aBody);
+    if (Abgebrochen())
+        throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
+    const auto abruf = BegrenztAbrufen(*FNetz, r, aMethode, aBody, aGrenzen, [this] { return Abgebrochen(); });
+    if (abruf->Ergebnis() == TBegrenzterAbruf::Abgebrochen)
+        throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
+    TRohAntwort a;
+    if (!abruf->IstGanz()) {
+        a.Fehler = abruf->Fehler();
+        return a;
+    }
+    a.Status = abruf->Status();
+    a.Body = abruf->Body();
+    a.RetryAfter = abruf->Kopf("Retry-After");
+    return a;
+}
+
+void TKalenderZugang::Warten(int aMs)
+{
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    aAntwort = reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    aNetzFehler = status == 0 ? reply->errorString() : QString();
-    reply->deleteLater();
-    return status;
+    QTimer uhr;
+    uhr.setSingleShot(true);
+    QObject::connect(&uhr, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer blick;
+    QObject::connect(&blick, &QTimer::timeout, &loop, [this, &loop] {
+        if (Abgebrochen())
+            loop.quit();
+    });
+    uhr.start(aMs);
+    blick.start(50);
+    loop.exec();
+    if (Abgebrochen())
+        throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
 }
 
 bool TKalenderZugang::TokenAnfrage(const QByteArray& aForm, QString& aFehler)
 {
-    QByteArray antwort;
-    QString netz;
     const auto& k = FDienst.Anmeldung;
     QByteArray form = aForm + "&client_id=" + QUrl::toPercentEncoding(k.ClientID);
     if (!k.ClientSecret.isEmpty())
         form += "&client_secret=" + QUrl::toPercentEncoding(k.ClientSecret);
-    const int status =
-        Senden("POST", QUrl(k.AccessTokenEndpoint), form, "application/x-www-form-urlencoded", false, antwort, netz);
-    if (status != 200) {
-        aFehler = status == 0 ? netz : QStringLiteral("HTTP %1 %2").arg(status).arg(FehlerText(antwort));
+    const TRohAntwort a = Senden("POST", QUrl(k.AccessTokenEndpoint), form, "application/x-www-form-urlencoded", false,
+                                 {FDienst.MaxTokenAntwort, FDienst.FristMs});
+    if (a.Status != 200) {
+        aFehler = a.Status == 0 ? a.Fehler : QStringLiteral("HTTP %1 %2").arg(a.Status).arg(FehlerText(a.Body));
         return false;
     }
-    const QJsonObject o = QJsonDocument::fromJson(antwort).object();
+    const QJsonObject o = QJsonDocument::fromJson(a.Body).object();
     const QString access = o.value(QStringLiteral("access_token")).toString();
     if (access.isEmpty()) {
         aFehler = QStringLiteral("keine Zugriffsberechtigung in der Antwort");
@@ -251,7 +344,10 @@ void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
         throw EKalenderFehler(QStringLiteral("%1: in Umlauf.ini ist unter [Kalender] keine Client-ID (%2) "
                                              "eingetragen; ohne sie ist keine Anmeldung möglich.")
                                   .arg(FDienst.Name, FDienst.ClientIDSchluessel));
-    TOAuth2AuthenticatorLH auth(FDienst.Anmeldung);
+    TOAuth2AuthenticatorLH::TKonfig konfig = FDienst.Anmeldung;
+    konfig.MaxTokenAntwort = FDienst.MaxTokenAntwort;
+    konfig.TokenFristMs = FDienst.FristMs;
+    TOAuth2AuthenticatorLH auth(konfig);
     QUrl url = auth.BuildAuthURI();
     auth.SetupServer();
     // The listener's port is known only now; the address is built again with it.
@@ -268,7 +364,7 @@ void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
                                   .arg(FDienst.Name));
     if (aInfo)
         aInfo(QStringLiteral("Anmeldung im Browser..."));
-    if (!auth.WarteAufRedirect(FFrist))
+    if (!auth.WarteAufRedirect(FFrist, [this] { return Abgebrochen(); }))
         throw EKalenderFehler(
             QStringLiteral("%1: die Anmeldung ist fehlgeschlagen. %2").arg(FDienst.Name, auth.Fehler()));
     FAccess = auth.AccessToken();
@@ -309,30 +405,44 @@ QJsonObject TKalenderZugang::Ausfuehren(const QByteArray& aMethode, const QUrl& 
 {
     const QByteArray body = aBody.isEmpty() ? QByteArray() : QJsonDocument(aBody).toJson(QJsonDocument::Compact);
     const QByteArray typ = aBody.isEmpty() ? QByteArray() : QByteArrayLiteral("application/json");
-    QByteArray antwort;
-    QString netz;
-    int status = Senden(aMethode, aUrl, body, typ, true, antwort, netz);
-    if (status == 401) {
+    QElapsedTimer uhr;
+    uhr.start();
+    TRohAntwort a = Senden(aMethode, aUrl, body, typ, true, {FDienst.MaxAntwort, FDienst.FristMs});
+    if (a.Status == 401) {
         QString fehler;
         if (!Erneuern(fehler))
             throw EKalenderFehler(QStringLiteral("%1: die Anmeldung ist abgelaufen (%2). Bitte erneut exportieren.")
                                       .arg(FDienst.Name, fehler));
-        status = Senden(aMethode, aUrl, body, typ, true, antwort, netz);
+        uhr.restart();
+        a = Senden(aMethode, aUrl, body, typ, true, {FDienst.MaxAntwort, FDienst.FristMs});
     }
+    if (a.Status == 429 || a.Status == 503) {
+        // The service asks to come back later: once, when that is within the deadline.
+        const qint64 warten = RetryAfterMs(a.RetryAfter);
+        const qint64 rest = FDienst.FristMs - uhr.elapsed();
+        if (warten >= 0 && warten < rest) {
+            Warten(int(warten));
+            a = Senden(aMethode, aUrl, body, typ, true,
+                       {FDienst.MaxAntwort, int(std::max<qint64>(1, FDienst.FristMs - uhr.elapsed()))});
+        }
+    }
+    const int status = a.Status;
     aStatus = status;
     if (status == 0)
-        throw EKalenderFehler(QStringLiteral("%1: keine Verbindung (%2)").arg(FDienst.Name, netz));
+        // One pass: an address may hold "%2F", which a later arg() would take for its own.
+        throw EKalenderFehler(
+            QStringLiteral("%1: %2 %3 fehlgeschlagen: %4")
+                .arg(FDienst.Name, QString::fromLatin1(aMethode), aUrl.path(QUrl::FullyEncoded), a.Fehler));
     if (aWegIstGut && (status == 404 || status == 410))
         return {};
     if (status < 200 || status > 299)
-        // One pass: an address may hold "%2F", which a later arg() would take for its own.
         throw EKalenderFehler(QStringLiteral("%1: %2 %3 fehlgeschlagen, HTTP %4 %5")
                                   .arg(FDienst.Name, QString::fromLatin1(aMethode), aUrl.path(QUrl::FullyEncoded),
-                                       QString::number(status), FehlerText(antwort)));
-    if (antwort.trimmed().isEmpty())
+                                       QString::number(status), FehlerText(a.Body)));
+    if (a.Body.trimmed().isEmpty())
         return {};
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(antwort, &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(a.Body, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
         throw EKalenderFehler(QStringLiteral("%1: die Antwort auf %2 ist kein JSON-Objekt (%3)")
                                   .arg(FDienst.Name, aUrl.path(), pe.errorString()));

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrlQuery>
 
@@ -165,10 +166,11 @@ QStringList TOutlookExport::GetKalender()
     QUrl url = FZugang.Adresse({QStringLiteral("me"), QStringLiteral("calendarGroups")});
     const QUrl basis = url;
     QVector<TKalenderEintrag> gruppen;
+    TSeitenFolge folge(QStringLiteral("Outlook"), 100);
     for (;;) {
         const auto s = KalenderSeite(QJsonDocument(FZugang.Anfrage("GET", url)).toJson(QJsonDocument::Compact));
         gruppen += s.Eintraege;
-        if (s.Weiter.isEmpty())
+        if (!folge.Weiter(s.Weiter))
             break;
         url = Naechste(s.Weiter, basis);
     }
@@ -176,11 +178,12 @@ QStringList TOutlookExport::GetKalender()
         zeilen << g.Name;
         url = FZugang.Adresse(
             {QStringLiteral("me"), QStringLiteral("calendarGroups"), g.ID, QStringLiteral("calendars")});
+        TSeitenFolge kalender(QStringLiteral("Outlook"), 100);
         for (;;) {
             const auto s = KalenderSeite(QJsonDocument(FZugang.Anfrage("GET", url)).toJson(QJsonDocument::Compact));
             for (const TKalenderEintrag& k : s.Eintraege)
                 zeilen << QStringLiteral("Kalender: \t") + k.Name + QLatin1Char('\t') + k.ID;
-            if (s.Weiter.isEmpty())
+            if (!kalender.Weiter(s.Weiter))
                 break;
             url = Naechste(s.Weiter, basis);
         }
@@ -232,34 +235,38 @@ void TOutlookExport::Loeschen()
     q.addQueryItem(QStringLiteral("$select"), QStringLiteral("id,subject,categories,start,isAllDay"));
     QUrl url = FZugang.Adresse(pfad, q);
     const QUrl basis = url;
-    // Every page before the first deletion: a listing that fails changes nothing.
+    FAlt.clear();
+    // Every page before anything is changed: a listing that fails changes nothing.
+    // An appointment a page lists again is one appointment.
     QVector<TGraphTermin> alle;
+    QSet<QString> ids;
+    TSeitenFolge folge(QStringLiteral("Outlook"), TSeitenFolge::MaxSeiten(FParam.von, FParam.bis));
     for (;;) {
         const auto s = TerminSeite(QJsonDocument(FZugang.Anfrage("GET", url)).toJson(QJsonDocument::Compact));
-        alle += s.Eintraege;
-        if (s.Weiter.isEmpty())
+        for (const TGraphTermin& t : s.Eintraege)
+            if (!ids.contains(t.ID)) {
+                ids.insert(t.ID);
+                alle.append(t);
+            }
+        if (!folge.Weiter(s.Weiter))
             break;
         url = Naechste(s.Weiter, basis);
     }
+    Zuruecksetzen(0);
     if (alle.isEmpty())
         return;
     Info(QStringLiteral("Durchsuche alte Flüge..."));
     Info(QStringLiteral("Anzahl: ") + QString::number(alle.size()));
-    int d = 0;
     for (const TGraphTermin& t : alle) {
         bool unser = false;
         for (const QString& k : t.Kategorien)
             unser = unser || (IsExportKategorie(k) && IsKategorieGewaehlt(k));
         const TDateTime tag = DateOf(t.Start);
-        if (!unser || tag < DateOf(FParam.von) || tag > DateOf(FParam.bis))
-            continue;
-        QStringList p = KalenderPfad();
-        p << QStringLiteral("events") << t.ID;
-        // An appointment deleted meanwhile counts as deleted.
-        FZugang.Loesche(FZugang.Adresse(p));
-        ++d;
+        if (unser && tag >= DateOf(FParam.von) && tag <= DateOf(FParam.bis))
+            FAlt.append(t);
     }
-    Info(QStringLiteral("Gelöscht: ") + QString::number(d));
+    Zuruecksetzen(int(FAlt.size()));
+    Info(QStringLiteral("Alte Einträge: %1; sie werden gelöscht, wenn alle neuen geschrieben sind.").arg(FAlt.size()));
     Info(QStringLiteral("Suche beendet."));
 }
 
@@ -296,10 +303,23 @@ void TOutlookExport::SaveIt(TExportItem& aItem)
          QStringLiteral("LT"));
     QStringList p = KalenderPfad();
     p << QStringLiteral("events");
-    FZugang.Anfrage("POST", FZugang.Adresse(p), TerminBody(aItem));
+    MitStand([&] { FZugang.Anfrage("POST", FZugang.Adresse(p), TerminBody(aItem)); });
+    ++FNeuGeschrieben;
 }
 
 void TOutlookExport::Disconnect()
 {
+    if (!FAlt.isEmpty()) {
+        for (const TGraphTermin& t : std::as_const(FAlt)) {
+            QStringList p = KalenderPfad();
+            p << QStringLiteral("events") << t.ID;
+            // An appointment deleted meanwhile counts as deleted.
+            MitStand([&] { FZugang.Loesche(FZugang.Adresse(p)); });
+            ++FAlteGeloescht;
+        }
+        FAlt.clear();
+        Info(QStringLiteral("Gelöscht: ") + QString::number(FAlteGeloescht));
+    }
+    Info(QStringLiteral("Geschrieben: %1").arg(FNeuGeschrieben));
     Info(QStringLiteral("Verbindung getrennt"));
 }

@@ -4,16 +4,14 @@
 // choice (setting OutlKal) is a group's name, a TAB and a calendar's name, or the
 // group's name alone (its first calendar). An export first reads every
 // appointment of the period (all pages; a failure there ends the run before
-// anything is changed), deletes those whose category equals an entry caption of
-// a group the user exports, then writes the new ones with that caption as their
-// category.
+// anything is changed), writes the new ones with their entry caption as their
+// category, and then deletes the old ones whose category equals an entry caption
+// of a group the user exports. A failure while writing leaves every old one.
 
 #include "CustomExport.h"
 #include "GoogleExport.h"
 
 #include <QStringList>
-
-class TKalenderZugang;
 
 // One appointment as the export needs it.
 struct TGraphTermin {
@@ -24,14 +22,17 @@ struct TGraphTermin {
     bool Ganztag = false;
 };
 
-class TOutlookExport : public TCustomExport {
+class TOutlookExport : public TKalenderExportBasis {
 public:
     explicit TOutlookExport(TKalenderZugang& aZugang);  // not owned
     ~TOutlookExport() override;
 
     void Connect() override;
+    // Reads the appointments of the period; the program's old ones are deleted
+    // by Disconnect, after the new ones were written.
     void Loeschen() override;
     void SaveIt(TExportItem& aItem) override;
+    // Deletes the old appointments and ends the run.
     void Disconnect() override;
 
     // The calendars as lines: a group's name alone, then "Kalender: " TAB name TAB
@@ -57,5 +58,6 @@ private:
     QStringList KalenderPfad() const;
 
     TKalenderZugang& FZugang;
-    QString FKalID;  // empty: the default calendar
+    QString FKalID;              // empty: the default calendar
+    QVector<TGraphTermin> FAlt;  // the program's old appointments of the period, deleted at the end
 };

@@ -154,12 +154,18 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     FExport->setObjectName(QStringLiteral("ExportButton"));
     FExport->setDefault(true);
     connect(FExport, &QPushButton::clicked, this, [this] { ExportStarten(); });
+    FAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    FAbbrechen->setObjectName(QStringLiteral("AbbrechenButton"));
+    FAbbrechen->setEnabled(false);
+    connect(FAbbrechen, &QPushButton::clicked, this, [this] { ViewModel()->Abbrechen(); });
     auto* zu = new QPushButton(QStringLiteral("Schließen"), this);
     zu->setObjectName(QStringLiteral("sButton1"));
     connect(zu, &QPushButton::clicked, this, &QDialog::reject);
+    FSchliessen = zu;
     unten->addWidget(howto);
     unten->addStretch();
     unten->addWidget(FExport);
+    unten->addWidget(FAbbrechen);
     unten->addWidget(zu);
 
     auto* l = new QVBoxLayout(this);
@@ -530,6 +536,9 @@ bool TExportForm::ExportStarten()
 {
     ZeigeDetails();
     FExport->setEnabled(false);
+    FSchliessen->setEnabled(false);
+    FAbbrechen->setEnabled(true);
+    FLaeuft = true;
     FPending.clear();
     FLog->clear();
     TExportParam p;
@@ -548,8 +557,20 @@ bool TExportForm::ExportStarten()
         ShowInfo(QStringLiteral("Der Export ist fehlgeschlagen:\n") + e.Message(), QStringLiteral("Export"));
     }
     ShowPendingLines();
+    FLaeuft = false;
+    FAbbrechen->setEnabled(false);
+    FSchliessen->setEnabled(true);
     FExport->setEnabled(true);
     return ok;
+}
+
+void TExportForm::reject()
+{
+    if (FLaeuft) {
+        ViewModel()->Abbrechen();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TExportForm::showEvent(QShowEvent* e)

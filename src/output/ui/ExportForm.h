@@ -44,6 +44,10 @@ public:
     // True when the run went through (false also when the user kept an
     // existing file instead of replacing it).
     bool ExportStarten();
+    // Ends a running calendar run at its next request; enabled only while a run goes.
+    QPushButton* AbbrechenButton() const { return FAbbrechen; }
+    // Closing the dialog while a run goes cancels the run instead.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -87,6 +91,9 @@ private:
     QTimer* FPendingTimer = nullptr;
     QElapsedTimer FLastShown;
     QPushButton* FExport = nullptr;
+    QPushButton* FAbbrechen = nullptr;
+    QPushButton* FSchliessen = nullptr;
+    bool FLaeuft = false;
     QAction* FTabelle = nullptr;
     QAction* FSmartphone = nullptr;
     int FDirSelId = -1;

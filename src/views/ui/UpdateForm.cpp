@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <cmath>
@@ -52,9 +53,15 @@ TUpdateForm::TUpdateForm(const QString& serverUrl, const QString& updateDir, QWi
     FInfoPanel->setOpenExternalLinks(true);
     FInfoPanel->setMinimumHeight(160);
 
+    FAbbrechen = new QPushButton(QStringLiteral("Abbrechen"));
+    FAbbrechen->setObjectName(QStringLiteral("AbbrechenButton"));
+    FAbbrechen->setEnabled(false);
+    connect(FAbbrechen, &QPushButton::clicked, this, [this] { FClient->AbortDownload(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(FInfoPanel, 1);
+    layout->addWidget(FAbbrechen, 0, Qt::AlignRight);
     resize(480, 420);
 
     connect(FClient.get(), &TUpdateClient::DownloadProgress, this, &TUpdateForm::OnProgress);
@@ -101,15 +108,24 @@ void TUpdateForm::Update()
     ShowWindow();
     if (CheckUpdateAvail() != 1)
         return;
+    // Without a sum nothing could tell the program from whatever the server sends.
+    if (!IsSha256Text(FSha256)) {
+        OnError(
+            QStringLiteral("Die Versionsdatei nennt keine Prüfsumme (Sha256) des Updates; es wird nicht "
+                           "heruntergeladen."));
+        return;
+    }
     FInfoPanel->hide();
     FGlobalProgress->setValue(40);
     // The server names the file to fetch, never the file it is kept as.
     const bool folder = MakeOwnerOnlyPath(FUpdateDir);
     const bool started =
         folder && FClient->StartDownload(Fprogfile, FUpdateDir + UpdateFileName(FLabelNew->text(), Fprogfile));
-    if (started)
+    if (started) {
+        FAbbrechen->setEnabled(true);
         FClient->WaitDownload();
-    else
+        FAbbrechen->setEnabled(false);
+    } else
         OnError(folder ? FClient->ErrorText()
                        : QStringLiteral("Der Ordner für das Update kann nicht angelegt werden: ") + FUpdateDir);
     FInfoPanel->show();
@@ -127,6 +143,12 @@ void TUpdateForm::InstallUpdate()
     ShowInfo(QStringLiteral("Die neue Version ") + FLabelNew->text() + QStringLiteral(" wurde heruntergeladen:\n") +
                  QDir::toNativeSeparators(FKeptFile) + QStringLiteral("\n\nBitte installieren Sie sie von dort aus."),
              QStringLiteral("Update"));
+}
+
+void TUpdateForm::reject()
+{
+    FClient->AbortDownload();
+    QDialog::reject();
 }
 
 void TUpdateForm::OnProgress(qint64 received, qint64 total, double bytesPerSecond)

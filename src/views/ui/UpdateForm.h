@@ -16,6 +16,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTextBrowser;
 
 class TUpdateForm : public QDialog, public IUpdateWindow {
@@ -44,6 +45,10 @@ public:
     QProgressBar* Downloadprogress() const { return FDownloadprogress; }
     QProgressBar* GlobalProgress() const { return FGlobalProgress; }
     QTextBrowser* InfoPanel() const { return FInfoPanel; }
+    // Stops a running download; enabled only while one runs.
+    QPushButton* AbbrechenButton() const { return FAbbrechen; }
+    // Closing the window during a download stops it.
+    void reject() override;
 
 private:
     void InstallUpdate();
@@ -63,6 +68,7 @@ private:
     QProgressBar* FGlobalProgress = nullptr;
     QProgressBar* FSpeedGauge = nullptr;
     QTextBrowser* FInfoPanel = nullptr;
+    QPushButton* FAbbrechen = nullptr;
 };
 
 // The date-driven check: due when today is not before cdate. Returns -1 (not due,

@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -352,6 +355,43 @@ TEST_F(OAuth2Test, TheListenerEchoesOtherRequestsEscaped)
     EXPECT_FALSE(seite.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(seite.contains(QStringLiteral("<title>tarvolin</title>")));
     EXPECT_EQ(auth.Serverstatus(), TOAuth2AuthenticatorLH::Lauscht) << "an echoed request ends nothing";
+}
+
+// Connections that send nothing cannot keep the browser's redirect out: the
+// listener keeps a few open, a new one takes the place of the oldest silent one,
+// and a silent one is closed after a short while.
+TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
+{
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.MaxVerbindungen = 4;
+    k.LeerlaufMs = 400;
+    TOAuth2AuthenticatorLH auth(k);
+    auth.SetupServer();
+    const auto warte = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> stumm;
+    for (int i = 0; i < 40; ++i) {
+        stumm.push_back(std::make_unique<QTcpSocket>());
+        stumm.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
+        stumm.back()->write("GET /?code=");
+    }
+    warte(150);
+    EXPECT_LE(auth.OffeneVerbindungen(), 4);
+
+    QNetworkRequest r(auth.BuildAuthURI());
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::unique_ptr<QNetworkReply> seite(nam.get(r));
+    EXPECT_TRUE(auth.WarteAufRedirect(5000)) << auth.Fehler().toStdString();
+
+    warte(800);
+    int offen = 0;
+    for (const auto& s : stumm)
+        offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    EXPECT_EQ(offen, 0);
+    EXPECT_EQ(auth.OffeneVerbindungen(), 0);
 }
 
 TEST_F(OAuth2Test, ABusyPortIsAClearMessage)

@@ -16,8 +16,10 @@
 #include "ToDoListe.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -203,6 +205,54 @@ TEST_F(OpenAPIToDoTest, AnAnswerThatNeverComesEndsTheRunAfterTheTimeOut)
         FAIL() << "no error";
     } catch (const ETarvException& e) {
         EXPECT_TRUE(e.Message().contains("nicht innerhalb")) << e.Message().toStdString();
+    }
+}
+
+// An answer that is not whole (cut off, larger than the ceiling, too slow) fails
+// the run with its cause and leaves the item's file of the run before as it was;
+// the program reads no more of it than the ceiling, and waits no longer than the
+// deadline from the request's start.
+TEST_F(OpenAPIToDoTest, AnAnswerThatIsNotWholeLeavesTheItemsFileAsItWas)
+{
+    struct Fall {
+        const char* name;
+        tarv::test::TPortalResponse antwort;
+        const char* text;
+    };
+    const QByteArray stueck = R"({"flightDesignator":"LH400","legs":[)";
+    const Fall faelle[] = {
+        {"cut off", {200, "application/json", stueck, {}, 1000}, "1000"},
+        {"larger than declared allowed", {200, "application/json", "{}", {}, 512LL * 1024 * 1024}, "größer|groß"},
+        {"endless", {200, "application/json", stueck, {}, -1, 256LL * 1024 * 1024}, "größer"},
+        {"one byte now and then", {200, "application/json", stueck, {}, -1, 0, 100}, "nicht innerhalb"},
+    };
+    const auto f = Flight(DutyType::Flug, "LH400", EncodeDateTime(2024, 5, 5, 10, 0));
+    request.SetMaxBytes(256 * 1024);
+    request.SetTimeoutMs(1000);
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        portal.BodyBytesSent = 0;
+        portal.RoutePath(Api + "COMMON_LANDING_REPORT",
+                         [&fall](const tarv::test::TPortalRequest&) { return fall.antwort; });
+        const auto item = Item<TAPILLEG>(*f);
+        {
+            QFile alt(item->FileName());
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write("{\"gut\":1}\r\n");
+        }
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            item->Execute(web);
+            ADD_FAILURE() << "no error";
+        } catch (const ETarvException& e) {
+            EXPECT_TRUE(e.Message().contains(QRegularExpression(QString::fromUtf8(fall.text))))
+                << e.Message().toStdString();
+        }
+        EXPECT_LT(uhr.elapsed(), 4000);
+        EXPECT_EQ(Read(item->FileName()), QByteArray("{\"gut\":1}\r\n"));
+        // Read no further than a little past the ceiling.
+        EXPECT_LT(portal.BodyBytesSent, 16 * 1024 * 1024);
     }
 }
 

@@ -3,13 +3,17 @@
 // target, the duty-group filter, and the crew preload put back after a failure.
 
 #include "../../import/merge/MergeDbFixture.h"
+#include "CommonIniFile.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "DataCrew.h"
 #include "DutyType.h"
 #include "ExportForm.h"
 #include "ExportViewModel.h"
+#include "FakePortal.h"
 #include "ICALEinlesen.h"
+#include "KalenderSettings.h"
+#include "KalenderZugang.h"
 #include "ScopedInstall.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
@@ -17,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -289,6 +295,52 @@ TEST_F(ExportViewModelTest, TheDialogStaysOnTheScreenAfterARunAndSpeaksGerman)
     }
     EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("HowToButton"))->text(),
               QStringLiteral("Anleitung zum Export"));
+}
+
+// "Abbrechen" of the export dialog ends a run that waits for the calendar service.
+TEST_F(ExportViewModelTest, TheDialogsCancelEndsARunningCalendarExport)
+{
+    tarv::test::TFakePortal server;
+    server.RoutePath("/calendar/v3/users/me/calendarList", [](const tarv::test::TPortalRequest&) {
+        return tarv::test::TPortalResponse{
+            200, "application/json", R"({"items":[{"id":"dienst","summary":"Dienstplan"}]})", {}};
+    });
+    // The listing comes a byte every tenth of a second: far longer than the test waits.
+    server.RoutePath("/calendar/v3/calendars/dienst/events", [](const tarv::test::TPortalRequest&) {
+        return tarv::test::TPortalResponse{200, "application/json", QByteArray(600, ' ') + "{}", {}, -1, 0, 100};
+    });
+    namespace K = Settings::Kalender;
+    tarv::test::ScopedValue<QString> api(K::GoogleApiUrl, server.Url(QStringLiteral("/calendar/v3")));
+    tarv::test::ScopedValue<int> frist(K::TimeoutSek, 60);
+    // A valid sign-in of before.
+    TIniFile ini(KalenderTokenDatei());
+    ini.WriteString(QStringLiteral("Tokens"), QStringLiteral("GoogleAccessToken"), QStringLiteral("A1"));
+    ini.WriteFloat(QStringLiteral("Tokens"), QStringLiteral("GoogleAblauf"), double(tarv::Now()) + 1);
+    QFile tokens(KalenderTokenDatei());
+    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
+    tokens.write(ini.ToText().toUtf8());
+    tokens.close();
+    Settings::Export::Typ = TExportViewModel::Google;
+    tarv::test::ScopedValue<QString> kalender(Settings::Export::GoogleKal, QStringLiteral("Dienstplan"));
+
+    TExportForm form(nullptr);
+    QPushButton* abbrechen = form.AbbrechenButton();
+    EXPECT_FALSE(abbrechen->isEnabled());
+    bool warAn = false;
+    QTimer::singleShot(500, &form, [&] {
+        warAn = abbrechen->isEnabled();
+        abbrechen->click();
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_FALSE(form.ExportStarten());
+    EXPECT_LT(uhr.elapsed(), 4000);
+    EXPECT_TRUE(warAn);
+    EXPECT_FALSE(abbrechen->isEnabled());
+    const QString text = form.Log()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Export abgebrochen: Google: abgebrochen."))) << text.toStdString();
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(server.RequestLog.filter(QStringLiteral("DELETE")).isEmpty());
 }
 
 TEST(ExportTypFilter, EachTypeFollowsItsGroup)

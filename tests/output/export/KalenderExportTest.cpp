@@ -19,6 +19,7 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <optional>
 
 using tarv::test::TFakePortal;
 using tarv::test::TPortalRequest;
@@ -298,17 +300,18 @@ TEST_F(KalenderExportTest, GoogleReplacesOnlyTheProgramsEventsOfThePeriod)
     Verbinden(ziel, log);
     EXPECT_EQ(ziel.KalenderID(), QStringLiteral("dienst/1"));
     ziel.Loeschen();
-    // The marked event goes at once; the unmarked colour-9 ones wait for the entries.
-    EXPECT_EQ(Anfragen("DELETE"), QStringList{QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/m1")});
+    // Nothing goes before the new events are written.
+    EXPECT_TRUE(Anfragen("DELETE").isEmpty());
 
     TExportItem off = Eintrag(DutyType::Off, EncodeDate(2024, 6, 15), EncodeDate(2024, 6, 15), QStringLiteral("OFF"));
     ziel.SaveIt(off);
     TExportItem flug = Eintrag(DutyType::Flug, EncodeDateTime(2024, 6, 10, 12, 0), EncodeDateTime(2024, 6, 10, 20, 40),
                                QStringLiteral("LH400 FRA-JFK"));
     ziel.SaveIt(flug);
+    EXPECT_TRUE(Anfragen("DELETE").isEmpty());
     ziel.Disconnect();
-    // The unmarked OFF of an earlier export is replaced; the user's own colour-9
-    // birthday and the event of another colour stay.
+    // The marked event and the unmarked OFF of an earlier export are replaced;
+    // the user's own colour-9 birthday and the event of another colour stay.
     EXPECT_EQ(Anfragen("DELETE"), (QStringList{QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/m1"),
                                                QStringLiteral("/calendar/v3/calendars/dienst%2F1/events/alt9")}));
     const QList<QJsonObject> neu = Bodies("POST");
@@ -448,11 +451,8 @@ TEST_F(KalenderExportTest, OutlookDeletesOnlyAppointmentsWithAnEntryCaptionOfThe
     Verbinden(ziel, log);
     EXPECT_EQ(ziel.KalenderID(), QStringLiteral("k2"));
     ziel.Loeschen();
-    // "Simulation" only contains a caption; an appointment starting 1 July local time is outside.
-    EXPECT_EQ(Anfragen("DELETE"), (QStringList{QStringLiteral("/v1.0/me/calendars/k2/events/f1"),
-                                               QStringLiteral("/v1.0/me/calendars/k2/events/off")}));
     EXPECT_TRUE(log.contains(QStringLiteral("Anzahl: 5")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 2")));
+    EXPECT_TRUE(Anfragen("DELETE").isEmpty());
 
     // Bodies: the category is the caption, busy status by type, whole days midnight to midnight.
     struct Fall {
@@ -475,6 +475,11 @@ TEST_F(KalenderExportTest, OutlookDeletesOnlyAppointmentsWithAnEntryCaptionOfThe
         TExportItem e = Eintrag(f.typ, f.start, f.ende, QStringLiteral("x"));
         ziel.SaveIt(e);
     }
+    ziel.Disconnect();
+    // "Simulation" only contains a caption; an appointment starting 1 July local time is outside.
+    EXPECT_EQ(Anfragen("DELETE"), (QStringList{QStringLiteral("/v1.0/me/calendars/k2/events/f1"),
+                                               QStringLiteral("/v1.0/me/calendars/k2/events/off")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 2")));
     const QList<QJsonObject> neu = Bodies("POST");
     ASSERT_EQ(neu.size(), faelle.size());
     for (int i = 0; i < faelle.size(); ++i) {
@@ -553,6 +558,7 @@ TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
     });
     try {
         ziel.Loeschen();
+        ziel.Disconnect();
         ADD_FAILURE() << "a failed deletion went on";
     } catch (const EKalenderFehler& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("500"))) << e.what();
@@ -569,6 +575,7 @@ TEST_F(KalenderExportTest, AnEntryDeletedMeanwhileCountsAsDeleted)
     log.clear();
     Verbinden(outlook, log);
     outlook.Loeschen();
+    outlook.Disconnect();
     // The flight (gone already), the OFF and the sick day.
     EXPECT_EQ(Anfragen("DELETE").size(), 3);
     EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 3"))) << log.join(QLatin1Char('\n')).toStdString();
@@ -676,4 +683,414 @@ TEST(KalenderJson, AnswersOfAnyShapeReadWithoutHarm)
         EXPECT_TRUE(TOutlookExport::KalenderSeite(b).Eintraege.size() <= 1);
         EXPECT_LE(TOutlookExport::TerminSeite(b).Eintraege.size(), 1);
     }
+}
+
+namespace {
+
+// A Google calendar "Dienstplan" that keeps its events: the listing gives them on
+// one page, a POST adds one, a DELETE removes one. The program's old events
+// "alt1".."altN" lie in June. Writes and deletions can be made to answer otherwise
+// (n counts from 1; no answer given: the usual one).
+class TFakeGoogleKalender {
+public:
+    using TAnders = std::function<std::optional<TPortalResponse>(int n)>;
+
+    TFakeGoogleKalender(TFakePortal& s, int aAlte)
+    {
+        for (int i = 1; i <= aAlte; ++i)
+            Events.insert(QStringLiteral("alt%1").arg(i), Ereignis(QStringLiteral("alt%1").arg(i), i));
+        s.RoutePath("/calendar/v3/users/me/calendarList", [](const TPortalRequest&) {
+            return Json(QJsonDocument::fromJson(R"({"items":[{"id":"dienst","summary":"Dienstplan"}]})").object());
+        });
+        s.RoutePath("/calendar/v3/calendars/dienst/events", [this](const TPortalRequest& r) {
+            if (r.Method == "POST") {
+                ++Posts;
+                if (const auto a = Schreiben ? Schreiben(Posts) : std::nullopt)
+                    return *a;
+                const QString id = QStringLiteral("neu%1").arg(Posts);
+                QJsonObject e = Objekt(r.Body);
+                e.insert(QStringLiteral("id"), id);
+                Events.insert(id, e);
+                return Json(e);
+            }
+            QJsonArray items;
+            for (const QJsonObject& e : std::as_const(Events))
+                items.append(e);
+            return Json(QJsonObject{{QStringLiteral("items"), items}});
+        });
+        for (int i = 1; i <= aAlte; ++i) {
+            const QString id = QStringLiteral("alt%1").arg(i);
+            s.RoutePath("/calendar/v3/calendars/dienst/events/" + id.toLatin1(), [this, id](const TPortalRequest&) {
+                ++Deletes;
+                if (const auto a = Loeschen ? Loeschen(Deletes) : std::nullopt)
+                    return *a;
+                Events.remove(id);
+                return Json({}, 204);
+            });
+        }
+    }
+    int Anzahl(const char* aPrefix) const
+    {
+        int n = 0;
+        for (auto it = Events.cbegin(); it != Events.cend(); ++it)
+            n += it.key().startsWith(QLatin1String(aPrefix)) ? 1 : 0;
+        return n;
+    }
+
+    QMap<QString, QJsonObject> Events;
+    TAnders Schreiben;
+    TAnders Loeschen;
+    int Posts = 0;
+    int Deletes = 0;
+
+private:
+    static QJsonObject Ereignis(const QString& aId, int aTag)
+    {
+        return QJsonDocument::fromJson(QStringLiteral(R"({"id":"%1","summary":"LH40%2","colorId":"9",
+            "start":{"dateTime":"2024-06-%3T08:00:00Z"},"extendedProperties":{"private":{"tarvolin":"1"}}})")
+                                           .arg(aId)
+                                           .arg(aTag)
+                                           .arg(aTag + 1, 2, 10, QLatin1Char('0'))
+                                           .toUtf8())
+            .object();
+    }
+};
+
+TPortalResponse Fehler(int aStatus, const QByteArray& aRetryAfter = {})
+{
+    TPortalResponse r = Json(
+        {{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Nicht jetzt")}}}}, aStatus);
+    if (!aRetryAfter.isEmpty())
+        r.Headers.append({"Retry-After", aRetryAfter});
+    return r;
+}
+
+}  // namespace
+
+// A run that fails half-way never leaves the period emptier: the new events are
+// written first and the old ones deleted only when all were written, and the
+// message says what the calendar holds now. A wait the service asks for is kept
+// once, when it ends within the request's deadline.
+TEST_F(KalenderExportTest, AnExportThatFailsHalfWayKeepsTheOldEntries)
+{
+    using TAnders = TFakeGoogleKalender::TAnders;
+    struct Fall {
+        const char* name;
+        TAnders schreiben;
+        TAnders loeschen;
+        bool gelingt;
+        int alteDanach;
+        int neueDanach;
+        int posts;
+        const char* text;  // in the failure's message
+    };
+    const auto beim = [](int aN, TPortalResponse aAntwort) -> TAnders {
+        return [aN, aAntwort](int n) -> std::optional<TPortalResponse> {
+            return n == aN ? std::optional(aAntwort) : std::nullopt;
+        };
+    };
+    const Fall faelle[] = {
+        {"500 on the 3rd write",
+         beim(3, Fehler(500)),
+         {},
+         false,
+         7,
+         2,
+         3,
+         "noch 7 alte Einträge des Zeitraums; 2 neue"},
+        {"429 on the 2nd write, come back in a second", beim(2, Fehler(429, "1")), {}, true, 0, 3, 4, ""},
+        {"503 on the 2nd write, come back at a date passed",
+         beim(2, Fehler(503, "Sun, 06 Nov 1994 08:49:37 GMT")),
+         {},
+         true,
+         0,
+         3,
+         4,
+         ""},
+        {"429 without Retry-After",
+         beim(2, Fehler(429)),
+         {},
+         false,
+         7,
+         1,
+         2,
+         "noch 7 alte Einträge des Zeitraums; 1 neue"},
+        {"503 asking for a wait past the deadline", beim(1, Fehler(503, "3600")), {}, false, 7, 0, 1, "HTTP 503"},
+        {"401 on every write",
+         [](int) { return std::optional(Fehler(401)); },
+         {},
+         false,
+         7,
+         0,
+         2,
+         "noch 7 alte Einträge des Zeitraums; 0 neue"},
+        {"500 on the 3rd deletion",
+         {},
+         beim(3, Fehler(500)),
+         false,
+         5,
+         3,
+         3,
+         "noch 5 alte Einträge des Zeitraums; 3 neue"},
+    };
+    TFakeAnmeldung anmeldung(server);
+    Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TFakeGoogleKalender kalender(server, 7);
+        kalender.Schreiben = f.schreiben;
+        kalender.Loeschen = f.loeschen;
+        TKalenderDienst dienst = GoogleDienst();
+        dienst.FristMs = 3000;
+        TKalenderZugang zugang(dienst);
+        zugang.SetAnmeldeFrist(10000);
+        TGoogleExport ziel(zugang);
+        QStringList log;
+        QElapsedTimer uhr;
+        uhr.start();
+        QString fehler;
+        try {
+            Verbinden(ziel, log);
+            ziel.Loeschen();
+            for (int tag : {20, 21, 22}) {
+                TExportItem e = Eintrag(DutyType::Off, EncodeDate(2024, 6, tag), EncodeDate(2024, 6, tag),
+                                        QStringLiteral("OFF %1").arg(tag));
+                ziel.SaveIt(e);
+            }
+            ziel.Disconnect();
+        } catch (const EKalenderFehler& e) {
+            fehler = e.Message();
+        }
+        EXPECT_LT(uhr.elapsed(), 2900);
+        EXPECT_EQ(fehler.isEmpty(), f.gelingt) << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.text))) << fehler.toStdString();
+        EXPECT_EQ(kalender.Anzahl("alt"), f.alteDanach);
+        EXPECT_EQ(kalender.Anzahl("neu"), f.neueDanach);
+        EXPECT_EQ(kalender.Posts, f.posts);
+        if (f.gelingt) {
+            EXPECT_TRUE(log.contains(QStringLiteral("Geschrieben: 3, gelöscht: 7"))) << log.join('\n').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A Microsoft calendar whose listing gives each of its appointments twice (on
+// both of its pages); writes answer as told.
+struct TFakeGraphKalender {
+    TFakeGraphKalender(TFakePortal& s, int aAlte)
+    {
+        for (int i = 1; i <= aAlte; ++i)
+            Termine.insert(QStringLiteral("a%1").arg(i),
+                           QJsonDocument::fromJson(QStringLiteral(R"({"id":"a%1","subject":"LH40%1",
+                               "categories":["Flug"],"isAllDay":false,
+                               "start":{"dateTime":"2024-06-%2T10:00:00.0000000","timeZone":"UTC"}})")
+                                                       .arg(i)
+                                                       .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                                       .toUtf8())
+                               .object());
+        s.RoutePath("/v1.0/me/calendar/calendarView", [this, &s](const TPortalRequest& r) {
+            QJsonArray v;
+            for (const QJsonObject& t : std::as_const(Termine))
+                v.append(t);
+            QJsonObject o{{QStringLiteral("value"), v}};
+            if (!r.Target.contains("seite=2"))
+                o.insert(QStringLiteral("@odata.nextLink"),
+                         s.Url(QStringLiteral("/v1.0/me/calendar/calendarView?seite=2")));
+            return Json(o);
+        });
+        s.RoutePath("/v1.0/me/calendar/events", [this](const TPortalRequest& r) {
+            ++Posts;
+            if (Posts == FehlerBeim)
+                return Fehler(500);
+            const QString id = QStringLiteral("n%1").arg(Posts);
+            QJsonObject t = Objekt(r.Body);
+            t.insert(QStringLiteral("id"), id);
+            Termine.insert(id, t);
+            return Json(t, 201);
+        });
+        for (int i = 1; i <= aAlte; ++i) {
+            const QString id = QStringLiteral("a%1").arg(i);
+            s.RoutePath("/v1.0/me/calendar/events/" + id.toLatin1(), [this, id](const TPortalRequest&) {
+                ++Deletes;
+                return Json({}, Termine.remove(id) ? 204 : 404);
+            });
+        }
+    }
+    QMap<QString, QJsonObject> Termine;
+    int FehlerBeim = 0;
+    int Posts = 0;
+    int Deletes = 0;
+};
+
+}  // namespace
+
+// Outlook the same way; an appointment a listing gives twice is deleted and
+// counted once.
+TEST_F(KalenderExportTest, OutlookKeepsItsOldAppointmentsWhenAWriteFailsAndCountsEachDeletionOnce)
+{
+    TFakeAnmeldung anmeldung(server);
+    Settings::Export::OutlKal.clear();
+    struct Fall {
+        int fehlerBeim;
+        int alteDanach;
+        int deletes;
+        const char* text;
+    };
+    for (const Fall& f : {Fall{2, 7, 0, "noch 7 alte Einträge des Zeitraums; 1 neue"}, Fall{0, 0, 7, ""}}) {
+        SCOPED_TRACE(f.fehlerBeim);
+        TFakeGraphKalender kalender(server, 7);
+        kalender.FehlerBeim = f.fehlerBeim;
+        TKalenderZugang zugang(GraphDienst());
+        zugang.SetAnmeldeFrist(10000);
+        TOutlookExport ziel(zugang);
+        QStringList log;
+        QString fehler;
+        try {
+            Verbinden(ziel, log);
+            ziel.Loeschen();
+            for (int tag : {20, 21, 22}) {
+                TExportItem e = Eintrag(DutyType::Flug, EncodeDateTime(2024, 6, tag, 12, 0),
+                                        EncodeDateTime(2024, 6, tag, 14, 0), QStringLiteral("LH%1").arg(tag));
+                ziel.SaveIt(e);
+            }
+            ziel.Disconnect();
+        } catch (const EKalenderFehler& e) {
+            fehler = e.Message();
+        }
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.text))) << fehler.toStdString();
+        int alte = 0;
+        for (const QString& id : kalender.Termine.keys())
+            alte += id.startsWith(QLatin1Char('a')) ? 1 : 0;
+        EXPECT_EQ(alte, f.alteDanach);
+        EXPECT_EQ(kalender.Deletes, f.deletes);
+        if (f.fehlerBeim == 0) {
+            EXPECT_TRUE(log.contains(QStringLiteral("Anzahl: 7"))) << log.join('\n').toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Gelöscht: 7"))) << log.join('\n').toStdString();
+        }
+    }
+}
+
+// A listing whose page links never end (the same link again, or ever new ones)
+// stops with its cause after a bounded number of requests.
+TEST_F(KalenderExportTest, AListingWhosePagesNeverEndStops)
+{
+    TFakeAnmeldung anmeldung(server);
+    int seiten = 0;
+    // Ends by itself only after far more pages than a period can fill, so that a
+    // client that follows every link still finishes.
+    const auto folge = [&seiten](bool aNeu) {
+        ++seiten;
+        return seiten < 2000 && aNeu ? QStringLiteral("seite%1").arg(seiten) : QStringLiteral("immer");
+    };
+    struct Fall {
+        const char* name;
+        bool google;
+        bool neu;
+        const char* text;
+        int hoechstens;
+    };
+    for (const Fall& f : {Fall{"Google, the same token", true, false, "ein zweites Mal", 3},
+                          Fall{"Google, ever new tokens", true, true, "mehr als", 200},
+                          Fall{"Outlook, a link to itself", false, false, "ein zweites Mal", 3}}) {
+        SCOPED_TRACE(f.name);
+        seiten = 0;
+        const bool neu = f.neu;
+        server.RoutePath("/calendar/v3/users/me/calendarList", [](const TPortalRequest&) {
+            return Json(QJsonDocument::fromJson(R"({"items":[{"id":"dienst","summary":"Dienstplan"}]})").object());
+        });
+        server.RoutePath("/calendar/v3/calendars/dienst/events", [&folge, neu](const TPortalRequest&) {
+            return Json(
+                QJsonObject{{QStringLiteral("items"), QJsonArray{}}, {QStringLiteral("nextPageToken"), folge(neu)}});
+        });
+        server.RoutePath("/v1.0/me/calendar/calendarView", [this, &folge](const TPortalRequest&) {
+            folge(false);
+            return Json(QJsonObject{{QStringLiteral("value"), QJsonArray{}},
+                                    {QStringLiteral("@odata.nextLink"),
+                                     server.Url(QStringLiteral("/v1.0/me/calendar/calendarView?immer=1"))}});
+        });
+        Settings::Export::GoogleKal = QStringLiteral("Dienstplan");
+        Settings::Export::OutlKal.clear();
+        TKalenderZugang zugang(f.google ? GoogleDienst() : GraphDienst());
+        zugang.SetAnmeldeFrist(10000);
+        std::unique_ptr<TCustomExport> ziel;
+        if (f.google)
+            ziel = std::make_unique<TGoogleExport>(zugang);
+        else
+            ziel = std::make_unique<TOutlookExport>(zugang);
+        QStringList log;
+        Verbinden(*ziel, log);
+        try {
+            ziel->Loeschen();
+            ADD_FAILURE() << "the listing ended without a word after " << seiten << " pages";
+        } catch (const EKalenderFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.text))) << e.what();
+        }
+        EXPECT_LE(seiten, f.hoechstens);
+    }
+}
+
+// Answers of the calendar and the token servers are read up to a ceiling and
+// within a deadline from the request's start.
+TEST_F(KalenderExportTest, AnswersAreBoundedInSizeAndTime)
+{
+    struct Fall {
+        const char* name;
+        TPortalResponse antwort;
+        const char* text;
+    };
+    const QByteArray json = R"({"items":[],"kind":"calendar#events","summary":"Dienstplan"})";
+    const Fall faelle[] = {
+        {"endless blanks", {200, "application/json", "", {}, -1, 256LL * 1024 * 1024}, "größer"},
+        {"declared larger than allowed", {200, "application/json", "{}", {}, 512LL * 1024 * 1024}, "groß"},
+        {"cut off", {200, "application/json", json.left(20), {}, json.size()}, "brach"},
+        {"one byte now and then", {200, "application/json", json, {}, -1, 0, 100}, "innerhalb von 0,8 s"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        server.BodyBytesSent = 0;
+        server.RoutePath("/calendar/v3/x", [&f](const TPortalRequest&) { return f.antwort; });
+        TKalenderDienst dienst = GoogleDienst();
+        dienst.FristMs = 800;
+        dienst.MaxAntwort = 256 * 1024;
+        TKalenderZugang zugang(dienst);
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            zugang.Anfrage("GET", zugang.Adresse({QStringLiteral("x")}));
+            ADD_FAILURE() << "answer taken";
+        } catch (const EKalenderFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.text))) << e.what();
+        }
+        EXPECT_LT(uhr.elapsed(), 2500);
+        EXPECT_LT(server.BodyBytesSent, 16 * 1024 * 1024);
+    }
+
+    // The token server: the refresh and the exchange of the sign-in's code.
+    TFakeAnmeldung anmeldung(server);
+    {
+        TKalenderZugang g(GoogleDienst());
+        g.SetAnmeldeFrist(10000);
+        g.Anmelden({});
+    }
+    server.BodyBytesSent = 0;
+    server.Route("/token", [](const TPortalRequest&) {
+        return TPortalResponse{200, "application/json", R"({"access_token":")", {}, -1, 256LL * 1024 * 1024};
+    });
+    now.Set(EncodeDateTime(2024, 6, 21, 11, 30));
+    TKalenderDienst dienst = GoogleDienst();
+    dienst.MaxTokenAntwort = 8 * 1024;
+    TKalenderZugang g(dienst);
+    g.SetAnmeldeFrist(10000);
+    QStringList log;
+    try {
+        g.Anmelden([&log](const QString& s) { log << s; });
+        ADD_FAILURE() << "signed in";
+    } catch (const EKalenderFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("größer"))) << e.what();
+    }
+    EXPECT_TRUE(log.join('\n').contains(QStringLiteral("Anmeldung erneuern: die Antwort ist größer")))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(anmeldung.Browserstarts, 2);
+    EXPECT_LT(server.BodyBytesSent, 16 * 1024 * 1024);
 }

@@ -4,7 +4,9 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 
 namespace tarv::test {
 
@@ -160,12 +162,52 @@ void TFakePortal::Answer(QTcpSocket* aSocket, const TPortalRequest& aRequest)
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.Status) + " Fake\r\n";
     out += "Content-Type: " + response.ContentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.Body.size()) + "\r\n";
+    if (response.Endless <= 0)
+        out += "Content-Length: " +
+               QByteArray::number(response.DeclaredLength >= 0 ? response.DeclaredLength : response.Body.size()) +
+               "\r\n";
     out += "Cache-Control: no-store\r\nConnection: close\r\n";
     for (const auto& header : response.Headers)
         out += header.first + ": " + header.second + "\r\n";
-    out += "\r\n" + response.Body;
-    aSocket->write(out);
+    out += "\r\n";
+    if (response.TrickleMs > 0) {
+        aSocket->write(out);
+        auto* takt = new QTimer(aSocket);
+        auto rest = std::make_shared<QByteArray>(response.Body);
+        connect(takt, &QTimer::timeout, aSocket, [this, aSocket, takt, rest] {
+            if (rest->isEmpty()) {
+                takt->stop();
+                aSocket->disconnectFromHost();
+                return;
+            }
+            aSocket->write(rest->left(1));
+            rest->remove(0, 1);
+            ++BodyBytesSent;
+        });
+        takt->start(response.TrickleMs);
+        return;
+    }
+    aSocket->write(out + response.Body);
+    BodyBytesSent += response.Body.size();
+    if (response.Endless > 0) {
+        // More whenever the client took what was sent, until the end or until it hangs up.
+        auto rest = std::make_shared<qint64>(response.Endless);
+        const auto nachlegen = [this, aSocket, rest] {
+            static const QByteArray blanks(64 * 1024, ' ');
+            while (*rest > 0 && aSocket->bytesToWrite() < 256 * 1024 &&
+                   aSocket->state() == QAbstractSocket::ConnectedState) {
+                const qint64 n = std::min<qint64>(*rest, blanks.size());
+                aSocket->write(blanks.constData(), n);
+                *rest -= n;
+                BodyBytesSent += n;
+            }
+            if (*rest <= 0)
+                aSocket->disconnectFromHost();
+        };
+        connect(aSocket, &QTcpSocket::bytesWritten, aSocket, nachlegen);
+        nachlegen();
+        return;
+    }
     aSocket->disconnectFromHost();
 }
 

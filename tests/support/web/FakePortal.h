@@ -35,6 +35,10 @@ struct TPortalResponse {
     QByteArray ContentType = "text/html; charset=utf-8";
     QByteArray Body;
     QList<QPair<QByteArray, QByteArray>> Headers;  // extra headers
+    // The ways a broken or hostile server answers:
+    qint64 DeclaredLength = -1;  // Content-Length sent instead of the body's (the connection closes after the body)
+    qint64 Endless = 0;          // after Body this many blanks more, without Content-Length, as fast as taken
+    int TrickleMs = 0;           // the body goes out one byte every TrickleMs
 };
 
 class TFakePortal : public QObject {
@@ -67,6 +71,8 @@ public:
     QStringList RequestLog;
     // Requests in full, same order.
     QList<TPortalRequest> Requests;
+    // Bytes of bodies written so far (Endless and trickled ones included).
+    qint64 BodyBytesSent = 0;
 
     // The captcha page's HTML (its text holds "Zeichenkombination").
     static QByteArray CaptchaPage();
