@@ -729,6 +729,75 @@ TEST_F(EditorDbTest, ALastFlownDateOfAnotherMonthIsTakenAfterTheCrewIsDone)
     EXPECT_GT(DayRow(*page.GridModel(), "02.04.24 Di"), 0);
 }
 
+// A drag that begins on the crew or remark cell moves the rows like any other;
+// only a click that does not move opens the cell's dialog.
+TEST_F(EditorDbTest, ADragFromTheCrewOrRemarkCellPansAndOnlyAClickOpensItsDialog)
+{
+    TFlugbuchframe page;
+    ShowMonth(page);
+    page.resize(1400, 420);
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    int R = -1;
+    for (int r = 1; r < m->RowCount(); ++r)
+        if (auto* e = m->GetFlugRow(r); e && e->FlugNr() == "LH402")
+            R = r;
+    ASSERT_GT(R, 0);
+    int crewGezeigt = 0, bemerkGezeigt = 0;
+    page.ShowCrewForm = [&](QWidget*) {
+        ++crewGezeigt;
+        return 0;
+    };
+    TBemerkForm* bemerk = page.BemerkForm();
+    QTimer schliessen;
+    schliessen.setInterval(0);
+    QObject::connect(&schliessen, &QTimer::timeout, [&] {
+        if (bemerk->isVisible()) {
+            ++bemerkGezeigt;
+            bemerk->reject();
+        }
+    });
+    schliessen.start();
+
+    QTableView* grid = page.FlugbuchGrid;
+    QWidget* vp = grid->viewport();
+    const auto maus = [vp](QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(t, QPointF(p), vp->mapToGlobal(QPointF(p)), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    const int zeile = grid->verticalHeader()->defaultSectionSize();
+    struct Fall {
+        int spalte;
+        int weg;  // pixels dragged up; 0 is a click
+    };
+    for (const Fall& f : {Fall{18, 4 * zeile}, Fall{19, 4 * zeile}, Fall{18, 0}, Fall{19, 0}}) {
+        SCOPED_TRACE(QStringLiteral("column %1, dragged %2 pixels").arg(f.spalte).arg(f.weg).toStdString());
+        grid->scrollToTop();
+        QApplication::processEvents();
+        const int oben = grid->rowAt(0);
+        const QPoint p = grid->visualRect(m->index(R - 1, f.spalte)).center();
+        ASSERT_TRUE(vp->rect().contains(p));
+        crewGezeigt = bemerkGezeigt = 0;
+        maus(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        QPoint q = p;
+        for (int i = 1; i <= 4 && f.weg > 0; ++i) {
+            q = p - QPoint(0, f.weg * i / 4);
+            maus(QEvent::MouseMove, q, Qt::NoButton, Qt::LeftButton);
+        }
+        maus(QEvent::MouseButtonRelease, q, Qt::LeftButton, Qt::NoButton);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (f.weg > 0) {
+            EXPECT_GT(grid->rowAt(0), oben) << "the rows did not move";
+            EXPECT_EQ(crewGezeigt + bemerkGezeigt, 0);
+        } else {
+            EXPECT_EQ(grid->rowAt(0), oben);
+            EXPECT_EQ(crewGezeigt, f.spalte == 18 ? 1 : 0);
+            EXPECT_EQ(bemerkGezeigt, f.spalte == 19 ? 1 : 0);
+        }
+    }
+}
+
 // ---- seniority list --------------------------------------------------------------------
 
 TEST_F(EditorDbTest, SeniorityListFiltersAndSorts)

@@ -5,6 +5,7 @@
 
 #include "CommonUtils.h"
 #include "DMPriv.h"
+#include "DateTyping.h"
 #include "Flugbuchitem.h"
 #include "LogbookServices.h"
 #include "ModelEventEintrag.h"
@@ -200,6 +201,19 @@ TEST_F(EventEintragTest, EveryTimeAndTextFieldShownHasItsLabel)
         }
     }
     form.close();
+}
+
+// The days and times are typed whole, key by key; the entry takes the day typed.
+TEST_F(EventEintragTest, DatesAndTimesAreTakenAsTyped)
+{
+    TEventEintragForm form;
+    form.SelectTyp(1);  // SIM: from and to with times
+    tarv::test::ExpectDatesTypedWhole(form.VonDate(), dialogs,
+                                      [&form] { return ToQDate(form.ViewModel()->Event()->VonDate()); });
+    tarv::test::ExpectDatesTypedWhole(form.BisDate(), dialogs,
+                                      [&form] { return ToQDate(form.ViewModel()->Event()->BisDate()); });
+    tarv::test::ExpectTimesTypedWhole(form.VonTime(), dialogs);
+    tarv::test::ExpectTimesTypedWhole(form.BisTime(), dialogs);
 }
 
 TEST_F(EventEintragTest, ItemsDeletedBeforeSavingLeaveStoredRowsAlone)

@@ -14,7 +14,7 @@ int SecondsOfDay(TDateTime T)
     return r == 0 ? 1 : r;
 }
 
-TDateTime StrToZeitHHMM(const QString& S)
+bool TryStrToZeitHHMM(const QString& S, TDateTime& Value)
 {
     QString t = S;
     if (!t.contains(QLatin1Char(':')))
@@ -22,12 +22,19 @@ TDateTime StrToZeitHHMM(const QString& S)
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,9}):(\\d{1,9})(?::(\\d{1,9}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(t);
     if (!m.hasMatch())
-        return 0;
+        return false;
     TDateTime v = 0;
     const int sec = m.capturedStart(3) >= 0 ? m.captured(3).toInt() : 0;
     if (!TryEncodeTime(m.captured(1).toInt(), m.captured(2).toInt(), sec, 0, v))
-        return 0;
-    return v;
+        return false;
+    Value = v;
+    return true;
+}
+
+TDateTime StrToZeitHHMM(const QString& S)
+{
+    TDateTime v = 0;
+    return TryStrToZeitHHMM(S, v) ? v : 0;
 }
 
 int MonthToNumber(const QString& Token)

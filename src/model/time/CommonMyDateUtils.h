@@ -11,6 +11,9 @@ int SecondsOfDay(TDateTime T);
 // "hh:mm" or "hhmm" (a ":" goes before the last two characters); 0 for text that
 // is no time.
 TDateTime StrToZeitHHMM(const QString& S);
+// The same reading; false for text that is no time of day (so 00:00 is told
+// from no time).
+bool TryStrToZeitHHMM(const QString& S, TDateTime& Value);
 // A month as number (at most two characters) or as German or English name; 0 when
 // it is none.
 int MonthToNumber(const QString& Token);

@@ -1,5 +1,6 @@
 #include "AirportFrame.h"
 
+#include "DatumEdit.h"
 #include "ViewModelAirport.h"
 
 #include <QDateEdit>
@@ -107,7 +108,7 @@ TAirportFrame::TAirportFrame(QWidget* parent) : QWidget(parent), FViewModel(new 
     LAbelSunset = Wert(sun, "LAbelSunset", QStringLiteral("00:00 UTC"));
     LabelSunriseLT = Wert(sun, "LabelSunriseLT", QStringLiteral("00:00 LT"));
     LabelSunsetLT = Wert(sun, "LabelSunsetLT", QStringLiteral("00:00 LT"));
-    DateTimePicker1 = new QDateEdit(sun);
+    DateTimePicker1 = new TDatumEdit(sun);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -1,6 +1,7 @@
 #include "Ausgabeform.h"
 
 #include "AusgabenViewModel.h"
+#include "DatumEdit.h"
 #include "SpesenViewModel.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     layout->addWidget(titel);
 
     auto* form = new QFormLayout();
-    FDatum = new QDateEdit(this);
+    FDatum = new TDatumEdit(this);
     FDatum->setObjectName(QStringLiteral("Datum"));
     FDatum->setCalendarPopup(true);
     FDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

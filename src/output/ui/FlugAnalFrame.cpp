@@ -1,6 +1,7 @@
 #include "FlugAnalFrame.h"
 
 #include "AirportFrame.h"
+#include "DatumEdit.h"
 #include "Flugbuchitem.h"
 #include "Seams.h"
 #include "ViewModelFlugAnalyse.h"
@@ -74,13 +75,13 @@ TFlugAnalFrame::TFlugAnalFrame(QWidget* parent) : QWidget(parent), FViewModel(ne
             e->setCursorPosition(pos);
         });
     }
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new TDatumEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTimePicker2 = new QTimeEdit(this);
+    DateTimePicker2 = new TZeitEdit(this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    DateTimePicker3 = new QTimeEdit(this);
+    DateTimePicker3 = new TZeitEdit(this);
     DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
     for (QTimeEdit* t : {DateTimePicker2, DateTimePicker3})
         t->setDisplayFormat(QStringLiteral("HH:mm"));

@@ -3,6 +3,7 @@
 #include "Ausgabeform.h"
 #include "AusgabenViewModel.h"
 #include "CommonSettingsFile.h"
+#include "DatumEdit.h"
 #include "GridPanner.h"
 #include "Mainform.h"
 #include "Seams.h"
@@ -132,7 +133,7 @@ TSpesenFrame::TSpesenFrame(QWidget* parent) : QFrame(parent)
     p2->addWidget(FLabel1);
     auto* startRow = new QHBoxLayout();
     FLabel2 = new QLabel(QStringLiteral("Startdatum"), panel2);
-    FKontoDateEdit = new QDateEdit(panel2);
+    FKontoDateEdit = new TDatumEdit(panel2);
     FKontoDateEdit->setObjectName(QStringLiteral("KontoDateEdit"));
     FKontoDateEdit->setCalendarPopup(true);
     FKontoDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -1,5 +1,6 @@
 #include "Steuerform.h"
 
+#include "DatumEdit.h"
 #include "Seams.h"
 #include "SteuernViewModel.h"
 
@@ -39,7 +40,7 @@ QLabel* Titel(const QString& aText, QWidget* parent)
 
 QTimeEdit* Zeit(const char* aName, QWidget* parent)
 {
-    auto* t = new QTimeEdit(parent);
+    auto* t = new TZeitEdit(parent);
     t->setObjectName(QLatin1String(aName));
     t->setDisplayFormat(QStringLiteral("HH:mm"));
     return t;

@@ -4,6 +4,7 @@
 #include "AircraftData.h"
 #include "CommonUtils.h"
 #include "DMComm.h"
+#include "DatumEdit.h"
 #include "MessagesBase.h"
 #include "MyMessages.h"
 #include "Seams.h"
@@ -72,7 +73,7 @@ public:
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* edit = new QDateEdit(parent);
+        auto* edit = new TDatumEdit(parent);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         edit->setCalendarPopup(true);
         return edit;
@@ -84,7 +85,11 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        model->setData(index, static_cast<QDateEdit*>(editor)->date().toString(Qt::ISODate));
+        // The grid takes Tab and Return before the field hears of them: what
+        // was typed is taken here (or refused, the field keeping its date).
+        auto* edit = static_cast<TDatumEdit*>(editor);
+        edit->Uebernehmen();
+        model->setData(index, edit->date().toString(Qt::ISODate));
     }
 };
 

@@ -263,7 +263,7 @@ void TFlugbuchframe::BuildPage()
     FlugbuchGrid->viewport()->installEventFilter(this);
     FlugbuchGrid->installEventFilter(this);
     // Dragging with the mouse or one finger moves the rows.
-    new TGridPanner(FlugbuchGrid);
+    FPanner = new TGridPanner(FlugbuchGrid);
     connect(FlugbuchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FlugbuchGridSelectCell(); });
     connect(FGridModel, &QAbstractItemModel::modelReset, this, [this] { ++FGeneration; });
@@ -640,6 +640,8 @@ bool TFlugbuchframe::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == FlugbuchGrid->viewport() && e->type() == QEvent::MouseButtonPress)
         GridMousePress(static_cast<QMouseEvent*>(e));
+    if (watched == FlugbuchGrid->viewport() && e->type() == QEvent::MouseButtonRelease)
+        GridMouseRelease(static_cast<QMouseEvent*>(e));
     if (watched == FlugbuchGrid->viewport() && (e->type() == QEvent::ToolTip || e->type() == QEvent::Leave)) {
         QString hint;
         if (e->type() == QEvent::ToolTip) {
@@ -899,7 +901,26 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
         menu.exec(e->globalPosition().toPoint());
         return;
     }
-    if (e->button() != Qt::LeftButton || !FGridModel->GetFlugRow(R))
+    FKlickSpalte = -1;
+    if (e->button() != Qt::LeftButton || !FGridModel->GetFlugRow(R) || (C != 18 && C != 19))
+        return;
+    // A drag that begins here moves the rows: the dialog waits for the release.
+    FKlickSpalte = C;
+    FKlickZeile = R;
+    FKlickPos = e->position().toPoint();
+}
+
+void TFlugbuchframe::GridMouseRelease(QMouseEvent* e)
+{
+    const int C = FKlickSpalte;
+    const int R = FKlickZeile;
+    FKlickSpalte = -1;
+    if (C < 0 || e->button() != Qt::LeftButton || FPanner->Moved())
+        return;
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = FlugbuchGrid->indexAt(pos);
+    if ((pos - FKlickPos).manhattanLength() >= QApplication::startDragDistance() || !idx.isValid() ||
+        idx.column() != C || idx.row() + 1 != R || !FGridModel->GetFlugRow(R))
         return;
     if (C == 18)
         QTimer::singleShot(0, this, [this, R] {
@@ -907,7 +928,7 @@ void TFlugbuchframe::GridMousePress(QMouseEvent* e)
             if (CrewButton->isEnabled())
                 CrewButtonClick();
         });
-    else if (C == 19)
+    else
         QTimer::singleShot(0, this, [this, R] {
             SelectCell(19, R);
             if (BemerkButton->isEnabled())

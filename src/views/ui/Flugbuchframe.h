@@ -7,6 +7,7 @@
 #include "DateTime.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -26,6 +27,7 @@ class TFlugbuchEditor;
 class TFlugbuchframe;
 class TFlugbuchGridModel;
 class TFlugbuchViewModel;
+class TGridPanner;
 class TShowinTimer;
 
 // Draws the logbook's cells: the painter's colours, the comment column's
@@ -165,6 +167,9 @@ private:
     // Keys and wheel turns that would switch the closed list of column 0; true when taken.
     bool ListKeyOrWheel(QEvent* e);
     void GridMousePress(QMouseEvent* e);
+    // The dialog of the crew or remark cell pressed, when the button is lifted
+    // where it went down and the rows did not move.
+    void GridMouseRelease(QMouseEvent* e);
     void SelectCell(int aCol, int aRow);
     void RefreshOpenEditor();
     void BuildPage();
@@ -186,6 +191,11 @@ private:
     int FEinstellBreite = 0;                // the page width that holds them side by side
     std::unique_ptr<TFlugbuchEditor> FEditor;
     TBemerkForm* FBemerkForm = nullptr;
+    TGridPanner* FPanner = nullptr;
+    // The crew or remark cell the left button went down on (column -1: none).
+    int FKlickSpalte = -1;
+    int FKlickZeile = -1;
+    QPoint FKlickPos;
     QList<TCommit> FCommits;
     bool FCommitting = false;
     bool FCommitQueued = false;

@@ -25,6 +25,8 @@ public:
 
     // A drag is under way (button or finger down).
     bool Active() const { return FActive; }
+    // The rows moved during the last drag (also after it ended).
+    bool Moved() const { return FMoved; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonSettingsFile.h"
+#include "DatumEdit.h"
 #include "Mainform.h"
 #include "ModelProfil.h"
 #include "Seams.h"
@@ -36,7 +37,7 @@ struct TWaitCursor {
 
 QDateEdit* NewDateEdit(QWidget* parent)
 {
-    auto* d = new QDateEdit(kStartAb, parent);
+    auto* d = new TDatumEdit(kStartAb, parent);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
     return d;

@@ -1,6 +1,7 @@
 #include "ViewEventEintrag.h"
 
 #include "CommonUtils.h"
+#include "DatumEdit.h"
 #include "DutyType.h"
 #include "Seams.h"
 #include "ViewModelEventEintrag.h"
@@ -48,18 +49,18 @@ TEventEintragForm::TEventEintragForm(QWidget* parent) : QDialog(parent)
 
     auto* edits = new QGridLayout();
     FVonLabel = new QLabel(QStringLiteral("&Von"), left);
-    FVonDate = new QDateEdit(left);
+    FVonDate = new TDatumEdit(left);
     FVonDate->setCalendarPopup(true);
     FVonDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     FVonLabel->setBuddy(FVonDate);
-    FVonTime = new QTimeEdit(left);
+    FVonTime = new TZeitEdit(left);
     FVonTime->setDisplayFormat(QStringLiteral("HH:mm"));
     FBisLabel = new QLabel(QStringLiteral("Bis"), left);
-    FBisDate = new QDateEdit(left);
+    FBisDate = new TDatumEdit(left);
     FBisDate->setCalendarPopup(true);
     FBisDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     FBisLabel->setBuddy(FBisDate);
-    FBisTime = new QTimeEdit(left);
+    FBisTime = new TZeitEdit(left);
     FBisTime->setDisplayFormat(QStringLiteral("HH:mm"));
     FBisZeitLabel = new QLabel(QStringLiteral("&bis"), left);
     FBisZeitLabel->setBuddy(FBisTime);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTouchEvent>
 #include <cmath>
 
@@ -43,6 +44,9 @@ TFrameEinsatzplan::TFrameEinsatzplan(QWidget* parent) : QWidget(parent)
     FMenu = new QMenu(this);
     FMenu->setToolTipsVisible(true);
     FChart.BarHeight = std::max(1, static_cast<int>(std::lround(25.0 * logicalDpiX() / 96.0)));
+    FGleitTimer = new QTimer(this);
+    FGleitTimer->setInterval(GleitMs);
+    connect(FGleitTimer, &QTimer::timeout, this, [this] { GleitSchritt(); });
     ApplySizes();
 }
 
@@ -306,42 +310,99 @@ void TFrameEinsatzplan::paintEvent(QPaintEvent*)
 
 void TFrameEinsatzplan::mousePressEvent(QMouseEvent* event)
 {
-    FPanPos = event->position().toPoint();
-    FPanning = true;
+    Druecken(event->position().toPoint(), static_cast<qint64>(event->timestamp()));
 }
 
 void TFrameEinsatzplan::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!FPanning)
-        return;
-    const int x = event->position().toPoint().x();
-    if (FChart.Geom().Pan(FPanPos.x(), x)) {
-        FPanPos.setX(x);
+    if (FPanning)
+        Ziehen(event->position().toPoint(), static_cast<qint64>(event->timestamp()));
+}
+
+void TFrameEinsatzplan::Druecken(const QPoint& aPos, qint64 aMs)
+{
+    // Taking hold stops a glide where it is.
+    FGleitTimer->stop();
+    FSchwung.Beginn(aMs, aPos.x());
+    FPanPos = aPos;
+    FPanning = true;
+}
+
+void TFrameEinsatzplan::Ziehen(const QPoint& aPos, qint64 aMs)
+{
+    FSchwung.Bewegung(aMs, aPos.x());
+    if (FChart.Geom().Pan(FPanPos.x(), aPos.x())) {
+        FPanPos.setX(aPos.x());
         update();
     }
+}
+
+void TFrameEinsatzplan::GleitSchritt()
+{
+    if (!FSchwung.Laeuft()) {
+        FGleitTimer->stop();
+        return;
+    }
+    FGleitX += FSchwung.Schritt(GleitMs);
+    TGanttGeometry& g = FChart.Geom();
+    const int vorher = g.LeftCol();
+    if (g.Pan(FPanPos.x(), FGleitX)) {
+        FPanPos.setX(FGleitX);
+        update();
+        // At the first or last days: nothing more to glide over.
+        if (g.LeftCol() == vorher)
+            FSchwung.Stop();
+    }
+    if (!FSchwung.Laeuft())
+        GleitenBeenden();
+}
+
+void TFrameEinsatzplan::GleitenBeenden()
+{
+    const bool rechts = FGleitRechts;
+    FGleitTimer->stop();
+    FSchwung.Stop();
+    // A glide that stopped on a month start has nothing to snap; the program
+    // still moves to that month.
+    Guarded([this, rechts] {
+        if (!Snap(rechts))
+            MonatFolgen();
+    });
 }
 
 bool TFrameEinsatzplan::Snap(bool aMovedRight)
 {
     if (!FChart.Geom().Snap(aMovedRight))
         return false;
+    MonatFolgen();
+    return true;
+}
+
+void TFrameEinsatzplan::MonatFolgen()
+{
     const TDateTime day = FChart.Geom().FirstVisibleDay();
     if (!GAktuell().IsSameMonth(day))
         GAktuell().SetAktDay(day);
     update();
-    return true;
 }
 
 void TFrameEinsatzplan::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPanning = FPanning;
     FPanning = false;
-    Loslassen(event->position().toPoint(), wasPanning);
+    Loslassen(event->position().toPoint(), wasPanning, static_cast<qint64>(event->timestamp()));
 }
 
-void TFrameEinsatzplan::Loslassen(const QPoint& aPos, bool aWasPanning)
+void TFrameEinsatzplan::Loslassen(const QPoint& aPos, bool aWasPanning, qint64 aMs)
 {
     const QPoint pos = aPos;
+    if (aWasPanning && FSchwung.Loslassen(aMs)) {
+        // Flicked: the days glide on and snap when the glide stops.
+        FGleitRechts = FSchwung.Tempo() > 0;
+        FGleitX = FPanPos.x();
+        FGleitTimer->start();
+        return;
+    }
     Guarded([&] {
         if (aWasPanning && Snap(FPanPos.x() < pos.x()))
             return;
@@ -380,8 +441,7 @@ bool TFrameEinsatzplan::event(QEvent* event)
     const QPoint pos = erster.position().toPoint();
     switch (event->type()) {
         case QEvent::TouchBegin:
-            FPanPos = pos;
-            FPanning = true;
+            Druecken(pos, static_cast<qint64>(t->timestamp()));
             FTouchMenu = false;
             break;
         case QEvent::TouchUpdate:
@@ -402,10 +462,8 @@ bool TFrameEinsatzplan::event(QEvent* event)
                 }
                 break;
             }
-            if (FPanning && FChart.Geom().Pan(FPanPos.x(), pos.x())) {
-                FPanPos.setX(pos.x());
-                update();
-            }
+            if (FPanning)
+                Ziehen(pos, static_cast<qint64>(t->timestamp()));
             break;
         case QEvent::TouchEnd: {
             const bool wasPanning = FPanning;
@@ -414,7 +472,7 @@ bool TFrameEinsatzplan::event(QEvent* event)
                 FTouchMenu = false;
                 Guarded([this] { BarMenu(FTouchMenuPos); });
             } else {
-                Loslassen(pos, wasPanning);
+                Loslassen(pos, wasPanning, static_cast<qint64>(t->timestamp()));
             }
             break;
         }

@@ -10,12 +10,14 @@
 
 #include "DateTime.h"
 #include "EinsatzplanChart.h"
+#include "Schwung.h"
 
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 
 class QMenu;
+class QTimer;
 class TEinsatzPlanViewModel;
 
 class TFrameEinsatzplan : public QWidget {
@@ -40,6 +42,11 @@ public:
     int ET() const { return FET; }
     // Column 0 fits "Request"; 31 day columns fill the width.
     void ApplySizes();
+    // A flicked drag glides on, slowing, and snaps to a month start when it
+    // stops. One step is one tick of the glide's timer (tests drive it).
+    bool Gleitet() const { return FSchwung.Laeuft(); }
+    void GleitSchritt();
+    static constexpr int GleitMs = 16;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,9 +65,14 @@ private:
     void ReloadAt(TDateTime aDay);
     // After a drag: to the month start; false when nothing had to move.
     bool Snap(bool aMovedRight);
-    // The button or finger is lifted at aPos: snap after a drag, otherwise the
-    // bar menu (body) or the day (header).
-    void Loslassen(const QPoint& aPos, bool aWasPanning);
+    // The program's current day moves to the month of the first visible day.
+    void MonatFolgen();
+    // The button or finger is lifted at aPos (time aMs): glide after a flick,
+    // snap after a drag, otherwise the bar menu (body) or the day (header).
+    void Loslassen(const QPoint& aPos, bool aWasPanning, qint64 aMs);
+    void Druecken(const QPoint& aPos, qint64 aMs);
+    void Ziehen(const QPoint& aPos, qint64 aMs);
+    void GleitenBeenden();
     void Guarded(const std::function<void()>& aWork);
     void PaintHeaderCell(class QPainter& p, int aCol, const QRect& r, int aDay);
     void PaintBodyCell(class QPainter& p, const QRect& r, int aDay);
@@ -70,6 +82,11 @@ private:
     QMenu* FMenu = nullptr;
     QPoint FPanPos;
     bool FPanning = false;
+    TSchwung FSchwung;
+    QTimer* FGleitTimer = nullptr;
+    // Where the glide has carried the pointer it began with, and its direction.
+    int FGleitX = 0;
+    bool FGleitRechts = false;
     // A finger held while a second one tapped: the bar menu opens at the held
     // finger once the touch ends.
     bool FTouchMenu = false;

@@ -5,6 +5,7 @@
 #include "AircraftData.h"
 #include "Aircraftform.h"
 #include "CommonSchema.h"
+#include "DateTyping.h"
 #include "DelayCodes.h"
 #include "Delayframe.h"
 #include "ListForm.h"
@@ -300,6 +301,38 @@ TEST_F(CommonDbTest, AircraftDatesAreEditedAsDatesAndStoredAsTheLookUpsCompareTh
     EXPECT_EQ(Scalar("select Type from aircraft where Tailsign = 'D-AIBC' and Von <= '2020-03-01' and Bis >= "
                      "'2020-03-01'"),
               "A320");
+    form.hide();
+}
+
+// The date editor of the grid takes a date typed whole; the row gets it when
+// the editor closes.
+TEST_F(CommonDbTest, AircraftDatesAreTakenAsTyped)
+{
+    TAircraftform form(Db());
+    form.show();
+    form.Neu();
+    form.SetCurrentValue("Tailsign", "D-AIBC");
+    form.SetCurrentValue("Type", "A320");
+    QSqlTableModel* m = form.Model();
+    const QModelIndex von = m->index(form.CurrentRow(), m->fieldIndex("Von"));
+    QAbstractItemDelegate* delegate = form.Grid()->itemDelegateForIndex(von);
+    ASSERT_NE(delegate, nullptr);
+    QWidget* editor = delegate->createEditor(form.Grid()->viewport(), QStyleOptionViewItem(), von);
+    auto* dateEdit = qobject_cast<QDateTimeEdit*>(editor);
+    ASSERT_NE(dateEdit, nullptr);
+    tarv::test::ExpectDatesTypedWhole(dateEdit, dialogs, [&] {
+        delegate->setModelData(editor, m, von);
+        return QDate::fromString(m->data(von).toString(), Qt::ISODate);
+    });
+    // Typed with a short year and left with Tab, which the grid takes before
+    // the editor hears of it: the row has the day typed.
+    tarv::test::FixedNow now(EncodeDateTime(2026, 5, 12, 12, 0));
+    dateEdit->setDate(QDate(2026, 5, 15));
+    tarv::test::TypeInto(dateEdit, tarv::test::TypingStart::Home, "6.11.26", false);
+    delegate->setModelData(editor, m, von);
+    EXPECT_EQ(m->data(von).toString(), "2026-11-06");
+    delete editor;
+    form.Abbruch();
     form.hide();
 }
 

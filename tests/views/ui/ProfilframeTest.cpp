@@ -2,12 +2,14 @@
 // what is stored unless the user enters a valid value.
 
 #include "CommonSettingsFile.h"
+#include "DateTyping.h"
 #include "Profilframe.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -87,6 +89,18 @@ TEST(Profilframe, ExpiryDatesKeepTheStoredDateUntilAValidOneIsTyped)
     EXPECT_EQ(Settings::Termine::Medical, 0);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     Settings::Termine::Medical = 0;
+}
+
+// The career dates are typed whole, key by key.
+TEST(Profilframe, CareerDatesAreTakenAsTyped)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now(EncodeDateTime(2026, 5, 12, 12, 0));
+    tarv::test::ScriptedDialogs dialogs;
+    TProfilframe page;
+    page.SetDaten();
+    for (QDateEdit* d : {page.DateFirma, page.DatePosition, page.DateMuster})
+        tarv::test::ExpectDatesTypedWhole(d, dialogs);
 }
 
 TEST(Profilframe, AnEmptiedStaffNumberStaysEmpty)

@@ -225,6 +225,107 @@ TEST(ViewMonatgrid, OneFingerPansAndSnapsPressAndTapOpensTheBarMenu)
 
 namespace {
 
+enum class Zeiger { Maus, Finger };
+
+// A press, moves and the release at the given times (ms), by mouse or finger.
+// The finger's events carry the times at which they are sent: it waits for them.
+void Zug(TFrameEinsatzplan& frame, Zeiger zeiger, QPointingDevice* finger, const QList<QPair<qint64, QPoint>>& punkte)
+{
+    for (qsizetype i = 0; i < punkte.size(); ++i) {
+        const auto [ms, pos] = punkte[i];
+        const bool erster = i == 0, letzter = i == punkte.size() - 1;
+        if (zeiger == Zeiger::Maus) {
+            const QEvent::Type typ = erster    ? QEvent::MouseButtonPress
+                                     : letzter ? QEvent::MouseButtonRelease
+                                               : QEvent::MouseMove;
+            QMouseEvent e(typ, QPointF(pos), frame.mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                          letzter ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            e.setTimestamp(static_cast<quint64>(ms));
+            QApplication::sendEvent(&frame, &e);
+            continue;
+        }
+        if (!erster)
+            QTest::qWait(static_cast<int>(ms - punkte[i - 1].first));
+        if (erster)
+            QTest::touchEvent(&frame, finger).press(0, pos);
+        else if (letzter)
+            QTest::touchEvent(&frame, finger).release(0, pos);
+        else
+            QTest::touchEvent(&frame, finger).move(0, pos);
+    }
+}
+
+}  // namespace
+
+// Flicked to the left, the days glide on, slowing, and snap to the start of
+// the month the glide stopped in, as a drag does; the same way dragged slowly
+// snaps at once.
+TEST(ViewMonatgrid, AFlickGlidesOnSlowingAndSnapsToAMonthStart)
+{
+    tarv::test::TempRoot root;
+    tarv::test::FixedNow now(DT(5, 20, 12));
+    tarv::test::ScriptedDialogs dialogs;
+    std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    struct Fall {
+        Zeiger zeiger;
+        int msProZug;
+    };
+    for (const auto [zeiger, msProZug] : {Fall{Zeiger::Maus, 10}, Fall{Zeiger::Maus, 200}, Fall{Zeiger::Finger, 5}}) {
+        {
+            const bool schnell = msProZug < 100;
+            SCOPED_TRACE(std::string(zeiger == Zeiger::Maus ? "mouse" : "finger") + (schnell ? " flick" : " slow"));
+            GAktuell().SetAktDay(DT(5, 20));
+            TFrameEinsatzplan frame;
+            frame.resize(1150, 100);
+            frame.Chart().ResetGantt(true, DT(5, 20));
+            frame.ApplySizes();
+            frame.show();
+            QApplication::processEvents();
+            TGanttGeometry& g = frame.Chart().Geom();
+            ASSERT_TRUE(g.ShowMonth(DT(5, 20)));
+            // Ten moves of 40 pixels to the left: 4000 (or more) pixels a second, or 200.
+            QList<QPair<qint64, QPoint>> punkte;
+            for (int i = 0; i <= 10; ++i)
+                punkte.append({1000 + i * msProZug, QPoint(1000 - 40 * i, 60)});
+            punkte.append({1000 + 10 * msProZug + 2, QPoint(600, 60)});
+            Zug(frame, zeiger, finger.get(), punkte);
+            if (!schnell) {
+                EXPECT_FALSE(frame.Gleitet());
+                EXPECT_EQ(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
+                EXPECT_TRUE(GAktuell().IsSameMonth(DT(6, 1)));
+                continue;
+            }
+            ASSERT_TRUE(frame.Gleitet());
+            const int losgelassen = g.FirstVisibleDay();
+            EXPECT_LT(losgelassen, static_cast<int>(DT(5, 20)));  // not snapped yet
+            QList<int> tage;
+            while (frame.Gleitet() && tage.size() < 1000) {
+                frame.GleitSchritt();
+                tage.append(g.FirstVisibleDay());
+            }
+            ASSERT_FALSE(frame.Gleitet());
+            ASSERT_GE(tage.size(), 4);
+            // Slowing: the first half of the glide covers more days than the second.
+            const int mitte = tage[tage.size() / 2 - 1];
+            const int vorEnde = tage[tage.size() - 2];
+            EXPECT_GT(mitte - losgelassen, vorEnde - mitte);
+            // It went on past where a drag would have snapped to, then snapped.
+            int y, m, d;
+            DecodeDate(g.FirstVisibleDay(), y, m, d);
+            EXPECT_EQ(d, 1);
+            EXPECT_GE(g.FirstVisibleDay(), vorEnde);
+            // The finger's speed is that of the test's own waits: it glides, but
+            // how far is the mouse's to show.
+            if (zeiger == Zeiger::Maus) {
+                EXPECT_GT(g.FirstVisibleDay(), static_cast<int>(DT(6, 1)));
+            }
+            EXPECT_TRUE(GAktuell().IsSameMonth(g.FirstVisibleDay()));
+        }
+    }
+}
+
+namespace {
+
 class MonatgridDbTest : public ::testing::Test, protected tarv::test::PersonalDbFixture {
 public:
     void SetUp() override
