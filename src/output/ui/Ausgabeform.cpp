@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -100,6 +101,17 @@ TAusgabeForm::TAusgabeForm(QWidget* parent, TAusgabenViewModel* aViewModel, cons
     // Enter in the amount fields converts; it does not close the dialog.
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
+}
+
+void TAusgabeForm::keyPressEvent(QKeyEvent* e)
+{
+    const bool eingabe = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const QWidget* fokus = focusWidget();
+    if (eingabe && (fokus == FEditBetrag || fokus == FEditEuro)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 double TAusgabeForm::Zahl(const QLineEdit* aEdit)

@@ -28,6 +28,11 @@ public:
     // The line under the country list: where further currencies come from.
     QLabel* LandHinweis() const { return FLandHinweis; }
 
+protected:
+    // Return in an amount field converts (the field's own answer) and leaves the
+    // dialog open; elsewhere it saves as usual.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void LandComboChange();
     void BetragChanged();

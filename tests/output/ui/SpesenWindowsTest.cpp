@@ -137,6 +137,17 @@ TEST_F(SpesenWindowsTest, TheEntryDialogAfterATokyoLayover)
     EXPECT_DOUBLE_EQ(k.Betrag(), 18000);
     EXPECT_DOUBLE_EQ(k.BetragEuro, -120);
     EXPECT_EQ(k.Detail, QStringLiteral("Japan [Yen] JPY - Yen"));
+
+    // Return in an amount field converts; it does not save and close the dialog.
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (QLineEdit* feld : {dlg.EditBetrag(), dlg.EditEuro()}) {
+        feld->setFocus();
+        QTest::keyClick(feld, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible()) << feld->objectName().toStdString();
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << feld->objectName().toStdString();
+    }
+    dlg.reject();
 }
 
 // A new user has no exchange rates but Europe's: the line under the country
