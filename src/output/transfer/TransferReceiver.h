@@ -11,7 +11,10 @@ namespace tarv::transfer {
 // Unpacks the archive of aArt (Daten or Layover) from the temp folder into
 // its folder. The lines "IMPORT FEHLER : " + name of the entries not
 // unpacked. ETransferError with "IMPORT FEHLER : " and the cause when the
-// archive is missing or unreadable.
+// archive is missing or unreadable. The data archive is all or nothing: it is
+// unpacked into a staging folder, its databases are checked and its files
+// placed as a restore places its files (PlaceReceivedData); a refused one
+// ("IMPORT FEHLER : <name> – <cause>") leaves the Data folder as it was.
 QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const TArchivFortschritt& aFortschritt = {});
 
 // When the temp folder holds "Umlauf.trs": its profile sections go into the

@@ -4,10 +4,16 @@
 // whole transfer, and a receiver that refuses, drops or stays silent.
 
 #include "DiskSync.h"
+#include "PersonalBackup.h"
+#include "RestoreJournal.h"
+#include "TransferArchive.h"
 #include "TransferClient.h"
 #include "TransferReceiver.h"
 #include "TransferSender.h"
 #include "TransferServer.h"
+
+#include "../../database/backup/FolderFiles.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -17,6 +23,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -456,6 +464,180 @@ TEST(TransferServerTest, AnArchiveThatInflatesToAGigabyteIsRefusedWithNothingWri
     EXPECT_EQ(Lies(e.inst.ordner.Layover + QStringLiteral("/FRA.pdf")), "alt");
 }
 
+// "Daten.zip" packed from aDateien (name, bytes) in a folder of its own.
+QByteArray DatenArchiv(const QList<QPair<QString, QByteArray>>& aDateien)
+{
+    QTemporaryDir ordner;
+    QStringList namen;
+    for (const auto& [name, inhalt] : aDateien) {
+        tarv::test::WriteAll(ordner.filePath(name), inhalt);
+        namen << name;
+    }
+    const QString zip = ordner.filePath(QStringLiteral("Daten.zip"));
+    PackeArchiv(zip, ordner.path(), namen);
+    return Lies(zip);
+}
+
+// The bytes of a small logbook (the tables user and flugdat, aMarker in
+// user) after aNachher ran on it.
+QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("tarvpers.s3db"));
+    tarv::test::WriteLogbook(pfad, aMarker);
+    if (!aNachher.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("logbuchdatei"));
+            db.setDatabaseName(pfad);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(aNachher)) << aNachher.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("logbuchdatei"));
+    }
+    return Lies(pfad);
+}
+
+// The receiver's Data folder with the user's logbook ("alt") and the
+// shared-memory file SQLite keeps beside it.
+void AltesFlugbuch(const TTransferOrdner& aOrdner)
+{
+    tarv::test::WriteLogbook(aOrdner.Daten + QStringLiteral("/tarvpers.s3db"), QStringLiteral("alt"));
+    Schreibe(aOrdner.Daten + QStringLiteral("/tarvpers.s3db-shm"), "alt shm");
+    Schreibe(aOrdner.Daten + QStringLiteral("/notiz.txt"), "alt");
+}
+
+// A "Daten.zip" whose databases do not pass the checks a restore makes is
+// answered 451 with the file and the cause, and every file of the receiver
+// stays as it was (no staging folder, no temporary file left behind).
+TEST(TransferServerTest, ADataArchiveWithADatabaseThatFailsItsCheckIsRefusedWithNothingChanged)
+{
+    QByteArray kaputt = LogbuchDatei(QStringLiteral("neu"));
+    kaputt.replace(4096, 4096, QByteArray(4096, '\xff'));  // the second page, a table's
+    struct Fall {
+        const char* Was;
+        QString Datei;
+        QByteArray Inhalt;
+        const char* Antwort;  // the end of the 451 reply
+    };
+    const QList<Fall> faelle = {
+        {"text instead of a logbook", QStringLiteral("tarvpers.s3db"), QByteArray("das ist kein Flugbuch"),
+         "tarvpers.s3db – keine Datenbank"},
+        {"damaged pages", QStringLiteral("tarvpers.s3db"), kaputt, "tarvpers.s3db – "},
+        {"no logbook tables", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"), "DROP TABLE flugdat"), "tarvpers.s3db – keine Flugbuch-Tabellen"},
+        {"a newer program's schema", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"), "PRAGMA user_version = 99"),
+         "tarvpers.s3db – Datenbank-Version 99, dieses Programm kennt Version 5"},
+        {"common database without airports", QStringLiteral("tarvcomm.s3db"), LogbuchDatei(QStringLiteral("neu")),
+         "tarvcomm.s3db – keine Tabelle airports"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        Empfaenger e;
+        AltesFlugbuch(e.inst.ordner);
+        const auto vorher = tarv::test::Snapshot(e.inst.ordner.Daten);
+        auto c = Verbunden(e.port);
+        c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+        c->Sende(QStringLiteral("Daten.zip"),
+                 DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")}, {f.Datei, f.Inhalt}}));
+        try {
+            c->Import(QStringLiteral("Daten"));
+            ADD_FAILURE() << "the archive was taken";
+        } catch (const ETransferError& fehler) {
+            EXPECT_TRUE(fehler.Message().startsWith(QStringLiteral("IMPORT Daten: IMPORT FEHLER : ") +
+                                                    QString::fromUtf8(f.Antwort)))
+                << fehler.what();
+        }
+        EXPECT_EQ(tarv::test::Snapshot(e.inst.ordner.Daten), vorher);
+        EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")),
+                  QStringLiteral("alt"));
+        EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
+    }
+}
+
+// A logbook that passes takes the old one's place, and SQLite's files beside
+// the old one go with it: they would be read as part of the new one.
+TEST(TransferServerTest, AReceivedLogbookReplacesTheOldOneAndItsSideFiles)
+{
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    Schreibe(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db-wal"), "alte Seiten");
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"),
+             DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")},
+                          {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}}));
+    c->Import(QStringLiteral("Daten"));
+    EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")), QStringLiteral("neu"));
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Daten),
+              QStringList({QStringLiteral("notiz.txt"), QStringLiteral("tarvpers.s3db")}));
+    EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/notiz.txt")), "neu");
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
+}
+
+// The transfer's placing stopped after any of its steps (as if the program had
+// been killed there): after the next start's recovery the Data folder holds
+// the whole old or the whole new logbook, and no temporary file is left.
+TEST(TransferImportKillTest, StoppedAfterAnyStepTheNextStartFindsTheOldOrTheNewLogbookWhole)
+{
+    struct HakenWeg {
+        ~HakenWeg() { SetRestoreStepHook({}); }
+    } hakenWeg;
+    const QByteArray archiv = DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")},
+                                           {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}});
+    QStringList schritte;
+    for (int halt = 1;; ++halt) {
+        SCOPED_TRACE(halt);
+        ASSERT_LT(halt, 30);
+        tarv::test::ScriptedDialogs dialoge;
+        Installation inst;
+        AltesFlugbuch(inst.ordner);
+        tarv::test::WriteAll(inst.ordner.Temp + QStringLiteral("/Daten.zip"), archiv);
+        schritte.clear();
+        SetRestoreStepHook([&](const QString& aSchritt) {
+            schritte << aSchritt;
+            if (schritte.size() == halt)
+                throw TRestoreStop{};
+        });
+        bool angehalten = false;
+        try {
+            EXPECT_TRUE(ImportiereArchiv(inst.ordner, TOrdner::Daten).isEmpty());
+        } catch (const TRestoreStop&) {
+            angehalten = true;
+        }
+        SetRestoreStepHook({});
+
+        // The next start.
+        const TBackupFolders ordner{inst.ordner.Programm, inst.ordner.Daten, inst.ordner.Temp};
+        EXPECT_NE(RecoverInterruptedRestore(ordner), TRestoreRecovery::Failed);
+        const QString marker = tarv::test::LogbookMarker(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db"));
+        const QByteArray notiz = Lies(inst.ordner.Daten + QStringLiteral("/notiz.txt"));
+        const bool shm = QFileInfo::exists(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db-shm"));
+        if (marker == QLatin1String("alt"))
+            EXPECT_TRUE(notiz == "alt" && shm) << schritte.join(QLatin1Char(',')).toStdString();
+        else
+            EXPECT_TRUE(marker == QLatin1String("neu") && notiz == "neu" && !shm)
+                << marker.toStdString() << " " << schritte.join(QLatin1Char(',')).toStdString();
+        QStringList uebrig = AlleDateien(inst.dir.path());
+        uebrig.removeAll(QStringLiteral("temp/Daten.zip"));
+        EXPECT_EQ(uebrig, QStringList({QStringLiteral("Data/notiz.txt"), QStringLiteral("Data/tarvpers.s3db")}) +
+                              (marker == QLatin1String("alt") ? QStringList({QStringLiteral("Data/tarvpers.s3db-shm")})
+                                                              : QStringList()));
+        EXPECT_TRUE(QDir(inst.ordner.Temp)
+                        .entryList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        if (!angehalten)
+            break;
+    }
+    // Every step of the placing was a place to stop.
+    EXPECT_TRUE(schritte.contains(QStringLiteral("tarvpers.s3db eingesetzt")))
+        << schritte.join(QLatin1Char(',')).toStdString();
+}
+
 class TransferEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -513,10 +695,16 @@ TEST_F(TransferEndToEndTest, ChangedFilesArriveAndAreUnpacked)
     EXPECT_EQ(e.status.filter(QStringLiteral("Import")),
               QStringList({QStringLiteral("Import Daten"), QStringLiteral("Import Layover")}));
     EXPECT_EQ(e.status.last(), QStringLiteral("Übertragung beendet"));
-    // Each unpacked file was put on the disk before its rename, each folder after.
-    const QString tmp = QStringLiteral("Data/tmp");
-    EXPECT_EQ(syncs, QStringList({tmp, tmp, tmp, tmp, tmp, QStringLiteral("Data"), QStringLiteral("Layover/tmp"),
-                                  QStringLiteral("Layover")}));
+    // Each unpacked data file was put on the disk in the staging folder, and
+    // the journal of the moves, before the first of them reached the Data
+    // folder, which was synced after them; each layover file before its
+    // rename, the folder after.
+    const QString tmp = QStringLiteral("temp/tmp");
+    EXPECT_EQ(syncs.mid(0, 5), QStringList({tmp, tmp, tmp, tmp, tmp}));
+    const qsizetype journal = syncs.indexOf(QStringLiteral("tarvrestore.journal.new"));
+    EXPECT_GE(journal, 5);
+    EXPECT_LT(journal, syncs.indexOf(QStringLiteral("Data")));
+    EXPECT_EQ(syncs.mid(syncs.size() - 2), QStringList({QStringLiteral("Layover/tmp"), QStringLiteral("Layover")}));
     // Nothing but the folders' files was written on the receiving side.
     for (const QString& f : AlleDateien(e.inst.dir.path()))
         EXPECT_FALSE(f.contains(QStringLiteral(".tarv-"))) << f.toStdString();
