@@ -396,9 +396,10 @@ TEST(TransferServerTest, AnUploadOverTheCapIsCutOffAndLeavesNothing)
     EXPECT_EQ(AlleDateien(e.inst.dir.path()), QStringList({QStringLiteral("temp/passt.bin")}));
 }
 
-// A zip archive in memory whose one entry is aGroesse zeros, packed as it is
-// written, so the test needs no big file.
-QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
+// A zip archive in memory whose entry is aGroesse zeros, packed as it is
+// written, so the test needs no big file; with aAnzahl above 1 that many
+// entries, named aName + their number.
+QByteArray NullenArchiv(const QString& aName, qint64 aGroesse, int aAnzahl = 1)
 {
     QByteArray bytes;
     QBuffer puffer(&bytes);
@@ -428,17 +429,19 @@ QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
     f.opaque = &puffer;
     zipFile zip = zipOpen2_64(&puffer, APPEND_STATUS_CREATE, nullptr, &f);
     EXPECT_NE(zip, nullptr);
-    const QByteArray name = aName.toUtf8();
-    zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
-              ZIP_OK);
     const QByteArray nullen(1 << 20, '\0');
-    for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
-        EXPECT_EQ(
-            zipWriteInFileInZip(zip, nullen.constData(), static_cast<unsigned>(qMin<qint64>(rest, nullen.size()))),
-            ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    for (int nr = 1; nr <= aAnzahl; ++nr) {
+        const QByteArray name = (aAnzahl == 1 ? aName : aName + QString::number(nr)).toUtf8();
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
+                  ZIP_OK);
+        for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
+            EXPECT_EQ(
+                zipWriteInFileInZip(zip, nullen.constData(), static_cast<unsigned>(qMin<qint64>(rest, nullen.size()))),
+                ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
     return bytes;
 }
@@ -636,6 +639,39 @@ TEST(TransferImportKillTest, StoppedAfterAnyStepTheNextStartFindsTheOldOrTheNewL
     // Every step of the placing was a place to stop.
     EXPECT_TRUE(schritte.contains(QStringLiteral("tarvpers.s3db eingesetzt")))
         << schritte.join(QLatin1Char(',')).toStdString();
+}
+
+// Many entries of 1 MiB zeros, each within its own allowance, add up to a
+// bomb: the whole "Daten.zip" is refused before anything is written.
+TEST(TransferServerTest, ADataArchiveOfManySmallEntriesThatInflatesOutOfProportionIsRefused)
+{
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    const auto vorher = tarv::test::Snapshot(e.inst.dir.path());
+    const QByteArray bombe = NullenArchiv(QStringLiteral("teil"), 1 << 20, 40);
+    ASSERT_LT(bombe.size() * 100 + (1 << 20), 40 << 20);
+    QStringList syncs;
+    SetDiskSyncHook([&](const QString& aPfad) { syncs << aPfad; });
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"), bombe);
+    syncs.clear();  // what the upload wrote
+    try {
+        c->Import(QStringLiteral("Daten"));
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const ETransferError& fehler) {
+        EXPECT_TRUE(fehler.Message().startsWith(
+            QStringLiteral("IMPORT Daten: IMPORT FEHLER : Das Archiv (40 Einträge) entpackt zu 40 MB")))
+            << fehler.what();
+    }
+    SetDiskSyncHook({});
+    EXPECT_TRUE(syncs.isEmpty()) << syncs.join(QLatin1Char(',')).toStdString();
+    auto nachher = tarv::test::Snapshot(e.inst.dir.path());
+    nachher.remove(QStringLiteral("temp/Daten.zip"));
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_TRUE(QDir(e.inst.ordner.Temp)
+                    .entryList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 class TransferEndToEndTest : public ::testing::Test {
