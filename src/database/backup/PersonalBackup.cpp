@@ -137,7 +137,7 @@ QString CheckStagedFiles(const QString& staging, TStagedKind kind, bool aSideFil
         const TIniFile settings(ini);
         QStringList sections = settings.ReadSections();
         sections.removeAll(QString());  // lines before the first section header
-        if (settings.Unreadable() || sections.isEmpty())
+        if (settings.Unreadable() || !settings.Damage().isEmpty() || sections.isEmpty())
             return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
                    QStringLiteral(") sind leer oder unlesbar.");
     }
