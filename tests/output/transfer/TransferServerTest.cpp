@@ -360,6 +360,17 @@ QByteArray BisZumEnde(QTcpSocket& aSocket)
     return alles + aSocket.readAll();
 }
 
+// Logs a raw connection in with the fixed account.
+void MeldeAn(QTcpSocket& aSocket)
+{
+    aSocket.write("USER tarvolin\r\nPASS Pemzo\r\n");
+    QByteArray antwort;
+    EXPECT_TRUE(WarteBis([&] {
+        antwort += aSocket.readAll();
+        return antwort.contains("230");
+    })) << antwort.constData();
+}
+
 TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
 {
     Empfaenger e;
@@ -367,8 +378,10 @@ TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
     QByteArray gruss;
     auto a = Roh(e.port, gruss);
     EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    MeldeAn(*a);
     auto b = Roh(e.port, gruss);
     EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    MeldeAn(*b);
     auto dritte = Roh(e.port, gruss);
     EXPECT_EQ(gruss, "421 Too many connections\r\n");
     BisZumEnde(*dritte);
@@ -383,6 +396,46 @@ TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
     EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
     EXPECT_EQ(BisZumEnde(*still), "421 Idle time-out\r\n");
     EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 0; }));
+}
+
+// Four strangers that connect, never log in and keep the connection busy
+// with NOOP hold no place against the sender, and are closed once their time
+// to log in is over.
+TEST(TransferServerTest, ConnectionsThatDoNotLogInGiveWayToTheSenderAndAreClosedInTime)
+{
+    Empfaenger e;
+    e.server->SetLeerlaufTimeout(60000);
+    QByteArray gruss;
+    std::vector<std::unique_ptr<QTcpSocket>> fremde;
+    for (int i = 0; i < 4; ++i) {
+        fremde.push_back(Roh(e.port, gruss));
+        EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+        fremde.back()->write("NOOP\r\n");
+    }
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 4; }));
+    auto c = Verbunden(e.port);
+    EXPECT_EQ(c->GetPath(QStringLiteral("Temp")), QStringLiteral("Temp\\"));
+    // The oldest stranger gave way; the others keep their places for now.
+    EXPECT_TRUE(BisZumEnde(*fremde[0]).endsWith("421 Too many connections\r\n"));
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 4; }));
+
+    // Once the time to log in is over, a stranger is closed however busy it
+    // keeps the line; the logged-in sender stays.
+    e.server->SetAnmeldeFrist(300);
+    auto spaet = Roh(e.port, gruss);
+    EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    QByteArray alles;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (spaet->state() == QAbstractSocket::ConnectedState && uhr.elapsed() < 5000) {
+        spaet->write("NOOP\r\n");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        alles += spaet->readAll();
+    }
+    alles += spaet->readAll();
+    EXPECT_TRUE(alles.endsWith("421 Login time-out\r\n")) << alles.constData();
+    EXPECT_LT(uhr.elapsed(), 5000);
+    EXPECT_EQ(c->Befehl(QStringLiteral("NOOP")).Code, 200);
 }
 
 TEST(TransferServerTest, AnUploadOverTheCapIsCutOffAndLeavesNothing)
