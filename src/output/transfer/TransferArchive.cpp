@@ -174,7 +174,8 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit,
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
         return false;
-    auto tmp = std::make_unique<QTemporaryFile>(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
+    auto tmp = std::make_unique<QTemporaryFile>(
+        QDir(aZiel).filePath(QLatin1String(kImportVorsilbe) + QStringLiteral("XXXXXX")));
     bool ok = tmp->open();
     char puffer[1 << 15];
     quint64 geschrieben = 0;

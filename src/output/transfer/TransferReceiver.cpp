@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tarv::transfer {
 
@@ -69,6 +70,25 @@ QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const
     for (const QString& name : e.Fehler)
         zeilen << ImportFehler(name);
     return zeilen;
+}
+
+void EntferneUnterbrocheneImporte(const TTransferOrdner& aOrdner)
+{
+    const auto entferne = [](const QString& aOrdner, const char* aVorsilbe) {
+        if (aOrdner.isEmpty())
+            return;
+        const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(aVorsilbe)) +
+                                        QStringLiteral("[A-Za-z0-9]{6}$"));
+        const QFileInfoList dateien =
+            QDir(aOrdner).entryInfoList({QLatin1String(aVorsilbe) + QStringLiteral("*")},
+                                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QFileInfo& fi : dateien)
+            if (muster.match(fi.fileName()).hasMatch())
+                QFile::remove(fi.absoluteFilePath());
+    };
+    entferne(aOrdner.Daten, kImportVorsilbe);
+    entferne(aOrdner.Layover, kImportVorsilbe);
+    entferne(aOrdner.Temp, kUploadVorsilbe);
 }
 
 bool UebernimmEinstellungen(const TTransferOrdner& aOrdner)

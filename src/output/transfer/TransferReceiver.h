@@ -17,6 +17,11 @@ namespace tarv::transfer {
 // ("IMPORT FEHLER : <name> – <cause>") leaves the Data folder as it was.
 QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const TArchivFortschritt& aFortschritt = {});
 
+// At start-up: removes the temporary files of an unpacking or an upload that
+// was interrupted (kImportVorsilbe in the data and layover folders,
+// kUploadVorsilbe in the temp folder); nothing else.
+void EntferneUnterbrocheneImporte(const TTransferOrdner& aOrdner);
+
 // When the temp folder holds "Umlauf.trs": its profile sections go into the
 // program's settings file, it is deleted and the settings are read
 // again. False when there was none.

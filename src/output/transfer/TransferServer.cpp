@@ -572,8 +572,8 @@ void TTransferServer::Ausfuehren(TVerbindung* v, const TFtpAntwort& a)
             return;
         }
         if (a.Daten == TFtpAntwort::Speichern) {
-            auto ziel = std::make_unique<QTemporaryFile>(QFileInfo(a.Datei).absolutePath() +
-                                                         QStringLiteral("/.tarv-upload-XXXXXX"));
+            auto ziel = std::make_unique<QTemporaryFile>(QFileInfo(a.Datei).absolutePath() + QLatin1Char('/') +
+                                                         QLatin1String(kUploadVorsilbe) + QStringLiteral("XXXXXX"));
             if (!ziel->open()) {
                 steuer->write(Zeile(QStringLiteral("550 Cannot store: ") + ziel->errorString()));
                 return;
