@@ -24,6 +24,8 @@
 namespace {
 
 const QString DatabaseName = QStringLiteral("tarvpers.s3db");
+// The journal's kind of a transfer's placing.
+const QString TransferJournalKind = QStringLiteral("transfer");
 // Files of the database that SQLite keeps beside it.
 const QStringList DatabaseSideFiles = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
@@ -389,7 +391,7 @@ bool PlaceStaged(const QString& staging, const TBackupFolders& folders, TStagedK
                  bool& open, TRestoreReport& report)
 {
     const QString journalFile = RestoreJournalFile(folders.DataDir);
-    TRestoreJournal journal(journalFile, staging);
+    TRestoreJournal journal(journalFile, staging, kind == TStagedKind::Transfer ? TransferJournalKind : QString());
     bool planned = false;
     bool onDisk = false;
     try {
@@ -532,19 +534,32 @@ TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
 {
     const QString journal = RestoreJournalFile(folders.DataDir);
     QString problem;
+    QString kind;
     const TRestoreJournal::TOutcome outcome =
-        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem);
-    const QString interrupted = QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
+        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem, &kind);
+    const bool transfer = kind == TransferJournalKind;
+    const QString interrupted =
+        transfer ? QStringLiteral(
+                       "Die Übernahme der Daten, die von einem anderen Rechner empfangen wurden, wurde "
+                       "unterbrochen.\n")
+                 : QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
+    const QString caption = transfer ? QStringLiteral("Empfänger") : QStringLiteral("Wiederherstellen");
     switch (outcome) {
         case TRestoreJournal::RolledBack:
-            ShowInfo(interrupted + QStringLiteral("Sie wurde rückgängig gemacht: Flugbuch und Einstellungen sind im "
-                                                  "Stand vor der Wiederherstellung."),
-                     QStringLiteral("Wiederherstellen"));
+            ShowInfo(
+                interrupted + (transfer ? QStringLiteral("Sie wurde rückgängig gemacht: das Flugbuch und die "
+                                                         "Dateien im Ordner Data sind im Stand vor der "
+                                                         "Übertragung.")
+                                        : QStringLiteral("Sie wurde rückgängig gemacht: Flugbuch und "
+                                                         "Einstellungen sind im Stand vor der Wiederherstellung.")),
+                caption);
             break;
         case TRestoreJournal::Completed:
-            ShowInfo(interrupted + QStringLiteral("Sie wurde abgeschlossen: Flugbuch und Einstellungen sind im Stand "
-                                                  "der Sicherung."),
-                     QStringLiteral("Wiederherstellen"));
+            ShowInfo(interrupted + (transfer ? QStringLiteral("Sie wurde abgeschlossen: die Dateien im Ordner Data "
+                                                              "sind im Stand der Übertragung.")
+                                             : QStringLiteral("Sie wurde abgeschlossen: Flugbuch und Einstellungen "
+                                                              "sind im Stand der Sicherung.")),
+                     caption);
             break;
         case TRestoreJournal::Failed:
             ShowInfo(interrupted + QStringLiteral("Sie konnte nicht beendet werden: ") + problem +

@@ -123,8 +123,16 @@ TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), F
         FUnreadable = true;
         return;
     }
-    TIniText t = DecodeIniBytes(bytes);
+    LoadFromBytes(bytes);
+}
+
+void TIniFile::LoadFromBytes(const QByteArray& Bytes)
+{
+    TIniText t = DecodeIniBytes(Bytes);
     FEncoding = t.Encoding;
+    FDamage.clear();
+    FDamagedLine = 0;
+    FKept.clear();
     if (t.DamageAt >= 0) {
         // Only whole lines before the damage: a value cut off there would be
         // read as the user's.
@@ -133,8 +141,7 @@ TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), F
             static_cast<int>(std::count(t.Text.cbegin(), t.Text.cbegin() + t.DamageAt, QLatin1Char('\n'))) + 1;
         t.Text.truncate(t.Text.lastIndexOf(QLatin1Char('\n'), t.DamageAt) + 1);
     }
-    if (KeptBeforeWriting())
-        FImpl->original = bytes;
+    FImpl->original = KeptBeforeWriting() ? Bytes : QByteArray();
     LoadFromText(t.Text);
 }
 

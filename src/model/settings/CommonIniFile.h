@@ -24,6 +24,9 @@ public:
     const QString& FileName() const { return FFileName; }
     // Replaces the content by the given text (as read from a file).
     void LoadFromText(const QString& Text);
+    // Replaces the content by a file's bytes, decoded as the file is read
+    // (byte-order marks, damage: Encoding, Damage).
+    void LoadFromBytes(const QByteArray& Bytes);
     QString ToText() const;
 
     bool SectionExists(const QString& Section) const;

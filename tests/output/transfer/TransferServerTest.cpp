@@ -669,7 +669,15 @@ TEST(TransferImportKillTest, StoppedAfterAnyStepTheNextStartFindsTheOldOrTheNewL
 
         // The next start.
         const TBackupFolders ordner{inst.ordner.Programm, inst.ordner.Daten, inst.ordner.Temp};
-        EXPECT_NE(RecoverInterruptedRestore(ordner), TRestoreRecovery::Failed);
+        const TRestoreRecovery erholt = RecoverInterruptedRestore(ordner);
+        EXPECT_NE(erholt, TRestoreRecovery::Failed);
+        if (erholt == TRestoreRecovery::RolledBack) {
+            // The user is told what was undone.
+            ASSERT_EQ(dialoge.Messages.size(), 1);
+            EXPECT_TRUE(dialoge.Messages[0].message.contains(QStringLiteral("im Stand vor der Übertragung")))
+                << dialoge.Messages[0].message.toStdString();
+            EXPECT_EQ(dialoge.Messages[0].caption, QStringLiteral("Empfänger"));
+        }
         const QString marker = tarv::test::LogbookMarker(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db"));
         const QByteArray notiz = Lies(inst.ordner.Daten + QStringLiteral("/notiz.txt"));
         const bool shm = QFileInfo::exists(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db-shm"));
