@@ -52,6 +52,7 @@
 #include "ModelSpesen.h"
 #include "NetLinePDF.h"
 #include "Passwortform.h"
+#include "PdfEinlesen.h"
 #include "PendingLayover.h"
 #include "PersonalBackup.h"
 #include "ProgressformSink.h"
@@ -68,6 +69,7 @@
 #include "StartInfoForm.h"
 #include "Steuerform.h"
 #include "TextExport.h"
+#include "TransferReceiver.h"
 #include "UmlaufStoreSql.h"
 #include "Umlaufdruckform.h"
 #include "WUKEinlesen.h"
@@ -453,6 +455,9 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     // file stay as they are for the next start's try.
     if (RecoverInterruptedRestore(ProgramBackupFolders()) == TRestoreRecovery::Failed)
         return Ended(exitCode);
+    // What an interrupted transfer or roster conversion left behind.
+    tarv::transfer::EntferneUnterbrocheneImporte({ProgDir, DataDir, LayoverDir, TempDir});
+    tarv::pdf::RemoveLeftoverPdfFolders();
     ClearTempDir();
     FixWindowShowCmd();
     LoadSettings();

@@ -288,6 +288,44 @@ TEST(Startup, AnInterruptedRestoreIsUndoneBeforeTheLogbookOpens)
     EndProgram();
 }
 
+// The temporary files an interrupted transfer or roster conversion left behind
+// are gone after the next start; the user's files of similar names stay.
+TEST(Startup, TemporaryFilesOfInterruptedImportsAreRemovedAndNothingElse)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n");
+    tarv::test::ScriptedDialogs dialogs;
+    ASSERT_TRUE(InitDirectories());
+    struct Fall {
+        const char* Datei;
+        bool Bleibt;
+    };
+    const Fall faelle[] = {
+        {"Data/.tarv-import-a1B2c3", false},
+        {"Layover/.tarv-import-Zz9y8X", false},
+        {"temp/.tarv-upload-q1w2e3", false},
+        {"temp/pdf-Ab12Cd/pdf.xml", false},
+        {"temp/pdf-Ab12Cd/pdf-1_1.png", false},
+        {"Data/.tarv-import-notizen", true},
+        {"Data/tarv-import-a1B2c3", true},
+        {"Data/.tarv-upload-a1B2c3", true},
+        {"Layover/FRA.pdf", true},
+        {"Layover/pdf-Ab12Cd/plan.pdf", true},
+        {"temp/pdfs/plan.xml", true},
+        {"Crew/.tarv-import-a1B2c3", true},
+    };
+    for (const Fall& f : faelle)
+        root.Write(QString::fromUtf8(f.Datei), "inhalt");
+
+    dialogs.Answer(false);  // the logbook check
+    int rc = -1;
+    ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    for (const Fall& f : faelle)
+        EXPECT_EQ(QFileInfo::exists(root.File(QString::fromUtf8(f.Datei))), f.Bleibt) << f.Datei;
+    EXPECT_FALSE(QFileInfo::exists(root.File(QStringLiteral("temp/pdf-Ab12Cd"))));
+    EndProgram();
+}
+
 namespace {
 
 // Every file below a folder with its content.

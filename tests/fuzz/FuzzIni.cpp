@@ -38,7 +38,8 @@ QString Inhalt(const TIniFile& aIni)
 void Ini(const QByteArray& aBytes)
 {
     TIniFile ini{QString()};
-    ini.LoadFromText(DecodeUtf8Or1252(aBytes));
+    ini.LoadFromBytes(aBytes);
+    Expect(ini.Damage().isEmpty() == (ini.DamagedLine() == 0), "a damage without its line");
     TIniFile wieder{QString()};
     wieder.LoadFromText(ini.ToText());
     ExpectEqual(Inhalt(wieder), Inhalt(ini), "an INI text that does not read back as written");

@@ -24,6 +24,8 @@
 namespace {
 
 const QString DatabaseName = QStringLiteral("tarvpers.s3db");
+// The journal's kind of a transfer's placing.
+const QString TransferJournalKind = QStringLiteral("transfer");
 // Files of the database that SQLite keeps beside it.
 const QStringList DatabaseSideFiles = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
@@ -37,10 +39,36 @@ QString Printable(const QString& name)
     return text;
 }
 
-// Why the file is no logbook: empty when it opens and holds the logbook table.
-// A file without a journal or log beside it is read as it lies: the check then
-// makes no file beside it either, while other work lists the folder.
-QString CheckDatabaseFile(const QString& file, bool aSideFiles)
+// The databases that may come into the Data folder from a staging folder, each
+// with the table it must hold; the personal one also with the schema versions
+// this program knows.
+struct TStagedDatabase {
+    QString Name;
+    QString Table;
+    bool Versioned;
+};
+const QList<TStagedDatabase>& StagedDatabases()
+{
+    static const QList<TStagedDatabase> databases = {
+        {DatabaseName, QStringLiteral("flugdat"), true},
+        {QStringLiteral("tarvcomm.s3db"), QStringLiteral("airports"), false}};
+    return databases;
+}
+
+int StagedUserVersion(const QSqlDatabase& db)
+{
+    tarv::db::TQuery qry(db);
+    qry.Add(QStringLiteral("PRAGMA user_version"));
+    qry.Open();
+    return qry.IsEmpty() ? 0 : qry.Field(0).toInt();
+}
+
+// Why the file may not take a database's place: empty when it opens, passes
+// SQLite's integrity check, holds its table and, when versioned, is of a schema
+// version this program knows. A file without a journal or log beside it is read
+// as it lies: the check then makes no file beside it either, while other work
+// lists the folder.
+QString CheckDatabaseFile(const QString& file, const TStagedDatabase& kind, bool aSideFiles)
 {
     if (const QString kopf = tarv::db::SqliteHeaderProblem(file, QStringLiteral("keine Datenbank")); !kopf.isEmpty())
         return kopf;
@@ -53,9 +81,17 @@ QString CheckDatabaseFile(const QString& file, bool aSideFiles)
         // connection's cache. The file lies in the restore's own folder, where
         // nothing else changes it while it is mapped.
         tarv::db::ExecSQL(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
-        problem = tarv::db::QuickCheckProblem(db);
-        if (problem.isEmpty() && !tarv::db::TableExists(db, QStringLiteral("flugdat")))
-            problem = QStringLiteral("keine Flugbuch-Tabellen");
+        problem = tarv::db::IntegrityCheckProblem(db);
+        if (problem.isEmpty() && !tarv::db::TableExists(db, kind.Table))
+            problem = kind.Name == DatabaseName ? QStringLiteral("keine Flugbuch-Tabellen")
+                                                : QStringLiteral("keine Tabelle ") + kind.Table;
+        if (problem.isEmpty() && kind.Versioned) {
+            const int version = StagedUserVersion(db);
+            if (version < 0 || version > TDataPriv::SchemaVersion)
+                problem = QStringLiteral("Datenbank-Version %1, dieses Programm kennt Version %2")
+                              .arg(version)
+                              .arg(TDataPriv::SchemaVersion);
+        }
     } catch (const std::exception& e) {
         problem = QString::fromUtf8(e.what());
     }
@@ -63,21 +99,47 @@ QString CheckDatabaseFile(const QString& file, bool aSideFiles)
     return problem;
 }
 
-// Why the unpacked files must not replace the live ones: empty when they may.
-QString CheckStagedFiles(const QString& staging, bool aSideFiles)
+// Where the staged files come from: a backup archive, or a received transfer
+// (only files of the Data folder, the logbook not required).
+enum class TStagedKind { Restore, Transfer };
+
+// The first staged database that fails its check: its name and the cause.
+struct TStagedProblem {
+    QString Name;
+    QString Cause;
+};
+TStagedProblem CheckStagedDatabases(const QString& staging, bool aSideFiles)
 {
+    for (const TStagedDatabase& kind : StagedDatabases()) {
+        const QString file = QDir(staging).filePath(kind.Name);
+        if (!QFileInfo::exists(file))
+            continue;
+        const QString problem = CheckDatabaseFile(file, kind, aSideFiles);
+        if (!problem.isEmpty())
+            return {kind.Name, problem};
+    }
+    return {};
+}
+
+// Why the staged files must not replace the live ones: empty when they may.
+QString CheckStagedFiles(const QString& staging, TStagedKind kind, bool aSideFiles)
+{
+    if (kind == TStagedKind::Transfer) {
+        const TStagedProblem p = CheckStagedDatabases(staging, aSideFiles);
+        return p.Name.isEmpty() ? QString() : p.Name + QStringLiteral(" – ") + p.Cause;
+    }
     const QString db = QDir(staging).filePath(DatabaseName);
     if (!QFileInfo(db).isFile())
         return QStringLiteral("Die Sicherung enthält kein Flugbuch (") + DatabaseName + QStringLiteral(").");
-    const QString problem = CheckDatabaseFile(db, aSideFiles);
-    if (!problem.isEmpty())
-        return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + problem;
+    const TStagedProblem p = CheckStagedDatabases(staging, aSideFiles);
+    if (!p.Name.isEmpty())
+        return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + p.Cause;
     const QString ini = QDir(staging).filePath(GetIniFileName());
     if (QFileInfo::exists(ini)) {
         const TIniFile settings(ini);
         QStringList sections = settings.ReadSections();
         sections.removeAll(QString());  // lines before the first section header
-        if (settings.Unreadable() || sections.isEmpty())
+        if (settings.Unreadable() || !settings.Damage().isEmpty() || sections.isEmpty())
             return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
                    QStringLiteral(") sind leer oder unlesbar.");
     }
@@ -105,13 +167,15 @@ bool SyncStagedFiles(const QString& staging)
 // Checks the unpacked files (problem: why they must not replace the live ones)
 // and puts them on the disk; true when they are there. Once they are, prepare
 // runs (the journal's plan of the moves). The disk is waited for and prepare
-// runs while the database is checked, unless the check may change the files:
+// runs while the databases are checked, unless the check may change the files:
 // SQLite finishes a journal or log that lies beside a database when it opens it.
-bool CheckAndSyncStagedFiles(const QString& staging, QString& problem, const std::function<void()>& prepare)
+bool CheckAndSyncStagedFiles(const QString& staging, TStagedKind kind, QString& problem,
+                             const std::function<void()>& prepare)
 {
     bool sideFiles = false;
-    for (const QString& side : DatabaseSideFiles)
-        sideFiles = sideFiles || QFileInfo::exists(QDir(staging).filePath(DatabaseName + side));
+    for (const TStagedDatabase& db : StagedDatabases())
+        for (const QString& side : DatabaseSideFiles)
+            sideFiles = sideFiles || QFileInfo::exists(QDir(staging).filePath(db.Name + side));
     const auto syncAndPrepare = [staging, &prepare] {
         if (!SyncStagedFiles(staging))
             return false;
@@ -126,25 +190,30 @@ bool CheckAndSyncStagedFiles(const QString& staging, QString& problem, const std
             sideFiles = true;  // no thread to spare: one after the other
         }
     }
-    problem = CheckStagedFiles(staging, sideFiles);
+    problem = CheckStagedFiles(staging, kind, sideFiles);
     return sideFiles ? problem.isEmpty() && syncAndPrepare() : synced.get();
 }
 
-// The moves that put the staged files into place: the settings file, the
-// database files, and the files of the old database that the archive does not
-// bring, which are only taken away.
-QList<std::pair<QString, QString>> PlannedMoves(const QString& staging, const TBackupFolders& folders)
+// The moves that put the staged files into place: the settings file (a restore's
+// only), the other files into the Data folder, and the files beside a replaced
+// database that the staging folder does not bring, which are only taken away.
+QList<std::pair<QString, QString>> PlannedMoves(const QString& staging, const TBackupFolders& folders, TStagedKind kind)
 {
     QList<std::pair<QString, QString>> moves;
     const QString ini = QDir(staging).filePath(GetIniFileName());
-    if (QFileInfo(ini).isFile())
+    const bool withIni = kind == TStagedKind::Restore;
+    if (withIni && QFileInfo(ini).isFile())
         moves.append({QFileInfo(ini).absoluteFilePath(), QDir(folders.ProgDir).filePath(GetIniFileName())});
-    for (const QFileInfo& fi : QDir(staging).entryInfoList(QDir::Files, QDir::Name))
-        if (fi.fileName() != GetIniFileName())
+    for (const QFileInfo& fi : QDir(staging).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (!withIni || fi.fileName() != GetIniFileName())
             moves.append({fi.absoluteFilePath(), QDir(folders.DataDir).filePath(fi.fileName())});
-    for (const QString& side : DatabaseSideFiles)
-        if (!QFileInfo::exists(QDir(staging).filePath(DatabaseName + side)))
-            moves.append({QString(), QDir(folders.DataDir).filePath(DatabaseName + side)});
+    for (const TStagedDatabase& db : StagedDatabases()) {
+        if (!QFileInfo::exists(QDir(staging).filePath(db.Name)))
+            continue;
+        for (const QString& side : DatabaseSideFiles)
+            if (!QFileInfo::exists(QDir(staging).filePath(db.Name + side)))
+                moves.append({QString(), QDir(folders.DataDir).filePath(db.Name + side)});
+    }
     return moves;
 }
 
@@ -257,21 +326,26 @@ void RemoveStagingFolder(const QString& staging)
 }
 
 // Puts the staged files into place through the journal; false (everything
-// back) when a move fails or the restored database does not open.
-bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, IBackupDatabase& db, bool& open,
-                      TRestoreReport& report)
+// back) when a move fails or the restored database does not open. Without db
+// (a transfer: the databases stay closed until its window goes) the checks made
+// before are all there is.
+bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, TStagedKind kind, IBackupDatabase* db,
+                      bool& open, TRestoreReport& report)
 {
     try {
         QString failedSource;
         QString failedTarget;
         // The old files are given up only once the restored database opens; it
         // is opened while the folders of the new files are synced.
-        const bool placed = journal.MakePlannedMoves(&failedSource, &failedTarget, [&] { open = db.Reconnect(); });
+        const bool placed = db ? journal.MakePlannedMoves(&failedSource, &failedTarget, [&] { open = db->Reconnect(); })
+                               : journal.MakePlannedMoves(&failedSource, &failedTarget);
+        if (placed && !db)
+            open = true;
         if (!placed) {
             if (failedTarget.isEmpty())
                 report.Problem = QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
                                  RestoreJournalFile(folders.DataDir);
-            else if (failedSource.isEmpty())
+            else if (failedSource.isEmpty() || kind == TStagedKind::Transfer)
                 // A file of the old database that the archive does not bring
                 // would be read as part of the new one.
                 report.Problem =
@@ -289,14 +363,15 @@ bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, I
             else
                 report.Problem = QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
                                  RestoreJournalFile(folders.DataDir);
-            db.CloseConnection();
+            if (db)
+                db->CloseConnection();
             open = false;
         }
     } catch (const TRestoreStop&) {
         throw;  // test seam: stopped as if killed
     } catch (...) {
-        if (open)
-            db.CloseConnection();
+        if (open && db)
+            db->CloseConnection();
         open = false;
         journal.Rollback();
         throw;
@@ -306,6 +381,59 @@ bool PlaceStagedFiles(TRestoreJournal& journal, const TBackupFolders& folders, I
             "Die alten Dateien konnten nicht alle zurückgelegt werden; beim nächsten "
             "Start wird es erneut versucht.");
     return false;
+}
+
+// The one road of staged files into the live folders, for a restore and for a
+// transfer: check them, put them on the disk, record the moves in the journal,
+// make them, and accept them (or put everything back). False with the cause in
+// report.Problem (empty when the user was told already).
+bool PlaceStaged(const QString& staging, const TBackupFolders& folders, TStagedKind kind, IBackupDatabase* db,
+                 bool& open, TRestoreReport& report)
+{
+    const QString journalFile = RestoreJournalFile(folders.DataDir);
+    TRestoreJournal journal(journalFile, staging, kind == TStagedKind::Transfer ? TransferJournalKind : QString());
+    bool planned = false;
+    bool onDisk = false;
+    try {
+        onDisk = CheckAndSyncStagedFiles(staging, kind, report.Problem,
+                                         [&] { planned = journal.Plan(PlannedMoves(staging, folders, kind)); });
+    } catch (...) {
+        if (planned)
+            journal.Rollback();
+        throw;
+    }
+    if (report.Problem.isEmpty() && !onDisk)
+        report.Problem = (kind == TStagedKind::Restore
+                              ? QStringLiteral("Die Dateien der Sicherung können nicht gespeichert werden: ")
+                              : QStringLiteral("Die empfangenen Dateien können nicht gespeichert werden: ")) +
+                         staging;
+    if (report.Problem.isEmpty() && !planned)
+        report.Problem =
+            QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") + journalFile;
+    if (report.Problem.isEmpty())
+        return PlaceStagedFiles(journal, folders, kind, db, open, report);
+    if (planned)
+        journal.Rollback();  // nothing has moved: the plan goes with the refused files
+    return false;
+}
+
+// A fresh folder of its own below the temp folder: whatever else lies in the
+// temp folder never reaches the live folders. It stays until the placing is
+// over (a killed one needs it at the next start, which removes it). Empty when
+// it cannot be made.
+QString NewStagingFolder(const TBackupFolders& folders)
+{
+    QDir().mkpath(folders.TempDir);
+    QTemporaryDir staging(QDir(folders.TempDir).filePath(QStringLiteral("restore-XXXXXX")));
+    staging.setAutoRemove(false);
+    return staging.isValid() ? staging.path() : QString();
+}
+
+// Removes the staging folder unless the journal still needs it.
+void EndStaging(const QString& staging, const TBackupFolders& folders)
+{
+    if (!staging.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
+        RemoveStagingFolder(staging);
 }
 
 }  // namespace
@@ -331,39 +459,10 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
             // An earlier restore is not finished: its journal must not be lost.
             rep.Problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
         } else {
-            QDir().mkpath(folders.TempDir);
-            // A fresh folder of its own: whatever else lies in the temp folder
-            // never reaches the Data folder. It stays until the restore is over
-            // (a killed restore needs it at the next start).
-            QTemporaryDir staging(QDir(folders.TempDir).filePath(QStringLiteral("restore-XXXXXX")));
-            staging.setAutoRemove(false);
-            if (staging.isValid()) {
-                stagingPath = staging.path();
+            stagingPath = NewStagingFolder(folders);
+            if (!stagingPath.isEmpty()) {
                 if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
-                    const QString journalFile = RestoreJournalFile(folders.DataDir);
-                    TRestoreJournal journal(journalFile, stagingPath);
-                    bool planned = false;
-                    bool onDisk = false;
-                    try {
-                        onDisk = CheckAndSyncStagedFiles(stagingPath, rep.Problem, [&] {
-                            planned = journal.Plan(PlannedMoves(stagingPath, folders));
-                        });
-                    } catch (...) {
-                        if (planned)
-                            journal.Rollback();
-                        throw;
-                    }
-                    if (rep.Problem.isEmpty() && !onDisk)
-                        rep.Problem =
-                            QStringLiteral("Die Dateien der Sicherung können nicht gespeichert werden: ") + stagingPath;
-                    if (rep.Problem.isEmpty() && !planned)
-                        rep.Problem =
-                            QStringLiteral("Das Journal der Wiederherstellung kann nicht geschrieben werden: ") +
-                            journalFile;
-                    if (rep.Problem.isEmpty())
-                        done = PlaceStagedFiles(journal, folders, db, open, rep);
-                    else if (planned)
-                        journal.Rollback();  // nothing has moved: the plan goes with the refused files
+                    done = PlaceStaged(stagingPath, folders, TStagedKind::Restore, &db, open, rep);
                 } else if (rep.Problem.isEmpty()) {
                     // A cut-off or damaged archive (the archive has told its fault):
                     // nothing was placed, the logbook is as it was.
@@ -378,8 +477,7 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
     } catch (const TRestoreStop&) {
         throw;  // test seam: stopped as if killed
     } catch (...) {
-        if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
-            RemoveStagingFolder(stagingPath);
+        EndStaging(stagingPath, folders);
         if (!open)
             db.Reconnect();
         throw;
@@ -393,23 +491,75 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
     return done;
 }
 
+QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem)
+{
+    QString leftover;
+    if (RestoreLeftover(folders.DataDir, QString(), &leftover)) {
+        problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
+        return QString();
+    }
+    const QString staging = NewStagingFolder(folders);
+    if (staging.isEmpty())
+        problem = QStringLiteral("Der Ordner für den Import kann nicht angelegt werden: ") + folders.TempDir;
+    return staging;
+}
+
+void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders)
+{
+    EndStaging(staging, folders);
+}
+
+bool PlaceReceivedData(const QString& staging, const TBackupFolders& folders, QString& problem)
+{
+    TRestoreReport rep;
+    bool open = false;
+    bool done = false;
+    try {
+        done = PlaceStaged(staging, folders, TStagedKind::Transfer, nullptr, open, rep);
+    } catch (const TRestoreStop&) {
+        throw;  // test seam: stopped as if killed
+    } catch (...) {
+        EndStaging(staging, folders);
+        throw;
+    }
+    if (!QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
+        RemoveStagingFolder(staging);
+        RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
+    }
+    problem = rep.Problem;
+    return done;
+}
+
 TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
 {
     const QString journal = RestoreJournalFile(folders.DataDir);
     QString problem;
+    QString kind;
     const TRestoreJournal::TOutcome outcome =
-        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem);
-    const QString interrupted = QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
+        TRestoreJournal::Recover(journal, {folders.ProgDir, folders.DataDir}, folders.TempDir, &problem, &kind);
+    const bool transfer = kind == TransferJournalKind;
+    const QString interrupted =
+        transfer ? QStringLiteral(
+                       "Die Übernahme der Daten, die von einem anderen Rechner empfangen wurden, wurde "
+                       "unterbrochen.\n")
+                 : QStringLiteral("Eine Wiederherstellung des Flugbuchs wurde unterbrochen.\n");
+    const QString caption = transfer ? QStringLiteral("Empfänger") : QStringLiteral("Wiederherstellen");
     switch (outcome) {
         case TRestoreJournal::RolledBack:
-            ShowInfo(interrupted + QStringLiteral("Sie wurde rückgängig gemacht: Flugbuch und Einstellungen sind im "
-                                                  "Stand vor der Wiederherstellung."),
-                     QStringLiteral("Wiederherstellen"));
+            ShowInfo(
+                interrupted + (transfer ? QStringLiteral("Sie wurde rückgängig gemacht: das Flugbuch und die "
+                                                         "Dateien im Ordner Data sind im Stand vor der "
+                                                         "Übertragung.")
+                                        : QStringLiteral("Sie wurde rückgängig gemacht: Flugbuch und "
+                                                         "Einstellungen sind im Stand vor der Wiederherstellung.")),
+                caption);
             break;
         case TRestoreJournal::Completed:
-            ShowInfo(interrupted + QStringLiteral("Sie wurde abgeschlossen: Flugbuch und Einstellungen sind im Stand "
-                                                  "der Sicherung."),
-                     QStringLiteral("Wiederherstellen"));
+            ShowInfo(interrupted + (transfer ? QStringLiteral("Sie wurde abgeschlossen: die Dateien im Ordner Data "
+                                                              "sind im Stand der Übertragung.")
+                                             : QStringLiteral("Sie wurde abgeschlossen: Flugbuch und Einstellungen "
+                                                              "sind im Stand der Sicherung.")),
+                     caption);
             break;
         case TRestoreJournal::Failed:
             ShowInfo(interrupted + QStringLiteral("Sie konnte nicht beendet werden: ") + problem +

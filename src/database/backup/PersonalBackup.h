@@ -80,6 +80,24 @@ QString RestorableName(const QString& archivedFileName);
 bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
                          TBackupFile* archive = nullptr, TRestoreReport* report = nullptr);
 
+// The data files a transfer received take the restore's road into the Data
+// folder. ReceivedDataStaging gives a fresh staging folder below the temp
+// folder (empty, with the cause in problem, when it cannot be made or an earlier
+// restore is not finished); the caller unpacks the received files into it and
+// hands it to PlaceReceivedData, or to DropReceivedDataStaging when the
+// unpacking failed.
+QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem);
+void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders);
+// Checks each database among the staged files as a restore does (opens as
+// SQLite, integrity check, its table, a schema version this program knows),
+// then moves every staged file onto the file of its name in the Data folder
+// through the restore journal, taking away the journal, log and shared-memory
+// files beside a replaced database; a placing that is killed is finished or
+// undone at the next start (RecoverInterruptedRestore). The databases must be
+// closed. False when nothing was changed, with problem: "<name> – <cause>" for
+// a refused database, else the cause. The staging folder is removed.
+bool PlaceReceivedData(const QString& staging, const TBackupFolders& folders, QString& problem);
+
 // At start-up, before the settings are read or any database opens: a restore
 // that was interrupted is completed or undone from its journal, and the user is
 // told which state the folders now hold. Staging folders of finished or

@@ -107,8 +107,8 @@ void RestoreStepDone(const QString& step)
         StepHook()(step);
 }
 
-TRestoreJournal::TRestoreJournal(const QString& journalFile, const QString& stagingDir)
-    : FFile(journalFile), FStaging(stagingDir)
+TRestoreJournal::TRestoreJournal(const QString& journalFile, const QString& stagingDir, const QString& kind)
+    : FFile(journalFile), FStaging(stagingDir), FKind(kind)
 {
 }
 
@@ -120,9 +120,11 @@ bool TRestoreJournal::Save()
                                  {QStringLiteral("target"), m.Target},
                                  {QStringLiteral("kept"), m.Kept},
                                  {QStringLiteral("hadOld"), m.HadOld}});
-    const QJsonObject root{{QStringLiteral("staging"), FStaging},
-                           {QStringLiteral("committed"), FCommitted},
-                           {QStringLiteral("moves"), moves}};
+    QJsonObject root{{QStringLiteral("staging"), FStaging},
+                     {QStringLiteral("committed"), FCommitted},
+                     {QStringLiteral("moves"), moves}};
+    if (!FKind.isEmpty())
+        root.insert(QStringLiteral("kind"), FKind);
     const QString temp = FFile + QStringLiteral(".new");
     {
         QFile f(temp);
@@ -424,7 +426,7 @@ bool TRestoreJournal::Rollback()
 }
 
 TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, const QStringList& targetFolders,
-                                                   const QString& tempDir, QString* problem)
+                                                   const QString& tempDir, QString* problem, QString* kind)
 {
     const auto clean = [](const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
     QStringList folders;
@@ -449,7 +451,10 @@ TRestoreJournal::TOutcome TRestoreJournal::Recover(const QString& journalFile, c
     if (!doc.isObject())
         return fail(QStringLiteral("Das Journal ist beschädigt: ") + error.errorString());
     const QJsonObject root = doc.object();
-    TRestoreJournal journal(journalFile, root.value(QStringLiteral("staging")).toString());
+    TRestoreJournal journal(journalFile, root.value(QStringLiteral("staging")).toString(),
+                            root.value(QStringLiteral("kind")).toString());
+    if (kind)
+        *kind = journal.FKind;
     journal.FCommitted = root.value(QStringLiteral("committed")).toBool();
     for (const QJsonValue& v : root.value(QStringLiteral("moves")).toArray()) {
         const QJsonObject o = v.toObject();

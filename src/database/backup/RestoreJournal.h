@@ -38,8 +38,10 @@ void RestoreStepDone(const QString& step);
 
 class TRestoreJournal {
 public:
-    // journalFile: RestoreJournalFile; kept files go to stagingDir/.old.
-    TRestoreJournal(const QString& journalFile, const QString& stagingDir);
+    // journalFile: RestoreJournalFile; kept files go to stagingDir/.old. kind
+    // names what is placed (empty: a restore; "transfer": files received from
+    // another installation), for the message of the next start.
+    TRestoreJournal(const QString& journalFile, const QString& stagingDir, const QString& kind = QString());
     TRestoreJournal(const TRestoreJournal&) = delete;
     TRestoreJournal& operator=(const TRestoreJournal&) = delete;
 
@@ -79,9 +81,10 @@ public:
     // Finishes the restore recorded in journalFile: a committed one is completed,
     // any other undone. The journal is deleted when that worked. A journal that
     // names a target outside targetFolders, or a staged or kept file outside
-    // tempDir, is refused as damaged. problem: what went wrong for Failed.
+    // tempDir, is refused as damaged. problem: what went wrong for Failed;
+    // kind: the journal's kind (see the constructor).
     static TOutcome Recover(const QString& journalFile, const QStringList& targetFolders, const QString& tempDir,
-                            QString* problem);
+                            QString* problem, QString* kind = nullptr);
 
 private:
     struct Move {
@@ -103,6 +106,7 @@ private:
 
     QString FFile;
     QString FStaging;
+    QString FKind;
     QList<Move> FMoves;
     qsizetype FStarted = 0;  // moves begun; those after them are planned ones
     bool FCommitted = false;

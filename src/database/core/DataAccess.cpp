@@ -668,6 +668,18 @@ QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase)
     return {};
 }
 
+QString IntegrityCheckProblem(const QSqlDatabase& db)
+{
+    TQuery qry(db);
+    qry.Add(QStringLiteral("PRAGMA integrity_check(1)"));
+    qry.Open();
+    const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
+    qry.Close();
+    if (check == QLatin1String("ok"))
+        return {};
+    return check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
+}
+
 QString QuickCheckProblem(const QSqlDatabase& db)
 {
     TQuery qry(db);

@@ -112,6 +112,9 @@ QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase)
 // What SQLite's quick check of an open database finds wrong; empty when it
 // answers "ok". Throws EDatabaseError when the check cannot run.
 QString QuickCheckProblem(const QSqlDatabase& db);
+// The same with SQLite's whole integrity check (the indexes against their
+// tables too): for a file that is to take a database's place.
+QString IntegrityCheckProblem(const QSqlDatabase& db);
 
 // ---- queries -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -26,6 +27,9 @@ int& TimeoutMs()
 }
 
 // The folder the converter writes into: the program's temp folder when it is set.
+// The conversion's own folder in the temp folder: this start and six letters or digits.
+const QLatin1String kPdfOrdnerVorsilbe("pdf-");
+
 QString TempBasis()
 {
     if (!TempDir.isEmpty() && QDir().mkpath(TempDir))
@@ -160,6 +164,19 @@ QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
     return LoadXMLDocument(PdfXml(aPdf, aDetail));
 }
 
+void RemoveLeftoverPdfFolders()
+{
+    if (TempDir.isEmpty())
+        return;
+    const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(kPdfOrdnerVorsilbe) +
+                                    QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QFileInfoList ordner = QDir(TempDir).entryInfoList({kPdfOrdnerVorsilbe + QStringLiteral("*")},
+                                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& fi : ordner)
+        if (muster.match(fi.fileName()).hasMatch())
+            QDir(fi.absoluteFilePath()).removeRecursively();
+}
+
 QByteArray PdfXml(const QString& aPdf, bool aDetail)
 {
     const QFileInfo pdf(aPdf);
@@ -167,7 +184,7 @@ QByteArray PdfXml(const QString& aPdf, bool aDetail)
         throw EImportError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht gelesen werden.").arg(aPdf));
 
     // Our own folder: its content is ours alone and goes with it.
-    QTemporaryDir ordner(TempBasis() + QStringLiteral("/pdf-XXXXXX"));
+    QTemporaryDir ordner(TempBasis() + QLatin1Char('/') + kPdfOrdnerVorsilbe + QStringLiteral("XXXXXX"));
     if (!ordner.isValid())
         throw EImportError(QStringLiteral("Kein temporärer Ordner für die PDF-Umwandlung: ") + ordner.errorString());
     const QString ausgabe = ordner.filePath(QStringLiteral("pdf"));

@@ -41,6 +41,11 @@ QDomDocument LoadXMLDocument(const QByteArray& aXml);
 
 // Converts a PDF (the detailed form with aDetail) and returns the converter's XML.
 QByteArray PdfXml(const QString& aPdf, bool aDetail = false);
+
+// At start-up: removes the folders an interrupted conversion left in the temp
+// folder ("pdf-" and six letters or digits, with what the converter wrote in
+// them); nothing else.
+void RemoveLeftoverPdfFolders();
 // Converts and loads a PDF (the detailed form with aDetail).
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail = false);
 

@@ -2,11 +2,13 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "Seams.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 // Used header-only, in this file alone, with UTF-8 text in plain char strings.
 #define SI_NO_CONVERSION
@@ -59,19 +61,88 @@ void WriteTextFileAtomic(const QString& FileName, const QString& Text)
 
 struct TIniFile::Impl {
     CSimpleIniA ini{true, false, false};  // UTF-8, single keys, no multi-line values
+    QByteArray original;                  // the file's bytes as read, while they may have to be kept
 
     Impl() { ini.SetSpaces(false); }
 };
 
+namespace {
+
+// A settings file's text, and where and how it is damaged.
+struct TIniText {
+    QString Text;
+    QString Encoding;
+    qsizetype DamageAt = -1;
+    QString Damage;
+};
+
+// No text holds NUL or other control characters than TAB and the line breaks.
+bool IsNoTextChar(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+TIniText DecodeIniBytes(const QByteArray& Bytes)
+{
+    TIniText r;
+    const bool le = Bytes.startsWith("\xFF\xFE");
+    if (le || Bytes.startsWith("\xFE\xFF")) {
+        r.Encoding = le ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        r.Text = utf16.decode(QByteArrayView(Bytes).sliced(2));
+        if (utf16.hasError() || Bytes.size() % 2 != 0) {
+            r.DamageAt = r.Text.indexOf(QChar::ReplacementCharacter);
+            if (r.DamageAt < 0)
+                r.DamageAt = r.Text.size();
+            r.Damage = QStringLiteral("ist keine Textdatei");
+        }
+    } else {
+        r.Text = DecodeUtf8Or1252(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
+    }
+    for (qsizetype i = 0; i < r.Text.size() && (r.DamageAt < 0 || i < r.DamageAt); ++i)
+        if (IsNoTextChar(r.Text[i].unicode())) {
+            r.DamageAt = i;
+            r.Damage =
+                r.Text[i].isNull() ? QStringLiteral("enthält Null-Bytes") : QStringLiteral("ist keine Textdatei");
+            break;
+        }
+    return r;
+}
+
+}  // namespace
+
 TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), FFileName(FileName)
 {
-    QString text;
-    if (QFileInfo(FileName).isFile()) {
-        if (ReadTextFileUtf8Or1252(FileName, text))
-            LoadFromText(text);
-        else
-            FUnreadable = true;
+    if (!QFileInfo(FileName).isFile())
+        return;
+    QFile f(FileName);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFile::NoError) {
+        FUnreadable = true;
+        return;
     }
+    LoadFromBytes(bytes);
+}
+
+void TIniFile::LoadFromBytes(const QByteArray& Bytes)
+{
+    TIniText t = DecodeIniBytes(Bytes);
+    FEncoding = t.Encoding;
+    FDamage.clear();
+    FDamagedLine = 0;
+    FKept.clear();
+    if (t.DamageAt >= 0) {
+        // Only whole lines before the damage: a value cut off there would be
+        // read as the user's.
+        FDamage = t.Damage;
+        FDamagedLine =
+            static_cast<int>(std::count(t.Text.cbegin(), t.Text.cbegin() + t.DamageAt, QLatin1Char('\n'))) + 1;
+        t.Text.truncate(t.Text.lastIndexOf(QLatin1Char('\n'), t.DamageAt) + 1);
+    }
+    FImpl->original = KeptBeforeWriting() ? Bytes : QByteArray();
+    LoadFromText(t.Text);
 }
 
 TIniFile::~TIniFile() = default;
@@ -214,6 +285,34 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Key)
         FModified = true;
 }
 
+QString TIniFile::KeepOriginal(TDateTime Day)
+{
+    if (!FKept.isEmpty())
+        return FKept;
+    const QString base = FFileName + QStringLiteral(".defekt-") + FormatDateTime(QStringLiteral("yyyymmdd"), Day);
+    for (int nr = 1; nr <= 99; ++nr) {
+        const QString name = nr == 1 ? base : base + QLatin1Char('-') + QString::number(nr);
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) {
+            QFile da(name);
+            if (QFileInfo(name).isFile() && !QFileInfo(name).isSymLink() && da.open(QIODevice::ReadOnly) &&
+                da.size() == FImpl->original.size() && da.readAll() == FImpl->original) {
+                FKept = name;
+                return FKept;
+            }
+            continue;
+        }
+        QSaveFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            throw EInOutError(QStringLiteral("Die Kopie kann nicht geschrieben werden: ") + name);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (f.write(FImpl->original) != FImpl->original.size() || !f.commit())
+            throw EInOutError(QStringLiteral("Die Kopie kann nicht geschrieben werden: ") + name);
+        FKept = name;
+        return FKept;
+    }
+    throw EInOutError(QStringLiteral("Die Kopie kann nicht geschrieben werden: ") + base);
+}
+
 void TIniFile::UpdateFile()
 {
     if (!FModified)
@@ -221,6 +320,16 @@ void TIniFile::UpdateFile()
     if (FUnreadable)
         throw EInOutError(QStringLiteral("Die Datei kann nicht gelesen werden und wird deshalb nicht überschrieben: ") +
                           FFileName);
+    if (KeptBeforeWriting()) {
+        try {
+            KeepOriginal(tarv::Today());
+        } catch (const EInOutError& e) {
+            throw EInOutError(QStringLiteral("Die Datei ") + FFileName +
+                              QStringLiteral(" ist beschädigt oder in UTF-16 gespeichert und kann nicht unverändert "
+                                             "aufbewahrt werden; sie wird deshalb nicht überschrieben.\n") +
+                              e.Message());
+        }
+    }
     WriteTextFileAtomic(FFileName, ToText());
     FModified = false;
 }

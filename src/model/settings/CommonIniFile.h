@@ -1,8 +1,11 @@
 #pragma once
 // An INI file held in memory: sections and keys compared without regard to case,
 // plain "key=value" lines. Read as UTF-8, or as Windows-1252 when the file is no
-// valid UTF-8 (files of older installations); written as UTF-8 to a file beside
-// it that is renamed into place.
+// valid UTF-8 (files of older installations), or in UTF-16 when it begins with
+// its byte-order mark; written as UTF-8 to a file beside it that is renamed into
+// place. A file that holds NUL bytes or other characters no text has is read
+// up to the line of the damage; before such a file, or a UTF-16 one, is first
+// replaced, its bytes are kept beside it unchanged.
 
 #include "DateTime.h"
 
@@ -21,6 +24,9 @@ public:
     const QString& FileName() const { return FFileName; }
     // Replaces the content by the given text (as read from a file).
     void LoadFromText(const QString& Text);
+    // Replaces the content by a file's bytes, decoded as the file is read
+    // (byte-order marks, damage: Encoding, Damage).
+    void LoadFromBytes(const QByteArray& Bytes);
     QString ToText() const;
 
     bool SectionExists(const QString& Section) const;
@@ -47,10 +53,30 @@ public:
     void DeleteKey(const QString& Section, const QString& Key);
 
     bool Modified() const { return FModified; }
+    // What is wrong with the file ("enthält Null-Bytes", "ist keine
+    // Textdatei"); empty when nothing is. Only the lines before DamagedLine
+    // (from 1) were read.
+    const QString& Damage() const { return FDamage; }
+    int DamagedLine() const { return FDamagedLine; }
+    // "UTF-16LE" or "UTF-16BE" for a file read in UTF-16; empty otherwise.
+    const QString& Encoding() const { return FEncoding; }
+    // A damaged or UTF-16 file: its bytes are kept (KeepOriginal) before it is
+    // replaced.
+    bool KeptBeforeWriting() const { return !FDamage.isEmpty() || !FEncoding.isEmpty(); }
+    // Keeps the file's bytes as read, unchanged, beside it as FileName +
+    // ".defekt-" + the day as yyyymmdd (another number appended when that name
+    // holds other bytes), readable by the owner only; the path. A copy already
+    // there with the same bytes is used again. EInOutError when it cannot be
+    // written.
+    QString KeepOriginal(TDateTime Day);
+    // The path of the kept copy; empty before KeepOriginal.
+    const QString& Kept() const { return FKept; }
     // The file exists but could not be read: it is never overwritten.
     bool Unreadable() const { return FUnreadable; }
     // Writes the file when something changed; raises EInOutError on failure
-    // and for a file that could not be read (its contents would be lost).
+    // and for a file that could not be read (its contents would be lost). A
+    // file KeptBeforeWriting is kept first (KeepOriginal with today); when that
+    // fails it is not written.
     void UpdateFile();
 
 private:
@@ -59,6 +85,10 @@ private:
     QString FFileName;
     bool FModified = false;
     bool FUnreadable = false;
+    QString FDamage;
+    int FDamagedLine = 0;
+    QString FEncoding;
+    QString FKept;
 };
 
 // Reads a text file as UTF-8, or as Windows-1252 when it is no valid UTF-8

@@ -566,11 +566,48 @@ QString& LoadedFile()
     return file;
 }
 
+// A settings file with NUL bytes, characters no text has, or in UTF-16 is
+// kept beside, its bytes unchanged, before anything of it starts from a
+// default (the next save writes it anew), and the user is told what was kept
+// where. When it cannot be kept it is never overwritten.
+void KeepDamagedSettings(TIniFile& ini)
+{
+    const QString caption = QStringLiteral("Lade-Einstellungen");
+    const QString file = QDir::toNativeSeparators(ini.FileName());
+    QString kept;
+    try {
+        kept = QDir::toNativeSeparators(ini.KeepOriginal(tarv::Today()));
+    } catch (const EInOutError& e) {
+        ShowInfo(QStringLiteral("Die Einstellungsdatei %1 ist beschädigt oder in UTF-16 gespeichert, und es kann "
+                                "keine Kopie davon angelegt werden:\n%2\n\nSie wird nicht überschrieben; "
+                                "Einstellungen, die Tarvolin darin nicht lesen kann, gelten mit ihren "
+                                "Standardwerten, bis sie gespeichert werden können.")
+                     .arg(file, e.Message()),
+                 caption);
+        return;
+    }
+    if (!ini.Damage().isEmpty())
+        ShowInfo(QStringLiteral("Die Einstellungsdatei %1 ist beschädigt: sie %2 (Zeile %3).\n\nIhr Inhalt wurde "
+                                "unverändert aufbewahrt als\n%4\n\nDie Einstellungen vor Zeile %3 wurden gelesen; "
+                                "alle übrigen beginnen mit ihren Standardwerten. Beim nächsten Speichern wird die "
+                                "Einstellungsdatei neu geschrieben.")
+                     .arg(file, ini.Damage(), QString::number(ini.DamagedLine()), kept),
+                 caption);
+    else
+        ShowInfo(QStringLiteral("Die Einstellungsdatei %1 ist im Format %2 gespeichert und wurde so gelesen. Tarvolin "
+                                "schreibt sie beim nächsten Speichern als UTF-8.\n\nDas Original wurde unverändert "
+                                "aufbewahrt als\n%3")
+                     .arg(file, ini.Encoding(), kept),
+                 caption);
+}
+
 }  // namespace
 
 void LoadSettings()
 {
     TIniFile ini(SettingsFileName());
+    if (ini.KeptBeforeWriting())
+        KeepDamagedSettings(ini);
     ReadSettings(ini);
     LoadedFile() = ini.FileName();
 }

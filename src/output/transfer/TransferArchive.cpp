@@ -174,7 +174,8 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit,
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
         return false;
-    auto tmp = std::make_unique<QTemporaryFile>(QDir(aZiel).filePath(QStringLiteral(".tarv-import-XXXXXX")));
+    auto tmp = std::make_unique<QTemporaryFile>(
+        QDir(aZiel).filePath(QLatin1String(kImportVorsilbe) + QStringLiteral("XXXXXX")));
     bool ok = tmp->open();
     char puffer[1 << 15];
     quint64 geschrieben = 0;
@@ -272,6 +273,19 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
         e.Abgebrochen = true;
         return e;
     }
+    // Many entries, each within its own allowance, must not add up to a bomb:
+    // the whole archive is held to the same proportion.
+    const auto verhaeltnis = static_cast<quint64>(std::max<qint64>(1, aGrenzen.MaxVerhaeltnis));
+    const auto freibetrag = static_cast<quint64>(std::max<qint64>(0, aGrenzen.Freibetrag));
+    const auto archivGroesse = static_cast<quint64>(std::max<qint64>(0, aArchiv.size()));
+    const quint64 groesst = std::numeric_limits<quint64>::max();
+    const quint64 erlaubt =
+        archivGroesse > (groesst - freibetrag) / verhaeltnis ? groesst : archivGroesse * verhaeltnis + freibetrag;
+    if (noetig > erlaubt)
+        throw ETransferPlatz(QStringLiteral("Das Archiv (%1 Einträge) entpackt zu %2 MB, mehr als das %3fache seiner "
+                                            "Größe von %4 MB.")
+                                 .arg(QString::number(global.number_entry), Megabyte(noetig),
+                                      QString::number(verhaeltnis), Megabyte(archivGroesse)));
     if (noetig > static_cast<quint64>(std::max<qint64>(0, aGrenzen.MaxGesamt)))
         throw ETransferPlatz(
             QStringLiteral("Das Archiv entpackt zu mehr als %1 MB: %2 MB.")

@@ -41,7 +41,8 @@ struct TAuspackErgebnis {
 // declared size or when its declared size exceeds MaxVerhaeltnis times its
 // packed size by more than Freibetrag bytes (a few bytes of zeros inflating to
 // gigabytes); the archive is refused when its entries declare more than
-// MaxGesamt together.
+// MaxGesamt together, or more than MaxVerhaeltnis times the archive's size
+// plus Freibetrag (many small entries, each within its allowance).
 struct TAuspackGrenzen {
     qint64 MaxGesamt = 2LL << 30;
     qint64 MaxVerhaeltnis = 100;
@@ -55,7 +56,8 @@ inline constexpr qint64 kPlatzReserve = 64LL << 20;
 // ETransferError when it cannot be asked.
 qint64 FreierPlatz(const QString& aOrdner);
 
-// An archive whose entries would need more room than there is free.
+// An archive whose entries would need more room than there is free, or more
+// than its limits (TAuspackGrenzen) allow.
 class ETransferPlatz : public ETransferError {
 public:
     using ETransferError::ETransferError;
@@ -69,8 +71,8 @@ public:
 // whole or is out of proportion (aGrenzen) stops the unpacking (Abgebrochen).
 // ETransferError when the archive cannot be read at all; ETransferPlatz,
 // before anything is written, when the sizes its entries declare add up to
-// more than aFreierPlatz(aZiel) (FreierPlatz when not given) or than
-// aGrenzen.MaxGesamt.
+// more than aFreierPlatz(aZiel) (FreierPlatz when not given), than
+// aGrenzen.MaxGesamt or than the archive's size allows (aGrenzen).
 TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchivFortschritt& aFortschritt = {},
                           const std::function<qint64(const QString&)>& aFreierPlatz = {},
                           const TAuspackGrenzen& aGrenzen = {});

@@ -23,6 +23,12 @@ namespace tarv::transfer {
 inline constexpr const char* kBenutzer = "tarvolin";
 inline constexpr const char* kPasswort = "Pemzo";
 inline constexpr quint16 kFtpPort = 21;
+// The temporary files of the receiver, each the name's start followed by six
+// letters or digits: an entry being unpacked (beside its place), an upload
+// being received (in the temp folder). One an interrupted run left behind is
+// removed at the next start (EntferneUnterbrocheneImporte).
+inline constexpr const char* kImportVorsilbe = ".tarv-import-";
+inline constexpr const char* kUploadVorsilbe = ".tarv-upload-";
 
 // The four folders the receiver exposes, by the kinds GETPATH knows.
 enum class TOrdner { Keiner, Programm, Daten, Layover, Temp };

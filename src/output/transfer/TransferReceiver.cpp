@@ -2,25 +2,93 @@
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "PersonalBackup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tarv::transfer {
+
+namespace {
+
+QString ImportFehler(const QString& aText)
+{
+    return QStringLiteral("IMPORT FEHLER : ") + aText;
+}
+
+// The received data files take the restore's road: unpacked into a staging
+// folder of their own, each database checked, then placed through the restore
+// journal. Anything refused leaves every file as it was.
+QStringList ImportiereDaten(const TTransferOrdner& aOrdner, const QString& aZip, const TArchivFortschritt& aFortschritt)
+{
+    const TBackupFolders ordner{aOrdner.Programm, aOrdner.Daten, aOrdner.Temp};
+    if (!QFileInfo::exists(aZip))
+        throw ETransferError(ImportFehler(QStringLiteral("Das Archiv fehlt: ") + QFileInfo(aZip).fileName()));
+    QString problem;
+    const QString staging = ReceivedDataStaging(ordner, problem);
+    if (staging.isEmpty())
+        throw ETransferError(ImportFehler(problem));
+    TAuspackErgebnis e;
+    try {
+        e = PackeAus(aZip, staging, aFortschritt);
+    } catch (const ETransferError& fehler) {
+        DropReceivedDataStaging(staging, ordner);
+        throw ETransferError(ImportFehler(fehler.Message()));
+    } catch (...) {
+        DropReceivedDataStaging(staging, ordner);
+        throw;
+    }
+    if (!e.Fehler.isEmpty()) {
+        // One entry refused refuses the archive: no part of it is placed.
+        DropReceivedDataStaging(staging, ordner);
+        QStringList zeilen;
+        for (const QString& name : e.Fehler)
+            zeilen << ImportFehler(name);
+        return zeilen;
+    }
+    if (!PlaceReceivedData(staging, ordner, problem))
+        throw ETransferError(ImportFehler(problem));
+    return {};
+}
+
+}  // namespace
 
 QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const TArchivFortschritt& aFortschritt)
 {
     const QString zip = QDir(aOrdner.Temp).filePath(OrdnerName(aArt) + QStringLiteral(".zip"));
+    if (aArt == TOrdner::Daten)
+        return ImportiereDaten(aOrdner, zip, aFortschritt);
     TAuspackErgebnis e;
     try {
         e = PackeAus(zip, aOrdner.Pfad(aArt), aFortschritt);
     } catch (const ETransferError& fehler) {
-        throw ETransferError(QStringLiteral("IMPORT FEHLER : ") + fehler.Message());
+        throw ETransferError(ImportFehler(fehler.Message()));
     }
     QStringList zeilen;
     for (const QString& name : e.Fehler)
-        zeilen << QStringLiteral("IMPORT FEHLER : ") + name;
+        zeilen << ImportFehler(name);
     return zeilen;
+}
+
+void EntferneUnterbrocheneImporte(const TTransferOrdner& aOrdner)
+{
+    const auto entferne = [](const QString& aOrdner, const char* aVorsilbe) {
+        if (aOrdner.isEmpty())
+            return;
+        const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(aVorsilbe)) +
+                                        QStringLiteral("[A-Za-z0-9]{6}$"));
+        const QFileInfoList dateien =
+            QDir(aOrdner).entryInfoList({QLatin1String(aVorsilbe) + QStringLiteral("*")},
+                                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QFileInfo& fi : dateien)
+            if (muster.match(fi.fileName()).hasMatch())
+                QFile::remove(fi.absoluteFilePath());
+    };
+    entferne(aOrdner.Daten, kImportVorsilbe);
+    entferne(aOrdner.Layover, kImportVorsilbe);
+    entferne(aOrdner.Temp, kUploadVorsilbe);
 }
 
 bool UebernimmEinstellungen(const TTransferOrdner& aOrdner)

@@ -201,6 +201,7 @@ struct TTransferServer::TVerbindung {
     qint64 Hochgeladen = 0;  // bytes of the upload into Ziel
     QPointer<QTimer> Uhr;
     QPointer<QTimer> Leerlauf;      // closes a silent control connection
+    QPointer<QTimer> Anmeldung;     // closes a connection that has not logged in in time
     QPointer<QTimer> Verzoegerung;  // holds back the reply to a refused log-in
     bool Wartet = false;            // while it does, no further line is read
     bool Schliesst = false;         // the last reply is on its way: nothing more is read
@@ -320,10 +321,17 @@ void TTransferServer::NeueVerbindung()
         QTcpSocket* s = FServer->nextPendingConnection();
         const QString adresse = s->peerAddress().toString();
         const char* abweisung = nullptr;
-        if (Gesperrt(adresse))
+        if (Gesperrt(adresse)) {
             abweisung = "421 Too many refused log-ins, try later";
-        else if (FVerbindungen >= FMaxVerbindungen)
-            abweisung = "421 Too many connections";
+        } else if (BelegtePlaetze() >= FMaxVerbindungen) {
+            // A connection that has not logged in holds no place against a
+            // new one: strangers that connect and stay silent (or send NOOP)
+            // never keep the sender out.
+            if (TVerbindung* weicht = AeltesteNichtAngemeldete())
+                Schliesse(weicht, "421 Too many connections");
+            else
+                abweisung = "421 Too many connections";
+        }
         if (abweisung != nullptr) {
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             s->write(Zeile(abweisung));
@@ -348,10 +356,45 @@ void TTransferServer::NeueVerbindung()
         });
         roh->Leerlauf = leerlauf;
         Leerlauf(roh, true);
+        auto* anmeldung = new QTimer(this);
+        anmeldung->setSingleShot(true);
+        connect(anmeldung, &QTimer::timeout, this, [this, roh] {
+            if (!roh->Session.Angemeldet())
+                Schliesse(roh, "421 Login time-out");
+        });
+        roh->Anmeldung = anmeldung;
+        anmeldung->start(FAnmeldeFristMs);
         ++FVerbindungen;
         emit VerbindungenGeaendert(FVerbindungen);
         s->write(Zeile("220 Tarvolin transfer"));
     }
+}
+
+void TTransferServer::Schliesse(TVerbindung* v, const char* aText)
+{
+    if (v->Beendet || !v->Steuer || v->Schliesst)
+        return;
+    v->Schliesst = true;
+    v->Puffer.clear();
+    v->Steuer->write(Zeile(aText));
+    v->Steuer->disconnectFromHost();
+}
+
+int TTransferServer::BelegtePlaetze() const
+{
+    int n = 0;
+    for (const auto& v : FOffen)
+        if (!v->Beendet && !v->Schliesst)
+            ++n;
+    return n;
+}
+
+TTransferServer::TVerbindung* TTransferServer::AeltesteNichtAngemeldete()
+{
+    for (const auto& v : FOffen)
+        if (!v->Beendet && v->Steuer && !v->Schliesst && !v->Session.Angemeldet())
+            return v.get();
+    return nullptr;
 }
 
 void TTransferServer::Leerlauf(TVerbindung* v, bool aLaeuft)
@@ -387,7 +430,7 @@ void TTransferServer::Abbauen(TVerbindung* v)
     // Nothing that still knows the record may call back once it is gone.
     v->Beendet = true;
     SchliesseDaten(v);
-    for (QTimer* uhr : {v->Leerlauf.data(), v->Verzoegerung.data()})
+    for (QTimer* uhr : {v->Leerlauf.data(), v->Verzoegerung.data(), v->Anmeldung.data()})
         if (uhr) {
             uhr->stop();
             uhr->deleteLater();
@@ -529,8 +572,8 @@ void TTransferServer::Ausfuehren(TVerbindung* v, const TFtpAntwort& a)
             return;
         }
         if (a.Daten == TFtpAntwort::Speichern) {
-            auto ziel = std::make_unique<QTemporaryFile>(QFileInfo(a.Datei).absolutePath() +
-                                                         QStringLiteral("/.tarv-upload-XXXXXX"));
+            auto ziel = std::make_unique<QTemporaryFile>(QFileInfo(a.Datei).absolutePath() + QLatin1Char('/') +
+                                                         QLatin1String(kUploadVorsilbe) + QStringLiteral("XXXXXX"));
             if (!ziel->open()) {
                 steuer->write(Zeile(QStringLiteral("550 Cannot store: ") + ziel->errorString()));
                 return;

@@ -84,7 +84,11 @@ public:
     void SetLeerlaufTimeout(int aMs) { FLeerlaufMs = aMs; }
     // Milliseconds the reply to a refused log-in is held back.
     void SetAnmeldeVerzoegerung(int aMs) { FVerzoegerungMs = aMs; }
-    // Connections served at once; more are turned away with 421.
+    // Milliseconds a connection has to log in; then it is closed.
+    void SetAnmeldeFrist(int aMs) { FAnmeldeFristMs = aMs; }
+    // Connections served at once. When all places are taken, the oldest
+    // connection that has not logged in gives its place to a new one; when
+    // every place is held by a logged-in connection, more are turned away with 421.
     void SetMaxVerbindungen(int aAnzahl) { FMaxVerbindungen = aAnzahl; }
     // Bytes one upload may bring; a longer one is cut off with 552 and removed.
     void SetMaxUpload(qint64 aBytes) { FMaxUpload = aBytes; }
@@ -122,6 +126,12 @@ private:
     bool ZaehleAbweisung(const QString& aAdresse);
     bool Gesperrt(const QString& aAdresse);
     void Leerlauf(TVerbindung* v, bool aLaeuft);
+    // Closes v with the reply aText (421): it gives way or took too long.
+    void Schliesse(TVerbindung* v, const char* aText);
+    // The oldest open connection that has not logged in; nullptr when none.
+    TVerbindung* AeltesteNichtAngemeldete();
+    // The connections that hold a place: open and not on their way out.
+    int BelegtePlaetze() const;
     void DatenBereit(TVerbindung* v);
     void DatenEnde(TVerbindung* v, const QByteArray& aAntwort);
     void Getrennt(TVerbindung* v);
@@ -137,6 +147,7 @@ private:
     int FVerbindungen = 0;
     int FDatenTimeoutMs = 60000;
     int FLeerlaufMs = 300000;
+    int FAnmeldeFristMs = 30000;
     int FVerzoegerungMs = 1000;
     int FMaxVerbindungen = 4;
     qint64 FMaxUpload = 2LL << 30;

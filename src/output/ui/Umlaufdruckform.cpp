@@ -106,11 +106,24 @@ QDoubleSpinBox* TUmlaufdruckform::Edit(const QString& aName, int& aSetting)
     e->setDecimals(1);
     e->setSingleStep(0.1);
     e->setRange(0, 99);
-    // Leaving the field stores the centimetres in page units; rounded, so
-    // that 8.3 cm is 8300 and not 8299.
-    connect(e, &QDoubleSpinBox::editingFinished, this,
-            [e, &aSetting] { aSetting = static_cast<int>(std::lround(e->value() * 1000)); });
+    // Leaving the field stores the centimetres in page units.
+    connect(e, &QDoubleSpinBox::editingFinished, this, [e, &aSetting] { aSetting = Einheiten(*e); });
+    FGroessen.emplace_back(e, &aSetting);
     return e;
+}
+
+int TUmlaufdruckform::Einheiten(const QDoubleSpinBox& aEdit)
+{
+    // Rounded, so that 8.3 cm is 8300 and not 8299.
+    return static_cast<int>(std::lround(aEdit.value() * 1000));
+}
+
+void TUmlaufdruckform::done(int aErgebnis)
+{
+    for (const auto& [edit, setting] : FGroessen)
+        *setting = Einheiten(*edit);
+    SaveSettingsNow();  // the choices survive a program that ends abnormally
+    QDialog::done(aErgebnis);
 }
 
 void TUmlaufdruckform::FormActivate()

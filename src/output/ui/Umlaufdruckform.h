@@ -3,12 +3,15 @@
 // the frame size and the margins, "mit Details", "Vorschau", "Drucken" (the
 // preview of the pages the rotation needs, and without "Vorschau" then the
 // print dialog and the print) and "Setup". Frame size, margins and the crew
-// choice act on the print settings at once. Made on first use and kept; the
-// rotations it lists are its own copies, read at every showing.
+// choice act on the print settings at once and are written to the settings
+// file when the dialog closes, however it is closed. Made on first use and
+// kept; the rotations it lists are its own copies, read at every showing.
 
 #include "UmlaufDruck.h"
 
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -53,8 +56,14 @@ public:
     TMyPreview& MyPreview() { return *FPreview; }
     TUmlaufDruck& Druck() { return FDruck; }
 
+    // Closing: the sizes shown (also one typed and not yet left) go into the
+    // print settings, and the settings are written at once.
+    void done(int aErgebnis) override;
+
 private:
     QDoubleSpinBox* Edit(const QString& aCaption, int& aSetting);
+    // The centimetres of a size field as the setting's page units.
+    static int Einheiten(const QDoubleSpinBox& aEdit);
 
     QComboBox* FCombo;
     QLabel* FLeer;
@@ -68,6 +77,7 @@ private:
     QPushButton* FDruckbutton;
     TMyPreview* FPreview;
     TUmlaufDruck FDruck;
+    std::vector<std::pair<QDoubleSpinBox*, int*>> FGroessen;  // each size field and its setting
 };
 
 // Shows the dialog modally over aParent with aUml (nullptr: none) chosen, made

@@ -286,3 +286,95 @@ TEST_F(SettingsFileTest, AnUnreadableSettingsFileIsNeverOverwritten)
     QFile::setPermissions(root.File("Umlauf.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(IniText().contains("Google=abc"));
 }
+
+namespace {
+
+QByteArray Utf16(const QString& text, bool le)
+{
+    QByteArray bytes = le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        bytes.append(le ? lo : hi).append(le ? hi : lo);
+    }
+    return bytes;
+}
+
+// Bytes no editor writes: a fixed sequence of every kind of byte.
+QByteArray Muell()
+{
+    QByteArray bytes;
+    quint32 x = 2463534242u;
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes += static_cast<char>(x & 0xFF);
+    }
+    return bytes;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+}  // namespace
+
+// A settings file damaged by NUL bytes or garbage, or saved in UTF-16, is kept
+// beside, byte for byte and for the owner only, before anything of it starts
+// from a default; the user is told what was kept where; every key before the
+// damage (every key of the UTF-16 file) is read; the next save writes the file
+// anew and leaves the copy alone.
+TEST_F(SettingsFileTest, ADamagedOrUtf16SettingsFileIsKeptBesideAndTheUserTold)
+{
+    const QString text =
+        QStringLiteral("[Pilot]\r\nHomebase=MUC\r\n[User]\r\nName=Müller\r\nVorname=Eva\r\n[Export]\r\nTyp=2\r\n");
+    QByteArray mitNull = text.toUtf8();
+    mitNull.replace("Vorname=Eva", QByteArray("Vorname=E\0va", 12));
+    struct Fall {
+        const char* Was;
+        QByteArray Bytes;
+        const char* Meldung;
+        const char* Homebase;
+        const char* Name;
+        const char* Vorname;
+        int Typ;
+    };
+    const QList<Fall> faelle = {
+        {"NUL byte in [User]", mitNull, "sie enthält Null-Bytes (Zeile 5)", "MUC", "Müller", "", 0},
+        {"UTF-16LE", Utf16(text, true), "im Format UTF-16LE gespeichert", "MUC", "Müller", "Eva", 2},
+        {"UTF-16BE", Utf16(text, false), "im Format UTF-16BE gespeichert", "MUC", "Müller", "Eva", 2},
+        {"garbage", Muell(), "sie ist keine Textdatei (Zeile ", "FRA", "", "", 0},
+    };
+    const QString kopie = root.File("Umlauf.ini.defekt-20240517");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        QFile::remove(kopie);
+        dialogs.Messages.clear();
+        WriteIni(f.Bytes);
+        LoadSettings();
+        EXPECT_EQ(ReadBytes(kopie), f.Bytes);
+        EXPECT_EQ(QFile::permissions(kopie) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(ReadBytes(root.File("Umlauf.ini")), f.Bytes);
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(QString::fromUtf8(f.Meldung)))
+            << dialogs.Messages[0].message.toStdString();
+        EXPECT_TRUE(dialogs.Messages[0].message.contains(kopie)) << dialogs.Messages[0].message.toStdString();
+        EXPECT_EQ(AktHomebase, QString::fromUtf8(f.Homebase));
+        EXPECT_EQ(Settings::User::Name, QString::fromUtf8(f.Name));
+        EXPECT_EQ(Settings::User::Vorname, QString::fromUtf8(f.Vorname));
+        EXPECT_EQ(Settings::Export::Typ, f.Typ);
+
+        // Saved: a settings file again, with what was read; the copy as it was.
+        SaveSettings();
+        EXPECT_EQ(ReadBytes(kopie), f.Bytes);
+        dialogs.Messages.clear();
+        LoadSettings();
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        EXPECT_EQ(Settings::User::Name, QString::fromUtf8(f.Name));
+        EXPECT_EQ(Settings::Export::Typ, f.Typ);
+    }
+}

@@ -4,10 +4,16 @@
 // whole transfer, and a receiver that refuses, drops or stays silent.
 
 #include "DiskSync.h"
+#include "PersonalBackup.h"
+#include "RestoreJournal.h"
+#include "TransferArchive.h"
 #include "TransferClient.h"
 #include "TransferReceiver.h"
 #include "TransferSender.h"
 #include "TransferServer.h"
+
+#include "../../database/backup/FolderFiles.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -17,6 +23,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -352,6 +360,17 @@ QByteArray BisZumEnde(QTcpSocket& aSocket)
     return alles + aSocket.readAll();
 }
 
+// Logs a raw connection in with the fixed account.
+void MeldeAn(QTcpSocket& aSocket)
+{
+    aSocket.write("USER tarvolin\r\nPASS Pemzo\r\n");
+    QByteArray antwort;
+    EXPECT_TRUE(WarteBis([&] {
+        antwort += aSocket.readAll();
+        return antwort.contains("230");
+    })) << antwort.constData();
+}
+
 TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
 {
     Empfaenger e;
@@ -359,8 +378,10 @@ TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
     QByteArray gruss;
     auto a = Roh(e.port, gruss);
     EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    MeldeAn(*a);
     auto b = Roh(e.port, gruss);
     EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    MeldeAn(*b);
     auto dritte = Roh(e.port, gruss);
     EXPECT_EQ(gruss, "421 Too many connections\r\n");
     BisZumEnde(*dritte);
@@ -377,6 +398,46 @@ TEST(TransferServerTest, ConnectionsAreFewAndSilentOnesAreClosed)
     EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 0; }));
 }
 
+// Four strangers that connect, never log in and keep the connection busy
+// with NOOP hold no place against the sender, and are closed once their time
+// to log in is over.
+TEST(TransferServerTest, ConnectionsThatDoNotLogInGiveWayToTheSenderAndAreClosedInTime)
+{
+    Empfaenger e;
+    e.server->SetLeerlaufTimeout(60000);
+    QByteArray gruss;
+    std::vector<std::unique_ptr<QTcpSocket>> fremde;
+    for (int i = 0; i < 4; ++i) {
+        fremde.push_back(Roh(e.port, gruss));
+        EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+        fremde.back()->write("NOOP\r\n");
+    }
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 4; }));
+    auto c = Verbunden(e.port);
+    EXPECT_EQ(c->GetPath(QStringLiteral("Temp")), QStringLiteral("Temp\\"));
+    // The oldest stranger gave way; the others keep their places for now.
+    EXPECT_TRUE(BisZumEnde(*fremde[0]).endsWith("421 Too many connections\r\n"));
+    EXPECT_TRUE(WarteBis([&] { return e.server->Verbindungen() == 4; }));
+
+    // Once the time to log in is over, a stranger is closed however busy it
+    // keeps the line; the logged-in sender stays.
+    e.server->SetAnmeldeFrist(300);
+    auto spaet = Roh(e.port, gruss);
+    EXPECT_TRUE(gruss.startsWith("220")) << gruss.constData();
+    QByteArray alles;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (spaet->state() == QAbstractSocket::ConnectedState && uhr.elapsed() < 5000) {
+        spaet->write("NOOP\r\n");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        alles += spaet->readAll();
+    }
+    alles += spaet->readAll();
+    EXPECT_TRUE(alles.endsWith("421 Login time-out\r\n")) << alles.constData();
+    EXPECT_LT(uhr.elapsed(), 5000);
+    EXPECT_EQ(c->Befehl(QStringLiteral("NOOP")).Code, 200);
+}
+
 TEST(TransferServerTest, AnUploadOverTheCapIsCutOffAndLeavesNothing)
 {
     Empfaenger e;
@@ -388,9 +449,10 @@ TEST(TransferServerTest, AnUploadOverTheCapIsCutOffAndLeavesNothing)
     EXPECT_EQ(AlleDateien(e.inst.dir.path()), QStringList({QStringLiteral("temp/passt.bin")}));
 }
 
-// A zip archive in memory whose one entry is aGroesse zeros, packed as it is
-// written, so the test needs no big file.
-QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
+// A zip archive in memory whose entry is aGroesse zeros, packed as it is
+// written, so the test needs no big file; with aAnzahl above 1 that many
+// entries, named aName + their number.
+QByteArray NullenArchiv(const QString& aName, qint64 aGroesse, int aAnzahl = 1)
 {
     QByteArray bytes;
     QBuffer puffer(&bytes);
@@ -420,17 +482,19 @@ QByteArray NullenArchiv(const QString& aName, qint64 aGroesse)
     f.opaque = &puffer;
     zipFile zip = zipOpen2_64(&puffer, APPEND_STATUS_CREATE, nullptr, &f);
     EXPECT_NE(zip, nullptr);
-    const QByteArray name = aName.toUtf8();
-    zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
-              ZIP_OK);
     const QByteArray nullen(1 << 20, '\0');
-    for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
-        EXPECT_EQ(
-            zipWriteInFileInZip(zip, nullen.constData(), static_cast<unsigned>(qMin<qint64>(rest, nullen.size()))),
-            ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    for (int nr = 1; nr <= aAnzahl; ++nr) {
+        const QByteArray name = (aAnzahl == 1 ? aName : aName + QString::number(nr)).toUtf8();
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_BEST_COMPRESSION, aGroesse >= 0xffffffffLL ? 1 : 0),
+                  ZIP_OK);
+        for (qint64 rest = aGroesse; rest > 0; rest -= nullen.size())
+            EXPECT_EQ(
+                zipWriteInFileInZip(zip, nullen.constData(), static_cast<unsigned>(qMin<qint64>(rest, nullen.size()))),
+                ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
     return bytes;
 }
@@ -454,6 +518,221 @@ TEST(TransferServerTest, AnArchiveThatInflatesToAGigabyteIsRefusedWithNothingWri
     }
     EXPECT_EQ(AlleDateien(e.inst.ordner.Layover), QStringList({QStringLiteral("FRA.pdf")}));
     EXPECT_EQ(Lies(e.inst.ordner.Layover + QStringLiteral("/FRA.pdf")), "alt");
+}
+
+// "Daten.zip" packed from aDateien (name, bytes) in a folder of its own.
+QByteArray DatenArchiv(const QList<QPair<QString, QByteArray>>& aDateien)
+{
+    QTemporaryDir ordner;
+    QStringList namen;
+    for (const auto& [name, inhalt] : aDateien) {
+        tarv::test::WriteAll(ordner.filePath(name), inhalt);
+        namen << name;
+    }
+    const QString zip = ordner.filePath(QStringLiteral("Daten.zip"));
+    PackeArchiv(zip, ordner.path(), namen);
+    return Lies(zip);
+}
+
+// The bytes of a small logbook (the tables user and flugdat, aMarker in
+// user) after aNachher ran on it.
+QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("tarvpers.s3db"));
+    tarv::test::WriteLogbook(pfad, aMarker);
+    if (!aNachher.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("logbuchdatei"));
+            db.setDatabaseName(pfad);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(aNachher)) << aNachher.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("logbuchdatei"));
+    }
+    return Lies(pfad);
+}
+
+// The receiver's Data folder with the user's logbook ("alt") and the
+// shared-memory file SQLite keeps beside it.
+void AltesFlugbuch(const TTransferOrdner& aOrdner)
+{
+    tarv::test::WriteLogbook(aOrdner.Daten + QStringLiteral("/tarvpers.s3db"), QStringLiteral("alt"));
+    Schreibe(aOrdner.Daten + QStringLiteral("/tarvpers.s3db-shm"), "alt shm");
+    Schreibe(aOrdner.Daten + QStringLiteral("/notiz.txt"), "alt");
+}
+
+// A "Daten.zip" whose databases do not pass the checks a restore makes is
+// answered 451 with the file and the cause, and every file of the receiver
+// stays as it was (no staging folder, no temporary file left behind).
+TEST(TransferServerTest, ADataArchiveWithADatabaseThatFailsItsCheckIsRefusedWithNothingChanged)
+{
+    QByteArray kaputt = LogbuchDatei(QStringLiteral("neu"));
+    kaputt.replace(4096, 4096, QByteArray(4096, '\xff'));  // the second page, a table's
+    struct Fall {
+        const char* Was;
+        QString Datei;
+        QByteArray Inhalt;
+        const char* Antwort;  // the end of the 451 reply
+    };
+    const QList<Fall> faelle = {
+        {"text instead of a logbook", QStringLiteral("tarvpers.s3db"), QByteArray("das ist kein Flugbuch"),
+         "tarvpers.s3db – keine Datenbank"},
+        {"damaged pages", QStringLiteral("tarvpers.s3db"), kaputt, "tarvpers.s3db – "},
+        {"no logbook tables", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"), "DROP TABLE flugdat"), "tarvpers.s3db – keine Flugbuch-Tabellen"},
+        {"a newer program's schema", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"), "PRAGMA user_version = 99"),
+         "tarvpers.s3db – Datenbank-Version 99, dieses Programm kennt Version 5"},
+        {"common database without airports", QStringLiteral("tarvcomm.s3db"), LogbuchDatei(QStringLiteral("neu")),
+         "tarvcomm.s3db – keine Tabelle airports"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        Empfaenger e;
+        AltesFlugbuch(e.inst.ordner);
+        const auto vorher = tarv::test::Snapshot(e.inst.ordner.Daten);
+        auto c = Verbunden(e.port);
+        c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+        c->Sende(QStringLiteral("Daten.zip"),
+                 DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")}, {f.Datei, f.Inhalt}}));
+        try {
+            c->Import(QStringLiteral("Daten"));
+            ADD_FAILURE() << "the archive was taken";
+        } catch (const ETransferError& fehler) {
+            EXPECT_TRUE(fehler.Message().startsWith(QStringLiteral("IMPORT Daten: IMPORT FEHLER : ") +
+                                                    QString::fromUtf8(f.Antwort)))
+                << fehler.what();
+        }
+        EXPECT_EQ(tarv::test::Snapshot(e.inst.ordner.Daten), vorher);
+        EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")),
+                  QStringLiteral("alt"));
+        EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
+        EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
+    }
+}
+
+// A logbook that passes takes the old one's place, and SQLite's files beside
+// the old one go with it: they would be read as part of the new one.
+TEST(TransferServerTest, AReceivedLogbookReplacesTheOldOneAndItsSideFiles)
+{
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    Schreibe(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db-wal"), "alte Seiten");
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"),
+             DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")},
+                          {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}}));
+    c->Import(QStringLiteral("Daten"));
+    EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")), QStringLiteral("neu"));
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Daten),
+              QStringList({QStringLiteral("notiz.txt"), QStringLiteral("tarvpers.s3db")}));
+    EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/notiz.txt")), "neu");
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
+}
+
+// The transfer's placing stopped after any of its steps (as if the program had
+// been killed there): after the next start's recovery the Data folder holds
+// the whole old or the whole new logbook, and no temporary file is left.
+TEST(TransferImportKillTest, StoppedAfterAnyStepTheNextStartFindsTheOldOrTheNewLogbookWhole)
+{
+    struct HakenWeg {
+        ~HakenWeg() { SetRestoreStepHook({}); }
+    } hakenWeg;
+    const QByteArray archiv = DatenArchiv({{QStringLiteral("notiz.txt"), QByteArray("neu")},
+                                           {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}});
+    QStringList schritte;
+    for (int halt = 1;; ++halt) {
+        SCOPED_TRACE(halt);
+        ASSERT_LT(halt, 30);
+        tarv::test::ScriptedDialogs dialoge;
+        Installation inst;
+        AltesFlugbuch(inst.ordner);
+        tarv::test::WriteAll(inst.ordner.Temp + QStringLiteral("/Daten.zip"), archiv);
+        schritte.clear();
+        SetRestoreStepHook([&](const QString& aSchritt) {
+            schritte << aSchritt;
+            if (schritte.size() == halt)
+                throw TRestoreStop{};
+        });
+        bool angehalten = false;
+        try {
+            EXPECT_TRUE(ImportiereArchiv(inst.ordner, TOrdner::Daten).isEmpty());
+        } catch (const TRestoreStop&) {
+            angehalten = true;
+        }
+        SetRestoreStepHook({});
+
+        // The next start.
+        const TBackupFolders ordner{inst.ordner.Programm, inst.ordner.Daten, inst.ordner.Temp};
+        const TRestoreRecovery erholt = RecoverInterruptedRestore(ordner);
+        EXPECT_NE(erholt, TRestoreRecovery::Failed);
+        if (erholt == TRestoreRecovery::RolledBack) {
+            // The user is told what was undone.
+            ASSERT_EQ(dialoge.Messages.size(), 1);
+            EXPECT_TRUE(dialoge.Messages[0].message.contains(QStringLiteral("im Stand vor der Übertragung")))
+                << dialoge.Messages[0].message.toStdString();
+            EXPECT_EQ(dialoge.Messages[0].caption, QStringLiteral("Empfänger"));
+        }
+        const QString marker = tarv::test::LogbookMarker(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db"));
+        const QByteArray notiz = Lies(inst.ordner.Daten + QStringLiteral("/notiz.txt"));
+        const bool shm = QFileInfo::exists(inst.ordner.Daten + QStringLiteral("/tarvpers.s3db-shm"));
+        if (marker == QLatin1String("alt"))
+            EXPECT_TRUE(notiz == "alt" && shm) << schritte.join(QLatin1Char(',')).toStdString();
+        else
+            EXPECT_TRUE(marker == QLatin1String("neu") && notiz == "neu" && !shm)
+                << marker.toStdString() << " " << schritte.join(QLatin1Char(',')).toStdString();
+        QStringList uebrig = AlleDateien(inst.dir.path());
+        uebrig.removeAll(QStringLiteral("temp/Daten.zip"));
+        EXPECT_EQ(uebrig, QStringList({QStringLiteral("Data/notiz.txt"), QStringLiteral("Data/tarvpers.s3db")}) +
+                              (marker == QLatin1String("alt") ? QStringList({QStringLiteral("Data/tarvpers.s3db-shm")})
+                                                              : QStringList()));
+        EXPECT_TRUE(QDir(inst.ordner.Temp)
+                        .entryList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        if (!angehalten)
+            break;
+    }
+    // Every step of the placing was a place to stop.
+    EXPECT_TRUE(schritte.contains(QStringLiteral("tarvpers.s3db eingesetzt")))
+        << schritte.join(QLatin1Char(',')).toStdString();
+}
+
+// Many entries of 1 MiB zeros, each within its own allowance, add up to a
+// bomb: the whole "Daten.zip" is refused before anything is written.
+TEST(TransferServerTest, ADataArchiveOfManySmallEntriesThatInflatesOutOfProportionIsRefused)
+{
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    const auto vorher = tarv::test::Snapshot(e.inst.dir.path());
+    const QByteArray bombe = NullenArchiv(QStringLiteral("teil"), 1 << 20, 40);
+    ASSERT_LT(bombe.size() * 100 + (1 << 20), 40 << 20);
+    QStringList syncs;
+    SetDiskSyncHook([&](const QString& aPfad) { syncs << aPfad; });
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"), bombe);
+    syncs.clear();  // what the upload wrote
+    try {
+        c->Import(QStringLiteral("Daten"));
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const ETransferError& fehler) {
+        EXPECT_TRUE(fehler.Message().startsWith(
+            QStringLiteral("IMPORT Daten: IMPORT FEHLER : Das Archiv (40 Einträge) entpackt zu 40 MB")))
+            << fehler.what();
+    }
+    SetDiskSyncHook({});
+    EXPECT_TRUE(syncs.isEmpty()) << syncs.join(QLatin1Char(',')).toStdString();
+    auto nachher = tarv::test::Snapshot(e.inst.dir.path());
+    nachher.remove(QStringLiteral("temp/Daten.zip"));
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_TRUE(QDir(e.inst.ordner.Temp)
+                    .entryList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 class TransferEndToEndTest : public ::testing::Test {
@@ -513,10 +792,16 @@ TEST_F(TransferEndToEndTest, ChangedFilesArriveAndAreUnpacked)
     EXPECT_EQ(e.status.filter(QStringLiteral("Import")),
               QStringList({QStringLiteral("Import Daten"), QStringLiteral("Import Layover")}));
     EXPECT_EQ(e.status.last(), QStringLiteral("Übertragung beendet"));
-    // Each unpacked file was put on the disk before its rename, each folder after.
-    const QString tmp = QStringLiteral("Data/tmp");
-    EXPECT_EQ(syncs, QStringList({tmp, tmp, tmp, tmp, tmp, QStringLiteral("Data"), QStringLiteral("Layover/tmp"),
-                                  QStringLiteral("Layover")}));
+    // Each unpacked data file was put on the disk in the staging folder, and
+    // the journal of the moves, before the first of them reached the Data
+    // folder, which was synced after them; each layover file before its
+    // rename, the folder after.
+    const QString tmp = QStringLiteral("temp/tmp");
+    EXPECT_EQ(syncs.mid(0, 5), QStringList({tmp, tmp, tmp, tmp, tmp}));
+    const qsizetype journal = syncs.indexOf(QStringLiteral("tarvrestore.journal.new"));
+    EXPECT_GE(journal, 5);
+    EXPECT_LT(journal, syncs.indexOf(QStringLiteral("Data")));
+    EXPECT_EQ(syncs.mid(syncs.size() - 2), QStringList({QStringLiteral("Layover/tmp"), QStringLiteral("Layover")}));
     // Nothing but the folders' files was written on the receiving side.
     for (const QString& f : AlleDateien(e.inst.dir.path()))
         EXPECT_FALSE(f.contains(QStringLiteral(".tarv-"))) << f.toStdString();

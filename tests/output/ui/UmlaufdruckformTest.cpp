@@ -3,6 +3,8 @@
 // appended and chosen, and "Drucken" with "Vorschau" ticked showing only the
 // preview of the chosen rotation.
 
+#include "CommonIniFile.h"
+#include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "DruckUmlaufViewModel.h"
 #include "FakeServices.h"
@@ -19,7 +21,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -127,4 +132,42 @@ TEST_F(UmlaufdruckformTest, AnOlderRotationIsListedChosenAndPreviewed)
     EXPECT_EQ(form.UmlaufCombo()->count(), 0);
     form.DruckbuttonClick();
     EXPECT_EQ(ui.Previews, 1);
+}
+
+// The crew choice and the sizes are in the settings file as soon as the
+// dialog closes, by "Schliessen" or otherwise; a size typed and not yet left
+// counts as shown.
+TEST_F(UmlaufdruckformTest, ClosingTheDialogWritesTheCrewChoiceAndSizesAtOnce)
+{
+    ASSERT_TRUE(InitDirectories());
+    struct Fall {
+        const char* Wie;
+        std::function<void(TUmlaufdruckform&)> Schliesse;
+    };
+    const Fall faelle[] = {
+        {"Schliessen",
+         [](TUmlaufdruckform& f) {
+             for (QPushButton* b : f.findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("Schliessen"))
+                     b->click();
+         }},
+        {"window closed", [](TUmlaufdruckform& f) { f.reject(); }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.Wie);
+        QFile::remove(SettingsFileName());
+        Settings::Druck::MitCrew = true;
+        Settings::Druck::CrewCompact = false;
+        Settings::Druck::Umlaufbreite = 8500;
+        TUmlaufdruckform form;
+        form.show();
+        form.RadioCrew(1)->click();
+        form.EditBreite()->setValue(9.5);
+        fall.Schliesse(form);
+        EXPECT_FALSE(form.isVisible());
+        const TIniFile ini(SettingsFileName());
+        EXPECT_TRUE(ini.ReadBool(QStringLiteral("Druck"), QStringLiteral("MitCrew"), false));
+        EXPECT_TRUE(ini.ReadBool(QStringLiteral("Druck"), QStringLiteral("CrewCompact"), false));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Druck"), QStringLiteral("Umlaufbreite"), 0), 9500);
+    }
 }
