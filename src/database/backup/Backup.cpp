@@ -488,19 +488,19 @@ QString TBackupFile::ErrorMessage(int code)
 {
     switch (code) {
         case beReadFile:
-            return QStringLiteral("Cannot read file");
+            return QStringLiteral("Die Datei kann nicht gelesen werden");
         case beOverwrite:
-            return QStringLiteral("Overwriting file failed");
+            return QStringLiteral("Die Datei kann nicht überschrieben werden");
         case beReadArchive:
-            return QStringLiteral("Cannot read archive");
+            return QStringLiteral("Archiv beschädigt oder unvollständig");
         case beWriteArchive:
-            return QStringLiteral("Cannot write to archive");
+            return QStringLiteral("In das Archiv kann nicht geschrieben werden");
         case beArchiveType:
-            return QStringLiteral("Invalid archive type");
+            return QStringLiteral("Kein Archiv dieses Programms");
         case beCompression:
-            return QStringLiteral("Compression error");
+            return QStringLiteral("Kompressionsfehler");
         case beFileIdList:
-            return QStringLiteral("Cannot create temporary file to save the file IDs");
+            return QStringLiteral("Die Zwischendatei für die Dateikennungen kann nicht angelegt werden");
         default:
             return QString();
     }

@@ -51,13 +51,13 @@ using TBackupErrorEvent = std::function<void(TBackupFile* sender, int error, con
 // Error codes of a run (0: none).
 enum TBackupError {
     beNone = 0,
-    beReadFile = 1,      // "Cannot read file"
-    beOverwrite = 2,     // "Overwriting file failed"
-    beReadArchive = 3,   // "Cannot read archive"
-    beWriteArchive = 4,  // "Cannot write to archive"
-    beArchiveType = 5,   // "Invalid archive type"
-    beCompression = 6,   // "Compression error"
-    beFileIdList = 7,    // "Cannot create temporary file to save the file IDs"
+    beReadFile = 1,      // "Die Datei kann nicht gelesen werden"
+    beOverwrite = 2,     // "Die Datei kann nicht überschrieben werden"
+    beReadArchive = 3,   // "Archiv beschädigt oder unvollständig"
+    beWriteArchive = 4,  // "In das Archiv kann nicht geschrieben werden"
+    beArchiveType = 5,   // "Kein Archiv dieses Programms"
+    beCompression = 6,   // "Kompressionsfehler"
+    beFileIdList = 7,    // "Die Zwischendatei für die Dateikennungen kann nicht angelegt werden"
 };
 
 // DOS date and time (date in the upper, time in the lower 16 bits) of a local

@@ -301,16 +301,21 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
     // writes into it directly, without a staging folder of its own.
     const bool callerUnstaged = archive.RestoreUnstaged;
     archive.RestoreUnstaged = true;
+    // The archive's fault goes into the restore's one message, not into a box of its own.
+    const TBackupErrorEvent callerError = archive.OnError;
+    archive.OnError = [&report](TBackupFile*, int, const QString& aText) { report.ArchiveFault = aText; };
     struct HandlerBack {
         TBackupFile& A;
         const TRestoreFileEvent& H;
+        const TBackupErrorEvent& E;
         bool Unstaged;
         ~HandlerBack()
         {
             A.OnRestoreFile = H;
+            A.OnError = E;
             A.RestoreUnstaged = Unstaged;
         }
-    } back{archive, callerHandler, callerUnstaged};
+    } back{archive, callerHandler, callerError, callerUnstaged};
     return archive.Restore(archiveName, staging);
 }
 
@@ -466,8 +471,11 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
                 } else if (rep.Problem.isEmpty()) {
                     // A cut-off or damaged archive (the archive has told its fault):
                     // nothing was placed, the logbook is as it was.
-                    rep.Problem = QStringLiteral("Die Sicherung \"") + QFileInfo(archiveName).fileName() +
-                                  QStringLiteral("\" kann nicht gelesen werden; das Flugbuch bleibt, wie es war.");
+                    rep.Problem =
+                        QStringLiteral("Die Sicherung \"") + QFileInfo(archiveName).fileName() +
+                        QStringLiteral("\" kann nicht gelesen werden") +
+                        (rep.ArchiveFault.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rep.ArchiveFault)) +
+                        QStringLiteral("; das Flugbuch bleibt, wie es war.");
                 }
             } else {
                 rep.Problem = QStringLiteral("Der Ordner für die Wiederherstellung kann nicht angelegt werden: ") +

@@ -57,8 +57,9 @@ bool BackupPersonalData(const QString& backupFolder, TDateTime day, const TBacku
 
 // What a restore did beside its result, for the user's message.
 struct TRestoreReport {
-    QStringList Skipped;  // archived names that a backup never writes: not restored
-    QString Problem;      // why nothing was replaced (empty when the cause was shown already)
+    QStringList Skipped;   // archived names that a backup never writes: not restored
+    QString Problem;       // why nothing was replaced (empty when the cause was shown already)
+    QString ArchiveFault;  // what the archive reported while it was read (part of Problem)
 };
 
 // The names a backup writes, matched without regard to case as older archives

@@ -255,14 +255,14 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
     zlib_filefunc64_def funktionen = GeraetFunktionen(aArchiv);
     unzFile zip = unzOpen2_64(&aArchiv, &funktionen);
     if (zip == nullptr)
-        throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
+        throw ETransferError(QStringLiteral("Archiv beschädigt oder unvollständig."));
     struct TSchliessen {
         unzFile Zip;
         ~TSchliessen() { unzClose(Zip); }
     } schliessen{zip};
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
-        throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden."));
+        throw ETransferError(QStringLiteral("Archiv beschädigt oder unvollständig."));
     // An archive that would not fit or inflates out of all proportion (a few
     // bytes inflating to gigabytes) is refused before anything is written.
     TAuspackErgebnis e;
@@ -361,7 +361,7 @@ TAuspackErgebnis PackeAus(const QString& aZip, const QString& aZiel, const TArch
     } catch (const ETransferPlatz&) {
         throw;
     } catch (const ETransferError&) {
-        throw ETransferError(QStringLiteral("Das Archiv kann nicht gelesen werden: ") + QFileInfo(aZip).fileName());
+        throw ETransferError(QStringLiteral("Archiv beschädigt oder unvollständig: ") + QFileInfo(aZip).fileName());
     }
 }
 

@@ -334,7 +334,7 @@ TEST_F(BackupTest, UnstagedRestoreWritesTheSameFilesStraightToTheirTargets)
     reader.RestoreUnstaged = true;
     EXPECT_FALSE(reader.Restore(Root.File("bad.se"), Dst()));
     EXPECT_EQ(reader.LastError(), int(beCompression));
-    EXPECT_EQ(Texts(), QStringList{"Compression error"});
+    EXPECT_EQ(Texts(), QStringList{"Kompressionsfehler"});
 }
 
 // Blocks are unpacked in runs, side by side. An archive of another writer,
@@ -410,7 +410,7 @@ TEST_F(BackupTest, LongFilesOfShortAndStoredBlocksRestoreInOrder)
     flipped[block600 + 60] = char(flipped[block600 + 60] ^ 0x21);
     QByteArray cut = archive.left(entryAt + blockStart[450] + 10);
     for (const auto& [bad, message] :
-         {std::pair(flipped, "Compression error"), std::pair(cut, "Cannot read archive")}) {
+         {std::pair(flipped, "Kompressionsfehler"), std::pair(cut, "Archiv beschädigt oder unvollständig")}) {
         SCOPED_TRACE(message);
         WriteAll(Root.File("bad.se"), bad);
         QDir(Dst()).removeRecursively();
@@ -515,39 +515,43 @@ TEST_F(BackupTest, DamagedArchiveIsRefusedWithItsReason)
     const QList<Case> cases = {
         {"bytes behind a block's stream",
          [&](QByteArray& a) { replaceFirstBlock(a, full.mid(firstBlockPos + 4, firstBlock) + "xy"); },
-         "Compression error"},
+         "Kompressionsfehler"},
         {"block unpacking to more than a chunk", [&](QByteArray& a) { replaceFirstBlock(a, oversized); },
-         "Compression error"},
+         "Kompressionsfehler"},
         {"block data",
          [&](QByteArray& a) {
              a[firstBlockPos + 4 + firstBlock / 2] = char(a[firstBlockPos + 4 + firstBlock / 2] ^ 0x55);
          },
-         "Compression error"},
+         "Kompressionsfehler"},
         {"adler checksum",
          [&](QByteArray& a) {
              a[firstBlockPos + 4 + firstBlock - 1] = char(a[firstBlockPos + 4 + firstBlock - 1] ^ 1);
          },
-         "Compression error"},
-        {"block tag", [&](QByteArray& a) { a[tagPos] = 'X'; }, "Invalid archive type"},
+         "Kompressionsfehler"},
+        {"block tag", [&](QByteArray& a) { a[tagPos] = 'X'; }, "Kein Archiv dieses Programms"},
         {"block length too large", [&](QByteArray& a) { a.replace(firstBlockPos, 4, Int32Bytes(16385)); },
-         "Cannot read archive"},
+         "Archiv beschädigt oder unvollständig"},
         {"block length beyond the file",
          [&](QByteArray& a) {
              a.replace(firstBlockPos, 4, Int32Bytes(-16384));
              a.truncate(firstBlockPos + 100);
          },
-         "Cannot read archive"},
+         "Archiv beschädigt oder unvollständig"},
         {"most negative block length", [&](QByteArray& a) { a.replace(firstBlockPos, 4, Int32Bytes(INT32_MIN)); },
-         "Cannot read archive"},
+         "Archiv beschädigt oder unvollständig"},
         {"name length beyond the file", [&](QByteArray& a) { a.replace(nameLenPos, 4, Int32Bytes(0x7FFFFFF0)); },
-         "Cannot read archive"},
+         "Archiv beschädigt oder unvollständig"},
         {"title length beyond the file", [&](QByteArray& a) { a.replace(0, 4, Int32Bytes(1000000)); },
-         "Cannot read archive"},
-        {"negative title length", [&](QByteArray& a) { a.replace(0, 4, Int32Bytes(-5)); }, "Cannot read archive"},
-        {"file count too high", [&](QByteArray& a) { a.replace(8, 4, Int32Bytes(3)); }, "Cannot read archive"},
-        {"file count too low", [&](QByteArray& a) { a.replace(8, 4, Int32Bytes(1)); }, "Cannot read archive"},
-        {"total size wrong", [&](QByteArray& a) { a.replace(4, 4, Int32Bytes(p.Total + 1)); }, "Cannot read archive"},
-        {"bytes after the end", [&](QByteArray& a) { a += "junk"; }, "Cannot read archive"},
+         "Archiv beschädigt oder unvollständig"},
+        {"negative title length", [&](QByteArray& a) { a.replace(0, 4, Int32Bytes(-5)); },
+         "Archiv beschädigt oder unvollständig"},
+        {"file count too high", [&](QByteArray& a) { a.replace(8, 4, Int32Bytes(3)); },
+         "Archiv beschädigt oder unvollständig"},
+        {"file count too low", [&](QByteArray& a) { a.replace(8, 4, Int32Bytes(1)); },
+         "Archiv beschädigt oder unvollständig"},
+        {"total size wrong", [&](QByteArray& a) { a.replace(4, 4, Int32Bytes(p.Total + 1)); },
+         "Archiv beschädigt oder unvollständig"},
+        {"bytes after the end", [&](QByteArray& a) { a += "junk"; }, "Archiv beschädigt oder unvollständig"},
     };
     WriteAll(QDir(Dst()).filePath("a.db"), "kept");
     const auto before = Snapshot(Dst());
@@ -636,7 +640,7 @@ TEST_F(BackupTest, FailedOrCancelledBackupKeepsTheDaysArchive)
     QDir().mkpath(Root.File("backup/isdir.se"));
     EXPECT_FALSE(b.Backup({Src() + "/tarvpers*.*"}, Root.File("backup/isdir.se")));
     ASSERT_EQ(Dialogs.Messages.size(), 1);
-    EXPECT_EQ(Dialogs.Messages[0].message, "Cannot write to archive");
+    EXPECT_EQ(Dialogs.Messages[0].message, "In das Archiv kann nicht geschrieben werden");
 }
 
 TEST_F(BackupTest, MasksMatchLikeTheOriginalPatterns)

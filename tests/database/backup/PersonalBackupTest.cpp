@@ -186,11 +186,11 @@ TEST_F(PersonalBackupTest, RestoreFailingHalfWayLeavesTheDataAsItWas)
     EXPECT_EQ(Snapshot(Folders.DataDir), dataBefore);
     EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), iniBefore);
     EXPECT_EQ(Db.Events, QStringList({"close", "reconnect"}));
-    ASSERT_EQ(Dialogs.Messages.size(), 1);
-    EXPECT_EQ(Dialogs.Messages[0].message, "Cannot read archive");
-    // The window's message after it names the archive.
+    // One German message, the window's, naming the archive and its fault; no box of the archive's own.
+    EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.value(0).message.toStdString();
     EXPECT_EQ(report.Problem,
-              "Die Sicherung \"backuptarv200305.se\" kann nicht gelesen werden; das Flugbuch bleibt, wie es war.");
+              "Die Sicherung \"backuptarv200305.se\" kann nicht gelesen werden (Archiv beschädigt oder "
+              "unvollständig); das Flugbuch bleibt, wie es war.");
 
     // A missing archive file.
     Db.Events.clear();
