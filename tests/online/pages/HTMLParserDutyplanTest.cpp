@@ -195,12 +195,12 @@ TEST_F(DutyplanPageTest, EventsWithAPlaceThatIsNoCodeAreSkippedAndCounted)
         (Day("03.06. Mo", flug("LH400", "<span class=location>F</span><span class=location>JFK</span>")) +
          Day("04.06. Di", flug("LH402", "<span class=location>FRA</span><span class=location>J\x01K</span>")) +
          Day("05.06. Mi", flug("LH404", "")) +
-         Day("06.06. Do", flug("LH406", "<span class=location>XQ1</span><span class=location>ZZ9</span>")) +
+         Day("06.06. Do", flug("LH406", "<span class=location>XQZ</span><span class=location>QQZ</span>")) +
          Day("07.06. Fr", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")))
             .toUtf8());
     ImportAction(std::make_shared<TDutyplanPageImporter>())(page);
     EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
-              QStringList({QStringLiteral("2024-06-06|1|LH406|XQ1|ZZ9"), QStringLiteral("2024-06-07|6|OFF||")}));
+              QStringList({QStringLiteral("2024-06-06|1|LH406|XQZ|QQZ"), QStringLiteral("2024-06-07|6|OFF||")}));
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message.toStdString(),
               (QStringLiteral("Nicht eingelesen aus ") + page + QStringLiteral(":\n3 Einträge ohne lesbaren Ort"))
