@@ -5,9 +5,11 @@
 #include "BuchungEinlesen.h"
 #include "CrewText.h"
 #include "FlottenEinlesen.h"
+#include "Flugnummer.h"
 #include "FuzzSupport.h"
 #include "ImpOFFBlock.h"
 #include "ImportText.h"
+#include "Jahresbereich.h"
 #include "LLEGEinlesen.h"
 #include "MdbDatei.h"
 #include "Seams.h"
@@ -74,12 +76,20 @@ void Buchung(const QByteArray& aBytes)
     Expect(d.Buchung != nullptr, "a booking printout without its booking");
 }
 
+// A duty the list hands on lies in a logbook year, a flight between two
+// airport codes under a flight number; a declared period runs forwards.
 void Dienstliste(const QByteArray& aBytes)
 {
     TImportResult r;
     TBDFL::Lese(aBytes, r);
-    for (const auto& f : r.Flights)
+    Expect(!r.Zeitraum.Erklaert() || (IstLesbarerTag(r.Zeitraum.Von) && r.Zeitraum.Bis >= r.Zeitraum.Von),
+           "a period outside the logbook's years or backwards");
+    for (const auto& f : r.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
+        Expect(IstLesbarerTag(f->SchichtDatum()), "a duty outside the logbook's years");
+        Expect(ImpFlugMangel(*f).isEmpty(), "a duty with an unreadable place or text");
+        Expect(f->Typ != 1 || IstFlugNummer(f->FlugNr()), "a flight without flight number");
+    }
 }
 
 void OffBlock(const QByteArray& aBytes)
