@@ -18,6 +18,8 @@
 #include "XLSFluege.h"
 #include "XlsBlatt.h"
 
+#include <algorithm>
+
 namespace {
 
 using tarv::fuzz::Expect;
@@ -105,12 +107,20 @@ void Wechselkurse(const QByteArray& aBytes)
     WUKKurse(XlsBlattAusText(aBytes));
 }
 
-// Every row of a list is a person with a staff number; cabin ranks are negative.
+// Every row of a list is a person with a staff number of letters and digits
+// (a digit among them) and names without control characters; cabin ranks are
+// negative.
 template <TSenListe L>
 void SenListe(const QByteArray& aBytes)
 {
     for (const auto& r : SenListeLese(L, ImportText(aBytes))) {
         Expect(!r.PkNr.isEmpty(), "a crew member without staff number");
+        Expect(std::any_of(r.PkNr.cbegin(), r.PkNr.cend(), [](QChar c) { return c.isDigit(); }) &&
+                   std::all_of(r.PkNr.cbegin(), r.PkNr.cend(),
+                               [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }),
+               "a staff number that is none");
+        for (const QString& t : {r.Name, r.Vorname, r.Fkt, r.Flotte, r.Firma, r.Kurs})
+            Expect(!HatSteuerzeichen(t), "a control character in a crew member's data");
         Expect(L != TSenListe::Kabine || r.SenRang <= 0, "a cabin rank above 0");
     }
 }
