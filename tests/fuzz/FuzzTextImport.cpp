@@ -72,10 +72,14 @@ void SimCrew(const QByteArray& aBytes)
     ExpectCrews(r);
 }
 
+// A booking counts seats and passengers: none below 0.
 void Buchung(const QByteArray& aBytes)
 {
     const TBuchungsDruck d = BuchungLesen(aBytes, tarv::Now());
     Expect(d.Buchung != nullptr, "a booking printout without its booking");
+    for (TBuchungClass* c :
+         {d.Buchung->FirstClass(), d.Buchung->ComfortClass(), d.Buchung->PrimEcoClass(), d.Buchung->EcoClass()})
+        Expect(c->Booked() >= 0 && c->Total() >= 0, "a count below 0");
 }
 
 // A duty the list hands on lies in a logbook year, a flight between two
