@@ -12,6 +12,7 @@
 #include "Jahresbereich.h"
 #include "LLEGEinlesen.h"
 #include "MdbDatei.h"
+#include "Ortscode.h"
 #include "Seams.h"
 #include "SenListeEinlesen.h"
 #include "WUKEinlesen.h"
@@ -153,8 +154,11 @@ void AccessExport(const QByteArray& aBytes)
     TFremdDatenbank db;
     db.Tabellen = {QStringLiteral("LOG")};
     db.Zeilen.insert(QStringLiteral("LOG"), FremdCsvZeilen(aBytes));
-    for (const TFremdFlug& f : FremdFluege(db))
+    for (const TFremdFlug& f : FremdFluege(db)) {
         Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
+        Expect((f.Von.isEmpty() || IstOrtCode(f.Von)) && (f.Nach.isEmpty() || IstOrtCode(f.Nach)),
+               "a place that is no airport code");
+    }
 }
 
 const tarv::fuzz::TReader kReaders[] = {
