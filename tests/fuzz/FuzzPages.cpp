@@ -9,7 +9,9 @@
 #include "HTMLMPGParser.h"
 #include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
+#include "Jahresbereich.h"
 #include "MyIEParser.h"
+#include "Ortscode.h"
 #include "Seams.h"
 
 namespace {
@@ -35,6 +37,7 @@ void Dienstplan(const QByteArray& aBytes)
     for (const auto& f : result.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read in the result");
+        Expect(IstLesbarerTag(f->SchichtDatum()), "a duty outside the logbook's years");
     }
 }
 
@@ -62,9 +65,13 @@ void Requesttermine(const QByteArray& aBytes)
     RequestTermineLesen(aBytes, subcat, value);
 }
 
+// A briefing that may be stored names its airport by codes of the one rule.
 void Briefing(const QByteArray& aBytes)
 {
-    THTMLLOAParser::ReadPage(aBytes);
+    const std::unique_ptr<TLOA> loa = THTMLLOAParser::ReadPage(aBytes);
+    if (loa && !loa->Lang.isEmpty() && THTMLLOAParser::Mangel(*loa, QStringLiteral("loaFRA.htm")).isEmpty())
+        Expect(IstOrtCode(loa->Lang) && (loa->Kurz.isEmpty() || IstOrtCode(loa->Kurz)),
+               "a briefing with a code that is no airport code");
 }
 
 void Datenblatt(const QByteArray& aBytes)

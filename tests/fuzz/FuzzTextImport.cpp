@@ -5,16 +5,22 @@
 #include "BuchungEinlesen.h"
 #include "CrewText.h"
 #include "FlottenEinlesen.h"
+#include "Flugnummer.h"
 #include "FuzzSupport.h"
+#include "ImpCrewPruefen.h"
 #include "ImpOFFBlock.h"
 #include "ImportText.h"
+#include "Jahresbereich.h"
 #include "LLEGEinlesen.h"
 #include "MdbDatei.h"
+#include "Ortscode.h"
 #include "Seams.h"
 #include "SenListeEinlesen.h"
 #include "WUKEinlesen.h"
 #include "XLSFluege.h"
 #include "XlsBlatt.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,12 +51,18 @@ void LandeberichtOhneName(const QByteArray& aBytes)
     Landebericht(aBytes, "bericht.txt");
 }
 
-// Every crew read names its flight and its day.
+// Every crew read names its flight and its day; a member the writer would
+// store has a staff number without control characters and a name.
 void ExpectCrews(const TImportResult& aResult)
 {
     for (int i = 0; i < aResult.Crews.Count(); ++i) {
         const TImpCrew* c = aResult.Crews.At(i);
         Expect(!c->FlugNr().trimmed().isEmpty() && c->Plan()->UTCStartdatum() > 0, "a crew without flight or day");
+        for (const auto& m : c->CrewName)
+            if (CrewMitgliedMangel(*m).isEmpty())
+                Expect(!m->id.trimmed().isEmpty() && !HatSteuerzeichen(m->id) && !HatSteuerzeichen(m->Name) &&
+                           !HatSteuerzeichen(m->VorName) && !(m->Name + m->VorName).trimmed().isEmpty(),
+                       "a crew member stored without a readable staff number or name");
     }
 }
 
@@ -68,18 +80,30 @@ void SimCrew(const QByteArray& aBytes)
     ExpectCrews(r);
 }
 
+// A booking counts seats and passengers: none below 0.
 void Buchung(const QByteArray& aBytes)
 {
     const TBuchungsDruck d = BuchungLesen(aBytes, tarv::Now());
     Expect(d.Buchung != nullptr, "a booking printout without its booking");
+    for (TBuchungClass* c :
+         {d.Buchung->FirstClass(), d.Buchung->ComfortClass(), d.Buchung->PrimEcoClass(), d.Buchung->EcoClass()})
+        Expect(c->Booked() >= 0 && c->Total() >= 0, "a count below 0");
 }
 
+// A duty the list hands on lies in a logbook year, a flight between two
+// airport codes under a flight number; a declared period runs forwards.
 void Dienstliste(const QByteArray& aBytes)
 {
     TImportResult r;
     TBDFL::Lese(aBytes, r);
-    for (const auto& f : r.Flights)
+    Expect(!r.Zeitraum.Erklaert() || (IstLesbarerTag(r.Zeitraum.Von) && r.Zeitraum.Bis >= r.Zeitraum.Von),
+           "a period outside the logbook's years or backwards");
+    for (const auto& f : r.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
+        Expect(IstLesbarerTag(f->SchichtDatum()), "a duty outside the logbook's years");
+        Expect(ImpFlugMangel(*f).isEmpty(), "a duty with an unreadable place or text");
+        Expect(f->Typ != 1 || IstFlugNummer(f->FlugNr()), "a flight without flight number");
+    }
 }
 
 void OffBlock(const QByteArray& aBytes)
@@ -95,12 +119,20 @@ void Wechselkurse(const QByteArray& aBytes)
     WUKKurse(XlsBlattAusText(aBytes));
 }
 
-// Every row of a list is a person with a staff number; cabin ranks are negative.
+// Every row of a list is a person with a staff number of letters and digits
+// (a digit among them) and names without control characters; cabin ranks are
+// negative.
 template <TSenListe L>
 void SenListe(const QByteArray& aBytes)
 {
     for (const auto& r : SenListeLese(L, ImportText(aBytes))) {
         Expect(!r.PkNr.isEmpty(), "a crew member without staff number");
+        Expect(std::any_of(r.PkNr.cbegin(), r.PkNr.cend(), [](QChar c) { return c.isDigit(); }) &&
+                   std::all_of(r.PkNr.cbegin(), r.PkNr.cend(),
+                               [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }),
+               "a staff number that is none");
+        for (const QString& t : {r.Name, r.Vorname, r.Fkt, r.Flotte, r.Firma, r.Kurs})
+            Expect(!HatSteuerzeichen(t), "a control character in a crew member's data");
         Expect(L != TSenListe::Kabine || r.SenRang <= 0, "a cabin rank above 0");
     }
 }
@@ -129,8 +161,11 @@ void AccessExport(const QByteArray& aBytes)
     TFremdDatenbank db;
     db.Tabellen = {QStringLiteral("LOG")};
     db.Zeilen.insert(QStringLiteral("LOG"), FremdCsvZeilen(aBytes));
-    for (const TFremdFlug& f : FremdFluege(db))
+    for (const TFremdFlug& f : FremdFluege(db)) {
         Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
+        Expect((f.Von.isEmpty() || IstOrtCode(f.Von)) && (f.Nach.isEmpty() || IstOrtCode(f.Nach)),
+               "a place that is no airport code");
+    }
 }
 
 const tarv::fuzz::TReader kReaders[] = {

@@ -2,7 +2,9 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "Flugnummer.h"
 #include "ImportText.h"
+#include "Jahresbereich.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
 #include "ModelTyp.h"
@@ -44,7 +46,7 @@ public:
                 return;
             }
             if (FInfoOffen)
-                Umlauf(ParseDate(f1, FVon), felder[2], FInfo);
+                Umlauf(Tag(f1), felder[2], FInfo);
             FInfoOffen = false;
             FInfo.clear();
             return;
@@ -56,7 +58,9 @@ public:
     }
 
 private:
-    // "BDFL : 01.06.24 - 30.06.24": the first day is the year of the day texts.
+    // "BDFL : 01.06.24 - 30.06.24": the first day is the year of the day texts,
+    // and no duty is stored outside the period. A period in a year no logbook
+    // holds, or one that ends before it starts, is a damaged line.
     void Periode(const QString& aFeld)
     {
         QStringList teile;
@@ -66,7 +70,38 @@ private:
                     teile << t;
         if (teile.size() < 2)
             return;
-        FVon = ParseDate(teile[0], tarv::Today());
+        const TDateTime von = ParseDate(teile[0], tarv::Today());
+        const TDateTime bis = ParseDate(teile[1], tarv::Today());
+        const TImportZeitraum zeitraum{von, bis};
+        if (!IstLesbarerTag(von) || !IstLesbarerTag(bis))
+            throw EConvertError(QStringLiteral("Zeitraum %1 liegt nicht %2").arg(zeitraum.Text(), LesbareJahreText()));
+        if (bis < von)
+            throw EConvertError(QStringLiteral("Zeitraum %1 endet vor seinem Beginn").arg(zeitraum.Text()));
+        FVon = von;
+        FResult.Zeitraum = zeitraum;
+    }
+
+    // The day of a day text; one outside the years a logbook holds (a list
+    // without its period line) is a damaged line.
+    TDateTime Tag(const QString& aText) const
+    {
+        const TDateTime tag = ParseDate(aText, FVon);
+        if (!IstLesbarerTag(tag))
+            throw EConvertError(QStringLiteral("Tag %1 liegt nicht %2").arg(aText.trimmed(), LesbareJahreText()));
+        return tag;
+    }
+
+    // A duty whose blocks were shifted by a damaged line holds no place, flight
+    // number or text that could be stored: it is skipped and counted.
+    bool Lesbar(const TImpFlug& f)
+    {
+        QString mangel = ImpFlugMangel(f);
+        if (mangel.isEmpty() && f.Typ == 1 && !IstFlugNummer(f.FlugNr()))
+            mangel = QStringLiteral("ohne Flugnummer");
+        if (mangel.isEmpty())
+            return true;
+        FResult.Uebersprungen << mangel;
+        return false;
     }
 
     void Umlauf(TDateTime aTag, QString aFlug, QString aInfo)
@@ -82,10 +117,12 @@ private:
             f->sdep = aFlug.left(15);
             f->SInfo = aInfo.left(12);
             PruefeLeg(*f, vorher);
-            vorher = f.get();
-            FResult.Flights.push_back(std::move(f));
             aFlug.remove(0, 12);
             aInfo.remove(0, 12);
+            if (!Lesbar(*f))
+                continue;
+            vorher = f.get();
+            FResult.Flights.push_back(std::move(f));
         }
     }
 
@@ -112,13 +149,14 @@ private:
         f->Typ = ClassifyDutyCode(f->SDuty, TInputSource::BDFL);
         if (f->Typ == -1)
             return;
-        const TDateTime tag = ParseDate(aTag, FVon);
+        const TDateTime tag = Tag(aTag);
         f->sab = aZeiten.trimmed();
         f->sdep = aOrt.trimmed();
         f->SetSchichtDatum(tag);
         f->SetPlan(TBDFL::Planzeit(aZeiten, tag).release());
         f->SetFlugNr(f->SDuty);
-        FResult.Flights.push_back(std::move(f));
+        if (Lesbar(*f))
+            FResult.Flights.push_back(std::move(f));
     }
 
     TImportResult& FResult;

@@ -9,8 +9,8 @@
 // "DEP hhmm hhmm ARR" (UTC), one every 12 characters, each sharing its arrival
 // with the next block's departure. A line of more than nine fields is a day of
 // up to two duty events (code, place and UTC times each); an event without times
-// covers its local day. The period line only gives the year of the day texts
-// that follow.
+// covers its local day. The period line gives the year of the day texts that
+// follow and the period no stored duty leaves (TImportResult::Zeitraum).
 
 #include "Importer.h"
 
@@ -29,7 +29,11 @@ public:
     // Reads a duty list from its bytes (UTF-8 or UTF-16 by byte-order mark,
     // strict UTF-8, else Windows-1252) into aResult, in file order. A day text
     // that names no real day raises EImportError with the file aName (when
-    // given), the line and the date routine's text.
+    // given), the line and the date routine's text; so does a period line whose
+    // days lie outside the logbook's years (IstLesbarerTag) or run backwards,
+    // and a day text before any period line. A duty whose blocks give no
+    // airport code, no flight number or control characters is skipped and its
+    // cause added to Uebersprungen.
     static void Lese(const QByteArray& aBytes, TImportResult& aResult, const QString& aName = QString());
 
     // The planned span of an event on day aTag from its times field (start in

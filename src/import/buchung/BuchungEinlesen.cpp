@@ -31,6 +31,16 @@ int Zahl(const QString& aText)
     return StrToIntDef(aText.trimmed(), 0);
 }
 
+// A count of line aZeile (from 0) of file aName: a figure below 0 is no
+// count of seats or passengers, and refuses the printout naming file and line.
+int Anzahl(const QString& aText, qsizetype aZeile, const QString& aName)
+{
+    const int n = Zahl(aText);
+    if (n < 0)
+        throw ZeilenFehler(aName, aZeile + 1, QStringLiteral("Die Anzahl %1 ist kleiner als 0").arg(aText.trimmed()));
+    return n;
+}
+
 // Sums stay within the figures' range, whatever a file holds.
 int Plus(int a, int b)
 {
@@ -122,6 +132,9 @@ void LeseBO(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, const
     for (qsizetype i = aAb; i < aZeilen.size(); ++i) {
         const QString zeile = aZeilen[i].trimmed();
         if (IstKopf(zeile)) {
+            // A later header starts the printout again: it counts once.
+            if (i > aAb)
+                break;
             KopfZeile(zeile, i, aName, aDruck, aRefDate);
             i += 2;
             if (i >= aZeilen.size())
@@ -132,7 +145,7 @@ void LeseBO(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, const
                 const qsizetype p = rest.indexOf(KlassenBuchstaben[k]);
                 if (p < 0)
                     continue;
-                Kabine(b, k)->SetTotal(Zahl(rest.left(p)));
+                Kabine(b, k)->SetTotal(Anzahl(rest.left(p), i, aName));
                 const qsizetype zu = rest.indexOf(QLatin1Char(')'), p);
                 rest = rest.mid(zu >= 0 ? zu + 1 : p + 1);
             }
@@ -168,6 +181,9 @@ void LeseBOP(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, cons
     for (qsizetype i = aAb; i < aZeilen.size(); ++i) {
         const QString zeile = aZeilen[i].trimmed();
         if (IstKopf(zeile)) {
+            // A later header starts the printout again: it counts once.
+            if (i > aAb)
+                break;
             KopfZeile(zeile, i, aName, aDruck, aRefDate);
             offen = false;
             continue;
@@ -179,9 +195,9 @@ void LeseBOP(const QStringList& aZeilen, qsizetype aAb, TDateTime aRefDate, cons
                 NextToken(rest);
                 klasse = erstes[0].toUpper();
             }
-            const int gebucht = Zahl(NextToken(rest));
+            const int gebucht = Anzahl(NextToken(rest), i, aName);
             NextToken(rest);
-            const int gesamt = Zahl(NextToken(rest));
+            const int gesamt = Anzahl(NextToken(rest), i, aName);
             if (TBuchungClass* c = KabineVon(b, klasse)) {
                 // The figure is the total of its row: each row adds its own,
                 // also the first of a class (whose booked count would

@@ -36,7 +36,9 @@ QStringList BuchungZeilen(const QByteArray& aBytes);
 
 // Reads a printout; nothing is stored. A header date that is no day raises
 // EImportError naming the file aName (when given), the line and the date
-// routine's text.
+// routine's text; so does a count of seats or passengers below 0. The
+// printout ends at the next header line: a file holding it twice counts it
+// once.
 TBuchungsDruck BuchungLesen(const QByteArray& aBytes, TDateTime aRefDate, const QString& aName = QString());
 
 // Puts the booking into the stored flight with the printout's flight number,

@@ -1,6 +1,7 @@
 #include "SenListeEinlesen.h"
 
 #include "CommonUtils.h"
+#include "ImpFlug.h"
 #include "ImportText.h"
 #include "Importer.h"
 #include "InstallPoint.h"
@@ -27,6 +28,28 @@ void SetzeDaten(std::initializer_list<std::pair<QString, TDateTime*>> aDaten)
             weiter = false;
         }
     }
+}
+
+// The fields a record of each layout has, at least (cockpit and cabin ten,
+// CLH thirteen): a shorter one has lost a field and the rest are shifted.
+int SenFelder(TSenListe aListe)
+{
+    return aListe == TSenListe::CLH ? 13 : 10;
+}
+
+// A staff number of the lists: letters and digits, at least one digit
+// ("123456", "C123"); a function code ("CP") or a date is none.
+bool IstSenPersonalnummer(const QString& aText)
+{
+    bool ziffer = false;
+    for (QChar c : aText) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ziffer = true;
+        else if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                   (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    }
+    return ziffer;
 }
 
 }  // namespace
@@ -62,7 +85,12 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
             continue;
         }
         const auto fehler = [&](const QString& aGrund) {
-            return EImportError(QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, zeile.left(80)));
+            // The line is shown as far as it is text.
+            QString gezeigt = zeile.left(80);
+            for (QChar& c : gezeigt)
+                if (c.category() == QChar::Other_Control)
+                    c = QLatin1Char(' ');
+            return EImportError(QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, gezeigt));
         };
         const QStringList f = zeile.split(trenner);
         TDataCrew::TSenRow r;
@@ -123,6 +151,14 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
         r.PkNr = UpperAscii(r.PkNr);
         if (r.PkNr.isEmpty())
             throw fehler(QStringLiteral("Die Personalnummer fehlt."));
+        if (f.size() < SenFelder(aListe))
+            throw fehler(
+                QStringLiteral("Die Zeile hat %1 Felder statt mindestens %2.").arg(f.size()).arg(SenFelder(aListe)));
+        for (const QString& feld : f)
+            if (HatSteuerzeichen(feld.trimmed()))
+                throw fehler(QStringLiteral("Die Zeile enthält Steuerzeichen."));
+        if (!IstSenPersonalnummer(r.PkNr))
+            throw fehler(QStringLiteral("\"%1\" ist keine Personalnummer.").arg(r.PkNr));
         rows << r;
     }
     return rows;
@@ -134,7 +170,7 @@ void SenListeEinlesen(TSenListe aListe, const QString& aFile)
         try {
             return SenListeLese(aListe, ImportText(LeseImportDatei(aFile)));
         } catch (const EImportError& e) {
-            throw EImportError(QFileInfo(aFile).fileName() + QStringLiteral(", ") + e.Message());
+            throw EImportError(QStringLiteral("Die Datei \"%1\", ").arg(QFileInfo(aFile).fileName()) + e.Message());
         }
     }();
     // Storing clears the stored list of that kind: a file without a single

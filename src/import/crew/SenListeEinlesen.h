@@ -16,7 +16,9 @@ using TSenListe = TDataCrew::TSenListe;
 // The rows of a list's text, in file order. Records end at every line end; a
 // record whose first ten characters are blank is passed over. EImportError
 // naming the line for a record whose seniority number is no whole number (or,
-// in the cockpit and cabin lists, is negative) or that has no staff number.
+// in the cockpit and cabin lists, is negative), that has no staff number,
+// fewer fields than its layout, a staff number that is no letters and digits
+// with a digit among them, or control characters in a field.
 QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText);
 // A date of the lists ("dd.mm.yy" or with a four-digit year): day from the
 // first two characters, month from the fourth and fifth, the year from the

@@ -86,8 +86,11 @@ void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, const QString& aName, TIm
             std::unique_ptr<TImpFlug> f = NewEvent(event, tag);
             if (!StoreEvent(*f))
                 continue;
-            // A damaged document's flight without its number or places, or with
-            // control characters, would stay in the logbook as such.
+            // A ground duty keeps its day at the home base when its place is
+            // unreadable; a damaged document's flight without its number or
+            // places, or with control characters, would stay in the logbook as such.
+            if (ImpOrtAufHeimatbasis(*f))
+                ++aResult.OrteErsetzt;
             const QString mangel = ImpFlugMangel(*f);
             if (!mangel.isEmpty()) {
                 aResult.Uebersprungen << mangel;

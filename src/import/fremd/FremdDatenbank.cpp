@@ -1,5 +1,7 @@
 #include "FremdDatenbank.h"
 
+#include "Ortscode.h"
+
 #include "Importer.h"
 
 #include <algorithm>
@@ -189,11 +191,29 @@ QStringList FremdTabellen(const QStringList& aTabellen)
 
 std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb)
 {
+    QStringList uebersprungen;
+    return FremdFluege(aDb, uebersprungen);
+}
+
+std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen)
+{
+    // A damaged file's shifted fields ("F" to "RAMUC") are no places to fly.
+    const auto nurOrte = [&aUebersprungen](std::vector<TFremdFlug> aFluege) {
+        std::erase_if(aFluege, [&aUebersprungen](const TFremdFlug& f) {
+            for (const QString& ort : {f.Von, f.Nach})
+                if (!ort.isEmpty() && !IstOrtCode(ort)) {
+                    aUebersprungen << QStringLiteral("ohne lesbaren Ort");
+                    return true;
+                }
+            return false;
+        });
+        return aFluege;
+    };
     switch (FremdLayoutVon(aDb)) {
         case TFremdLayout::LOG:
-            return LOGFluege(aDb);
+            return nurOrte(LOGFluege(aDb));
         case TFremdLayout::FlugBuch:
-            return FlugBuchFluege(aDb);
+            return nurOrte(FlugBuchFluege(aDb));
         case TFremdLayout::Keins:
             break;
     }

@@ -35,4 +35,9 @@ QStringList FremdTabellen(const QStringList& aTabellen);
 // The flights of the database in the order they are taken over: the
 // flight-book layout in table order, each with its crew; the LOG layout by
 // date and departure time. EImportError when the database has neither layout.
+// A row whose departure or destination is given but no airport code
+// (IstOrtCode) is left out.
 std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb);
+// The same, adding the cause of each row left out to aUebersprungen ("ohne
+// lesbaren Ort").
+std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen);

@@ -287,8 +287,11 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     }
     LeseCrew(f);
     Normalisiere(f);
-    // A damaged roster's flight without its number or places, or texts with
-    // control characters, would stay in the logbook as such.
+    // A ground duty keeps its day at the home base when its place is
+    // unreadable; a damaged roster's flight without its number or places, or
+    // texts with control characters, would stay in the logbook as such.
+    if (ImpOrtAufHeimatbasis(f))
+        ++FOrteErsetzt;
     QString mangel = ImpFlugMangel(f);
     if (mangel.isEmpty() && f.crew)
         for (const TIcalCrewName& m : f.crew->CrewName)
@@ -386,6 +389,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     FCheckIn.clear();
     FOhneBeginn = 0;
     FUebersprungen.clear();
+    FOrteErsetzt = 0;
     FVerworfen = false;
     // A file cut short would give half a roster and delete the rest of its days.
     if (!storage.FehlendesEnde().isEmpty())
@@ -453,6 +457,7 @@ void TICALEinlesen::Einlesen(const QString& aFile, TImportResult& aResult)
     for (const auto& f : Lesen(aFile))
         aResult.Flights.push_back(f->AlsImpFlug());
     aResult.Uebersprungen << FUebersprungen;
+    aResult.OrteErsetzt += FOrteErsetzt;
 }
 
 QString TICALEinlesen::Listing(const std::vector<std::unique_ptr<TIcalFlug>>& aItems)
@@ -510,6 +515,8 @@ void TICALEinlesen::Importiere(const QString& aFile)
         uebersprungen += n == 1 ? QStringLiteral("\n1 Eintrag %1 wurde übersprungen.").arg(u)
                                 : QStringLiteral("\n%1 Einträge %2 wurden übersprungen.").arg(n).arg(u);
     }
+    if (FOrteErsetzt > 0)
+        uebersprungen += QLatin1Char('\n') + OrteNichtLesbar(FOrteErsetzt) + QLatin1Char('.');
     if (items.empty()) {
         ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
                  kCaption);

@@ -99,6 +99,9 @@ public:
     // cause each (ImpFlugMangel; control characters in a crew member's texts
     // too). The check-out and hotel events of such a duty go with it.
     const QStringList& Uebersprungen() const { return FUebersprungen; }
+    // The ground duties of the last file read whose place was no airport code
+    // and that took the home base instead (ImpOrtAufHeimatbasis).
+    int OrteErsetzt() const { return FOrteErsetzt; }
     void Einlesen(const QString& aFile, TImportResult& aResult) override;
 
     // Reads the file and stores the kept events leg by leg with their crews
@@ -136,5 +139,6 @@ private:
     QString FCheckIn;            // pending check-in time "hh:mm"
     int FOhneBeginn = 0;         // events of the last file without a readable start
     QStringList FUebersprungen;  // causes of the duties of the last file skipped
+    int FOrteErsetzt = 0;        // ground duties of the last file that took the home base
     bool FVerworfen = false;     // the last duty classified was skipped
 };

@@ -2,15 +2,22 @@
 
 #include "DMPriv.h"
 #include "DataCrew.h"
+#include "ImpCrewPruefen.h"
 #include "InstallPoint.h"
 
-int CrewsSpeichern(const TImpCrewList& aCrews)
+int CrewsSpeichern(const TImpCrewList& aCrews, QStringList* aUebersprungen)
 {
+    QStringList uebersprungen;
     RequireInstalled(DataCrew != nullptr, "DataCrew");
     RequireInstalled(DataPriv != nullptr, "DataPriv");
     int gespeichert = 0;
     for (int i = 0; i < aCrews.Count(); ++i) {
         const TImpCrew& crew = *aCrews.At(i);
+        const QString kopfMangel = CrewKopfMangel(crew);
+        if (!kopfMangel.isEmpty()) {
+            uebersprungen << kopfMangel;
+            continue;
+        }
         TDateTime datum = DateOf(crew.Plan()->UTCStartdatum());
         QString start = crew.Von();
         if (crew.Simulator) {
@@ -24,6 +31,13 @@ int CrewsSpeichern(const TImpCrewList& aCrews)
         QList<TDataCrew::TFlugCrewEintrag> mitglieder;
         int position = 0;
         for (const auto& m : crew.CrewName) {
+            // A member without staff number keeps its place in the list's order.
+            ++position;
+            const QString mangel = CrewMitgliedMangel(*m);
+            if (!mangel.isEmpty()) {
+                uebersprungen << mangel;
+                continue;
+            }
             TDataCrew::TFlugCrewEintrag e;
             e.PkNr = m->id;
             e.Vorname = m->VorName;
@@ -31,12 +45,19 @@ int CrewsSpeichern(const TImpCrewList& aCrews)
             e.Fkt = m->Fkt;
             e.Von = m->Von;
             e.Nach = m->Nach;
-            e.Position = ++position;
+            e.Position = position;
             e.Platz = m->Platz;
             mitglieder.append(e);
+        }
+        // A list without one sound member would only wipe the stored crew.
+        if (mitglieder.isEmpty()) {
+            uebersprungen << OhneLesbaresMitglied();
+            continue;
         }
         DataCrew->SaveFlugcrew(crew.FlugNr(), start, datum, crew.KopfNach, mitglieder, crew.KopfVon);
         ++gespeichert;
     }
+    if (aUebersprungen)
+        *aUebersprungen << uebersprungen;
     return gespeichert;
 }

@@ -11,16 +11,20 @@ TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QStrin
 
     TImportEinsatzplan plan;
     plan.PkNr = gelesen.PkNr;
+    plan.SetZeitraum(gelesen.Zeitraum);
     for (auto& flug : gelesen.Flights)
         plan.Add(std::move(flug));
     // Save writes in one transaction and runs the rebuild after the commit.
     const TImportEinsatzplan::TErgebnis ergebnis = plan.Save();
 
-    if (!gelesen.Uebersprungen.isEmpty()) {
+    QStringList uebersprungen = gelesen.Uebersprungen;
+    for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
+        uebersprungen << ergebnis.Ursache;
+    if (!uebersprungen.isEmpty()) {
         // One line per cause, in the order the causes first came up.
         QStringList ursachen;
         QMap<QString, int> anzahl;
-        for (const QString& u : gelesen.Uebersprungen) {
+        for (const QString& u : uebersprungen) {
             if (!anzahl.contains(u))
                 ursachen << u;
             ++anzahl[u];
@@ -32,6 +36,8 @@ TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QStrin
                         .arg(anzahl[u] == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"), u);
         ShowInfo(text, QStringLiteral("Import"));
     }
+    if (gelesen.OrteErsetzt > 0)
+        ShowInfo(QStringLiteral("%1:\n").arg(aFile) + OrteNichtLesbar(gelesen.OrteErsetzt), QStringLiteral("Import"));
     if (ergebnis.Abgelehnt == 1)
         ShowInfo(QStringLiteral("1 Dienst konnte nicht gespeichert werden."), QStringLiteral("Import"));
     else if (ergebnis.Abgelehnt > 1)

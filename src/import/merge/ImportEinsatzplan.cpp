@@ -72,6 +72,14 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
     // Equal starts keep the order the reader found them in.
     std::stable_sort(FImpFlights.begin(), FImpFlights.end(),
                      [](const auto& a, const auto& b) { return a->Plan()->UTCStart() < b->Plan()->UTCStart(); });
+    // What starts outside the file's own period is no part of it: it neither
+    // clears nor takes a row.
+    TZeitraumWache wache(FZeitraum);
+    std::erase_if(FImpFlights, [&wache](const auto& f) { return !wache.Erlaubt(*f); });
+    ergebnis.AusserhalbZeitraum = wache.Abgelehnt();
+    ergebnis.Ursache = wache.Ursache();
+    if (FImpFlights.empty())
+        return ergebnis;
     FVonBis.SetUTCStartdatum(FImpFlights.front()->SchichtDatum());
     FVonBis.SetUTCEnddatum(FImpFlights.back()->SchichtDatum());
     const TDateTime von = FVonBis.UTCStartdatum();
@@ -131,10 +139,11 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
 }
 
 TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon,
-                                                           TDateTime aBis)
+                                                           TDateTime aBis, const TImportZeitraum& aErklaert)
 {
     PruefeZeitraum(aVon, aBis);
     TErgebnis ergebnis;
+    TZeitraumWache wache(aErklaert);
     QStringList abgelehnt;
     TDataPriv& priv = RequireDataPriv();
     {
@@ -145,6 +154,8 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
         TGespeicherteCrew gespeichert;
         for (const TLegMitCrew& l : aLegs) {
             TFlugbuchitem* leg = l.Leg;
+            if (!wache.Erlaubt(*leg))
+                continue;
             leg->ZeitenKorrigieren(vorher);
             belegt.Vergib(*leg);
             if (priv.AbgleichFlug(leg)) {
@@ -165,6 +176,8 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
         priv.MerkeRebuildAb(GAktuell().LastModified());
         transaktion.Release();
     }
+    ergebnis.AusserhalbZeitraum = wache.Abgelehnt();
+    ergebnis.Ursache = wache.Ursache();
     for (const QString& meldung : abgelehnt)
         ShowInfo(meldung, QStringLiteral("Import"));
     return ergebnis;

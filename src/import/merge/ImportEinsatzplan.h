@@ -11,6 +11,7 @@
 
 #include "ImpCrew.h"
 #include "ImpFlug.h"
+#include "ImportZeitraum.h"
 #include "ModelBaseTime.h"
 
 #include <QHash>
@@ -24,6 +25,10 @@ public:
     struct TErgebnis {
         int Geschrieben = 0;  // items merged into their row
         int Abgelehnt = 0;    // items the logbook refused (negative leg, Typ -1)
+        // Items that start outside the period the file declared (TZeitraumWache):
+        // neither stored nor counted in Abgelehnt; Ursache tells why.
+        int AusserhalbZeitraum = 0;
+        QString Ursache;
     };
 
     TImportEinsatzplan();
@@ -36,6 +41,10 @@ public:
     // The covered period; a reader may preset it as reference date, Save sets
     // it to the shift dates of the first and the last item.
     TBasetime* VonBis() { return &FVonBis; }
+    // The period the file declared (none by default): Save stores no item that
+    // starts outside it (TZeitraumWache), and the period it clears lies
+    // within the items that pass.
+    void SetZeitraum(const TImportZeitraum& aZeitraum) { FZeitraum = aZeitraum; }
 
     // Merges the items into the logbook (once, after all were added); an empty
     // list changes nothing. Database errors are raised with nothing written, and
@@ -57,9 +66,12 @@ public:
     // are raised with nothing written. Legs the logbook refuses are told to the
     // user after the commit ("Flug : ... konnte nicht gespeichert werden").
     // A period PruefeZeitraum refuses is raised before anything is touched.
+    // aErklaert is the period the file declared: legs that start outside it
+    // are skipped and counted (TZeitraumWache); none declared lets all pass.
     // The rebuild is the caller's; the day it has to start from is kept with
     // the commit (TDataPriv::MerkeRebuildAb).
-    static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis);
+    static TErgebnis SaveLegs(const std::vector<TLegMitCrew>& aLegs, TDateTime aVon, TDateTime aBis,
+                              const TImportZeitraum& aErklaert = {});
 
     // The days an import may clear: EImportError with a German message when the
     // first day is no real day (30.12.1899 or before), the last lies before the
@@ -77,4 +89,5 @@ private:
 
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;
+    TImportZeitraum FZeitraum;
 };

@@ -4,7 +4,9 @@
 #include "CommonUtils.h"
 #include "DutyType.h"
 #include "ModelBaseTime.h"
+#include "ModelProfil.h"
 #include "ModelTyp.h"
+#include "Ortscode.h"
 
 #include <algorithm>
 #include <exception>
@@ -49,21 +51,6 @@ bool HatSteuerzeichen(const QString& aText, QStringView aErlaubt)
                        [aErlaubt](QChar c) { return c.category() == QChar::Other_Control && !aErlaubt.contains(c); });
 }
 
-namespace {
-
-// Three or four letters or digits.
-bool IstOrtCode(const QString& aOrt)
-{
-    if (aOrt.size() < 3 || aOrt.size() > 4)
-        return false;
-    return std::all_of(aOrt.cbegin(), aOrt.cend(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    });
-}
-
-}  // namespace
-
 QString ImpFlugMangel(const TFlugbuchitem& aFlug)
 {
     // The comment's tagged parts end with code 6, a hotel's lines with line breaks.
@@ -78,6 +65,43 @@ QString ImpFlugMangel(const TFlugbuchitem& aFlug)
         if ((flug || !ort.isEmpty()) && !IstOrtCode(ort))
             return QStringLiteral("ohne lesbaren Ort");
     return QString();
+}
+
+bool IstBodendienst(int aTyp)
+{
+    return aTyp == DutyType::SbRes || aTyp == DutyType::Dienstlich || aTyp == DutyType::Sim ||
+           aTyp == DutyType::Ausbildung || aTyp == DutyType::Emergency;
+}
+
+bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug)
+{
+    if (!IstBodendienst(aFlug.Typ))
+        return false;
+    const bool vonFalsch = !aFlug.Von().isEmpty() && !IstOrtCode(aFlug.Von());
+    const bool nachFalsch = !aFlug.Nach().isEmpty() && !IstOrtCode(aFlug.Nach());
+    if (!vonFalsch && !nachFalsch)
+        return false;
+    QString heimatbasis;
+    {
+        const TProfilRestorer bisher;
+        SelectProfil(aFlug.SchichtDatum() > 0 ? aFlug.SchichtDatum() : aFlug.Plan()->UTCStartdatum());
+        heimatbasis = AktHomebase.trimmed();
+    }
+    // A profile without a usable home base leaves the duty without a place,
+    // which a ground duty may be.
+    if (!IstOrtCode(heimatbasis))
+        heimatbasis.clear();
+    if (vonFalsch)
+        aFlug.SetVon(heimatbasis);
+    if (nachFalsch)
+        aFlug.SetNach(heimatbasis);
+    return true;
+}
+
+QString OrteNichtLesbar(int aAnzahl)
+{
+    return aAnzahl == 1 ? QStringLiteral("1 Ort nicht lesbar, Heimatbasis eingesetzt")
+                        : QStringLiteral("%1 Orte nicht lesbar, Heimatbasis eingesetzt").arg(aAnzahl);
 }
 
 namespace {

@@ -57,11 +57,27 @@ std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEn
 // Why an imported entry cannot be stored as it was read, as the import counts
 // it ("ohne Flugnummer", "ohne lesbaren Ort", "mit Steuerzeichen"); empty when
 // it can. A flight (type 1) carries a flight number and both places; every
-// place given is three or four letters or digits (a code no airport list
-// knows is kept: the crew may fly there); no text holds control characters
-// (the comment's own separators, code 6 and line breaks, aside). Days off,
-// leave and ground duties without a place or a number are in order.
+// place given is an airport code by the one place rule (IstOrtCode in
+// Ortscode.h: a code no airport list knows is kept, the crew may fly there);
+// no text holds control characters (the comment's own separators, code 6 and
+// line breaks, aside). Days off, leave and ground duties without a place or a
+// number are in order. Readers run ImpOrtAufHeimatbasis first, so that a
+// ground duty is not lost to an unreadable place.
 QString ImpFlugMangel(const TFlugbuchitem& aFlug);
+
+// Standby, reserve, office, simulator and training duties (types 13, 5, 3, 14
+// and 4): the duties on the ground that keep their day whatever place the
+// file gives them.
+bool IstBodendienst(int aTyp);
+// The place rule for a ground duty as read: each place it gives that is no
+// airport code ("Frankfurt", "1234", "06:10") becomes the home base of the
+// entry's day (empty when the profile has no code for it). True when a place
+// was replaced: the reader counts the entry and tells the count with
+// OrteNichtLesbar. Any other entry is left as it is (ImpFlugMangel judges it).
+bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug);
+// The line that tells how many ground duties took the home base:
+// "n Orte nicht lesbar, Heimatbasis eingesetzt" ("1 Ort ..." for one).
+QString OrteNichtLesbar(int aAnzahl);
 // The text holds a control character other than those of aErlaubt.
 bool HatSteuerzeichen(const QString& aText, QStringView aErlaubt = {});
 

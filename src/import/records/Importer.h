@@ -8,6 +8,7 @@
 #include "ImpCrew.h"
 #include "ImpFlug.h"
 #include "ImpHotel.h"
+#include "ImportZeitraum.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,12 @@ struct TImportResult {
     // Entries of the file that cannot be stored, one cause each ("ohne Tag",
     // "ohne Flugnummer"); the import tells the user how many of each.
     QStringList Uebersprungen;
+    // The period the file declares; the duty-plan merge stores no entry that
+    // starts outside it (TZeitraumWache). Left empty by a file that names none.
+    TImportZeitraum Zeitraum;
+    // Ground duties whose place was no airport code and that took the home base
+    // instead (ImpOrtAufHeimatbasis); the import tells it (OrteNichtLesbar).
+    int OrteErsetzt = 0;
 };
 
 class IImporter {

@@ -5,6 +5,7 @@
 #include "Importer.h"
 #include "MdbDatei.h"
 #include "Seams.h"
+#include "UebersprungenText.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -118,8 +119,9 @@ void TFormImport::DateiGewaehlt(const QString& aFile)
     if (FDatei->text() != aFile)
         FDatei->setText(aFile);
     const QString name = QFileInfo(aFile).fileName();
+    QStringList uebersprungen;
     try {
-        FFluege = FremdFluege(MdbLese(aFile));
+        FFluege = FremdFluege(MdbLese(aFile), uebersprungen);
     } catch (const std::exception& e) {
         FFluege.clear();
         // The message names the file the user chose.
@@ -147,7 +149,10 @@ void TFormImport::DateiGewaehlt(const QString& aFile)
         Zelle(FGrid, i, 8, f.Muster);
         Zelle(FGrid, i, 9, f.Bemerkung);
     }
-    FInfo->setText(QStringLiteral("%1 Einträge").arg(FFluege.size()));
+    // Rows left out are told beside the count, before anything is taken over.
+    const QString ausgelassen = UebersprungenText(name, uebersprungen);
+    FInfo->setText(QStringLiteral("%1 Einträge").arg(FFluege.size()) +
+                   (ausgelassen.isEmpty() ? QString() : QLatin1Char('\n') + ausgelassen));
     FStart->setEnabled(!FFluege.empty());
     if (!FFluege.empty())
         FGrid->setCurrentCell(0, 0);

@@ -2,11 +2,13 @@
 
 #include "APICrewlistEinlesen.h"
 #include "BCRLPDFEinlesen.h"
+#include "CommonUtils.h"
 #include "CrewSpeichern.h"
 #include "CrewText.h"
 #include "HTMLCrewParser.h"
 #include "Importer.h"
 #include "ModelAktuell.h"
+#include "UebersprungenText.h"
 
 #include <QFileInfo>
 
@@ -60,5 +62,9 @@ void CrewlisteEinlesen(const QString& aFile)
     CrewlisteLesen(aFile, GAktuell().AktDay(), r);
     if (r.Crews.Count() == 0)
         throw NichtsErkannt(aFile, QStringLiteral("keine Crewliste (Flug mit Flugnummer und Datum)"));
-    CrewsSpeichern(r.Crews);
+    QStringList uebersprungen = r.Uebersprungen;
+    CrewsSpeichern(r.Crews, &uebersprungen);
+    const QString text = UebersprungenText(aFile, uebersprungen);
+    if (!text.isEmpty())
+        ShowInfo(text, QStringLiteral("Import"));
 }

@@ -24,6 +24,7 @@ TCrewLeser CrewLeserFuer(const QString& aFile);
 // day of dates without a year. A file that cannot be read raises EImportError
 // naming it.
 void CrewlisteLesen(const QString& aFile, TDateTime aHeute, TImportResult& aResult);
-// Reads and stores; flights not in the logbook are left out without a word. A
-// file that gives no crew list raises EImportError naming it.
+// Reads and stores; flights not in the logbook are left out without a word,
+// members and crews the writer refuses are told with their causes. A file
+// that gives no crew list raises EImportError naming it.
 void CrewlisteEinlesen(const QString& aFile);

@@ -1,7 +1,9 @@
 #include "HTMLLOAParser.h"
 
 #include "CommonExceptions.h"
+#include "Importer.h"
 #include "LOAList.h"
+#include "Ortscode.h"
 
 namespace {
 
@@ -218,6 +220,24 @@ void THTMLLOAParser::AddBlockLines(QStringList* aBlock, const QStringList& aLine
         aBlock->append(aLines.at(i));
 }
 
+QString THTMLLOAParser::Mangel(const TLOA& aLOA, const QString& aName)
+{
+    // A page cut off after its headline holds nothing to brief with.
+    const bool briefing = !aLOA.AirTypes().isEmpty() || !aLOA.RWYs.empty() || !aLOA.Alternates.empty() ||
+                          !aLOA.Fuel.isEmpty() || !aLOA.OPS.isEmpty() || !aLOA.ATC.isEmpty() || !aLOA.RST.isEmpty() ||
+                          !aLOA.cfr.isEmpty() || !aLOA.RMK.isEmpty();
+    if (!briefing)
+        return NichtsErkannt(aName, QStringLiteral("kein Briefing")).Message();
+    // The codes become the airport's row: only codes by the one place rule.
+    for (const QString& code : {aLOA.Lang, aLOA.Kurz})
+        if (!code.isEmpty() && !IstOrtCode(code))
+            return QStringLiteral(
+                       "Die Überschrift der Seite nennt \"%1\", keinen Flughafencode; es wurde nichts "
+                       "eingelesen.")
+                .arg(code.simplified());
+    return QString();
+}
+
 bool THTMLLOAParser::SaveData()
 {
     FLOA->Status = 1;
@@ -225,6 +245,9 @@ bool THTMLLOAParser::SaveData()
         FFehler = QStringLiteral("Die Seite hat keine Überschrift mit dem ICAO-Code des Flughafens.");
         return false;
     }
+    FFehler = Mangel(*FLOA, fName);
+    if (!FFehler.isEmpty())
+        return false;
     try {
         FLOA->Speichern();
     } catch (const Exception& e) {

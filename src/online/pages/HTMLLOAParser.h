@@ -22,6 +22,11 @@ public:
     static std::unique_ptr<TLOA> ReadPage(const QByteArray& aBytes);
 
     TLOA* LOA() const { return FLOA.get(); }
+    // Why a briefing read from page aName cannot be stored: it holds none of
+    // the briefing's tables, fuel note or text blocks ("Die Datei "x" enthält
+    // kein Briefing; ..."), or a code of its headline is no airport code
+    // (IstOrtCode). Empty when it can.
+    static QString Mangel(const TLOA& aLOA, const QString& aName);
     // Why the last SaveData stored nothing; empty after a stored page.
     QString Fehler() const { return FFehler; }
 
@@ -36,8 +41,11 @@ protected:
     // The status reset and a new empty briefing.
     void ResetData() override;
     void ParseElement(const TElementInfo& aElement) override;
-    // Stores the briefing; False for a page without headline or a failed write
-    // (Fehler tells which; nothing is stored then).
+    // Stores the briefing; False for a page without headline, without any of
+    // the briefing's tables, fuel note or text blocks ("... enthält kein
+    // Briefing"), with a code in its headline that is no airport code
+    // (IstOrtCode), or for a failed write (Fehler tells which; nothing is
+    // stored then).
     bool SaveData() override;
 
 private:

@@ -3,16 +3,72 @@
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
 #include "DutyType.h"
+#include "Importer.h"
+#include "Jahresbereich.h"
 #include "ModelTyp.h"
 #include "Seams.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
 
 const QString EventPrefix = QStringLiteral("dutyplan-event ");
+
+// The month of a heading "Dienstplan Mai 2024": 0 when the text holds none.
+int MonatAusKopf(const QString& aText, int& aJahr)
+{
+    static const QRegularExpression re(QStringLiteral("Dienstplan\\s+(\\S+)\\s+(\\d{4})\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QStringList monate = {
+        QStringLiteral("januar"),    QStringLiteral("februar"), QStringLiteral("märz"),     QStringLiteral("april"),
+        QStringLiteral("mai"),       QStringLiteral("juni"),    QStringLiteral("juli"),     QStringLiteral("august"),
+        QStringLiteral("september"), QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("dezember"),
+    };
+    for (auto it = re.globalMatch(aText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString name = m.captured(1).toLower();
+        if (name == QLatin1String("maerz"))
+            name = QStringLiteral("märz");
+        const qsizetype monat = monate.indexOf(name);
+        if (monat >= 0) {
+            aJahr = m.captured(2).toInt();
+            return static_cast<int>(monat) + 1;
+        }
+    }
+    return 0;
+}
+
+// The month of a file name "dutyplanYYMM.html": 0 when the name has none.
+int MonatAusName(const QString& aName, int& aJahr)
+{
+    static const QRegularExpression re(QStringLiteral("^dutyplan(\\d{2})(\\d{2})\\.html?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(QFileInfo(aName).fileName());
+    if (!m.hasMatch())
+        return 0;
+    const int monat = m.captured(2).toInt();
+    if (monat < 1 || monat > 12)
+        return 0;
+    aJahr = 2000 + m.captured(1).toInt();
+    return monat;
+}
+
+// The weekday a day title names after its date ("20.05. Mo": 1 = Monday ...
+// 7 = Sunday), 0 when it names none the portal writes.
+int WochentagAusTitel(const QString& aTitel)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.?\\s*(\\p{L}+)"));
+    static const QStringList tage = {QStringLiteral("mo"), QStringLiteral("di"), QStringLiteral("mi"),
+                                     QStringLiteral("do"), QStringLiteral("fr"), QStringLiteral("sa"),
+                                     QStringLiteral("so")};
+    const QRegularExpressionMatch m = re.match(TrimControl(aTitel));
+    if (!m.hasMatch())
+        return 0;
+    return static_cast<int>(tage.indexOf(m.captured(1).toLower())) + 1;
+}
 
 }  // namespace
 
@@ -49,14 +105,26 @@ void THTMLParserDutyplan::ResetData()
     FImpEinsatzplan = std::make_unique<TImportEinsatzplan>();
     FErgebnis = {};
     FUebersprungen.clear();
+    FMonatFest = false;
+    FMonatsMitte = 0;
+    FFehler.clear();
 }
 
 void THTMLParserDutyplan::ParseElement(const TElementInfo& aElement)
 {
     THTMLTableParser::ParseElement(aElement);
     const QString& klasse = aElement.ClassName;
-    if (TMyIEParser::IsTableData(aElement) && klasse == QLatin1String("dutyplan-day-title"))
+    // The heading: in the text of the page's root (HTML), its body or a
+    // heading element (H1 to H6).
+    if (!FMonatFest && (TMyIEParser::IsBody(aElement) || aElement.TagName.startsWith(QLatin1Char('H')))) {
+        int jahr = 0;
+        if (const int monat = MonatAusKopf(aElement.InnerText, jahr); monat > 0)
+            SetzeMonat(jahr, monat);
+    }
+    if (TMyIEParser::IsTableData(aElement) && klasse == QLatin1String("dutyplan-day-title")) {
         FColHeader.append(aElement.InnerText);
+        PruefeWochentag(aElement.InnerText);
+    }
     if (klasse.startsWith(EventPrefix)) {
         FlushEvent();
         NewEvent(aElement);
@@ -77,7 +145,7 @@ void THTMLParserDutyplan::NewEvent(const TElementInfo& aElement)
     if (!FImpFlug) {
         FImpFlug = std::make_unique<TImpFlug>();
         FImpFlug->SDate = FColHeader.isEmpty() ? QString() : FColHeader.first().left(5);
-        FImpFlug->SetSchichtDatum(DayMonthNearest(FImpFlug->SDate, tarv::Today()));
+        FImpFlug->SetSchichtDatum(Tag(FImpFlug->SDate));
     }
     FImpFlug->SDuty = TrimControl(aElement.ClassName.mid(EventPrefix.size()));
     FImpFlug->Typ = ClassifyDutyCode(FImpFlug->SDuty, TInputSource::Dutyplan);
@@ -130,8 +198,52 @@ void THTMLParserDutyplan::FlushEvent()
         FImpFlug.reset();
 }
 
+void THTMLParserDutyplan::SetzeMonat(int aJahr, int aMonat)
+{
+    FMonatFest = true;
+    if (!IstLesbaresJahr(aJahr)) {
+        FFehler = QStringLiteral("Dienstplan %1 liegt nicht %2").arg(aJahr).arg(LesbareJahreText());
+        return;
+    }
+    FMonatsMitte = EncodeDate(aJahr, aMonat, 15);
+}
+
+TDateTime THTMLParserDutyplan::Tag(const QString& aText)
+{
+    // No heading before the first day: the file name's month, if it has one.
+    if (!FMonatFest) {
+        int jahr = 0;
+        if (const int monat = MonatAusName(fName, jahr); monat > 0)
+            SetzeMonat(jahr, monat);
+        FMonatFest = true;
+    }
+    // The days of a page lie around its month; a page that names none is
+    // taken as the month nearest to today.
+    return DayMonthNearest(aText, FMonatsMitte > 0 ? FMonatsMitte : tarv::Today());
+}
+
+void THTMLParserDutyplan::PruefeWochentag(const QString& aTitel)
+{
+    if (!FFehler.isEmpty())
+        return;
+    const int wochentag = WochentagAusTitel(aTitel);
+    const TDateTime tag = Tag(aTitel.left(5));
+    if (wochentag == 0 || tag == 0 || DayOfTheWeek(tag) == wochentag)
+        return;
+    FFehler = QStringLiteral("\"%1\" passt nicht zum %2, einem %3")
+                  .arg(TrimControl(aTitel), DateToStr(tag), QLocale(QLocale::German).dayName(DayOfTheWeek(tag)));
+}
+
+void THTMLParserDutyplan::PruefeSeite() const
+{
+    if (!FFehler.isEmpty())
+        throw EImportError(QStringLiteral("Die Datei \"%1\": %2; es wurde nichts eingelesen.")
+                               .arg(QFileInfo(fName).fileName(), FFehler));
+}
+
 bool THTMLParserDutyplan::SaveData()
 {
+    PruefeSeite();
     FlushEvent();
     FErgebnis = FImpEinsatzplan->Save();
     return true;
@@ -151,6 +263,7 @@ void THTMLParserDutyplan::EinlesenDaten(const QByteArray& aBytes, const QString&
 
 void THTMLParserDutyplan::Abschliessen(TImportResult& aResult)
 {
+    PruefeSeite();
     FlushEvent();
     for (auto& flug : FImpEinsatzplan->ImpFlights())
         aResult.Flights.push_back(std::move(flug));

@@ -5,6 +5,13 @@
 // its elements only: day-title cells "dutyplan-day-title", events
 // "dutyplan-event <code>" with their "dutyplan-event-title", "location" and
 // "time" elements.
+//
+// The days of the page lie around the month its heading names ("Dienstplan
+// Mai 2024"), else the month of its file name ("dutyplan2405.html"); a page
+// that names neither is taken as the month nearest to today. A page whose
+// day titles name weekdays that do not fit their dates ("20.05. Mo" on a
+// Thursday), or whose month lies in a year no logbook holds, is refused
+// whole: reading and storing raise EImportError naming the file.
 
 #include "HTMLParser.h"
 #include "ImportEinsatzplan.h"
@@ -47,12 +54,23 @@ private:
     void FlushEvent();
     void AddLocation(const QString& aText);
     void AddTime(const QString& aText);
+    // The page's month, from its heading or its file name.
+    void SetzeMonat(int aJahr, int aMonat);
+    // The date of a day text "20.05" on this page.
+    TDateTime Tag(const QString& aText);
+    // Keeps the first day title whose weekday does not fit its date.
+    void PruefeWochentag(const QString& aTitel);
+    // Raises what the page gave to refuse it.
+    void PruefeSeite() const;
 
     std::unique_ptr<TImpFlug> FImpFlug;
     const TImpFlug* FvFlug = nullptr;  // the previous event of the check: never set
     std::unique_ptr<TImportEinsatzplan> FImpEinsatzplan;
     TImportEinsatzplan::TErgebnis FErgebnis;
     QStringList FUebersprungen;
+    bool FMonatFest = false;     // the month is known, or the page names none before its days
+    TDateTime FMonatsMitte = 0;  // the 15th of the page's month; 0 when it names none
+    QString FFehler;             // why the page is refused; empty when it is not
 };
 
 // The date of a day and month without a year ("05.01", "5.1.", "05JAN"): of

@@ -13,6 +13,7 @@
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -157,6 +158,21 @@ TEST_F(BDFLTest, AFileThatIsNoDutyListOrHasAnImpossibleDayIsRefusedByTheCommand)
         {"bdfl_tag.txt", QByteArray(kJuni).replace("10JUN:MO:U", "31JUN:MO:U"),
          "Die Datei \"bdfl_tag.txt\", Zeile 13: Ungültiges Argument zum Codieren des Datums; es wurde nichts "
          "eingelesen."},
+        // Periods no logbook holds (the clock stands in May 2024) and one
+        // running backwards: every duty would land on a day the list never meant.
+        {"bdfl_1900.txt", QByteArray(kJuni).replace("01.06.24 - 30.06.24", "01.01.1900 - 30.06.24"),
+         "Die Datei \"bdfl_1900.txt\", Zeile 2: Zeitraum 01.01.1900 - 30.06.2024 liegt nicht zwischen 1950 und "
+         "2025; es wurde nichts eingelesen."},
+        {"bdfl_2099.txt", QByteArray(kJuni).replace("01.06.24 - 30.06.24", "01.06.2099 - 30.06.2099"),
+         "Die Datei \"bdfl_2099.txt\", Zeile 2: Zeitraum 01.06.2099 - 30.06.2099 liegt nicht zwischen 1950 und "
+         "2025; es wurde nichts eingelesen."},
+        {"bdfl_rueckwaerts.txt", QByteArray(kJuni).replace("01.06.24 - 30.06.24", "30.06.24 - 01.06.24"),
+         "Die Datei \"bdfl_rueckwaerts.txt\", Zeile 2: Zeitraum 30.06.2024 - 01.06.2024 endet vor seinem Beginn; "
+         "es wurde nichts eingelesen."},
+        // Without a period line the day texts have no year to take.
+        {"bdfl_ohne_zeitraum.txt", QByteArray(kJuni).replace("BDFL : 01.06.24 - 30.06.24\n", ""),
+         "Die Datei \"bdfl_ohne_zeitraum.txt\", Zeile 6: Tag 03JUN liegt nicht zwischen 1950 und 2025; es wurde "
+         "nichts eingelesen."},
     };
     TMainActions actions(&main);
     for (const auto& f : faelle) {
@@ -175,6 +191,32 @@ TEST_F(BDFLTest, AFileThatIsNoDutyListOrHasAnImpossibleDayIsRefusedByTheCommand)
         EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("BDFL wird eingelesen"));
         EXPECT_EQ(Dump(), vorher);
     }
+}
+
+TEST_F(BDFLTest, ShiftedBlocksAndDaysOutsideThePeriodAreSkippedAndCounted)
+{
+    // A damaged list: a block without flight number, places ".12", "00-" and
+    // TABs where the blocks shifted, a flight number of ESC characters, and a
+    // standby before the period. Only the sound rotation day and the standby
+    // within the period are stored.
+    QFile fixture(QStringLiteral(TARV_FUZZ_FIXTURES "/bdfl-shifted-columns"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString datei = root.Write(QStringLiteral("bdfl/bdfl_2406.txt"), fixture.readAll());
+    TMainActions actions(&main);
+    actions.ChooseFiles = [datei](int, const QString&) { return QStringList({datei}); };
+    actions.Run(TMainImport::BDFL);
+
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Leg, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
+              QStringList({"2024-06-03|1|1|LH100|FRA|MUC", "2024-06-03|2|1|LH101|MUC|FRA", "2024-06-10|1|13|SB||"}));
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption + QStringLiteral(": ") + m.message;
+    EXPECT_EQ(meldungen, QStringList({"Einlesen: BDFL wird eingelesen",
+                                      "Import: Nicht eingelesen aus " + datei +
+                                          ":\n1 Eintrag ohne Flugnummer\n1 Eintrag ohne lesbaren Ort"
+                                          "\n3 Einträge mit Steuerzeichen"
+                                          "\n1 Eintrag außerhalb des Zeitraums 01.06.2024 - 30.06.2024",
+                                      "BDFL einlesen: Fertig"}));
 }
 
 }  // namespace

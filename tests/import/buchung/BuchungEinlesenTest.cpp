@@ -11,6 +11,7 @@
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QStringEncoder>
 
 namespace {
@@ -128,6 +129,44 @@ TEST(BuchungLesen, AHeaderDateThatIsNoDayIsAnErrorNamingFileAndLine)
         } catch (const EImportError& e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
         }
+    }
+}
+
+TEST(BuchungLesen, ACountBelowZeroIsAnErrorNamingFileAndLine)
+{
+    QFile fixture(QStringLiteral(TARV_FUZZ_FIXTURES "/buchung-negative-count"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const struct {
+        QByteArray text;
+        const char* meldung;
+    } faelle[] = {
+        {fixture.readAll(),
+         "Die Datei \"Buchung.txt\", Zeile 5: Die Anzahl -99999 ist kleiner als 0; es wurde "
+         "nichts eingelesen."},
+        {"BOP LH400/05JAN/FRA\nBKD\nM 1 010 000 -2 1\n",
+         "Die Datei \"Buchung.txt\", Zeile 3: Die Anzahl -2 ist kleiner als 0; es wurde nichts eingelesen."},
+        {"BO LH400/05JAN/FRA\nx\nCFG 008F(8) -48C(48)\nT/B 1F\n",
+         "Die Datei \"Buchung.txt\", Zeile 3: Die Anzahl -48 ist kleiner als 0; es wurde nichts eingelesen."},
+    };
+    for (const auto& f : faelle) {
+        try {
+            BuchungLesen(f.text, RefDate, QStringLiteral("/d/Buchung.txt"));
+            ADD_FAILURE() << f.meldung;
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+    }
+}
+
+TEST(BuchungLesen, APrintoutTwiceInOneFileCountsOnce)
+{
+    const QByteArray bo(
+        "BO LH400/05JAN/FRAJFK\nLH400 05JAN24 A346\nCFG 008F(8) 048C(48) 021E(21) 220M(220)\n"
+        "T/B 2F 20C 5E 100M\nT/B 1F 10C 3E 60M\nBO END\n");
+    for (const QByteArray& einmal : {QByteArray(BOPFull), bo}) {
+        const QString erwartet = Gelesen(einmal);
+        EXPECT_EQ(Gelesen(einmal + einmal), erwartet);
+        EXPECT_EQ(Gelesen(einmal + "\n\n" + einmal), erwartet);
     }
 }
 

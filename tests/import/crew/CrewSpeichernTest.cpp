@@ -3,6 +3,7 @@
 // does not hold takes nothing, a failing write keeps the old crew, and the
 // printed lists' day check.
 
+#include "APICrewlistEinlesen.h"
 #include "BCRLPDFEinlesen.h"
 #include "CrewSpeichern.h"
 #include "CrewText.h"
@@ -13,6 +14,7 @@
 #include "merge/MergeDbFixture.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -189,6 +191,72 @@ TEST_F(CrewSpeichernTest, APrintedListFromItsPdf)
     EXPECT_EQ(Rows(QStringLiteral("select PkNr, Name, Vorname from crew order by PkNr")),
               (QStringList{QStringLiteral("123456|MUELLER|HANS"), QStringLiteral("234567|SCHMIDT|ANNA"),
                            QStringLiteral("345678|WEBER|EVA")}));
+}
+
+TEST_F(CrewSpeichernTest, OnlySoundMembersAreStoredAndAListWithoutOneKeepsTheStoredCrew)
+{
+    // The crew API's reproducer: a staff number holding a carriage return, a
+    // member whose name fields came empty (their made-up staff number "0000").
+    QFile api(QStringLiteral(TARV_FUZZ_FIXTURES "/crewapi-damaged-members"));
+    ASSERT_TRUE(api.open(QIODevice::ReadOnly));
+    const QByteArray apiListe = api.readAll();
+    const char* const kKopf = "BCIL\tLH 400 - 1/05JAN24\tFRA 1020-1330 JFK\tA/C: 744\nFKT\n";
+    const QStringList alteCrew = {QStringLiteral("2024-01-05|0||||343"), QStringLiteral("2024-01-05|1|111111|CP||")};
+    const struct {
+        const char* was;
+        QByteArray json;  // the crew API's list, else the text below
+        QString text;
+        QStringList crew;
+        QStringList ursachen;
+    } faelle[] = {
+        {"a control character in a staff number",
+         {},
+         QString::fromLatin1(kKopf) + QStringLiteral("CP\tMUELLER, HANS\t123\x01"
+                                                     "456\nFO\tSCHMIDT, ANNA\t234567\n"),
+         {QStringLiteral("2024-01-05|0|||FRA1020-1330JFK|744"), QStringLiteral("2024-01-05|2|234567|FO||")},
+         {QStringLiteral("mit Steuerzeichen")}},
+        {"names without a letter",
+         {},
+         QString::fromLatin1(kKopf) + QStringLiteral("CP\t-, .\t123456\nFO\tSCHMIDT, ANNA\t234567\n"),
+         {QStringLiteral("2024-01-05|0|||FRA1020-1330JFK|744"), QStringLiteral("2024-01-05|2|234567|FO||")},
+         {QStringLiteral("ohne lesbaren Namen")}},
+        {"the crew API's damaged members",
+         apiListe,
+         {},
+         alteCrew,
+         {QStringLiteral("mit Steuerzeichen"), QStringLiteral("ohne lesbaren Namen"),
+          QStringLiteral("ohne lesbares Crewmitglied")}},
+        {"a control character in the header",
+         {},
+         QStringLiteral("BCIL\tLH 400 - 1/05JAN24\tFRA 1020-1330 JFK\tA/C: 7\x1b"
+                        "44\nFKT\nCP\tMUELLER, HANS\t123456\n"),
+         alteCrew,
+         {QStringLiteral("mit Steuerzeichen")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        priv->Connection().exec(QStringLiteral("delete from flugdat"));
+        priv->Connection().exec(QStringLiteral("delete from flugcrew"));
+        priv->Connection().exec(QStringLiteral("delete from crew"));
+        StoreFlight("LH400", "FRA", "JFK", EncodeDateTime(2024, 1, 5, 10, 20));
+        crew->SaveFlugcrew(QStringLiteral("LH400"), QStringLiteral("FRA"), EncodeDate(2024, 1, 5),
+                           QStringLiteral("343"),
+                           {{QStringLiteral("111111"), QStringLiteral("ALT"), QStringLiteral("ALT"),
+                             QStringLiteral("CP"), QString(), QString(), 1, QString()}});
+        TImportResult r;
+        if (f.json.isEmpty())
+            CrewTextLesen(f.text, EncodeDate(2024, 1, 10), r);
+        else
+            APICrewlistTextLesen(f.json, r);
+        QStringList ursachen;
+        CrewsSpeichern(r.Crews, &ursachen);
+        EXPECT_EQ(Crew(), f.crew);
+        EXPECT_EQ(ursachen, f.ursachen);
+        // Nobody with a control character or without a name reaches the master data.
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from crew where PkNr not glob '[0-9]*' or PkNr glob "
+                                      "'*[^0-9]*' or Name = ''")),
+                  QStringList{QStringLiteral("0")});
+    }
 }
 
 }  // namespace

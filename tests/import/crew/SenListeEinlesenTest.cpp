@@ -77,14 +77,30 @@ TEST(SenListeLese, ABadRecordIsRefusedWithItsLine)
     } faelle[] = {
         {TSenListe::Cockpit, QStringLiteral("1;A;B;111;;;;;;CP\nzwei;C;D;222;;;;;;FO\n"), "Zeile 2"},
         {TSenListe::Kabine, QStringLiteral("1;A;B;;LH\n"), "Personalnummer"},
-        {TSenListe::CLH, QStringLiteral("ID\n1,x,A,B,a,b,FO,CRJ,111\n\n4.5,x,A,B,a,b,FO,CRJ,112\n"), "Zeile 4"},
+        {TSenListe::CLH, QStringLiteral("ID\n1,x,A,B,a,b,FO,CRJ,111,,,,\n\n4.5,x,A,B,a,b,FO,CRJ,112,,,,\n"), "Zeile 4"},
         // A negative number would be stored in the other list (found by the fuzz
         // target); the smallest one cannot even be turned round.
         {TSenListe::Kabine, FuzzFixture("senliste-cabin-negative-rank"),
          "Zeile 1: Die Senioritätsnummer \"-3\" ist negativ."},
         {TSenListe::Kabine, QStringLiteral("-2147483648;A;B;333\n"), "Zeile 1: Die Senioritätsnummer"},
-        {TSenListe::Cockpit, QStringLiteral("1;A;B;111\n-7;C;D;222\n"),
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;111;;;;;;CP\n-7;C;D;222;;;;;;FO\n"),
          "Zeile 2: Die Senioritätsnummer \"-7\" ist negativ."},
+        // A record that lost a field: the rest would be stored shifted (the
+        // function as staff number, the rank in the name).
+        {TSenListe::Cockpit, FuzzFixture("senliste-cockpit-shifted"),
+         "Zeile 2: Die Zeile hat 9 Felder statt mindestens 10."},
+        {TSenListe::Kabine, QStringLiteral("1;A;B;111;LH;;;;PU;A340\n2;C;D;222;LH;;;PU\n"),
+         "Zeile 2: Die Zeile hat 8 Felder statt mindestens 10."},
+        {TSenListe::CLH, QStringLiteral("ID\n1,x,A,B,a,b,FO,CRJ,C111\n"),
+         "Zeile 2: Die Zeile hat 9 Felder statt mindestens 13."},
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;CP;;;;;;CP\n"), "Zeile 1: \"CP\" ist keine Personalnummer."},
+        {TSenListe::Kabine, QStringLiteral("1;A;B;01.02.62;LH;;;;PU;A340\n"),
+         "Zeile 1: \"01.02.62\" ist keine Personalnummer."},
+        // Control characters in a staff number or a name: shown as blanks.
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;345\u000778;;;;;;CP\n"),
+         "Zeile 1: Die Zeile enthält Steuerzeichen.\n1;A;B;345 78;;;;;;CP"},
+        {TSenListe::Kabine, QStringLiteral("1;Me\u001bier;B;111;LH;;;;PU;A340\n"),
+         "Zeile 1: Die Zeile enthält Steuerzeichen.\n1;Me ier;B;111;LH;;;;PU;A340"},
     };
     for (const auto& f : faelle) {
         try {
@@ -145,7 +161,9 @@ TEST_F(SenListeEinlesenTest, ABadRecordLeavesTheTableAsItWas)
         Run(TMainImport::SeniorityCOC, "1;Neu;Ulf;100002;01.01.60;01.01.90;;;A320;CP\nx;Neu;Ute;100003\n");
         ADD_FAILURE() << "no error";
     } catch (const ETarvException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Zeile 2"))) << e.Message().toStdString();
+        // The file is named once, as every import names it.
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nDie Datei \"sen_liste.txt\", Zeile 2: Die "
+                                              "Senioritätsnummer \"x\" ist keine ganze Zahl.\nx;Neu;Ute;100003"));
     }
     EXPECT_EQ(Crew(), vorher);
     ASSERT_EQ(vorher.size(), 1);

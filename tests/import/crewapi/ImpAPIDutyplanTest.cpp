@@ -221,12 +221,12 @@ TEST_F(ImpAPIDutyplanTest, DamagedEventsAreSkippedAndCounted)
           {"eventCategory": "flight", "eventDetails": "LH408", "startLocation": "FRA", "endLocation": "MU\tC",
            "startTime": "2024-06-04T16:00:00Z", "endTime": "2024-06-04T17:00:00Z"}]},
         {"day": "2024-06-05", "events": [
-          {"eventCategory": "flight", "eventDetails": "LH410", "startLocation": "XQ1", "endLocation": "ZZZZ",
+          {"eventCategory": "flight", "eventDetails": "LH410", "startLocation": "XQZ", "endLocation": "ZZZZ",
            "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T09:00:00Z"},
           {"eventCategory": "groundevent", "eventDetails": "BUERO"}]}]})");
     Import(datei);
     EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
-              QStringList({QStringLiteral("2024-06-05|5|BUERO||"), QStringLiteral("2024-06-05|1|LH410|XQ1|ZZZZ")}));
+              QStringList({QStringLiteral("2024-06-05|5|BUERO||"), QStringLiteral("2024-06-05|1|LH410|XQZ|ZZZZ")}));
     EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
                                         QStringLiteral("Import: Nicht eingelesen aus ") + datei +
                                             QStringLiteral(":\n1 Eintrag ohne Flugnummer\n2 Einträge ohne "

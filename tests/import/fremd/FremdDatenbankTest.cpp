@@ -162,6 +162,39 @@ TEST(FremdFluege, ADatabaseOfNeitherLayoutOrARowWithoutDateIsRefused)
     }
 }
 
+TEST(FremdFluege, RowsWhosePlacesAreNoAirportCodesAreLeftOutAndCounted)
+{
+    // The damaged file's rows as mdb-export writes them: "F" to "RAMUC" and a
+    // time as destination; the flight before and the day off stay.
+    QFile csv(QStringLiteral(TARV_FUZZ_FIXTURES "/access-log-shifted-places"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    TFremdDatenbank log;
+    log.Tabellen = {"LOG"};
+    log.Zeilen["LOG"] = FremdCsvZeilen(csv.readAll());
+    TFremdDatenbank flugbuch;
+    flugbuch.Tabellen = {"tbl_FlugBuch"};
+    TFremdZeile verschoben = FlugBuchZeile(2, "LH101", "CP");
+    verschoben["Ort von"] = "F";
+    verschoben["Ort bis"] = "RAMUC";
+    flugbuch.Zeilen["tbl_FlugBuch"] = {FlugBuchZeile(1, "LH100", "CP"), verschoben};
+    const struct {
+        const char* was;
+        const TFremdDatenbank& db;
+        V fluege;
+    } faelle[] = {
+        {"LOG", log,
+         V({"1 02.04.2024 06:00-07:00 T1 LH100 FRA-MUC   L0 P0 []", "4 05.04.2024 00:00-00:00 T2  -   L0 P0 []"})},
+        {"flight book", flugbuch, V({"1 04.03.2024 06:00-07:00 T1 LH100 FRA-MUC   L0 P0 []"})},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QStringList uebersprungen;
+        EXPECT_EQ(Zeilen(FremdFluege(f.db, uebersprungen)), f.fluege);
+        EXPECT_EQ(uebersprungen, QStringList(static_cast<qsizetype>(f.db.Zeilen.begin()->size() - f.fluege.size()),
+                                             QStringLiteral("ohne lesbaren Ort")));
+    }
+}
+
 TEST(MdbLese, BothFixturesThroughLibmdb)
 {
     const TFremdDatenbank flugbuch = MdbLese(kFlugBuch);

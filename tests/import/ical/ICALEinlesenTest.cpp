@@ -570,18 +570,21 @@ TEST_F(ICALEinlesenTest, DamagedEntriesAreSkippedAndCounted)
          eine("mit Steuerzeichen"), ohneEintrag},
         {"a control character in a crew name", flug("LH999: FRA-MUC", "DESCRIPTION:CP: Mu\x02ster\\, Max (12345)\r\n"),
          eine("mit Steuerzeichen"), ohneEintrag},
+        // A ground duty at a place that is no code keeps its day at the home base.
         {"a ground duty at a place of one letter",
          QByteArray("BEGIN:VEVENT\r\nSUMMARY:GC\r\nLOCATION:F\r\nDTSTART:20240612T080000Z\r\n"
                     "DTEND:20240612T160000Z\r\nEND:VEVENT\r\n"),
-         eine("ohne lesbaren Ort"), ohneEintrag},
+         QStringLiteral("ICAL Import: Import beendet\n1 Ort nicht lesbar, Heimatbasis eingesetzt."),
+         {"2024-06-10|1|LH400|1", "2024-06-12|1|GC|5", "2024-06-15|0|OFF|6"}},
         {"two flights of two causes", flug(": FRA-MUC") + flug("LH999: F-MUC").replace("20240612T08", "20240613T08"),
          QStringLiteral("ICAL Import: Import beendet\n1 Eintrag ohne Flugnummer wurde übersprungen.\n1 Eintrag ohne "
                         "lesbaren Ort wurde übersprungen."),
          ohneEintrag},
-        // Kept: codes no airport list knows, of three or four letters or digits,
+        // Kept: codes no airport list knows, of three letters or of four letters
+        // and digits beginning with a letter,
         // and a ground duty without any place.
         {"an unknown code",
-         flug("LH999: XQ1-ZZZZ"),
+         flug("LH999: XQZ-ZZZZ"),
          QStringLiteral("ICAL Import: Import beendet"),
          {"2024-06-10|1|LH400|1", "2024-06-12|1|LH999|1", "2024-06-15|0|OFF|6"}},
         {"a ground duty without place",
@@ -605,6 +608,46 @@ TEST_F(ICALEinlesenTest, DamagedEntriesAreSkippedAndCounted)
     importer.Einlesen(Datei("roster.ics", RosterMit(flug(": FRA-MUC").constData(), false)), r);
     EXPECT_EQ(r.Uebersprungen, QStringList({"ohne Flugnummer"}));
     EXPECT_EQ(r.Flights.size(), 2u);
+}
+
+// The one place rule: a ground duty whose LOCATION is no airport code keeps its
+// day with the home base as its place and is counted; a flight whose place is
+// no code is skipped; well-formed codes nobody knows stay as they are.
+TEST_F(ICALEinlesenTest, AGroundDutyAtAPlaceThatIsNoCodeKeepsItsDayAtTheHomeBase)
+{
+    const auto ereignis = [](const char* aSummary, const char* aOrt) {
+        return QByteArray("BEGIN:VEVENT\r\nSUMMARY:") + aSummary + "\r\nLOCATION:" + aOrt +
+               "\r\nDTSTART:20240612T080000Z\r\nDTEND:20240612T160000Z\r\nEND:VEVENT\r\n";
+    };
+    struct Fall {
+        const char* name;
+        QByteArray eintrag;
+        const char* meldung;
+        const char* gespeichert;  // Tag|Typ|FlugNr|Von|Nach of 12 June; empty: nothing
+    };
+    const Fall faelle[] = {
+        {"a standby in Frankfurt", ereignis("SBY", "Frankfurt"), "1 Ort nicht lesbar, Heimatbasis eingesetzt.",
+         "2024-06-12|13|SBY|FRA|FRA"},
+        {"a standby at a number", ereignis("SBY", "1234"), "1 Ort nicht lesbar, Heimatbasis eingesetzt.",
+         "2024-06-12|13|SBY|FRA|FRA"},
+        {"a ground duty at a time", ereignis("GC", "06:10"), "1 Ort nicht lesbar, Heimatbasis eingesetzt.",
+         "2024-06-12|5|GC|FRA|FRA"},
+        {"a reserve at three letters and a digit", ereignis("RES", "MU1"),
+         "1 Ort nicht lesbar, Heimatbasis eingesetzt.", "2024-06-12|13|RES|FRA|FRA"},
+        {"a standby at an unknown code", ereignis("SBY", "QQX"), nullptr, "2024-06-12|13|SBY|QQX|QQX"},
+        {"a standby at an ICAO code", ereignis("SBY", "EDDM"), nullptr, "2024-06-12|13|SBY|EDDM|EDDM"},
+    };
+    TICALEinlesen importer;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.Messages.clear();
+        importer.Importiere(Datei("roster.ics", RosterMit(f.eintrag.constData(), false)));
+        const QString zusatz = f.meldung ? QStringLiteral("\n") + QString::fromUtf8(f.meldung) : QString();
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({QStringLiteral("ICAL Import: Import beendet") + zusatz}));
+        EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, FlugNr, Von, Nach from flugdat where Tag = '2024-06-12'")),
+                  QStringList({QString::fromUtf8(f.gespeichert)}));
+        EXPECT_EQ(importer.OrteErsetzt(), f.meldung ? 1 : 0);
+    }
 }
 
 }  // namespace icaleinlesentest

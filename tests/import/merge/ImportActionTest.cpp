@@ -63,9 +63,13 @@ public:
             f->Plan()->SetUTCStart(DT(2024, 6, 3, 23));
             aResult.Flights.push_back(std::move(f));
         }
+        aResult.Zeitraum = Zeitraum;
+        aResult.OrteErsetzt = OrteErsetzt;
     }
 
     QStringList Gelesen;
+    TImportZeitraum Zeitraum;
+    int OrteErsetzt = 0;
     QString Fehler;
     bool Verworfen = false;
 };
@@ -135,6 +139,24 @@ TEST_F(ImportActionTest, TellsTheUserHowManyDutiesWereRefused)
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("1 Dienst konnte nicht gespeichert werden."));
     EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+}
+
+// The hook hands the period the file declared to the merge and tells what lay
+// outside it, and how many ground duties took the home base.
+TEST_F(ImportActionTest, TellsWhatLayOutsideTheDeclaredPeriodAndWhichPlacesWereReplaced)
+{
+    importer->Zeitraum = {DT(2024, 6, 2), DT(2024, 6, 30)};
+    importer->OrteErsetzt = 2;
+    Import(QStringLiteral("/tmp/plan.ics"));
+    EXPECT_EQ(Rows(QStringLiteral("select FlugNr, Tag from flugdat order by Tag")),
+              QStringList({QStringLiteral("LH401|2024-06-03")}));
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption + QStringLiteral(": ") + m.message;
+    EXPECT_EQ(meldungen, QStringList({QStringLiteral("Import: Nicht eingelesen aus /tmp/plan.ics:\n1 Eintrag außerhalb "
+                                                     "des Zeitraums 02.06.2024 - 30.06.2024"),
+                                      QStringLiteral("Import: /tmp/plan.ics:\n2 Orte nicht lesbar, Heimatbasis "
+                                                     "eingesetzt")}));
 }
 
 }  // namespace

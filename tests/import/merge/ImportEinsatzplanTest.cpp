@@ -251,6 +251,44 @@ TEST_F(ImportEinsatzplanTest, StoresLegsWithTheirCrewsAndTellsRefusedOnes)
     EXPECT_TRUE(tarv::test::MatchesGolden(Golden("legs_with_crews.txt"), Dump()));
 }
 
+// The period a file declares bounds what its import stores: a duty that starts
+// before it (a damaged date of 1900, a day before the first) or after it (but
+// for the later days of a rotation that runs past the end) is neither stored
+// nor clears anything, and is counted; both writers alike.
+TEST_F(ImportEinsatzplanTest, NothingThatStartsOutsideTheDeclaredPeriodIsStored)
+{
+    StoreLogbook();
+    TImportEinsatzplan plan;
+    plan.SetZeitraum({DT(2024, 5, 14), DT(2024, 5, 16)});
+    Read(plan, 1, "LH900", DT(1900, 1, 2), "FRA", "MUC", "06:00", "07:00");
+    Read(plan, 13, "sb", DT(2024, 5, 13), "FRA", "FRA", "04:00", "10:00");
+    Read(plan, 1, "LH100", DT(2024, 5, 14), "FRA", "MUC", "06:10", "07:10");
+    Read(plan, 1, "LH300", DT(2024, 5, 16), "FRA", "LHR", "08:15", "09:45");
+    Read(plan, 1, "LH301", DT(2024, 5, 17), "LHR", "FRA", "11:00", "12:30");
+    Read(plan, 2, "off", DT(2024, 5, 18));
+    Read(plan, 1, "LH500", DT(2024, 5, 19), "FRA", "MUC", "06:00", "07:00");
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 3);
+    EXPECT_EQ(ergebnis.AusserhalbZeitraum, 4);
+    EXPECT_EQ(ergebnis.Ursache, QStringLiteral("außerhalb des Zeitraums 14.05.2024 - 16.05.2024"));
+    // The stored day off of 13 May lies outside what was stored: it stays.
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, FlugNr from flugdat where Tag < '2024-05-14' or Tag > '2024-05-16' "
+                                  "order by Tag, Leg")),
+              QStringList({"2024-05-12|FOTO", "2024-05-13|OFF", "2024-05-17|LH301", "2024-05-20|OFF"}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where Tag < '2024-01-01' or FlugNr = 'LH500'")),
+              QStringList({"0"}));
+
+    // Leg by leg: the damaged leg is skipped, the others are stored.
+    auto alt = Leg("LH901", "FRA", "MUC", DT(1900, 1, 2, 6), DT(1900, 1, 2, 7));
+    auto gut = Leg("LH302", "FRA", "LHR", DT(2024, 5, 15, 8), DT(2024, 5, 15, 9, 30));
+    const auto legs = TImportEinsatzplan::SaveLegs({{alt.get(), nullptr}, {gut.get(), nullptr}}, DT(2024, 5, 14),
+                                                   DT(2024, 5, 16), {DT(2024, 5, 14), DT(2024, 5, 16)});
+    EXPECT_EQ(legs.Geschrieben, 1);
+    EXPECT_EQ(legs.AusserhalbZeitraum, 1);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where Tag < '2024-01-01'")), QStringList({"0"}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'LH302'")), QStringList({"1"}));
+}
+
 // A leg's crew rows follow the deletion of its old crew with one insert each;
 // a leg listed twice keeps the crew of its second listing.
 TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraightAway)

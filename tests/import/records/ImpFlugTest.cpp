@@ -4,6 +4,9 @@
 #include "ImpCrew.h"
 #include "ImpFlug.h"
 #include "ImpHotel.h"
+#include "ImportZeitraum.h"
+#include "ModelProfil.h"
+#include "ProfileScope.h"
 
 #include <gtest/gtest.h>
 
@@ -224,5 +227,94 @@ TEST(TImpHotelList, FindsAddressAndPhoneByID)
 }
 
 }  // namespace
+
+// The place rule for ground duties: a place that is no code becomes the home
+// base of the entry's day; a code stays; flights and days off are left to
+// ImpFlugMangel.
+TEST(ImpOrtAufHeimatbasis, AGroundDutyKeepsItsDayAtTheHomeBase)
+{
+    tarv::test::ProfileScope profil("CLH");
+    struct Fall {
+        int typ;
+        const char* von;
+        const char* nach;
+        bool ersetzt;
+        const char* danach;  // Von|Nach
+        const char* mangel;  // ImpFlugMangel afterwards
+    };
+    const Fall faelle[] = {
+        {13, "Frankfurt", "Frankfurt", true, "FRA|FRA", ""},
+        {13, "1234", "", true, "FRA|", ""},
+        {5, "06:10", "MUC", true, "FRA|MUC", ""},
+        {3, "??", "??", true, "FRA|FRA", ""},
+        {14, "12", "12", true, "FRA|FRA", ""},
+        {13, "QQX", "EDDM", false, "QQX|EDDM", ""},
+        {13, "", "", false, "|", ""},
+        {1, "FRANKFURT", "MUC", false, "FRANKFURT|MUC", "ohne lesbaren Ort"},
+        {1, "F>A", "MUC", false, "F>A|MUC", "ohne lesbaren Ort"},
+        {6, "12", "12", false, "12|12", "ohne lesbaren Ort"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.von) + " " + std::to_string(f.typ));
+        TFlugbuchitem e;
+        e.Typ = f.typ;
+        e.SetFlugNr(QStringLiteral("LH400"));
+        e.SetSchichtDatum(DT(2024, 6, 12));
+        e.SetVon(QString::fromUtf8(f.von));
+        e.SetNach(QString::fromUtf8(f.nach));
+        EXPECT_EQ(ImpOrtAufHeimatbasis(e), f.ersetzt);
+        EXPECT_EQ(e.Von() + QLatin1Char('|') + e.Nach(), QString::fromUtf8(f.danach));
+        EXPECT_EQ(ImpFlugMangel(e), QString::fromUtf8(f.mangel));
+    }
+    EXPECT_EQ(OrteNichtLesbar(1), QStringLiteral("1 Ort nicht lesbar, Heimatbasis eingesetzt"));
+    EXPECT_EQ(OrteNichtLesbar(3), QStringLiteral("3 Orte nicht lesbar, Heimatbasis eingesetzt"));
+}
+
+// The guard of the declared period, entry by entry in storing order.
+TEST(TZeitraumWache, RefusesWhatStartsOutsideAndKeepsARotationRunningPastTheEnd)
+{
+    struct E {
+        int typ;
+        TDateTime tag;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<E> eintraege;
+        const char* erlaubt;  // one letter per entry: j stored, n refused
+    };
+    const TDateTime juni1 = DT(2024, 6, 1);
+    const TDateTime juni30 = DT(2024, 6, 30);
+    const TDateTime juli1 = DT(2024, 7, 1);
+    const Fall faelle[] = {
+        {"the month's first and last day", {{6, juni1}, {1, juni30}}, "jj"},
+        {"a day of 1900 and the day before", {{1, DT(1900, 1, 2)}, {1, DT(2024, 5, 31)}, {1, juni1}}, "nnj"},
+        {"a rotation past the end", {{1, juni30}, {1, juli1}, {1, DT(2024, 7, 3)}}, "jjj"},
+        {"a day off ends the rotation", {{1, juni30}, {1, juli1}, {6, DT(2024, 7, 2)}, {1, DT(2024, 7, 3)}}, "jjnn"},
+        {"a day off on the last day", {{6, juni30}, {1, juli1}}, "jn"},
+        {"a gap of more than a week", {{1, juni30}, {1, DT(2024, 7, 8)}}, "jn"},
+        {"far beyond the end", {{1, juni30}, {1, DT(2099, 1, 1)}}, "jn"},
+        {"nothing before the first day of the period", {{1, DT(2024, 7, 2)}}, "n"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TZeitraumWache wache(TImportZeitraum{juni1, juni30});
+        QString erlaubt;
+        for (const E& e : f.eintraege) {
+            TFlugbuchitem item;
+            item.Typ = e.typ;
+            item.SetSchichtDatum(e.tag);
+            erlaubt += wache.Erlaubt(item) ? QLatin1Char('j') : QLatin1Char('n');
+        }
+        EXPECT_EQ(erlaubt, QString::fromLatin1(f.erlaubt));
+        EXPECT_EQ(wache.Abgelehnt(), static_cast<int>(erlaubt.count(QLatin1Char('n'))));
+    }
+    // A file that declares no period: everything passes.
+    TZeitraumWache offen{TImportZeitraum{}};
+    TFlugbuchitem alt;
+    alt.SetSchichtDatum(DT(1900, 1, 2));
+    EXPECT_TRUE(offen.Erlaubt(alt));
+    EXPECT_EQ(TZeitraumWache(TImportZeitraum{juni1, juni30}).Ursache(),
+              QStringLiteral("außerhalb des Zeitraums 01.06.2024 - 30.06.2024"));
+}
 
 }  // namespace impflugtest

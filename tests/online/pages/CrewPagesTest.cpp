@@ -11,6 +11,7 @@
 #include "Importer.h"
 #include "LogbookEntries.h"
 #include "MergeDbFixture.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,31 @@ TEST_F(PagesDbTest, ADelayGoesIntoItsFlight)
     DelayEinlesen(root.Write(QStringLiteral("Delay/Delay240105_LH400_FRA.htm"), seite));
     EXPECT_EQ(delay(), QStringLiteral("93") + QChar(6) + QStringLiteral("15"));
     EXPECT_EQ(reloads, 1);  // the logbook views show it
+}
+
+TEST_F(PagesDbTest, TheCrewListCommandTellsTheMembersItLeftOut)
+{
+    auto f = tarv::test::PlannedEntry(1, QStringLiteral("LH400"), QStringLiteral("FRA"), QStringLiteral("JFK"),
+                                      EncodeDateTime(2024, 1, 5, 10, 20), EncodeDateTime(2024, 1, 5, 18, 30));
+    ASSERT_TRUE(priv->SaveNewFlug(f.get()));
+    tarv::test::ScriptedDialogs dialogs;
+    // One member with a carriage return in the staff number, one with
+    // neither name nor staff number, one sound member.
+    const QString datei =
+        root.Write(QStringLiteral("Crew/crew240105_LH400_FRA.json"),
+                   R"({"flightDesignator": "LH400", "flightDate": "2024-01-05", "departureAirport": "FRA",
+            "arrivalAirport": "JFK", "crewMembers": [
+              {"pkNumber": "345\r78", "lastName": "Weber", "firstName": "Eva", "crewPosition": "PU"},
+              {"lastName": "", "firstName": "", "crewPosition": "FB"},
+              {"pkNumber": "123456", "lastName": "Mueller", "firstName": "Hans", "crewPosition": "CP"}]})");
+    CrewlisteEinlesen(datei);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("Import"));
+    EXPECT_EQ(dialogs.Messages[0].message, QStringLiteral("Nicht eingelesen aus ") + datei +
+                                               QStringLiteral(":\n1 Eintrag mit Steuerzeichen\n1 Eintrag ohne "
+                                                              "lesbaren Namen"));
+    EXPECT_EQ(Rows(QStringLiteral("select Position, PkNr from flugcrew where Position > 0")),
+              QStringList{QStringLiteral("3|123456")});
 }
 
 TEST_F(PagesDbTest, TheDeadlinesAreStoredForTheDutyPlan)

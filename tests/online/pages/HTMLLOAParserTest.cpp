@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -175,6 +176,41 @@ TEST_F(LOAPageStoreTest, ParseStoresThePageOrTellsWhyNot)
     EXPECT_FALSE(parser.Parse(root.Write(QStringLiteral("loaXXX.htm"), QByteArray("<p>Fuel: 3t</p>"))));
     EXPECT_FALSE(parser.Fehler().isEmpty());
     EXPECT_EQ(tarv::test::SqlRows(db, QStringLiteral("select count(*) from loalh")), QStringList{"1"});
+}
+
+TEST_F(LOAPageStoreTest, APageWithoutItsBriefingOrWithoutAnAirportCodeStoresNothing)
+{
+    const QSqlDatabase db = com->Connection();
+    const auto stand = [&db] {
+        return tarv::test::SqlRows(db, QStringLiteral("select AIRPLang, AIRPKurz, Name from airports")) +
+               tarv::test::SqlRows(db, QStringLiteral("select AIRPLang from loalh"));
+    };
+    const QStringList vorher = stand();
+    QFile abgeschnitten(QStringLiteral(TARV_ONLINE_FIXTURES "/loaFRA_abgeschnitten.htm"));
+    ASSERT_TRUE(abgeschnitten.open(QIODevice::ReadOnly));
+    const QByteArray voll(FullPage);
+    const struct {
+        const char* was;
+        QByteArray seite;
+        const char* fehler;
+    } faelle[] = {
+        // Cut off inside its headline, 75 bytes: the "code" read was " &nb".
+        {"cut off after the headline", abgeschnitten.readAll(),
+         "Die Datei \"loaXXX.htm\" enthält kein Briefing; es wurde nichts eingelesen."},
+        {"a whole headline alone", "<h2>Frankfurt Main&nbsp;&nbsp;&nbsp;EDDF/FRA EM-Field: 123</h2>",
+         "Die Datei \"loaXXX.htm\" enthält kein Briefing; es wurde nichts eingelesen."},
+        {"an ICAO code that is none", QByteArray(voll).replace("EDDF/FRA", "1DDF/FRA"),
+         "Die Überschrift der Seite nennt \"1DDF\", keinen Flughafencode; es wurde nichts eingelesen."},
+        {"an IATA code that is none", QByteArray(voll).replace("EDDF/FRA", "EDDF/F-A"),
+         "Die Überschrift der Seite nennt \"F-A\", keinen Flughafencode; es wurde nichts eingelesen."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        THTMLLOAParser parser;
+        EXPECT_FALSE(parser.Parse(root.Write(QStringLiteral("loaXXX.htm"), f.seite)));
+        EXPECT_EQ(parser.Fehler(), QString::fromUtf8(f.fehler));
+        EXPECT_EQ(stand(), vorher);
+    }
 }
 
 }  // namespace

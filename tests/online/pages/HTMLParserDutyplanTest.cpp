@@ -22,11 +22,12 @@ QString Fixture(const char* aName)
 
 class DutyplanPageTest : public tarv::test::MergeDbFixture {
 public:
-    // The records a page gives, without storing them.
-    TImportResult Lesen(const QString& aHtml)
+    // The records a page gives, without storing them. The default name holds
+    // no month, so the page's days take the year nearest to today.
+    TImportResult Lesen(const QString& aHtml, const QString& aName = QStringLiteral("dutyplan.html"))
     {
         TImportResult result;
-        THTMLParserDutyplan().Einlesen(root.Write(QStringLiteral("dutyplan2405.html"), aHtml.toUtf8()), result);
+        THTMLParserDutyplan().Einlesen(root.Write(aName, aHtml.toUtf8()), result);
         return result;
     }
 
@@ -195,12 +196,12 @@ TEST_F(DutyplanPageTest, EventsWithAPlaceThatIsNoCodeAreSkippedAndCounted)
         (Day("03.06. Mo", flug("LH400", "<span class=location>F</span><span class=location>JFK</span>")) +
          Day("04.06. Di", flug("LH402", "<span class=location>FRA</span><span class=location>J\x01K</span>")) +
          Day("05.06. Mi", flug("LH404", "")) +
-         Day("06.06. Do", flug("LH406", "<span class=location>XQ1</span><span class=location>ZZ9</span>")) +
+         Day("06.06. Do", flug("LH406", "<span class=location>XQZ</span><span class=location>QQZ</span>")) +
          Day("07.06. Fr", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")))
             .toUtf8());
     ImportAction(std::make_shared<TDutyplanPageImporter>())(page);
     EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
-              QStringList({QStringLiteral("2024-06-06|1|LH406|XQ1|ZZ9"), QStringLiteral("2024-06-07|6|OFF||")}));
+              QStringList({QStringLiteral("2024-06-06|1|LH406|XQZ|QQZ"), QStringLiteral("2024-06-07|6|OFF||")}));
     ASSERT_EQ(dialogs.Messages.size(), 1);
     EXPECT_EQ(dialogs.Messages[0].message.toStdString(),
               (QStringLiteral("Nicht eingelesen aus ") + page + QStringLiteral(":\n3 Einträge ohne lesbaren Ort"))
@@ -244,6 +245,85 @@ TEST_F(DutyplanPageTest, APageWithoutEventsChangesNothingAndAMissingFileRaises)
     EXPECT_THROW(parser.Parse(root.File(QStringLiteral("fehlt.html"))), EInOutError);
     EXPECT_EQ(Dump(), vorher);
     EXPECT_EQ(reloads, 0);
+}
+
+QStringList Tage(const TImportResult& aResult)
+{
+    QStringList tage;
+    for (const auto& f : aResult.Flights)
+        tage << DateToIso(f->SchichtDatum());
+    return tage;
+}
+
+TEST_F(DutyplanPageTest, ThePagesMonthGivesTheYearOfItsDays)
+{
+    // Read long after the month it shows: the heading, else the file name,
+    // names the year; only a page with neither takes the year nearest today.
+    now.Set(EncodeDateTime(2026, 12, 14, 12, 0));
+    QFile fixture(Fixture("dutyplan2405.html"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString seite = QString::fromUtf8(fixture.readAll());
+    const QString ohneKopf = QString(seite).replace(QStringLiteral("<h2>Dienstplan Mai 2024</h2>"), QString());
+    const QStringList mai2024 = {"2024-05-20", "2024-05-22", "2024-05-24", "2024-05-25", "2024-05-28"};
+    const struct {
+        const char* was;
+        QString html;
+        const char* name;
+        QStringList tage;
+    } faelle[] = {
+        {"heading", seite, "dutyplan.html", mai2024},
+        {"heading before the name", seite, "dutyplan2612.html", mai2024},
+        {"file name", ohneKopf, "dutyplan2405.html", mai2024},
+        {"the page's month reaches into the next year",
+         Day("30.12. Di", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")) +
+             Day("02.01. Fr", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>")),
+         "dutyplan2512.html",
+         {"2025-12-30", "2026-01-02"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_EQ(Tage(Lesen(f.html, QString::fromLatin1(f.name))), f.tage);
+    }
+}
+
+TEST_F(DutyplanPageTest, APageWhoseWeekdaysDoNotFitItsDatesIsRefused)
+{
+    now.Set(EncodeDateTime(2026, 12, 14, 12, 0));
+    const QString tag = Day("20.05. Mo", Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>"));
+    const struct {
+        const char* was;
+        QString html;
+        const char* name;
+        const char* meldung;
+    } faelle[] = {
+        // Without heading or name the nearest year (2027) is taken: a Thursday.
+        {"nearest year", tag, "dutyplan.html",
+         "Die Datei \"dutyplan.html\": \"20.05. Mo\" passt nicht zum 20.05.2027, einem Donnerstag; es wurde nichts "
+         "eingelesen."},
+        {"heading", QStringLiteral("<h1>Dienstplan Mai 2025</h1>") + tag, "dutyplan.html",
+         "Die Datei \"dutyplan.html\": \"20.05. Mo\" passt nicht zum 20.05.2025, einem Dienstag; es wurde nichts "
+         "eingelesen."},
+        {"file name", tag, "dutyplan2305.html",
+         "Die Datei \"dutyplan2305.html\": \"20.05. Mo\" passt nicht zum 20.05.2023, einem Samstag; es wurde "
+         "nichts eingelesen."},
+        {"a year no logbook holds", QStringLiteral("<h1>Dienstplan Mai 1900</h1>") + tag, "dutyplan.html",
+         "Die Datei \"dutyplan.html\": Dienstplan 1900 liegt nicht zwischen 1950 und 2027; es wurde nichts "
+         "eingelesen."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString vorher = Dump();
+        try {
+            Lesen(f.html, QString::fromLatin1(f.name));
+            ADD_FAILURE() << "no error";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+        // Storing refuses it alike, before anything is touched.
+        const QString datei = root.Write(QString::fromLatin1(f.name), f.html.toUtf8());
+        EXPECT_THROW(THTMLParserDutyplan().Parse(datei), EImportError);
+        EXPECT_EQ(Dump(), vorher);
+    }
 }
 
 }  // namespace
