@@ -140,14 +140,17 @@ void TBegrenzterAbruf::AmEnde()
     const QNetworkReply::NetworkError fehler = FReply->error();
     const qint64 laenge = Angekuendigt();
     const QByteArray kodierung = FReply->rawHeader("Content-Encoding").trimmed().toLower();
+    // Qt unpacks a compressed body itself; its declared length is that of the packed one.
+    const bool zuKurz = status.isValid() && laenge >= 0 && FEmpfangen < laenge &&
+                        (kodierung.isEmpty() || kodierung == "identity") && HatBody(status.toInt());
     if (!status.isValid())
         Ende(KeineVerbindung, QStringLiteral("keine Verbindung (%1)").arg(FReply->errorString()));
+    else if (zuKurz)
+        // Whether the sender's close reaches Qt as an error or as the end: the
+        // body is shorter than declared.
+        Ende(Unvollstaendig, QStringLiteral("die Antwort brach nach %1 von %2 Bytes ab").arg(FEmpfangen).arg(laenge));
     else if (fehler != QNetworkReply::NoError && !IstHttpStatusFehler(fehler, status.toInt()))
         Ende(Unvollstaendig, QStringLiteral("die Verbindung brach ab (%1)").arg(FReply->errorString()));
-    else if (laenge >= 0 && FEmpfangen < laenge && (kodierung.isEmpty() || kodierung == "identity") &&
-             HatBody(status.toInt()))
-        // Qt unpacks a compressed body itself; its declared length is that of the packed one.
-        Ende(Unvollstaendig, QStringLiteral("die Antwort brach nach %1 von %2 Bytes ab").arg(FEmpfangen).arg(laenge));
     else
         Ende(Ganz, {});
     emit Beendet();
