@@ -90,6 +90,19 @@ private:
     QStringList& FLog;
 };
 
+// Starts where the start must end before any window with one message: that
+// message's text.
+QString StartEndedWithOneMessage(tarv::test::ScriptedDialogs& dialogs)
+{
+    int rc = 0;
+    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(DataPriv, nullptr);
+    EXPECT_EQ(Mainform, nullptr);
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    return dialogs.Messages.value(0).message;
+}
+
 }  // namespace
 
 TEST(Startup, StepsRunInOrderWithTheirStatusTexts)
@@ -362,14 +375,9 @@ TEST(Startup, AFailedRecoveryEndsTheProgramAndLeavesEverythingForTheNextTry)
     const QMap<QString, QByteArray> before = FilesBelow(root.Path());
     ResetDirectories();
 
-    int rc = 0;
-    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
-    EXPECT_NE(rc, 0);
-    EXPECT_EQ(DataPriv, nullptr);
-    EXPECT_EQ(Mainform, nullptr);
-    ASSERT_EQ(dialogs.Messages.size(), 1);
-    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("konnte nicht beendet werden")));
-    EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("Tarvolin wird beendet")));
+    const QString text = StartEndedWithOneMessage(dialogs);
+    EXPECT_TRUE(text.contains(QStringLiteral("konnte nicht beendet werden")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tarvolin wird beendet")));
     EndProgram();
     EXPECT_EQ(FilesBelow(root.Path()), before);
 
@@ -378,6 +386,7 @@ TEST(Startup, AFailedRecoveryEndsTheProgramAndLeavesEverythingForTheNextTry)
     root.Write(QFileInfo(journal).fileName(), intact);
     dialogs.Messages.clear();
     dialogs.Answer(false);  // the logbook check
+    int rc = 0;
     ASSERT_TRUE(StartProgram(rc, {&dialogs, [] { return false; }}));
     ASSERT_NE(DataPriv, nullptr);
     int value = 0;
@@ -455,13 +464,7 @@ TEST(Startup, AReadOnlyDataFolderEndsTheStartWithOneGermanMessage)
     if (readOnly.Writable())
         GTEST_SKIP() << "the folder cannot be made read-only here";
     tarv::test::ScriptedDialogs dialogs;
-    int rc = 0;
-    EXPECT_FALSE(StartProgram(rc, {&dialogs, [] { return false; }}));
-    EXPECT_NE(rc, 0);
-    EXPECT_EQ(DataPriv, nullptr);
-    EXPECT_EQ(Mainform, nullptr);
-    ASSERT_EQ(dialogs.Messages.size(), 1);
-    const QString text = dialogs.Messages.first().message;
+    const QString text = StartEndedWithOneMessage(dialogs);
     EXPECT_TRUE(text.contains(QDir(data).absolutePath())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("kann nicht geschrieben werden"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("readonly"))) << text.toStdString();

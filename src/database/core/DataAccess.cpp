@@ -668,10 +668,13 @@ QString SqliteHeaderProblem(const QString& fileName, const QString& aNoDatabase)
     return {};
 }
 
-QString IntegrityCheckProblem(const QSqlDatabase& db)
+namespace {
+
+// The first answer of a checking pragma: empty for "ok", else what it found.
+QString PragmaCheckProblem(const QSqlDatabase& db, const QString& aPragma)
 {
     TQuery qry(db);
-    qry.Add(QStringLiteral("PRAGMA integrity_check(1)"));
+    qry.Add(aPragma);
     qry.Open();
     const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
     qry.Close();
@@ -680,16 +683,16 @@ QString IntegrityCheckProblem(const QSqlDatabase& db)
     return check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
 }
 
+}  // namespace
+
+QString IntegrityCheckProblem(const QSqlDatabase& db)
+{
+    return PragmaCheckProblem(db, QStringLiteral("PRAGMA integrity_check(1)"));
+}
+
 QString QuickCheckProblem(const QSqlDatabase& db)
 {
-    TQuery qry(db);
-    qry.Add(QStringLiteral("PRAGMA quick_check"));
-    qry.Open();
-    const QString check = qry.Eof() ? QString() : qry.Field(0).toString();
-    qry.Close();
-    if (check == QLatin1String("ok"))
-        return {};
-    return check.isEmpty() ? QStringLiteral("Prüfung fehlgeschlagen") : check;
+    return PragmaCheckProblem(db, QStringLiteral("PRAGMA quick_check"));
 }
 
 void CloseConnection(const QString& connectionName)

@@ -169,23 +169,17 @@ TEST_F(SpesenWindowsTest, TheEntryDialogSaysWhereFurtherCurrenciesComeFrom)
         EXPECT_TRUE(text.contains(QStringLiteral("Betrag in Euro eingetragen"))) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("„Manuell → WUK einlesen“")), wukMenu) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("Manuell")), wukMenu) << text.toStdString();
+        // Right under the list.
+        auto* form = dlg.findChild<QFormLayout*>();
+        ASSERT_NE(form, nullptr);
+        int landZeile = -1, hinweisZeile = -1;
+        QFormLayout::ItemRole rolle;
+        form->getWidgetPosition(dlg.LandCombo(), &landZeile, &rolle);
+        form->getWidgetPosition(hinweis, &hinweisZeile, &rolle);
+        EXPECT_GE(landZeile, 0);
+        EXPECT_EQ(hinweisZeile, landZeile + 1);
     }
     AktFirma = firmaVorher;
-    TKontoItem neu;
-    neu.Datum = EncodeDate(2024, 5, 12);
-    TAusgabenViewModel vm(true, &neu);
-    TAusgabeForm dlg(nullptr, &vm, TAusgabenViewModel::DefaultTexte());
-    QLabel* hinweis = Child<QLabel>(dlg, "LandHinweis");
-    ASSERT_NE(hinweis, nullptr);
-    // Right under the list.
-    auto* form = dlg.findChild<QFormLayout*>();
-    ASSERT_NE(form, nullptr);
-    int landZeile = -1, hinweisZeile = -1;
-    QFormLayout::ItemRole rolle;
-    form->getWidgetPosition(dlg.LandCombo(), &landZeile, &rolle);
-    form->getWidgetPosition(hinweis, &hinweisZeile, &rolle);
-    EXPECT_GE(landZeile, 0);
-    EXPECT_EQ(hinweisZeile, landZeile + 1);
 }
 
 // The tax evaluation closed: the window it was opened from has the keyboard again.
