@@ -15,6 +15,7 @@
 #include "RosterDoc.h"
 #include "Seams.h"
 #include "VCalendar.h"
+#include "ViewModelMain.h"
 #include "Zeitraumframe.h"
 
 #include <fcntl.h>
@@ -540,6 +541,8 @@ QString RecentCopy(const QString& aRoot, const QString& aWork, int aYears, const
     return copy;
 }
 
+}  // namespace
+
 // A copy of the user's logbook (every file of the data root) for the imports:
 // made again before every run, so that each run meets the same logbook.
 QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchContext& aContext)
@@ -551,8 +554,6 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
     SyncTree(scratch);
     return scratch;
 }
-
-}  // namespace
 
 bool IsOutputChild(const QString& aOp)
 {
@@ -717,15 +718,24 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     // The same import into a copy of the user's logbook of this size, as a user
     // imports next month's roster into the logbook of his years.
     const auto kopie = [&] { CopyScratch(aRoot, aWork, aContext); };
-    QList<double> import, converter, intoLogbook;
+    // As the main window runs it: the import, then the rebuild from its first day.
+    const auto mitNeuaufbau = [&] {
+        NetlinePDFEinlesen(pdf);
+        TMainViewModel().Flugbuchreset();
+    };
+    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook;
     for (int i = 0; i < 4 * repeat; ++i) {
         import << aContext.Time(1, einlesen, frisch);
         converter << aContext.Time(1, umwandeln, none);
         intoLogbook << aContext.Time(1, einlesen, kopie);
+        rebuilt << aContext.Time(1, mitNeuaufbau, frisch);
+        rebuiltLogbook << aContext.Time(1, mitNeuaufbau, kopie);
     }
     r.Roster = Median(import);
     r.Pdftohtml = Median(converter);
     r.RosterLogbook = Median(intoLogbook);
+    r.RosterRebuild = Median(rebuilt);
+    r.RosterRebuildLogbook = Median(rebuiltLogbook);
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);
@@ -776,6 +786,9 @@ void PrintOutput(const QList<TOutputResult>& aResults)
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Pdftohtml); });
     table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: the same into an empty one)"),
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Roster); });
+    table.Row(QStringLiteral("roster PDF and the rebuild the main window follows it with, into a copy of the logbook "
+                             "(floor: the same into an empty one)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterRebuildLogbook, r.RosterRebuild); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(
