@@ -557,10 +557,11 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
 
 bool IsOutputChild(const QString& aOp)
 {
-    static const QStringList ops{
-        QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
-        QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
-        QStringLiteral("print"),      QStringLiteral("printyear"), QStringLiteral("printfloor")};
+    static const QStringList ops{QStringLiteral("icsexport"),     QStringLiteral("icswindow"),
+                                 QStringLiteral("icsread"),       QStringLiteral("icslisting"),
+                                 QStringLiteral("icsimport"),     QStringLiteral("roster"),
+                                 QStringLiteral("rosterrebuild"), QStringLiteral("print"),
+                                 QStringLiteral("printyear"),     QStringLiteral("printfloor")};
     return ops.contains(aOp);
 }
 
@@ -568,7 +569,8 @@ bool IsOutputChild(const QString& aOp)
 // roster.ics of an earlier measured run), "icslisting" prints what the read kept
 // (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
 // earlier run into the logbook given),
-// "roster" (June 2025 into the logbook given), "print" (every year) and
+// "roster" (June 2025 into the logbook given), "rosterrebuild" (the same and the
+// rebuild the main window follows it with), "print" (every year) and
 // "printyear" (2024) run once, for a profiler; "printfloor" records the pages
 // of "print", then runs "print" and the floor once each, as the benchmark's
 // rows do after the recording (a profiler compares PrintDays with PrintFloor).
@@ -601,6 +603,9 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         TICALEinlesen().Importiere(file);
     } else if (aOp == QLatin1String("roster")) {
         NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
+    } else if (aOp == QLatin1String("rosterrebuild")) {
+        NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
+        TMainViewModel().Flugbuchreset();
     } else if (aOp == QLatin1String("print")) {
         PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
     } else if (aOp == QLatin1String("printyear")) {

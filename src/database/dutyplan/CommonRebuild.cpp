@@ -178,8 +178,17 @@ TDateTime FruehererStart(TDateTime aStart)
     TDateTime start = aStart;
     for (;;) {
         auto qry = RequireDataPriv().GetNewQry();
-        qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
-        qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        if (start <= 1) {
+            // From the logbook's beginning: by the start, before which hardly a row lies.
+            qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
+            qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        } else {
+            // From a later day: by the end (its index), so that the rotations ending on or
+            // after it are read, not every one begun before it. The same rows and minimum:
+            // the start's "+" only keeps its index out of the choice.
+            qry->Add(QStringLiteral("select min(+Startdatum) as S from flugbuch"));
+            qry->Add(QStringLiteral("where (typ <> -1) and (+Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        }
         qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
         qry->Open();
         const TDateTime s = qry->IsEmpty() ? 0 : qry->AsDate(QStringLiteral("S"));
