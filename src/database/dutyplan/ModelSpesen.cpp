@@ -227,7 +227,7 @@ constexpr size_t kSpesenUmlaeufeJeDurchgang = 256;
 
 // The automatic per-diem row of a rotation, unless it earns none or its day's
 // row has been reconciled.
-void SpesenEintragenFuer(TDataPriv& priv, TUmlObj& uml)
+void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfuegen, TUmlObj& uml)
 {
     const TDateTime von = uml.Datum()->LTStartdatum();
     const TDateTime bis = uml.Datum()->LTEnddatum();
@@ -239,16 +239,17 @@ void SpesenEintragenFuer(TDataPriv& priv, TUmlObj& uml)
     if (p <= 0 || IsAutoSpesenAbgeglichen(von))
         return;
     try {
-        InsertRow(priv.Connection(), QStringLiteral("kontoeuro"),
-                  {{QStringLiteral("Auto"), BoolValue(true)},
-                   {QStringLiteral("Abgleich"), BoolValue(false)},
-                   {QStringLiteral("Datum"), DateValue(von)},
-                   {QStringLiteral("Text"), QStringLiteral("Spesen ") + uml.Beschreibung()},
-                   {QStringLiteral("Detail"), DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis)},
-                   {QStringLiteral("BetragEuro"), p},
-                   {QStringLiteral("Numcode"), 978},
-                   {QStringLiteral("Waehrung"), QStringLiteral("EURO")},
-                   {QStringLiteral("CoAlpha"), QStringLiteral("€")}});
+        // One statement for the rows of the whole run.
+        if (!einfuegen)
+            einfuegen = std::make_unique<TInsertQuery>(
+                priv.Connection(), QStringLiteral("kontoeuro"),
+                QStringList{QStringLiteral("Auto"), QStringLiteral("Abgleich"), QStringLiteral("Datum"),
+                            QStringLiteral("Text"), QStringLiteral("Detail"), QStringLiteral("BetragEuro"),
+                            QStringLiteral("Numcode"), QStringLiteral("Waehrung"), QStringLiteral("CoAlpha")});
+        einfuegen->Insert({BoolValue(true), BoolValue(false), DateValue(von),
+                           QStringLiteral("Spesen ") + uml.Beschreibung(),
+                           DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis), p, 978, QStringLiteral("EURO"),
+                           QStringLiteral("€")});
     } catch (const EDatabaseError& e) {
         // This rotation's row is left out; the others go on.
         qCWarning(lcDb).noquote() << "per-diem row of" << DateToIso(von) << "left out:" << e.Message();
@@ -285,6 +286,7 @@ void SpesenEintragen(TDateTime aDate)
         qry->Close();
         // The whole logbook asks for the same places again and again.
         TSpesenBatch saetze;
+        std::unique_ptr<TInsertQuery> einfuegen;
         for (size_t ab = 0; ab < rows.size(); ab += kSpesenUmlaeufeJeDurchgang) {
             // The entries of a batch of rotations are read in one pass, each
             // rotation's under the profile of its date, as its own load would.
@@ -297,7 +299,7 @@ void SpesenEintragen(TDateTime aDate)
             }
             TUmlObj::LoadFlugListen(laden, [](TUmlObj& u) { SelectProfil(u.Datum()->UTCStartdatum()); });
             for (const std::unique_ptr<TUmlObj>& uml : umlaeufe)
-                SpesenEintragenFuer(priv, *uml);
+                SpesenEintragenFuer(priv, einfuegen, *uml);
         }
         sp.Release();
     } catch (const std::exception& e) {
