@@ -926,6 +926,8 @@ long PeakOfChild(const QString& root, const QString& op)
 // "totals" computes the career totals with night time once, "stats" the statistics
 // view model ten times, each for a profiler; "totalsdump", "statsdump" and
 // "nightlegs" (each flight's night time) write their results (to compare two builds).
+TBenchContext Context();
+
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -1000,6 +1002,18 @@ int RunChild(const QString& op, const QString& root)
         return 0;
     } else if (op == QLatin1String("check")) {
         LogbookCheck();
+    } else if (op == QLatin1String("checktimes")) {
+        // Five checks in a row, each on a fresh copy of the logbook beside it (the
+        // logbook itself stays as it is): the fastest and the median time.
+        CloseModules();
+        const QString logbook = QDir(root).absolutePath();
+        const QString work = QDir(logbook).filePath(QStringLiteral(".."));
+        QList<double> ms;
+        for (int i = 0; i < 5; ++i)
+            ms.append(Time(1, LogbookCheck, [&] { CopyScratch(logbook, work, Context()); }));
+        std::printf("%.1f %.1f\n", *std::min_element(ms.cbegin(), ms.cend()), Median(ms));
+        CloseModules();
+        return 0;
     } else if (op == QLatin1String("checkfloor")) {
         CheckFloor(DataPriv->DatabaseFile());
     } else if (op == QLatin1String("gunzip")) {
@@ -1023,8 +1037,6 @@ int RunChild(const QString& op, const QString& root)
     CloseModules();
     return 0;
 }
-
-TBenchContext Context();
 
 TResult Measure(const TOptions& o, int years)
 {

@@ -1292,9 +1292,11 @@ void PICPruefen()
     TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
     TSqliteReader& qry = *zeilen.Leser;
     TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
+    // Rows in order of their days: the profile of a day is selected again only where it changes.
+    TProfilAuswahl auswahl;
     for (; !qry.Eof(); qry.Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
+        auswahl.Select(f->Plan()->UTCStartdatum());
         if (!IstFlugTyp(f->Typ) || AktPosition != QLatin1String("CPT") || f->DH || f->Layover || f->StandbyAirport ||
             f->PIC != 0)
             continue;
@@ -1316,10 +1318,12 @@ void PICLoeschen(TDateTime aDate)
     TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
     TSqliteReader& qry = *zeilen.Leser;
     TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
+    // Rows in order of their days: the profile of a day is selected again only where it changes.
+    TProfilAuswahl auswahl;
     const TDateTime ab = DateOf(aDate);
     for (; !qry.Eof(); qry.Next()) {
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
+        auswahl.Select(f->Plan()->UTCStartdatum());
         if (!IstFlugTyp(f->Typ) || AktPosition == QLatin1String("CPT") || f->PIC == 0 ||
             f->Plan()->UTCStartdatum() < ab)
             continue;

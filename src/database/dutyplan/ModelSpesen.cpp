@@ -227,7 +227,18 @@ constexpr size_t kSpesenUmlaeufeJeDurchgang = 256;
 
 // The automatic per-diem row of a rotation, unless it earns none or its day's
 // row has been reconciled.
-void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfuegen, TUmlObj& uml)
+// Whether the account holds a reconciled automatic row at all: without one no
+// rotation's day is blocked (a run writes unreconciled rows only).
+bool AbgeglicheneAutoSpesen()
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select count(*) as N from kontoeuro"));
+    qry->Add(QStringLiteral("where ") + AutoTrue + QStringLiteral(" and ((Abgleich = 1) or (Abgleich = 'Y'))"));
+    qry->Open();
+    return qry->AsInteger(QStringLiteral("N")) > 0;
+}
+
+void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfuegen, bool abgeglichene, TUmlObj& uml)
 {
     const TDateTime von = uml.Datum()->LTStartdatum();
     const TDateTime bis = uml.Datum()->LTEnddatum();
@@ -236,7 +247,7 @@ void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfueg
     double p = 0;
     for (TDateTime t = von; t <= bis; t += 1)
         p += CalcSpesenTag(&uml, false, t);
-    if (p <= 0 || IsAutoSpesenAbgeglichen(von))
+    if (p <= 0 || (abgeglichene && IsAutoSpesenAbgeglichen(von)))
         return;
     try {
         // One statement for the rows of the whole run.
@@ -287,6 +298,7 @@ void SpesenEintragen(TDateTime aDate)
         // The whole logbook asks for the same places again and again.
         TSpesenBatch saetze;
         std::unique_ptr<TInsertQuery> einfuegen;
+        const bool abgeglichene = AbgeglicheneAutoSpesen();
         for (size_t ab = 0; ab < rows.size(); ab += kSpesenUmlaeufeJeDurchgang) {
             // The entries of a batch of rotations are read in one pass, each
             // rotation's under the profile of its date, as its own load would.
@@ -299,7 +311,7 @@ void SpesenEintragen(TDateTime aDate)
             }
             TUmlObj::LoadFlugListen(laden, [](TUmlObj& u) { SelectProfil(u.Datum()->UTCStartdatum()); });
             for (const std::unique_ptr<TUmlObj>& uml : umlaeufe)
-                SpesenEintragenFuer(priv, einfuegen, *uml);
+                SpesenEintragenFuer(priv, einfuegen, abgeglichene, *uml);
         }
         sp.Release();
     } catch (const std::exception& e) {
