@@ -2,7 +2,7 @@
 // same work done by SQLite or zlib alone, in one run, and prints a table of
 // medians and ratios.
 //
-//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] [--output-only]
+//   tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--planned] [--output-only]
 //              [--print-only] [--cpus N]
 //
 // --output-only runs only the output operations (BenchOutput.cpp), --print-only
@@ -11,8 +11,10 @@
 // runs and helper programs inherit the mask), so that a figure can be taken
 // again on as many processors of another machine.
 // Each size's logbook is generated once into DIR/<years>y (kept for later runs
-// with the same seed); with --actuals into DIR/<years>y-actual, its past flights
-// with actual times and landings. Timings are wall-clock medians of the repetitions.
+// with the same seed) into DIR/<years>y-actual, its past flights with actual times
+// and landings as a real logbook has them; with --planned into DIR/<years>y, its
+// flights with planned times only (no night time is computed then). --actuals, the
+// default, is still taken. Timings are wall-clock medians of the repetitions.
 
 #include "AirportLookupSql.h"
 #include "BenchOutput.h"
@@ -31,12 +33,14 @@
 #include "Flugdaten.h"
 #include "GesamtStatistikViewModel.h"
 #include "LogbookGenerator.h"
+#include "LogbookServices.h"
 #include "ModelAirport.h"
 #include "ModelAktuell.h"
 #include "ModelCrewlist.h"
 #include "ModelEinsatzplan.h"
 #include "ModelProfil.h"
 #include "ModelSchicht.h"
+#include "ModelSpesen.h"
 #include "PersonalBackup.h"
 #include "ProgramStart.h"
 #include "RepositoryBLZ68.h"
@@ -44,6 +48,7 @@
 #include "SpesenSql.h"
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
+#include "ViewModelMain.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -95,7 +100,7 @@ struct TOptions {
     QString Work;
     quint64 Seed = 20240611;
     bool Fresh = false;
-    bool Actuals = false;
+    bool Actuals = true;      // past flights with actual times (--planned: without)
     bool OutputOnly = false;  // only the operations of BenchOutput
     bool PrintOnly = false;   // of them only the printouts
 };
@@ -182,6 +187,11 @@ void InstallServices()
     SetBlz68Source(std::make_shared<TBlz68SqlSource>());
     SetUmlaufStore(&BenchServices()->UmlaufStore);
     SetSpesenSource(&BenchServices()->Spesen);
+    // The main window's rebuild, logbook check and per diems, as the start-up installs them.
+    TLogbookServices& s = LogbookServices();
+    s.Rebuild = [](bool aSilent, TDateTime aDate) { Rebuild(aSilent, aDate); };
+    s.CheckDatabase = [] { RequireDataPriv().CheckDatabase(); };
+    s.AlleSpesenEintragen = [] { AlleSpesenEintragen(); };
 }
 
 void OpenModules(const QString& root)
@@ -211,6 +221,7 @@ void OpenModules(const QString& root)
 
 void CloseModules()
 {
+    LogbookServices() = TLogbookServices();
     SetBlz68Source(nullptr);
     SetFlugbuchCommonLookup(nullptr);
     SetUmlaufStore(nullptr);
@@ -599,6 +610,40 @@ void RebuildFloor(const QString& dbFile)
     sqlite3_close(db);
 }
 
+// The logbook check's floor: the "VACUUM" the check runs, the rebuild's floor, one
+// pass over every crew row and the automatic per-diem rows taken out and written
+// again, after one pass over the rotations, in one transaction.
+void CheckFloor(const QString& dbFile)
+{
+    using namespace floor_c;
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
+            Fail(QStringLiteral("sqlite open"));
+        Exec(db, "pragma journal_mode = wal");
+        Exec(db, "VACUUM");
+        sqlite3_close(db);
+    }
+    RebuildFloor(dbFile);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
+        Fail(QStringLiteral("sqlite open"));
+    Exec(db, "pragma synchronous = full");
+    Exec(db, "pragma journal_mode = wal");
+    Exec(db, "pragma cache_size = -32768");
+    Exec(db, "begin");
+    FloorSink += ReadAll(db, "select * from flugcrew");
+    FloorSink += ReadAll(db, "select * from flugbuch where typ = 1 order by Startdatum, Startzeit");
+    {
+        TRows perDiems;
+        Keep(db, "select * from kontoeuro where Auto = 1", "kontoeuro", perDiems);
+        Exec(db, "delete from kontoeuro where Auto = 1");
+        InsertAll(db, perDiems);
+    }
+    Exec(db, "commit");
+    sqlite3_close(db);
+}
+
 QByteArray IsoDay(TDateTime d)
 {
     return QDate(1899, 12, 30).addDays(qint64(std::floor(d))).toString(Qt::ISODate).toLatin1();
@@ -766,6 +811,7 @@ struct TResult {
     double Totals = 0, TotalsFloor = 0, Stats = 0, StatsFloor = 0;
     double Restore = 0, Gunzip = 0;
     double Start = 0, StartEmpty = 0;
+    double Check = 0, CheckFloor = 0;  // each on a fresh copy of the logbook
 };
 
 QString RootOf(const TOptions& o, int years)
@@ -842,6 +888,23 @@ void StartOnce(const QString& at, const std::function<void(QWidget*)>& shown = {
     EndProgram();
 }
 
+// "Flugbuch überprüfen" as the main window runs it, its question answered Yes:
+// the check and corrections, the full rebuild, the per diems of every rotation.
+void LogbookCheck()
+{
+    struct TYes : tarv::IUserDialogs {
+        void Inform(const QString&, const QString&, tarv::DialogIcon) override {}
+        bool Ask(const QString&, const QString&) override { return true; }
+    } yes;
+    tarv::IUserDialogs* before = tarv::InstalledUserDialogs();
+    tarv::SetUserDialogs(&yes);
+    {
+        TMainViewModel vm;
+        vm.FlugbuchPruefen();
+    }
+    tarv::SetUserDialogs(before);
+}
+
 // A child run of this program: one operation, its peak memory on stdout.
 long PeakOfChild(const QString& root, const QString& op)
 {
@@ -863,6 +926,8 @@ long PeakOfChild(const QString& root, const QString& op)
 // "totals" computes the career totals with night time once, "stats" the statistics
 // view model ten times, each for a profiler; "totalsdump", "statsdump" and
 // "nightlegs" (each flight's night time) write their results (to compare two builds).
+TBenchContext Context();
+
 int RunChild(const QString& op, const QString& root)
 {
     OpenModules(root);
@@ -935,6 +1000,22 @@ int RunChild(const QString& op, const QString& root)
             }
         });
         return 0;
+    } else if (op == QLatin1String("check")) {
+        LogbookCheck();
+    } else if (op == QLatin1String("checktimes")) {
+        // Five checks in a row, each on a fresh copy of the logbook beside it (the
+        // logbook itself stays as it is): the fastest and the median time.
+        CloseModules();
+        const QString logbook = QDir(root).absolutePath();
+        const QString work = QDir(logbook).filePath(QStringLiteral(".."));
+        QList<double> ms;
+        for (int i = 0; i < 5; ++i)
+            ms.append(Time(1, LogbookCheck, [&] { CopyScratch(logbook, work, Context()); }));
+        std::printf("%.1f %.1f\n", *std::min_element(ms.cbegin(), ms.cend()), Median(ms));
+        CloseModules();
+        return 0;
+    } else if (op == QLatin1String("checkfloor")) {
+        CheckFloor(DataPriv->DatabaseFile());
     } else if (op == QLatin1String("gunzip")) {
         const QDir work(QDir(root).filePath(QStringLiteral("..")));
         const QString gzDir = work.filePath(QStringLiteral("gzip-") + QFileInfo(root).fileName());
@@ -1024,6 +1105,20 @@ TResult Measure(const TOptions& o, int years)
     r.Gunzip = Time(o.Repeat, [&] { GunzipFiles(gzDir, gunzipDir); });
     CloseModules();
 
+    // "Flugbuch überprüfen" and its floor in turns, each on a fresh copy of the logbook.
+    {
+        const auto copy = [&] { CopyScratch(root, o.Work, Context()); };
+        QList<double> check, floor;
+        for (int i = 0; i < o.Repeat; ++i) {
+            check << Time(1, LogbookCheck, copy);
+            floor << Time(
+                1, [] { CheckFloor(DataPriv->DatabaseFile()); }, copy);
+        }
+        r.Check = Median(check);
+        r.CheckFloor = Median(floor);
+        CloseModules();
+    }
+
     // Start-up: the program's own start to the main window shown, and its end.
     auto start = [](const QString& at) { return [at] { StartOnce(at); }; };
     r.Start = Time(o.Repeat, start(root));
@@ -1046,6 +1141,9 @@ void Print(const QList<TResult>& results, int repeat)
         QStringLiteral("full rebuild of rotations (floor: read every row, rewrite rotations, one transaction, the "
                        "program's pragmas and cache)"),
         [](const TResult& r) { return std::pair(r.Rebuild, r.RebuildFloor); });
+    table.Row(QStringLiteral("\"Flugbuch überprüfen\" as the main window runs it, on a copy of the logbook (floor: "
+                             "VACUUM, the rebuild's floor, every crew row, the automatic per diems rewritten)"),
+              [](const TResult& r) { return std::pair(r.Check, r.CheckFloor); });
     table.Row(QStringLiteral("one month into the grid (floor: the month's rows)"),
               [](const TResult& r) { return std::pair(r.Month, r.MonthRows); });
     table.Row(QStringLiteral("one month into the grid (floor: rows and the two crew queries)"),
@@ -1076,9 +1174,12 @@ void Print(const QList<TResult>& results, int repeat)
             r.FloorPeak);
     }
     if (results.size() >= 2 && results.first().Rebuild > 0)
-        std::printf("growth %d y / %d y: rebuild %.2f×, career totals with night time %.2f×, statistics %.2f×\n",
-                    results.last().Years, results.first().Years, results.last().Rebuild / results.first().Rebuild,
-                    results.last().Totals / results.first().Totals, results.last().Stats / results.first().Stats);
+        std::printf(
+            "growth %d y / %d y: rebuild %.2f×, logbook check %.2f×, career totals with night time %.2f×, "
+            "statistics %.2f×\n",
+            results.last().Years, results.first().Years, results.last().Rebuild / results.first().Rebuild,
+            results.last().Check / results.first().Check, results.last().Totals / results.first().Totals,
+            results.last().Stats / results.first().Stats);
 }
 
 // Pins the process to the first n processors of its affinity mask; false when
@@ -1128,8 +1229,11 @@ int main(int argc, char* argv[])
     o.Work = QDir::current().filePath(QStringLiteral("bench-data"));
     for (int i = 1; i < args.size(); i += 2) {
         const QString& k = args.at(i);
-        if (k == QLatin1String("--fresh") || k == QLatin1String("--actuals")) {
-            (k == QLatin1String("--fresh") ? o.Fresh : o.Actuals) = true;
+        if (k == QLatin1String("--fresh") || k == QLatin1String("--actuals") || k == QLatin1String("--planned")) {
+            if (k == QLatin1String("--fresh"))
+                o.Fresh = true;
+            else
+                o.Actuals = k == QLatin1String("--actuals");
             --i;
             continue;
         }
@@ -1156,7 +1260,7 @@ int main(int argc, char* argv[])
             // pinned at the start of main
         } else {
             Fail(QStringLiteral(
-                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--actuals] "
+                "usage: tarv_bench [--years 3,30] [--repeat 5] [--work DIR] [--seed N] [--fresh] [--planned] "
                 "[--output-only] [--print-only] [--cpus N]"));
         }
     }

@@ -15,6 +15,7 @@
 #include "RosterDoc.h"
 #include "Seams.h"
 #include "VCalendar.h"
+#include "ViewModelMain.h"
 #include "Zeitraumframe.h"
 
 #include <fcntl.h>
@@ -540,6 +541,8 @@ QString RecentCopy(const QString& aRoot, const QString& aWork, int aYears, const
     return copy;
 }
 
+}  // namespace
+
 // A copy of the user's logbook (every file of the data root) for the imports:
 // made again before every run, so that each run meets the same logbook.
 QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchContext& aContext)
@@ -552,14 +555,13 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
     return scratch;
 }
 
-}  // namespace
-
 bool IsOutputChild(const QString& aOp)
 {
-    static const QStringList ops{
-        QStringLiteral("icsexport"),  QStringLiteral("icswindow"), QStringLiteral("icsread"),
-        QStringLiteral("icslisting"), QStringLiteral("icsimport"), QStringLiteral("roster"),
-        QStringLiteral("print"),      QStringLiteral("printyear"), QStringLiteral("printfloor")};
+    static const QStringList ops{QStringLiteral("icsexport"),     QStringLiteral("icswindow"),
+                                 QStringLiteral("icsread"),       QStringLiteral("icslisting"),
+                                 QStringLiteral("icsimport"),     QStringLiteral("roster"),
+                                 QStringLiteral("rosterrebuild"), QStringLiteral("print"),
+                                 QStringLiteral("printyear"),     QStringLiteral("printfloor")};
     return ops.contains(aOp);
 }
 
@@ -567,7 +569,8 @@ bool IsOutputChild(const QString& aOp)
 // roster.ics of an earlier measured run), "icslisting" prints what the read kept
 // (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
 // earlier run into the logbook given),
-// "roster" (June 2025 into the logbook given), "print" (every year) and
+// "roster" (June 2025 into the logbook given), "rosterrebuild" (the same and the
+// rebuild the main window follows it with), "print" (every year) and
 // "printyear" (2024) run once, for a profiler; "printfloor" records the pages
 // of "print", then runs "print" and the floor once each, as the benchmark's
 // rows do after the recording (a profiler compares PrintDays with PrintFloor).
@@ -600,6 +603,9 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         TICALEinlesen().Importiere(file);
     } else if (aOp == QLatin1String("roster")) {
         NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
+    } else if (aOp == QLatin1String("rosterrebuild")) {
+        NetlinePDFEinlesen(RosterPdf(QDir(aRoot).filePath(QStringLiteral(".."))));
+        TMainViewModel().Flugbuchreset();
     } else if (aOp == QLatin1String("print")) {
         PrintAll(QDir(aRoot).filePath(QStringLiteral("../print-child.pdf")), years);
     } else if (aOp == QLatin1String("printyear")) {
@@ -717,15 +723,24 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
     // The same import into a copy of the user's logbook of this size, as a user
     // imports next month's roster into the logbook of his years.
     const auto kopie = [&] { CopyScratch(aRoot, aWork, aContext); };
-    QList<double> import, converter, intoLogbook;
+    // As the main window runs it: the import, then the rebuild from its first day.
+    const auto mitNeuaufbau = [&] {
+        NetlinePDFEinlesen(pdf);
+        TMainViewModel().Flugbuchreset();
+    };
+    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook;
     for (int i = 0; i < 4 * repeat; ++i) {
         import << aContext.Time(1, einlesen, frisch);
         converter << aContext.Time(1, umwandeln, none);
         intoLogbook << aContext.Time(1, einlesen, kopie);
+        rebuilt << aContext.Time(1, mitNeuaufbau, frisch);
+        rebuiltLogbook << aContext.Time(1, mitNeuaufbau, kopie);
     }
     r.Roster = Median(import);
     r.Pdftohtml = Median(converter);
     r.RosterLogbook = Median(intoLogbook);
+    r.RosterRebuild = Median(rebuilt);
+    r.RosterRebuildLogbook = Median(rebuiltLogbook);
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);
@@ -776,6 +791,9 @@ void PrintOutput(const QList<TOutputResult>& aResults)
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Pdftohtml); });
     table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: the same into an empty one)"),
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Roster); });
+    table.Row(QStringLiteral("roster PDF and the rebuild the main window follows it with, into a copy of the logbook "
+                             "(floor: the same into an empty one)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterRebuildLogbook, r.RosterRebuild); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(

@@ -35,6 +35,9 @@ struct TOutputResult {
     long ExportPeak = 0, ReadPeak = 0;   // KiB, each in a child of its own
     double Roster = 0, Pdftohtml = 0;    // the import into an empty logbook
     double RosterLogbook = 0;            // the same into a copy of the logbook of this size
+    // The import followed by the main window's rebuild from its first day, into
+    // an empty logbook and into a copy of the logbook.
+    double RosterRebuild = 0, RosterRebuildLogbook = 0;
     int Pages = 0;
     double Print = 0, PrintFloor = 0;
     int PagesYear = 0;     // the printout of 2024
@@ -43,6 +46,10 @@ struct TOutputResult {
     int PagesYearRecent = 0;
     double PrintYearRecent = 0;
 };
+
+// A copy of the user's logbook at aRoot (every file of its data root) in aWork,
+// opened and on the disk: made again before every run that changes it.
+QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchContext& aContext);
 
 // The child runs of this part ("icsexport", "icswindow", "icsread", "icslisting",
 // "icsimport", "roster", "print"): true when op is one of them.

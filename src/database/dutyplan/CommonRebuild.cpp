@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -102,25 +103,73 @@ private:
     IProgressSink* FSink;
 };
 
-// Sets the key row's fields; the key values are bound as read, so they match
-// the stored form whatever it is.
-void UpdateFlugdatRow(const TQuery& row, const QString& field, const QVariant& value)
+// The rows of a repair pass over a whole table, read straight from SQLite
+// without the driver's conversion of every field, and their count for the
+// progress window.
+struct TPassZeilen {
+    int Anzahl = 0;
+    std::unique_ptr<TSqliteReader> Leser;
+};
+
+TPassZeilen PassZeilen(const QString& table, bool sortiert)
 {
-    auto upd = RequireDataPriv().GetNewQry();
-    upd->Add(QStringLiteral("update flugdat set %1 = :pwert").arg(field));
-    upd->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
-    upd->ParamByName(QStringLiteral("pwert"), value);
-    upd->ParamByName(QStringLiteral("ptag"), row.Field(QStringLiteral("Tag")));
-    upd->ParamByName(QStringLiteral("pleg"), row.Field(QStringLiteral("Leg")));
-    upd->ExecSQL();
+    TDataPriv& priv = RequireDataPriv();
+    TPassZeilen z;
+    {
+        auto n = priv.GetNewQry();
+        n->Add(QStringLiteral("select count(*) as N from ") + table);
+        n->Open();
+        z.Anzahl = n->AsInteger(QStringLiteral("N"));
+    }
+    z.Leser = std::make_unique<TSqliteReader>(
+        priv.Connection(),
+        QStringLiteral("select * from ") + table + (sortiert ? QStringLiteral(" order by Tag,Leg") : QString()));
+    z.Leser->Open();
+    return z;
 }
 
-// The logbook check leaves a row as it is when it cannot be corrected.
-void SkippedRow(const TQuery& row, const char* what, const EDatabaseError& e)
-{
-    qCInfo(lcRebuild).noquote() << what << "of" << row.AsString(QStringLiteral("Tag"))
-                                << row.AsInteger(QStringLiteral("Leg")) << "not corrected:" << e.Message();
-}
+// The corrections of one field of logbook rows that a pass found, written
+// when it has read every row, each with its own statement. The key values are
+// bound as read, so they match the stored form whatever it is; a row that
+// cannot be corrected is left as it is.
+class TFlugdatKorrekturen {
+public:
+    TFlugdatKorrekturen(const QString& aFeld, const char* aWas) : FFeld(aFeld), FWas(aWas) {}
+    void Add(const TSqliteReader& aZeile, const QVariant& aWert)
+    {
+        FZeilen.push_back({aZeile.Field(QStringLiteral("Tag")), aZeile.Field(QStringLiteral("Leg")), aWert,
+                           aZeile.AsString(QStringLiteral("Tag")), aZeile.AsInteger(QStringLiteral("Leg"))});
+    }
+    void Schreiben()
+    {
+        if (FZeilen.empty())
+            return;
+        auto upd = RequireDataPriv().GetNewQry();
+        upd->Add(QStringLiteral("update flugdat set %1 = :pwert").arg(FFeld));
+        upd->Add(QStringLiteral("where (Tag = :ptag) and (Leg = :pleg)"));
+        for (const TZeile& z : FZeilen) {
+            upd->ParamByName(QStringLiteral("pwert"), z.Wert);
+            upd->ParamByName(QStringLiteral("ptag"), z.Tag);
+            upd->ParamByName(QStringLiteral("pleg"), z.Leg);
+            try {
+                upd->ExecSQL();
+            } catch (const EDatabaseError& e) {
+                qCInfo(lcRebuild).noquote() << FWas << "of" << z.TagText << z.LegNr << "not corrected:" << e.Message();
+            }
+        }
+        FZeilen.clear();
+    }
+
+private:
+    struct TZeile {
+        QVariant Tag, Leg, Wert;
+        QString TagText;
+        int LegNr = 0;
+    };
+    QString FFeld;
+    const char* FWas;
+    std::vector<TZeile> FZeilen;
+};
 
 // A rotation stored before the start and ending on or after it is regrouped
 // from its own start, so that no stored rotation is cut in two.
@@ -129,8 +178,17 @@ TDateTime FruehererStart(TDateTime aStart)
     TDateTime start = aStart;
     for (;;) {
         auto qry = RequireDataPriv().GetNewQry();
-        qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
-        qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        if (start <= 1) {
+            // From the logbook's beginning: by the start, before which hardly a row lies.
+            qry->Add(QStringLiteral("select min(Startdatum) as S from flugbuch"));
+            qry->Add(QStringLiteral("where (typ <> -1) and (Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        } else {
+            // From a later day: by the end (its index), so that the rotations ending on or
+            // after it are read, not every one begun before it. The same rows and minimum:
+            // the start's "+" only keeps its index out of the choice.
+            qry->Add(QStringLiteral("select min(+Startdatum) as S from flugbuch"));
+            qry->Add(QStringLiteral("where (typ <> -1) and (+Startdatum < :pstart) and (EndDatum >= :pstart)"));
+        }
         qry->ParamByName(QStringLiteral("pstart"), RangeDay(start));
         qry->Open();
         const TDateTime s = qry->IsEmpty() ? 0 : qry->AsDate(QStringLiteral("S"));
@@ -1124,16 +1182,6 @@ QString NormalizeAC(const QString& aAC)
 
 namespace {
 
-std::unique_ptr<TQuery> AlleZeilen(const QString& table, bool sortiert)
-{
-    auto qry = RequireDataPriv().GetNewQry();
-    qry->Add(QStringLiteral("select * from ") + table);
-    if (sortiert)
-        qry->Add(QStringLiteral("order by Tag,Leg"));
-    qry->Open();
-    return qry;
-}
-
 bool IstFlugTyp(int typ)
 {
     return typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung;
@@ -1144,29 +1192,25 @@ bool IstFlugTyp(int typ)
 void MusterPruefen(bool aShowProgress)
 {
     TDataPriv& priv = RequireDataPriv();
-    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
-    TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"),
-                           qry->RecordCount());
+    TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"), zeilen.Anzahl);
+    TFlugdatKorrekturen korrekturen(QStringLiteral("Muster"), "aircraft type");
     const TDateTime heute = tarv::Today();
     std::unique_ptr<TFlugbuchitem> vor;
     int n = 0;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    for (; !qry.Eof(); qry.Next()) {
         progress.Row(++n);
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         f->ZeitenKorrigieren(vor.get());
         if (IstFlugTyp(f->Typ) && !f->Layover && !f->StandbyAirport && f->Plan()->UTCStartdatum() <= heute) {
-            const QString alt = qry->AsString(QStringLiteral("Muster"));
+            const QString alt = qry.AsString(QStringLiteral("Muster"));
             f->Muster.clear();
             const QString muster = f->FindMuster();
             if (!muster.isEmpty()) {
-                if (muster != alt) {
-                    try {
-                        UpdateFlugdatRow(*qry, QStringLiteral("Muster"), muster);
-                    } catch (const EDatabaseError& e) {
-                        SkippedRow(*qry, "aircraft type", e);
-                    }
-                }
+                if (muster != alt)
+                    korrekturen.Add(qry, muster);
             } else {
                 // The aircraft code has no column: a normalised code stays in memory only.
                 const QString ac = NormalizeAC(f->AC);
@@ -1176,38 +1220,66 @@ void MusterPruefen(bool aShowProgress)
         }
         vor = std::move(f);
     }
+    zeilen.Leser.reset();
+    korrekturen.Schreiben();
     sp.Release();
 }
 
 void FktPruefen(bool aShowProgress)
 {
     TDataPriv& priv = RequireDataPriv();
-    auto qry = AlleZeilen(QStringLiteral("flugcrew"), false);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugcrew"), false);
+    TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("fktpruefen"));
-    TPassProgress progress(aShowProgress, QStringLiteral("Crew"), QStringLiteral("Fkt prüfen"), qry->RecordCount());
-    auto upd = priv.GetNewQry();
-    upd->Add(QStringLiteral("update flugcrew set Fkt = :pfkt"));
-    upd->Add(
-        QStringLiteral("where (FlugNr = :pflugnr) and (Start = :pstart) and (Datum = :pdatum) and (Position = :ppos)"));
+    TPassProgress progress(aShowProgress, QStringLiteral("Crew"), QStringLiteral("Fkt prüfen"), zeilen.Anzahl);
+    // The fields of the crew record the pass looks at, as a crew record reads
+    // them: the function, or the second one when it is empty.
+    const int position = qry.IndexOf(QStringLiteral("Position"));
+    const int fktSpalte = qry.IndexOf(QStringLiteral("Fkt"));
+    const int sfktSpalte = qry.IndexOf(QStringLiteral("SFkt"));
+    const int pknrSpalte = qry.IndexOf(QStringLiteral("PkNr"));
+    const auto text = [&qry](int col) { return col < 0 ? QString() : qry.AsString(col); };
+    struct TNeu {
+        QVariant FlugNr, Start, Datum, Position;
+        QString Fkt, FlugNrText, DatumText;
+    };
+    std::vector<TNeu> neu;
     int n = 0;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    for (; !qry.Eof(); qry.Next()) {
         progress.Row(++n);
-        std::unique_ptr<TCrew> crew = TDataCrew::GetCrew(*qry);
-        if (!crew || crew->Position <= 0 || !crew->Fkt.isEmpty() || !DataCrew)
+        if ((position < 0 ? 0 : qry.AsInteger(position)) <= 0 || !DataCrew)
             continue;
-        DataCrew->FillUpCrewname(crew->PkNr, crew->Vorname, crew->Name, crew->Fkt);
-        if (crew->Fkt.isEmpty())
+        QString fkt = text(fktSpalte);
+        if (fkt.isEmpty())
+            fkt = text(sfktSpalte);
+        if (!fkt.isEmpty())
             continue;
-        upd->ParamByName(QStringLiteral("pfkt"), crew->Fkt.left(6));
-        upd->ParamByName(QStringLiteral("pflugnr"), qry->Field(QStringLiteral("FlugNr")));
-        upd->ParamByName(QStringLiteral("pstart"), qry->Field(QStringLiteral("Start")));
-        upd->ParamByName(QStringLiteral("pdatum"), qry->Field(QStringLiteral("Datum")));
-        upd->ParamByName(QStringLiteral("ppos"), qry->Field(QStringLiteral("Position")));
-        try {
-            upd->ExecSQL();
-        } catch (const EDatabaseError& e) {
-            qCInfo(lcRebuild).noquote() << "crew function of" << qry->AsString(QStringLiteral("FlugNr"))
-                                        << qry->AsString(QStringLiteral("Datum")) << "not corrected:" << e.Message();
+        QString vorname, name;
+        DataCrew->FillUpCrewname(text(pknrSpalte), vorname, name, fkt);
+        if (fkt.isEmpty())
+            continue;
+        neu.push_back({qry.Field(QStringLiteral("FlugNr")), qry.Field(QStringLiteral("Start")),
+                       qry.Field(QStringLiteral("Datum")), qry.Field(QStringLiteral("Position")), fkt.left(6),
+                       qry.AsString(QStringLiteral("FlugNr")), qry.AsString(QStringLiteral("Datum"))});
+    }
+    zeilen.Leser.reset();
+    if (!neu.empty()) {
+        auto upd = priv.GetNewQry();
+        upd->Add(QStringLiteral("update flugcrew set Fkt = :pfkt"));
+        upd->Add(QStringLiteral(
+            "where (FlugNr = :pflugnr) and (Start = :pstart) and (Datum = :pdatum) and (Position = :ppos)"));
+        for (const TNeu& c : neu) {
+            upd->ParamByName(QStringLiteral("pfkt"), c.Fkt);
+            upd->ParamByName(QStringLiteral("pflugnr"), c.FlugNr);
+            upd->ParamByName(QStringLiteral("pstart"), c.Start);
+            upd->ParamByName(QStringLiteral("pdatum"), c.Datum);
+            upd->ParamByName(QStringLiteral("ppos"), c.Position);
+            try {
+                upd->ExecSQL();
+            } catch (const EDatabaseError& e) {
+                qCInfo(lcRebuild).noquote()
+                    << "crew function of" << c.FlugNrText << c.DatumText << "not corrected:" << e.Message();
+            }
         }
     }
     sp.Release();
@@ -1217,10 +1289,14 @@ void PICPruefen()
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TSqliteReader& qry = *zeilen.Leser;
+    TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
+    // Rows in order of their days: the profile of a day is selected again only where it changes.
+    TProfilAuswahl auswahl;
+    for (; !qry.Eof(); qry.Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
+        auswahl.Select(f->Plan()->UTCStartdatum());
         if (!IstFlugTyp(f->Typ) || AktPosition != QLatin1String("CPT") || f->DH || f->Layover || f->StandbyAirport ||
             f->PIC != 0)
             continue;
@@ -1229,59 +1305,58 @@ void PICPruefen()
         const int pic = static_cast<int>(RoundHalfEven(sekunden / 60.0));
         if (pic == 0)
             continue;
-        try {
-            UpdateFlugdatRow(*qry, QStringLiteral("PIC"), pic);
-        } catch (const EDatabaseError& e) {
-            SkippedRow(*qry, "PIC minutes", e);
-        }
+        korrekturen.Add(qry, pic);
     }
+    zeilen.Leser.reset();
+    korrekturen.Schreiben();
 }
 
 void PICLoeschen(TDateTime aDate)
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TSqliteReader& qry = *zeilen.Leser;
+    TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
+    // Rows in order of their days: the profile of a day is selected again only where it changes.
+    TProfilAuswahl auswahl;
     const TDateTime ab = DateOf(aDate);
-    for (qry->First(); !qry->Eof(); qry->Next()) {
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
-        SelectProfil(f->Plan()->UTCStartdatum());
+    for (; !qry.Eof(); qry.Next()) {
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
+        auswahl.Select(f->Plan()->UTCStartdatum());
         if (!IstFlugTyp(f->Typ) || AktPosition == QLatin1String("CPT") || f->PIC == 0 ||
             f->Plan()->UTCStartdatum() < ab)
             continue;
-        try {
-            UpdateFlugdatRow(*qry, QStringLiteral("PIC"), 0);
-        } catch (const EDatabaseError& e) {
-            SkippedRow(*qry, "PIC minutes", e);
-        }
+        korrekturen.Add(qry, 0);
     }
+    zeilen.Leser.reset();
+    korrekturen.Schreiben();
 }
 
 void EintraegeKorrigieren(bool aShowProgress)
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    auto qry = AlleZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Einträge korrigieren"),
-                           qry->RecordCount());
+                           zeilen.Anzahl);
+    TFlugdatKorrekturen korrekturen(QStringLiteral("Typ"), "duty type");
     std::unique_ptr<TFlugbuchitem> vor;
     int n = 0;
-    for (qry->First(); !qry->Eof(); qry->Next()) {
+    for (; !qry.Eof(); qry.Next()) {
         progress.Row(++n);
-        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(*qry);
+        std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         f->ZeitenKorrigieren(vor.get());
         if (f->Typ == DutyType::Sonstiges) {
             const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
-            if (t != 9) {
-                try {
-                    UpdateFlugdatRow(*qry, QStringLiteral("Typ"), t);
-                } catch (const EDatabaseError& e) {
-                    SkippedRow(*qry, "duty type", e);
-                }
-            }
+            if (t != 9)
+                korrekturen.Add(qry, t);
         }
         vor = std::move(f);
     }
+    zeilen.Leser.reset();
+    korrekturen.Schreiben();
     sp.Release();
 }

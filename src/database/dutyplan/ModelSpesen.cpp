@@ -13,7 +13,10 @@
 #include "Spesensatz.h"
 #include "UmlaufStoreSql.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace tarv::db;
 
@@ -217,6 +220,55 @@ bool IsAutoSpesenAbgeglichen(TDateTime aDate)
     return !qry->IsEmpty();
 }
 
+namespace {
+
+// Rotations whose entries are read together (a month has some twenty).
+constexpr size_t kSpesenUmlaeufeJeDurchgang = 256;
+
+// The automatic per-diem row of a rotation, unless it earns none or its day's
+// row has been reconciled.
+// Whether the account holds a reconciled automatic row at all: without one no
+// rotation's day is blocked (a run writes unreconciled rows only).
+bool AbgeglicheneAutoSpesen()
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select count(*) as N from kontoeuro"));
+    qry->Add(QStringLiteral("where ") + AutoTrue + QStringLiteral(" and ((Abgleich = 1) or (Abgleich = 'Y'))"));
+    qry->Open();
+    return qry->AsInteger(QStringLiteral("N")) > 0;
+}
+
+void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfuegen, bool abgeglichene, TUmlObj& uml)
+{
+    const TDateTime von = uml.Datum()->LTStartdatum();
+    const TDateTime bis = uml.Datum()->LTEnddatum();
+    // The rates and rules of the airline flown for at the time.
+    SelectProfil(uml.Datum()->UTCStartdatum());
+    double p = 0;
+    for (TDateTime t = von; t <= bis; t += 1)
+        p += CalcSpesenTag(&uml, false, t);
+    if (p <= 0 || (abgeglichene && IsAutoSpesenAbgeglichen(von)))
+        return;
+    try {
+        // One statement for the rows of the whole run.
+        if (!einfuegen)
+            einfuegen = std::make_unique<TInsertQuery>(
+                priv.Connection(), QStringLiteral("kontoeuro"),
+                QStringList{QStringLiteral("Auto"), QStringLiteral("Abgleich"), QStringLiteral("Datum"),
+                            QStringLiteral("Text"), QStringLiteral("Detail"), QStringLiteral("BetragEuro"),
+                            QStringLiteral("Numcode"), QStringLiteral("Waehrung"), QStringLiteral("CoAlpha")});
+        einfuegen->Insert({BoolValue(true), BoolValue(false), DateValue(von),
+                           QStringLiteral("Spesen ") + uml.Beschreibung(),
+                           DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis), p, 978, QStringLiteral("EURO"),
+                           QStringLiteral("€")});
+    } catch (const EDatabaseError& e) {
+        // This rotation's row is left out; the others go on.
+        qCWarning(lcDb).noquote() << "per-diem row of" << DateToIso(von) << "left out:" << e.Message();
+    }
+}
+
+}  // namespace
+
 void SpesenEintragen(TDateTime aDate)
 {
     const TDateTime kontoStart = DateOf(Settings::Spesen::Start);
@@ -235,35 +287,31 @@ void SpesenEintragen(TDateTime aDate)
         qry->Add(QStringLiteral("Order by Startdatum,startzeit"));
         qry->ParamByName(QStringLiteral("psd"), RangeDay(s));
         qry->Open();
+        std::vector<TUmlaufRow> rows;
         for (qry->First(); !qry->Eof(); qry->Next()) {
-            const TUmlaufRow row = ReadUmlaufRow(*qry);
+            TUmlaufRow row = ReadUmlaufRow(*qry);
             if (row.Startdatum < s || !row.HasTyp || row.Typ != DutyType::Flug)
                 continue;
-            TUmlObj uml(row, 2);
-            const TDateTime von = uml.Datum()->LTStartdatum();
-            const TDateTime bis = uml.Datum()->LTEnddatum();
-            // The rates and rules of the airline flown for at the time.
-            SelectProfil(uml.Datum()->UTCStartdatum());
-            double p = 0;
-            for (TDateTime t = von; t <= bis; t += 1)
-                p += CalcSpesenTag(&uml, false, t);
-            if (p <= 0 || IsAutoSpesenAbgeglichen(von))
-                continue;
-            try {
-                InsertRow(priv.Connection(), QStringLiteral("kontoeuro"),
-                          {{QStringLiteral("Auto"), BoolValue(true)},
-                           {QStringLiteral("Abgleich"), BoolValue(false)},
-                           {QStringLiteral("Datum"), DateValue(von)},
-                           {QStringLiteral("Text"), QStringLiteral("Spesen ") + uml.Beschreibung()},
-                           {QStringLiteral("Detail"), DateToStr(von) + QStringLiteral(" - ") + DateToStr(bis)},
-                           {QStringLiteral("BetragEuro"), p},
-                           {QStringLiteral("Numcode"), 978},
-                           {QStringLiteral("Waehrung"), QStringLiteral("EURO")},
-                           {QStringLiteral("CoAlpha"), QStringLiteral("€")}});
-            } catch (const EDatabaseError& e) {
-                // This rotation's row is left out; the others go on.
-                qCWarning(lcDb).noquote() << "per-diem row of" << DateToIso(von) << "left out:" << e.Message();
+            rows.push_back(std::move(row));
+        }
+        qry->Close();
+        // The whole logbook asks for the same places again and again.
+        TSpesenBatch saetze;
+        std::unique_ptr<TInsertQuery> einfuegen;
+        const bool abgeglichene = AbgeglicheneAutoSpesen();
+        for (size_t ab = 0; ab < rows.size(); ab += kSpesenUmlaeufeJeDurchgang) {
+            // The entries of a batch of rotations are read in one pass, each
+            // rotation's under the profile of its date, as its own load would.
+            const size_t bis = std::min(rows.size(), ab + kSpesenUmlaeufeJeDurchgang);
+            std::vector<std::unique_ptr<TUmlObj>> umlaeufe;
+            std::vector<TUmlObj*> laden;
+            for (size_t i = ab; i < bis; ++i) {
+                umlaeufe.push_back(std::make_unique<TUmlObj>(rows[i], 2));
+                laden.push_back(umlaeufe.back().get());
             }
+            TUmlObj::LoadFlugListen(laden, [](TUmlObj& u) { SelectProfil(u.Datum()->UTCStartdatum()); });
+            for (const std::unique_ptr<TUmlObj>& uml : umlaeufe)
+                SpesenEintragenFuer(priv, einfuegen, abgeglichene, *uml);
         }
         sp.Release();
     } catch (const std::exception& e) {

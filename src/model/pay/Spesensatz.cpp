@@ -7,8 +7,10 @@
 #include "ModelProfil.h"
 #include "Seams.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -32,6 +34,59 @@ qint64 Sekunden(TDateTime d)
 }
 
 }  // namespace
+
+class TSpesenBatch::TKeeper : public ISpesenSource {
+public:
+    explicit TKeeper(ISpesenSource& aSource) : FSource(aSource) {}
+    bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) override
+    {
+        auto it = FAirports.constFind(aIATA);
+        if (it == FAirports.constEnd()) {
+            TSpesenAirport row;
+            const bool found = FSource.FindAirport(aIATA, row);
+            it = FAirports.insert(aIATA, found ? std::optional<TSpesenAirport>(row) : std::nullopt);
+        }
+        if (!it->has_value())
+            return false;
+        aRow = **it;
+        return true;
+    }
+    bool FindJahr(const QString& aTable, const QString& aLandCode, TSpesenRates& aRates) override
+    {
+        const QString key = aTable + QLatin1Char('\x1f') + aLandCode;
+        auto it = FJahre.constFind(key);
+        if (it == FJahre.constEnd()) {
+            TSpesenRates rates;
+            const bool found = FSource.FindJahr(aTable, aLandCode, rates);
+            it = FJahre.insert(key, found ? std::optional<TSpesenRates>(rates) : std::nullopt);
+        }
+        if (!it->has_value())
+            return false;
+        aRates = **it;
+        return true;
+    }
+
+private:
+    ISpesenSource& FSource;
+    QHash<QString, std::optional<TSpesenAirport>> FAirports;
+    QHash<QString, std::optional<TSpesenRates>> FJahre;
+};
+
+TSpesenBatch::TSpesenBatch() : FBefore(GSource.Get())
+{
+    // Without a source every look-up raises, as outside a batch.
+    if (!FBefore)
+        return;
+    FKeeper = std::make_unique<TKeeper>(*FBefore);
+    GSource.Set(FKeeper.get());
+}
+
+TSpesenBatch::~TSpesenBatch()
+{
+    // A source installed meanwhile stays.
+    if (FKeeper && GSource.Get() == FKeeper.get())
+        GSource.Set(FBefore);
+}
 
 void SetSpesenSource(ISpesenSource* aSource)
 {

@@ -7,6 +7,7 @@
 #include "DateTime.h"
 
 #include <QString>
+#include <memory>
 
 class TBaseUmlObj;
 class TBaseSchicht;
@@ -51,6 +52,22 @@ public:
     virtual bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) = 0;
     // The row of a country in a yearly table ("spesen2012"); false when none.
     virtual bool FindJahr(const QString& aTable, const QString& aLandCode, TSpesenRates& aRates) = 0;
+};
+
+// While one lives, the installed source's answers are kept and given again for
+// the same airport or country: a run over many rotations asks for the same
+// places again and again while the rate tables stay as they are. Main thread.
+class TSpesenBatch {
+public:
+    TSpesenBatch();
+    ~TSpesenBatch();
+    TSpesenBatch(const TSpesenBatch&) = delete;
+    TSpesenBatch& operator=(const TSpesenBatch&) = delete;
+
+private:
+    class TKeeper;
+    std::unique_ptr<TKeeper> FKeeper;
+    ISpesenSource* FBefore = nullptr;
 };
 
 // Installs the source (not owned; nullptr removes it). A look-up while none is

@@ -113,7 +113,7 @@ void TUmlObj::LoadFlugList()
     TakeFluege(rows, hasTyp);
 }
 
-void TUmlObj::LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe)
+void TUmlObj::LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe, const std::function<void(TUmlObj&)>& aVorher)
 {
     if (aUmlaeufe.empty())
         return;
@@ -127,6 +127,8 @@ void TUmlObj::LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe)
     // changes airports or profiles meanwhile.
     TTimeDiffBatch zeitDifferenzen;
     for (size_t i = 0; i < aUmlaeufe.size(); ++i) {
+        if (aVorher)
+            aVorher(*aUmlaeufe[i]);
         aUmlaeufe[i]->ClearLists();
         aUmlaeufe[i]->TakeFluege(rows.at(i), hasTyp);
     }

@@ -4,6 +4,8 @@
 
 #include "ModelBaseUmlauf.h"
 
+#include <functional>
+
 class TBaseFDZRZ;
 
 // The shift class of stored rotations.
@@ -29,7 +31,10 @@ public:
     void LoadFlugList() override;
     // LoadFlugList for every rotation given, with the rows of all of them read
     // in one pass of the store; the same entries, shifts and rest times result.
-    static void LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe);
+    // aVorher, when given, is called for each rotation before its entries are
+    // taken (to select the profile of its date, as a load on first use under it).
+    static void LoadFlugListen(const std::vector<TUmlObj*>& aUmlaeufe,
+                               const std::function<void(TUmlObj&)>& aVorher = {});
     // The logbook rows the rotation's entries come from.
     TFlugBereich FlugBereich() const;
     TBaseSchicht* CreateSchicht() override;

@@ -378,6 +378,52 @@ TEST_F(DutyPlanTest, AutomaticPerDiems)
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 2);  // nothing lost
 }
 
+// The per diems of a whole logbook ask the rate tables once for each place, however many
+// rotations go there, and each rotation is counted under the profile of its own date: a
+// rotation flown for an airline without flat rates earns nothing.
+TEST_F(DutyPlanTest, PerDiemsOfEveryRotationAskEachPlaceOnce)
+{
+    struct TZaehler : ISpesenSource {
+        explicit TZaehler(ISpesenSource& aQuelle) : Quelle(aQuelle) {}
+        bool FindAirport(const QString& aIATA, TSpesenAirport& aRow) override
+        {
+            ++Flughafen[aIATA];
+            return Quelle.FindAirport(aIATA, aRow);
+        }
+        bool FindJahr(const QString& aTable, const QString& aLandCode, TSpesenRates& aRates) override
+        {
+            ++Jahre[aTable + QLatin1Char(' ') + aLandCode];
+            return Quelle.FindJahr(aTable, aLandCode, aRates);
+        }
+        ISpesenSource& Quelle;
+        QMap<QString, int> Flughafen, Jahre;
+    } zaehler(saetze);
+    SetSpesenSource(&zaehler);
+    // From May on the pilot flies for an airline that pays no flat rates.
+    Profile({{1990, 1, 1, "FO", "CLH"}, {2024, 5, 1, "FO", "XX"}});
+    for (int tag = 1; tag <= 25; tag += 3) {
+        Save(Flug(DT(2024, 3, tag, 10), DT(2024, 3, tag, 18), "FRA", "JFK"));
+        Save(Flug(DT(2024, 3, tag + 1, 22), DT(2024, 3, tag + 2, 6), "JFK", "FRA"));
+    }
+    Save(Flug(DT(2024, 5, 3, 10), DT(2024, 5, 3, 18), "FRA", "JFK"));
+    Save(Flug(DT(2024, 5, 4, 22), DT(2024, 5, 5, 6), "JFK", "FRA"));
+    Rebuild(true, 0);
+    ASSERT_EQ(Wert(QStringLiteral("select count(*) from flugbuch where typ = 1")).toInt(), 10);
+    zaehler.Flughafen.clear();
+    zaehler.Jahre.clear();
+
+    AlleSpesenEintragen();
+    EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro where Datum < '2024-04-01'")).toInt(), 9);
+    EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro where Datum >= '2024-05-01'")).toInt(), 0);
+    EXPECT_FALSE(zaehler.Flughafen.isEmpty());
+    for (auto it = zaehler.Flughafen.cbegin(); it != zaehler.Flughafen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+    for (auto it = zaehler.Jahre.cbegin(); it != zaehler.Jahre.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+    // After the run the rates are read from the tables again.
+    EXPECT_EQ(SpesenSource(), &zaehler);
+}
+
 // ---- other personal-database services -------------------------------------------------------
 
 TEST_F(DutyPlanTest, ParametersOfTheKeyValueTable)
@@ -518,6 +564,52 @@ TEST_F(DutyPlanTest, AircraftTypesAndCustomDuties)
     EXPECT_EQ(NormalizeAC(QStringLiteral("320")), QStringLiteral("A320"));
     EXPECT_EQ(NormalizeAC(QStringLiteral("737")), QStringLiteral("B737"));
     EXPECT_EQ(NormalizeAC(QStringLiteral("CRJ")), QString());
+}
+
+// The function check fills the missing function of a crew member from the crew master data,
+// at most six letters, and leaves the flight's own row, a function already set and a staff
+// number the master data does not know as they are.
+TEST_F(DutyPlanTest, MissingCrewFunctionsComeFromTheMasterData)
+{
+    crew = std::make_unique<TDataCrew>(priv.get());
+    DataCrew = crew.get();
+    auto stamm = [&](const char* pknr, const char* fkt) {
+        InsertRow(priv->Connection(), QStringLiteral("crew"),
+                  {{QStringLiteral("PkNr"), QString::fromLatin1(pknr)},
+                   {QStringLiteral("Name"), QStringLiteral("MUSTER")},
+                   {QStringLiteral("Fkt"), QString::fromLatin1(fkt)}});
+    };
+    stamm("111", "CPT");
+    stamm("222", "PURSERIN");
+    stamm("333", "FO");
+    struct Fall {
+        int position;
+        QVariant fkt;
+        const char* pknr;
+        const char* danach;
+    };
+    const std::vector<Fall> faelle = {
+        {1, QString(), "111", "CPT"},              // filled
+        {2, QVariant(), "222", "PURSER"},          // null, filled with six letters
+        {0, QString(), "111", ""},                 // the flight's own row
+        {3, QStringLiteral("SFO"), "333", "SFO"},  // already set
+        {4, QString(), "999", ""},                 // unknown staff number
+    };
+    for (size_t i = 0; i < faelle.size(); ++i)
+        InsertRow(priv->Connection(), QStringLiteral("flugcrew"),
+                  {{QStringLiteral("FlugNr"), QStringLiteral("LH400")},
+                   {QStringLiteral("Start"), QStringLiteral("1000")},
+                   {QStringLiteral("Datum"), DateValue(EncodeDate(2024, 5, 10))},
+                   {QStringLiteral("Position"), faelle[i].position},
+                   {QStringLiteral("Fkt"), faelle[i].fkt},
+                   {QStringLiteral("PkNr"), QString::fromLatin1(faelle[i].pknr)}});
+    FktPruefen(false);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.position);
+        EXPECT_EQ(Wert(QStringLiteral("select coalesce(Fkt, '') from flugcrew where Position = %1").arg(f.position))
+                      .toString(),
+                  QString::fromLatin1(f.danach));
+    }
 }
 
 TEST_F(DutyPlanTest, LogbookCheckCompactsAndRepairs)
