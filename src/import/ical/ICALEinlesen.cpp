@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -41,16 +42,29 @@ TDateTime AlsUTC(const TVCalDateTime& d)
     return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime());
 }
 
+// Days a whole-day event may cover; a longer one is a damaged end, and only
+// its first day is taken.
+constexpr int kMeisteGanzeTage = 366;
+
 // Whole days, and events from local midnight to local midnight, become whole
 // local days; a duty that would end at its own start time ends a minute earlier.
-void Normalisiere(TIcalFlug& f)
+// The number of local days the event covers: an event that ends at local
+// midnight (the exclusive end of whole days, as "VALUE=DATE" gives it) covers
+// every day from its start to the day before its end; any other covers one.
+int Normalisiere(TIcalFlug& f)
 {
     TBasetime* p = f.Plan();
     const TDateTime ltStart = UTCToLT(p->UTCStart());
     const TDateTime ltEnde = UTCToLT(p->UTCEnde());
+    int tage = 1;
     if (IsGanztagTyp(f.Typ) || (MinutenDesTages(ltStart) == 0 && MinutenDesTages(ltEnde) == 0)) {
         f.SetLeg(0);
         const TDateTime tag = DateOf(ltStart);
+        if (MinutenDesTages(ltEnde) == 0 && ltEnde > tag + GanzerTag) {
+            const double bis = std::round(DateOf(ltEnde) - tag);
+            if (bis <= kMeisteGanzeTage)
+                tage = static_cast<int>(bis);
+        }
         p->SetUTCStart(LTToUTC(tag));
         p->SetUTCEnde(LTToUTC(tag + GanzerTag));
         f.SetSchichtDatum(tag);
@@ -61,6 +75,24 @@ void Normalisiere(TIcalFlug& f)
     const TDateTime e = UTCToLT(p->UTCEnde());
     if (MinutenDesTages(e) == MinutenDesTages(s))
         p->SetUTCEnde(LTToUTC(e - kMinute));
+    return tage;
+}
+
+// The whole-day entry aErster (its first day made by Normalisiere) on the day
+// aTage days after its own.
+std::unique_ptr<TIcalFlug> FolgeTag(const TIcalFlug& aErster, int aTage)
+{
+    auto f = std::make_unique<TIcalFlug>();
+    f->Assign(&aErster);
+    f->SDuty = aErster.SDuty;
+    f->sreq = aErster.sreq;
+    f->sdep = aErster.sdep;
+    f->SInfo = aErster.SInfo;
+    const TDateTime tag = DateOf(UTCToLT(aErster.Plan()->UTCStart())) + aTage;
+    f->Plan()->SetUTCStart(LTToUTC(tag));
+    f->Plan()->SetUTCEnde(LTToUTC(tag + GanzerTag));
+    Normalisiere(*f);
+    return f;
 }
 
 // The storage of a roster: the first calendar hands its entities on as they
@@ -286,7 +318,7 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
         FCheckIn.clear();
     }
     LeseCrew(f);
-    Normalisiere(f);
+    const int tage = Normalisiere(f);
     // A ground duty keeps its day at the home base when its place is
     // unreadable; a damaged roster's flight without its number or places, or
     // texts with control characters, would stay in the logbook as such.
@@ -305,6 +337,9 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
         return;
     }
     aKept.push_back(std::move(aItem));
+    // Leave or days off over several days: every day of them.
+    for (int n = 1; n < tage; ++n)
+        aKept.push_back(FolgeTag(f, n));
 }
 
 std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::Lesen(const QString& aFile)

@@ -650,4 +650,35 @@ TEST_F(ICALEinlesenTest, AGroundDutyAtAPlaceThatIsNoCodeKeepsItsDayAtTheHomeBase
     }
 }
 
+// Leave or days off over several days are stored on every day from the start to
+// the day before the (exclusive) end; an event of one day, or one that ends at a
+// time of day, keeps its one day.
+TEST_F(ICALEinlesenTest, AWholeDayEventOverSeveralDaysIsStoredOnEachOfThem)
+{
+    struct Fall {
+        const char* name;
+        const char* eintrag;
+        QStringList tage;  // the entry's rows besides the roster's own
+    };
+    const Fall faelle[] = {
+        {"three days of leave",
+         "BEGIN:VEVENT\r\nSUMMARY:U\r\nDTSTART;VALUE=DATE:20240620\r\nDTEND;VALUE=DATE:20240623\r\nEND:VEVENT\r\n",
+         {"2024-06-20|0|U|2", "2024-06-21|0|U|2", "2024-06-22|0|U|2"}},
+        {"one day off",
+         "BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART;VALUE=DATE:20240620\r\nDTEND;VALUE=DATE:20240621\r\nEND:VEVENT\r\n",
+         {"2024-06-20|0|OFF|6"}},
+        {"leave that ends at a time of day",
+         "BEGIN:VEVENT\r\nSUMMARY:U\r\nDTSTART:20240620T000000\r\nDTEND:20240622T120000\r\nEND:VEVENT\r\n",
+         {"2024-06-20|0|U|2"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(priv->Connection().exec(QStringLiteral("delete from flugdat")).isActive());
+        importer.Importiere(Datei("roster.ics", RosterMit(f.eintrag, false)));
+        QStringList erwartet{"2024-06-10|1|LH400|1", "2024-06-15|0|OFF|6"};
+        erwartet << f.tage;
+        EXPECT_EQ(Zeilen(Eintraege()), Zeilen(erwartet));
+    }
+}
+
 }  // namespace icaleinlesentest
