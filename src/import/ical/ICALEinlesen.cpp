@@ -505,18 +505,7 @@ void TICALEinlesen::Importiere(const QString& aFile)
     else if (FOhneBeginn > 1)
         uebersprungen =
             QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
-    // The other causes in the order they first came up, each with its count.
-    QStringList ursachen;
-    for (const QString& u : FUebersprungen)
-        if (!ursachen.contains(u))
-            ursachen << u;
-    for (const QString& u : ursachen) {
-        const qsizetype n = FUebersprungen.count(u);
-        uebersprungen += n == 1 ? QStringLiteral("\n1 Eintrag %1 wurde übersprungen.").arg(u)
-                                : QStringLiteral("\n%1 Einträge %2 wurden übersprungen.").arg(n).arg(u);
-    }
-    if (FOrteErsetzt > 0)
-        uebersprungen += QLatin1Char('\n') + OrteNichtLesbar(FOrteErsetzt) + QLatin1Char('.');
+    uebersprungen += ImportNachtrag(FUebersprungen, FOrteErsetzt);
     if (items.empty()) {
         ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
                  kCaption);

@@ -22,6 +22,23 @@ EImportError ZeilenFehler(const QString& aFile, qsizetype aZeile, const QString&
     return EImportError(wo + QStringLiteral(": ") + aUrsache + QStringLiteral("; es wurde nichts eingelesen."));
 }
 
+QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner)
+{
+    QString text;
+    QStringList ursachen;
+    for (const QString& u : aUebersprungen)
+        if (!ursachen.contains(u))
+            ursachen << u;
+    for (const QString& u : ursachen) {
+        const qsizetype n = aUebersprungen.count(u);
+        text += aTrenner + (n == 1 ? QStringLiteral("1 Eintrag %1 wurde übersprungen.").arg(u)
+                                   : QStringLiteral("%1 Einträge %2 wurden übersprungen.").arg(n).arg(u));
+    }
+    if (aOrteErsetzt > 0)
+        text += aTrenner + OrteNichtLesbar(aOrteErsetzt) + QLatin1Char('.');
+    return text;
+}
+
 QByteArray LeseImportDatei(const QString& aFile)
 {
     QFile f(aFile);

@@ -49,6 +49,13 @@ struct TImportResult {
     int OrteErsetzt = 0;
 };
 
+// The lines that tell what an import did not take as read, each begun with
+// aTrenner: one per cause in the order the causes first came up ("1 Eintrag
+// ohne Flugnummer wurde übersprungen.", "3 Einträge ... wurden übersprungen."),
+// then how many ground duties took the home base (OrteNichtLesbar). Empty when
+// there is nothing to tell.
+QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner = QLatin1Char('\n'));
+
 class IImporter {
 public:
     virtual ~IImporter() = default;

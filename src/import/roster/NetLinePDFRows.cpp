@@ -383,6 +383,14 @@ void TNetLinePDF::SaveImports()
     std::vector<TImportEinsatzplan::TLegMitCrew> legs;
     legs.reserve(Fluglist.size());
     for (const auto& f : Fluglist) {
+        // A ground duty keeps its day at the home base when its place is no
+        // code; a flight whose place or number cannot be read is not stored.
+        if (ImpOrtAufHeimatbasis(*f))
+            ++OrteErsetzt;
+        if (const QString mangel = ImpFlugMangel(*f); !mangel.isEmpty()) {
+            Uebersprungen << mangel;
+            continue;
+        }
         const QString info = f->SInfo.trimmed();
         if (!info.isEmpty())
             f->Bemerkung += info;
@@ -398,7 +406,11 @@ void TNetLinePDF::SaveImports()
         legs.push_back({f.get(), Crewlist.GetCrews(f.get())});
     }
     // One transaction: the period's automatic entries go, every leg and its crew come.
-    TImportEinsatzplan::SaveLegs(legs, Start, Ende);
+    // Rows the period does not cover (a rotation running past its end aside)
+    // are no part of this roster.
+    const TImportEinsatzplan::TErgebnis ergebnis = TImportEinsatzplan::SaveLegs(legs, Start, Ende, {Start, Ende});
+    for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
+        Uebersprungen << ergebnis.Ursache;
     GAktuell().SetLastModified(Fluglist.back()->Plan()->UTCStart());
 }
 
@@ -426,6 +438,6 @@ void NetlinePDFEinlesen(const QString& aFile)
                  QStringLiteral(" (") + reader.PkNr + QLatin1Char(')') + cr + QStringLiteral("Homebase: ") +
                  reader.Homebase + QStringLiteral(" company: ") + reader.company + cr + QStringLiteral("Periode: ") +
                  DateToStr(reader.Start) + QStringLiteral(" - ") + DateToStr(reader.Ende) + cr +
-                 QStringLiteral(" eingelesen!"),
+                 QStringLiteral(" eingelesen!") + ImportNachtrag(reader.Uebersprungen, reader.OrteErsetzt, cr),
              QStringLiteral("Dienstplan"));
 }
