@@ -3,6 +3,7 @@
 // into through the main window's command, and the exchange-rate window's months.
 
 #include "CommonDbFixture.h"
+#include "Datumsbereich.h"
 #include "Importer.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
@@ -54,6 +55,26 @@ TEST(WUKLese, MonthColumnsAndRatesOfTheSheet)
                          "USD 7/2007 USA US-Dollar 840 1.37",
                          "EUR 7/2007 Europa Euro 978 1",
                      }));
+}
+
+// A damaged workbook: the months of 1900 and 2090 and the rates below 0 are
+// left out and told with their column or cell; the good ones are read.
+TEST(WUKLese, MonthsAndRatesThatCannotBeRightAreLeftOutAndTold)
+{
+    QStringList uebersprungen;
+    QStringList kurse;
+    for (const TWukKurs& k :
+         WUKKurse(LeseXlsBlatt(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_beschaedigt.xls")), &uebersprungen))
+        kurse << QStringLiteral("%1 %2/%3 %4").arg(k.CoAlpha).arg(k.Monat).arg(k.Jahr).arg(k.InEuro, 0, 'g', 10);
+    EXPECT_EQ(kurse, QStringList({"USD 5/2024 1.08", "JPY 5/2024 170.5", "CHF 6/2024 0.98"}));
+    const QString jahre = ImportJahreText();
+    EXPECT_EQ(uebersprungen, QStringList({QStringLiteral("Spalte 6: Monat 01/1900 außerhalb ") + jahre,
+                                          QStringLiteral("Spalte 7: Monat 03/2090 außerhalb ") + jahre,
+                                          QStringLiteral("Zeile 5, Spalte 8: Kurs \"-63\" ist nicht positiv"),
+                                          QStringLiteral("Zeile 6, Spalte 8: Kurs \"-1,5\" ist nicht positiv")}));
+    EXPECT_EQ(WUKHinweis(QStringLiteral("/tmp/WUK_beschaedigt.xls"), uebersprungen.mid(2)),
+              QStringLiteral("Nicht eingelesen aus \"WUK_beschaedigt.xls\":\nZeile 5, Spalte 8: Kurs \"-63\" ist nicht "
+                             "positiv\nZeile 6, Spalte 8: Kurs \"-1,5\" ist nicht positiv"));
 }
 
 TEST(WUKLese, AFileThatIsNoWorkbookIsRefusedWithItsName)
