@@ -131,7 +131,7 @@ std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt, QStringList* aUebersprun
 
 std::vector<TWukKurs> WUKLese(const QByteArray& aXls)
 {
-    return WUKKurse(LeseXlsBlattAus(aXls));
+    return WUKKurse(LeseXlsBlattAus(aXls, QStringLiteral("eine Wechselkurs-Tabelle")));
 }
 
 QString WUKHinweis(const QString& aFile, const QStringList& aUebersprungen)
@@ -148,7 +148,8 @@ QString WUKHinweis(const QString& aFile, const QStringList& aUebersprungen)
 void WUKEinlesen(const QString& aFile)
 {
     QStringList uebersprungen;
-    const std::vector<TWukKurs> kurse = WUKKurse(LeseXlsBlatt(aFile), &uebersprungen);
+    const std::vector<TWukKurs> kurse =
+        WUKKurse(LeseXlsBlatt(aFile, QStringLiteral("eine Wechselkurs-Tabelle")), &uebersprungen);
     if (kurse.empty())
         throw NichtsErkannt(aFile, QStringLiteral("keine Wechselkurse einer WUK-Tabelle"));
     RequireInstalled(Datacom != nullptr, "Datacom");

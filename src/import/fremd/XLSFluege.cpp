@@ -145,5 +145,5 @@ QString XLSFluegeHinweis(const QString& aFile, const QStringList& aUebersprungen
 
 std::vector<TFremdFlug> XLSFluegeLese(const QByteArray& aXls)
 {
-    return XLSFluege(LeseXlsBlattAus(aXls));
+    return XLSFluege(LeseXlsBlattAus(aXls, QStringLiteral("eine Tabelle von Flügen")));
 }

@@ -94,7 +94,7 @@ void TFormXLSImport::EinlesenClick()
     FKoepfe->clear();
     FStart->setEnabled(false);
     try {
-        FBlatt = LeseXlsBlatt(datei);
+        FBlatt = LeseXlsBlatt(datei, QStringLiteral("eine Tabelle von Flügen"));
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
         return;

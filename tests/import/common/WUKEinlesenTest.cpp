@@ -153,4 +153,30 @@ TEST_F(WUKEinlesenTest, ARefusedRowLeavesTheTableAsItWas)
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from wuk")), QStringList({"0"}));
 }
 
+// Through the main window's command: the damaged workbook stores its good
+// rates and tells the others; the one whose output is too large stores nothing
+// and says what it is too large for.
+TEST_F(WUKEinlesenTest, ADamagedWorkbookStoresItsGoodRatesAndATooLargeOneNothing)
+{
+    Einlesen(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_beschaedigt.xls"));
+    EXPECT_EQ(Rows(QStringLiteral("select CoAlpha, Jahr, Monat, InEuro from wuk order by CoAlpha, Jahr, Monat")),
+              QStringList({"CHF|2024|6|0.98", "JPY|2024|5|170.5", "USD|2024|5|1.08"}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from wuk where InEuro <= 0 or Jahr < 1950")), QStringList({"0"}));
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption;
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("Wechselkurse"))) << meldungen.join(u',').toStdString();
+
+    const QStringList vorher = Rows(QStringLiteral("select * from wuk"));
+    try {
+        Einlesen(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_lange_Texte.xls"));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("WUK_lange_Texte.xls ist zu groß für eine Wechselkurs-Tabelle")))
+            << e.what();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select * from wuk")), vorher);
+}
+
 }  // namespace
