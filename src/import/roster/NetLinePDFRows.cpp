@@ -364,12 +364,12 @@ void TNetLinePDF::SaveImports()
                 QStringLiteral("In der Datei \"%1\" steht kein Zeitraum (\"Period:\"); es wurde nichts eingelesen.")
                     .arg(datei));
         if (Start > 0 && Ende > 0)
-            throw EImportError(QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" endet vor seinem Beginn; es "
+            throw EImportError(QStringLiteral("Der Zeitraum %1 in der Datei \"%2\" endet vor seinem Beginn; es "
                                               "wurde nichts eingelesen.")
-                                   .arg(FPeriodeText, datei));
+                                   .arg(ImportAuszug(FPeriodeText), datei));
         throw EImportError(
-            QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" ist nicht lesbar; es wurde nichts eingelesen.")
-                .arg(FPeriodeText, datei));
+            QStringLiteral("Der Zeitraum %1 in der Datei \"%2\" ist nicht lesbar; es wurde nichts eingelesen.")
+                .arg(ImportAuszug(FPeriodeText), datei));
     }
 
     for (int i = 0; i < Crewlist.Count(); ++i)

@@ -113,7 +113,10 @@ void TFormXLSImport::StartClick()
     try {
         fluege = XLSFluege(*FBlatt, &uebersprungen, &orteErsetzt);
     } catch (const std::exception& e) {
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
+        // The sheet's reading names the row and column; the file is named here.
+        tarv::UserDialogs().Inform(
+            QFileInfo(FDatei->text()).fileName() + QStringLiteral(", ") + QString::fromUtf8(e.what()), kXlsTitel,
+            tarv::DialogIcon::Error);
         return;
     }
     // A sheet without a flight row is no flight workbook: nothing is taken over.

@@ -283,4 +283,35 @@ TEST_F(ImpAPIDutyplanTest, PlacesOfTheWrongKindAndDaysOutsideThePlanAreNotStored
                    QStringLiteral("Dutyplan einlesen: Fertig")}));
 }
 
+// A refusal names the file and the day, and quotes at most 40 characters of
+// the damaged text.
+TEST(ImpAPIDutyplanMeldung, NamesFileAndDayAndQuotesAShortPiece)
+{
+    const QString lang(300, QLatin1Char('9'));
+    const QString kurz = QLatin1Char('"') + QString(40, QLatin1Char('9')) + QChar(0x2026) + QLatin1Char('"');
+    const std::pair<QString, QString> faelle[] = {
+        {QStringLiteral(
+             R"({"rosterDays": [{"day": "2024-06-05", "events": [{"eventDetails": "LH400", "startTime": "%1"}]}]})")
+             .arg(lang),
+         QStringLiteral("Die Datei \"plan.json\", Tag 05.06.2024: ") + kurz +
+             QStringLiteral(" ist keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen.")},
+        {QStringLiteral(R"({"rosterDays": [{"day": "%1", "events": []}]})").arg(lang),
+         QStringLiteral("Die Datei \"plan.json\", Tag ") + kurz +
+             QStringLiteral(": keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen.")},
+        {QStringLiteral(R"({"rosterDays": [{"day": "2024-06-05", "events": "%1"}]})").arg(lang),
+         QStringLiteral("Die Datei \"plan.json\": JSON: eine Liste erwartet, aber ein Text (") + kurz +
+             QStringLiteral(") gefunden. Es wurde nichts eingelesen.")},
+    };
+    for (const auto& [json, meldung] : faelle) {
+        TImpAPIDutyplan leser;
+        TImportResult r;
+        try {
+            leser.EinlesenDaten(json.toUtf8(), QStringLiteral("plan.json"), r);
+            ADD_FAILURE() << "accepted";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), meldung);
+        }
+    }
+}
+
 }  // namespace

@@ -392,6 +392,10 @@ TEST_F(NetlinePDFEinlesenTest, ARosterWithoutAReadablePeriodIsRefused)
          "Der Zeitraum \"01JUL24 - 31JUN24\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
         {"JULY 2024",
          "Der Zeitraum \"JULY 2024\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
+        // A long damaged text is quoted with its first 40 characters.
+        {"JULY 2024 JULY 2024 JULY 2024 JULY 2024 JULY 2024 JULY 2024",
+         "Der Zeitraum \"JULY 2024 JULY 2024 JULY 2024 JULY 2024 \xE2\x80\xA6\" in der Datei \"juli.pdf\" ist nicht "
+         "lesbar; es wurde nichts eingelesen."},
         {"31JUL24 - 01JUL24",
          "Der Zeitraum \"31JUL24 - 01JUL24\" in der Datei \"juli.pdf\" endet vor seinem Beginn; es wurde nichts "
          "eingelesen."},
