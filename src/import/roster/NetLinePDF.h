@@ -88,6 +88,13 @@ public:
     // The listed table sections, in the order they were listed.
     const std::vector<TSpalte*>& SpaltenList() const { return FSpaltenList; }
 
+    // The listed duties storing takes, in document order, after the one place
+    // rule: a ground duty at a place that is no code takes the home base
+    // (counted in OrteErsetzt), a duty ImpFlugMangel refuses is left out
+    // (its cause in Uebersprungen). The period guard is the writer's. Once per
+    // read.
+    std::vector<TImpFlug*> NachOrtsregel();
+
     // ---- completion of rows ----
     // The date of a day-of-month text, continuing Akt (into the next month when
     // the day is smaller than Akt's). An impossible date gives 0 and leaves Akt

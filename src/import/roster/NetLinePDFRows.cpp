@@ -350,6 +350,23 @@ bool TNetLinePDF::AnalyseAndAddhotel(std::unique_ptr<TImpHotel>& aHotel)
 
 // ---- storing ---------------------------------------------------------------------
 
+std::vector<TImpFlug*> TNetLinePDF::NachOrtsregel()
+{
+    std::vector<TImpFlug*> legs;
+    for (const auto& f : Fluglist) {
+        // A ground duty keeps its day at the home base when its place is no
+        // code; a flight whose place or number cannot be read is not stored.
+        if (ImpOrtAufHeimatbasis(*f))
+            ++OrteErsetzt;
+        if (const QString mangel = ImpFlugMangel(*f); !mangel.isEmpty()) {
+            Uebersprungen << mangel;
+            continue;
+        }
+        legs.push_back(f.get());
+    }
+    return legs;
+}
+
 void TNetLinePDF::SaveImports()
 {
     // A document without a duty row is no roster: the logbook stays untouched.
@@ -382,15 +399,7 @@ void TNetLinePDF::SaveImports()
 
     std::vector<TImportEinsatzplan::TLegMitCrew> legs;
     legs.reserve(Fluglist.size());
-    for (const auto& f : Fluglist) {
-        // A ground duty keeps its day at the home base when its place is no
-        // code; a flight whose place or number cannot be read is not stored.
-        if (ImpOrtAufHeimatbasis(*f))
-            ++OrteErsetzt;
-        if (const QString mangel = ImpFlugMangel(*f); !mangel.isEmpty()) {
-            Uebersprungen << mangel;
-            continue;
-        }
+    for (TImpFlug* f : NachOrtsregel()) {
         const QString info = f->SInfo.trimmed();
         if (!info.isEmpty())
             f->Bemerkung += info;
@@ -403,7 +412,7 @@ void TNetLinePDF::SaveImports()
             if (!hotel.isEmpty())
                 f->SetHotel(hotel);
         }
-        legs.push_back({f.get(), Crewlist.GetCrews(f.get())});
+        legs.push_back({f, Crewlist.GetCrews(f)});
     }
     // One transaction: the period's automatic entries go, every leg and its crew come.
     // Rows the period does not cover (a rotation running past its end aside)
