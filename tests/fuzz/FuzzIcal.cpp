@@ -7,6 +7,7 @@
 #include "IcalKalenderLesen.h"
 #include "Importer.h"
 #include "ModelBaseTime.h"
+#include "Ortscode.h"
 #include "VCalendar.h"
 #include "VObjStorage.h"
 
@@ -56,7 +57,16 @@ QString Ausgang(const std::function<std::pair<std::vector<std::unique_ptr<TIcalF
                  QLatin1Char('|') + f->Bemerkung;
         return s;
     } catch (const Exception& e) {
-        return QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") + e.Message();
+        // The import names the file and the place of a failure; the read
+        // through the calendar gives the cause alone.
+        QString m = e.Message();
+        const QString datei = QStringLiteral("Die Datei \"roster.ics\", ");
+        const QString schluss = QStringLiteral("; es wurde nichts eingelesen.");
+        if (m.startsWith(datei) && m.endsWith(schluss) && m.indexOf(QStringLiteral(": ")) > 0) {
+            m = m.mid(m.indexOf(QStringLiteral(": ")) + 2);
+            m.chop(schluss.size());
+        }
+        return QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") + m;
     }
 }
 
@@ -112,6 +122,8 @@ void Dienstplan(const QByteArray& aBytes)
                "duties out of the order of their start");
     for (const auto& f : items) {
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read");
+        Expect((f->Von().isEmpty() || IstOrtCode(f->Von())) && (f->Nach().isEmpty() || IstOrtCode(f->Nach())),
+               "a stored place outside the place rule");
         if (f->crew)
             for (const TIcalCrewName& m : f->crew->CrewName)
                 Expect(!HatSteuerzeichen(m.Fkt() + m.id() + m.Name() + m.VorName()),

@@ -10,9 +10,13 @@
 #include "FuzzSupport.h"
 #include "GoogleExport.h"
 #include "ImpAPIDutyplan.h"
+#include "ImportZeitraum.h"
 #include "JSonLayover.h"
 #include "LLEGEinlesen.h"
+#include "Ortscode.h"
 #include "OutlookExport.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +36,29 @@ void Dienstplan(const QByteArray& aBytes)
 {
     TImportResult result;
     TImpAPIDutyplan().EinlesenDaten(aBytes, QStringLiteral("dutyplan.json"), result);
+    TZeitraumWache wache(result.Zeitraum);
     for (const auto& f : result.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read in the result");
+        Expect((f->Von().isEmpty() || IstOrtCode(f->Von())) && (f->Nach().isEmpty() || IstOrtCode(f->Nach())),
+               "a stored place outside the place rule");
+    }
+    // What the merge stores of it lies in the plan's own days (a rotation
+    // running past the end aside).
+    if (!result.Zeitraum.Erklaert())
+        return;
+    std::vector<const TImpFlug*> sortiert;
+    for (const auto& f : result.Flights)
+        sortiert.push_back(f.get());
+    std::stable_sort(sortiert.begin(), sortiert.end(), [](const TImpFlug* a, const TImpFlug* b) {
+        return a->Plan()->UTCStart() < b->Plan()->UTCStart();
+    });
+    for (const TImpFlug* f : sortiert) {
+        if (!wache.Erlaubt(*f))
+            continue;
+        const TDateTime tag = DateOf(f->SchichtDatum() > 0 ? f->SchichtDatum() : f->Plan()->UTCStartdatum());
+        Expect(tag >= result.Zeitraum.Von, "a stored entry before the period");
+        Expect(tag <= result.Zeitraum.Bis || !IsGanztagTyp(f->Typ), "a stored day after the period");
     }
 }
 

@@ -9,7 +9,9 @@
 #include "BasePDFEinlesen.h"
 #include "FuzzSupport.h"
 #include "ImpBlz68.h"
+#include "ImportZeitraum.h"
 #include "NetLinePDF.h"
+#include "Ortscode.h"
 #include "Seams.h"
 
 namespace {
@@ -24,6 +26,20 @@ void Roster(const QByteArray& aBytes)
     r.AnalyseXml(aBytes);
     for (const auto& f : r.Fluglist)
         Expect(f && f->Typ != -1, "a listed duty the completion refused");
+    // What storing would take: only with a period, only places of the rule,
+    // nothing that starts before the period or after it but for a rotation
+    // running past its end.
+    if (r.Start <= 0 || r.Ende < r.Start)
+        return;
+    TZeitraumWache wache(TImportZeitraum{r.Start, r.Ende});
+    for (TImpFlug* f : r.NachOrtsregel()) {
+        Expect((f->Von().isEmpty() || IstOrtCode(f->Von())) && (f->Nach().isEmpty() || IstOrtCode(f->Nach())),
+               "a stored place outside the place rule");
+        if (!wache.Erlaubt(*f))
+            continue;
+        Expect(f->SchichtDatum() >= DateOf(r.Start), "a stored entry before the period");
+        Expect(f->SchichtDatum() < DateOf(r.Ende) + 1 || !IsGanztagTyp(f->Typ), "a stored day after the period");
+    }
 }
 
 constexpr char kCFG[] = "CFG";

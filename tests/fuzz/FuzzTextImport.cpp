@@ -4,6 +4,7 @@
 #include "BDFL.h"
 #include "BuchungEinlesen.h"
 #include "CrewText.h"
+#include "Datumsbereich.h"
 #include "FlottenEinlesen.h"
 #include "Flugnummer.h"
 #include "FuzzSupport.h"
@@ -116,7 +117,11 @@ void OffBlock(const QByteArray& aBytes)
 // own) prints: the program reads that text.
 void Wechselkurse(const QByteArray& aBytes)
 {
-    WUKKurse(XlsBlattAusText(aBytes));
+    // A rate is more than none, its month one of the years readers take.
+    for (const TWukKurs& k : WUKKurse(XlsBlattAusText(aBytes))) {
+        Expect(k.InEuro > 0, "a rate of 0 or less");
+        Expect(IstImportMonat(k.Jahr, k.Monat), "a month outside the years readers take");
+    }
 }
 
 // Every row of a list is a person with a staff number of letters and digits
@@ -146,11 +151,14 @@ void Flottenliste(const QByteArray& aBytes)
     }
 }
 
-// A flight lies on a logbook day, its times within the day.
+// A flight lies on a day readers take, at places of the rule, its times within
+// the day.
 void Flugliste(const QByteArray& aBytes)
 {
     for (const TFremdFlug& f : XLSFluege(XlsBlattAusText(aBytes))) {
-        Expect(f.Datum >= 1 && f.Datum <= 73051, "a flight outside the logbook's days");
+        Expect(IstImportTag(f.Datum), "a flight outside the days readers take");
+        Expect((f.Von.isEmpty() || IstOrtCode(f.Von)) && (f.Nach.isEmpty() || IstOrtCode(f.Nach)),
+               "a stored place outside the place rule");
         Expect(f.Ab >= 0 && f.Ab < 1 && f.An >= 0 && f.An < 1, "a time outside the day");
     }
 }

@@ -120,7 +120,9 @@ public:
     // is; otherwise the imported plan replaces the stored one, and the stored
     // actual times, registration, landings, LVO and per diem stay, as does the
     // free text of the comment. False for a negative leg; failures are raised.
-    bool AbgleichFlug(TFlugbuchitem* aFlug);
+    // With aBehalten, the row the user edited is handed back there when it
+    // stayed (its flight is the one the row holds), nullptr otherwise.
+    bool AbgleichFlug(TFlugbuchitem* aFlug, std::unique_ptr<TFlugbuchitem>* aBehalten = nullptr);
     // Gives a new entry its leg within its day and moves the later rows of the day
     // up by one; a row starting at the same time keeps its leg (the entry will
     // replace it), unless aNeben: then the entry goes after it, beside it. Whole-day

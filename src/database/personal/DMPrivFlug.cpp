@@ -244,8 +244,10 @@ int TDataPriv::EintraegeAnTagen(const QList<TDateTime>& aTage)
     return n;
 }
 
-bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
+bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug, std::unique_ptr<TFlugbuchitem>* aBehalten)
 {
+    if (aBehalten)
+        aBehalten->reset();
     if (!aFlug || aFlug->Leg() < 0)
         return false;
     const TDateTime tag = KeyTag(*aFlug);
@@ -296,6 +298,8 @@ bool TDataPriv::AbgleichFlug(TFlugbuchitem* aFlug)
     sp.Release();
     GAktuell().MarkModified(aFlug->SchichtDatum());
     GAktuell().MarkModified(tag);
+    if (aBehalten && !neu && stored->isManuellBearbeitet())
+        *aBehalten = std::move(stored);
     return true;
 }
 

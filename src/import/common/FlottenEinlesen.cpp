@@ -223,12 +223,13 @@ std::vector<TAircraftPeriode> FlottenPerioden(const TXlsBlatt& aBlatt, const QSt
 
 std::vector<TAircraftPeriode> FlottenLese(const QByteArray& aXls, const QString& aDateiname)
 {
-    return FlottenPerioden(LeseXlsBlattAus(aXls), aDateiname);
+    return FlottenPerioden(LeseXlsBlattAus(aXls, QStringLiteral("eine Flottenliste")), aDateiname);
 }
 
 void AircraftListeEinlesen(const QString& aFile)
 {
-    const std::vector<TAircraftPeriode> perioden = FlottenPerioden(LeseXlsBlatt(aFile), aFile);
+    const std::vector<TAircraftPeriode> perioden =
+        FlottenPerioden(LeseXlsBlatt(aFile, QStringLiteral("eine Flottenliste")), aFile);
     if (perioden.empty())
         throw NichtsErkannt(aFile,
                             QStringLiteral("keine Flugzeuge einer Flottenliste (Kennzeichen \"D-\" mit Beginn)"));

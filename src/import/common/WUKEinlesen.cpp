@@ -2,12 +2,14 @@
 
 #include "CommonUtils.h"
 #include "DMComm.h"
+#include "Datumsbereich.h"
 #include "Importer.h"
 #include "InstallPoint.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 
 namespace {
 
@@ -64,19 +66,36 @@ double CediKorrektur(double aKurs, int aJahr, int aMonat)
 
 }  // namespace
 
-std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt)
+std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt, QStringList* aUebersprungen)
 {
+    const auto ueberspringe = [aUebersprungen](const QString& aWas) {
+        if (aUebersprungen)
+            *aUebersprungen << aWas;
+    };
     std::vector<TWukKurs> kurse;
     int c = 1;
+    const auto naechsteSpalte = [&aBlatt, &c] {
+        ++c;
+        while (c <= LetzteSpalte && aBlatt.Zelle(MonatsZeile, c).IsLeer())
+            ++c;
+    };
     while (c <= LetzteSpalte && aBlatt.Zelle(MonatsZeile, c).IsLeer())
         ++c;
     while (c < LetzteSpalte && !aBlatt.Zelle(MonatsZeile, c).IsLeer()) {
         int jahr = 0, monat = 0;
         if (!MonatDerSpalte(aBlatt.Zelle(MonatsZeile, c), jahr, monat)) {
             // No month: on to the next column with a header.
-            ++c;
-            while (c <= LetzteSpalte && aBlatt.Zelle(MonatsZeile, c).IsLeer())
-                ++c;
+            naechsteSpalte();
+            continue;
+        }
+        // A month no table covers is a damaged header: its column is left out.
+        if (!IstImportMonat(jahr, monat)) {
+            ueberspringe(QStringLiteral("Spalte %1: Monat %2/%3 außerhalb %4")
+                             .arg(c)
+                             .arg(monat, 2, 10, QLatin1Char('0'))
+                             .arg(jahr)
+                             .arg(ImportJahreText()));
+            naechsteSpalte();
             continue;
         }
         for (int r = ErsteKursZeile; !aBlatt.Zelle(r, 1).IsLeer(); ++r) {
@@ -92,6 +111,14 @@ std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt)
                 k.InEuro = CediKorrektur(k.InEuro, jahr, monat);
             if (k.InEuro == 0)
                 continue;
+            // Units per euro are more than none.
+            if (!std::isfinite(k.InEuro) || k.InEuro < 0) {
+                ueberspringe(QStringLiteral("Zeile %1, Spalte %2: Kurs %3 ist nicht positiv")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(ImportAuszug(XlsText(aBlatt.Zelle(r, c)))));
+                continue;
+            }
             if (k.Numcode == 978)
                 k.Land = QStringLiteral("Europa");
             k.Land = k.Land.left(40);
@@ -104,14 +131,29 @@ std::vector<TWukKurs> WUKKurse(const TXlsBlatt& aBlatt)
 
 std::vector<TWukKurs> WUKLese(const QByteArray& aXls)
 {
-    return WUKKurse(LeseXlsBlattAus(aXls));
+    return WUKKurse(LeseXlsBlattAus(aXls, QStringLiteral("eine Wechselkurs-Tabelle")));
+}
+
+QString WUKHinweis(const QString& aFile, const QStringList& aUebersprungen)
+{
+    constexpr qsizetype kZeilen = 20;
+    QString text = QStringLiteral("Nicht eingelesen aus \"%1\":").arg(QFileInfo(aFile).fileName());
+    for (qsizetype i = 0; i < aUebersprungen.size() && i < kZeilen; ++i)
+        text += QLatin1Char('\n') + aUebersprungen[i];
+    if (aUebersprungen.size() > kZeilen)
+        text += QStringLiteral("\n… und %1 weitere").arg(aUebersprungen.size() - kZeilen);
+    return text;
 }
 
 void WUKEinlesen(const QString& aFile)
 {
-    const std::vector<TWukKurs> kurse = WUKKurse(LeseXlsBlatt(aFile));
+    QStringList uebersprungen;
+    const std::vector<TWukKurs> kurse =
+        WUKKurse(LeseXlsBlatt(aFile, QStringLiteral("eine Wechselkurs-Tabelle")), &uebersprungen);
     if (kurse.empty())
         throw NichtsErkannt(aFile, QStringLiteral("keine Wechselkurse einer WUK-Tabelle"));
     RequireInstalled(Datacom != nullptr, "Datacom");
     StoreWukKurse(Datacom->Connection(), kurse);
+    if (!uebersprungen.isEmpty())
+        ShowInfo(WUKHinweis(aFile, uebersprungen), QStringLiteral("Wechselkurse"));
 }

@@ -3,6 +3,7 @@
 #include "Importer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,12 @@ const char* const kLeserName = "tarvolin-xls";
 constexpr int kWartezeit = 60000;  // ms for one workbook
 constexpr int kMaxSpalten = 201;
 constexpr int kMaxZeilen = 100000;
+// The reader's output a workbook may give: a cell's text stands once in the
+// file however many cells show it, so the output of a sheet the limits above
+// allow may exceed any memory. A table the program reads gives about as much
+// text as its file holds; the ceiling leaves it room many times over.
+constexpr qint64 kMindestAusgabe = 4 * 1024 * 1024;
+constexpr qint64 kAusgabeJeByte = 16;
 
 QString& LeserProgramm()
 {
@@ -121,6 +128,19 @@ bool ZelleVon(char aArt, const QString& aText, TXlsZelle& aZelle)
     }
 }
 
+// What the reader has printed so far, appended to aAusgabe in pieces, up to
+// one byte past aGrenze (enough to know the ceiling was passed).
+void Uebernimm(QProcess& aLeser, QByteArray& aAusgabe, qint64 aGrenze)
+{
+    char stueck[64 * 1024];
+    while (aAusgabe.size() <= aGrenze) {
+        const qint64 n = aLeser.read(stueck, std::min<qint64>(sizeof stueck, aGrenze + 1 - aAusgabe.size()));
+        if (n <= 0)
+            return;
+        aAusgabe.append(stueck, n);
+    }
+}
+
 }  // namespace
 
 void SetXlsLeser(const QString& aProgramm)
@@ -147,40 +167,69 @@ TXlsBlatt XlsBlattAusText(const QByteArray& aText)
         return EImportError(
             QStringLiteral("Die Ausgabe des Lesers der Arbeitsmappe ist fehlerhaft (Zeile %1).").arg(aZeile));
     };
-    const QList<QByteArray> zeilen = aText.split('\n');
-    if (zeilen.isEmpty() || zeilen.front() != "TARVOLIN-XLS 1")
+    // The lines are walked in place: the text may be large, and a copy of
+    // every line would hold it twice.
+    const QByteArrayView text(aText);
+    qsizetype pos = 0;
+    qsizetype nummer = 0;
+    const auto naechsteZeile = [&text, &pos, &nummer](QByteArrayView& aZeile) {
+        if (pos > text.size())
+            return false;
+        qsizetype ende = text.indexOf('\n', pos);
+        if (ende < 0)
+            ende = text.size();
+        aZeile = text.sliced(pos, ende - pos);
+        pos = ende + 1;
+        ++nummer;
+        return true;
+    };
+    QByteArrayView z;
+    if (!naechsteZeile(z) || z != QByteArrayView("TARVOLIN-XLS 1"))
         throw fehler(1);
     TXlsBlatt blatt;
     QByteArray wert;
     int letzteZeile = 0, letzteSpalte = 0;
-    for (qsizetype n = 1; n < zeilen.size(); ++n) {
-        const QByteArray& z = zeilen[n];
-        if (z == "ENDE") {
+    while (naechsteZeile(z)) {
+        if (z == QByteArrayView("ENDE")) {
             // Only the empty rest after the last line break may follow.
-            if (n + 2 != zeilen.size() || !zeilen.back().isEmpty())
-                throw fehler(n + 1);
+            if (pos != text.size())
+                throw fehler(nummer);
             return blatt;
         }
-        const QList<QByteArray> felder = z.split('\t');
-        if (felder.size() != 4 || felder[2].size() != 1)
-            throw fehler(n + 1);
+        QByteArrayView felder[4];
+        qsizetype anfang = 0;
+        int n = 0;
+        for (; n < 4; ++n) {
+            const qsizetype tab = n < 3 ? z.indexOf('\t', anfang) : -1;
+            if (n < 3 && tab < 0)
+                throw fehler(nummer);
+            felder[n] = z.sliced(anfang, (n < 3 ? tab : z.size()) - anfang);
+            anfang = tab + 1;
+        }
+        if (felder[3].contains('\t') || felder[2].size() != 1)
+            throw fehler(nummer);
         bool okZ = false, okS = false;
         const int zeile = felder[0].toInt(&okZ);
         const int spalte = felder[1].toInt(&okS);
         // Cells come row by row, each once, inside the sheet the reader walks.
         if (!okZ || !okS || zeile < 1 || zeile > kMaxZeilen || spalte < 1 || spalte > kMaxSpalten ||
             zeile < letzteZeile || (zeile == letzteZeile && spalte <= letzteSpalte))
-            throw fehler(n + 1);
+            throw fehler(nummer);
         letzteZeile = zeile;
         letzteSpalte = spalte;
         TXlsZelle zelle;
         if (!Entschluesselt(felder[3], wert) || !ZelleVon(felder[2][0], QString::fromUtf8(wert), zelle))
-            throw fehler(n + 1);
+            throw fehler(nummer);
         if (zelle.Art != TXlsZelle::TArt::Leer)
             blatt.Setze(zeile, spalte, std::move(zelle));
     }
     // Without its last line the output was cut short.
-    throw fehler(zeilen.size());
+    throw fehler(nummer);
+}
+
+qint64 XlsAusgabeGrenze(qint64 aMappe)
+{
+    return std::max<qint64>(kMindestAusgabe, kAusgabeJeByte * std::max<qint64>(aMappe, 0));
 }
 
 const TXlsZelle& TXlsBlatt::Zelle(int aZeile, int aSpalte) const
@@ -207,25 +256,53 @@ void TXlsBlatt::Setze(int aZeile, int aSpalte, TXlsZelle aZelle)
     FSpalten = std::max(FSpalten, aSpalte);
 }
 
-TXlsBlatt LeseXlsBlatt(const QString& aFile)
+TXlsBlatt LeseXlsBlatt(const QString& aFile, const QString& aWas)
 {
     const QString name = QFileInfo(aFile).fileName();
     const QString leser = XlsLeser();
     if (leser.isEmpty())
         throw EImportError(QStringLiteral("%1 kann nicht gelesen werden: das Programm %2 fehlt in der Installation.")
                                .arg(name, QString::fromLatin1(kLeserName)));
+    const qint64 grenze = XlsAusgabeGrenze(QFileInfo(aFile).size());
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(leser, {QFileInfo(aFile).absoluteFilePath()});
     if (!p.waitForStarted())
         throw EImportError(QStringLiteral("%1 kann nicht gelesen werden: das Programm %2 startet nicht (%3).")
                                .arg(name, leser, p.errorString()));
-    if (!p.waitForFinished(kWartezeit)) {
+    const auto beende = [&p] {
         p.kill();
         p.waitForFinished();
-        throw EImportError(
-            QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe: keine Antwort des Lesers.").arg(name));
+    };
+    // The output is taken as it comes, up to its ceiling: past it the reader
+    // is ended before the program holds more.
+    QByteArray ausgabe;
+    // Room for all the output taken, so that growing never copies it (pages
+    // not written to stay unused).
+    ausgabe.reserve(grenze + 1);
+    QDeadlineTimer frist(kWartezeit);
+    while (p.state() != QProcess::NotRunning) {
+        if (frist.hasExpired()) {
+            beende();
+            throw EImportError(
+                QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe: keine Antwort des Lesers.").arg(name));
+        }
+        p.waitForReadyRead(static_cast<int>(std::min<qint64>(frist.remainingTime(), 1000)));
+        Uebernimm(p, ausgabe, grenze);
+        if (ausgabe.size() > grenze) {
+            beende();
+            throw EImportError(QStringLiteral("%1 ist zu groß für %2: die Arbeitsmappe zeigt mehr als %3 MB Text; es "
+                                              "wurde nichts eingelesen.")
+                                   .arg(name, aWas)
+                                   .arg(grenze / (1024 * 1024)));
+        }
     }
+    Uebernimm(p, ausgabe, grenze);
+    if (ausgabe.size() > grenze)
+        throw EImportError(QStringLiteral("%1 ist zu groß für %2: die Arbeitsmappe zeigt mehr als %3 MB Text; es "
+                                          "wurde nichts eingelesen.")
+                               .arg(name, aWas)
+                               .arg(grenze / (1024 * 1024)));
     // A fault of the library inside the reader ends the reader, not the program.
     if (p.exitStatus() != QProcess::NormalExit)
         throw EImportError(
@@ -240,13 +317,13 @@ TXlsBlatt LeseXlsBlatt(const QString& aFile)
                 .arg(name, grund.isEmpty() ? QStringLiteral("Leser beendet mit %1").arg(p.exitCode()) : grund));
     }
     try {
-        return XlsBlattAusText(p.readAllStandardOutput());
+        return XlsBlattAusText(ausgabe);
     } catch (const EImportError& e) {
         throw EImportError(QStringLiteral("%1 ist keine lesbare Excel-Arbeitsmappe: %2").arg(name, e.Message()));
     }
 }
 
-TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls)
+TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls, const QString& aWas)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -255,7 +332,7 @@ TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls)
     if (!f.open(QIODevice::WriteOnly) || f.write(aXls) != aXls.size())
         throw EImportError(QStringLiteral("Kein Platz für die Arbeitsmappe: %1").arg(f.errorString()));
     f.close();
-    return LeseXlsBlatt(f.fileName());
+    return LeseXlsBlatt(f.fileName(), aWas);
 }
 
 QString XlsText(const TXlsZelle& aZelle)

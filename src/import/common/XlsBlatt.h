@@ -44,8 +44,15 @@ private:
 // The first worksheet of a workbook file; EImportError naming the file when it
 // cannot be opened as one ("... ist keine lesbare Excel-Arbeitsmappe"), also
 // when the reader faults, or when the reader is missing. Columns beyond 201
-// and rows beyond 100000 are not read.
-TXlsBlatt LeseXlsBlatt(const QString& aFile);
+// and rows beyond 100000 are not read. The reader's output is read as it
+// comes, up to XlsAusgabeGrenze of the file's size: past it the reader is
+// ended and the file refused as too large for what it should be, aWas
+// ("... ist zu groß für eine Wechselkurs-Tabelle: ..."), so the program holds
+// no more than a small multiple of the workbook.
+TXlsBlatt LeseXlsBlatt(const QString& aFile, const QString& aWas = QStringLiteral("eine Excel-Tabelle"));
+// The most bytes of the reader's output taken for a workbook of aMappe bytes:
+// 16 times its size, at least 4 MB.
+qint64 XlsAusgabeGrenze(qint64 aMappe);
 // The sheet of the reader's text (the layout is described in
 // src/app/xls/XlsLeserMain.cpp); EImportError for text the reader does not
 // write: a wrong first line, a line that is no cell, cells out of order or
@@ -57,4 +64,4 @@ QString XlsLeser();
 void SetXlsLeser(const QString& aProgramm);
 // The same from the bytes of a workbook (written to a temporary file, which
 // the reader needs).
-TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls);
+TXlsBlatt LeseXlsBlattAus(const QByteArray& aXls, const QString& aWas = QStringLiteral("eine Excel-Tabelle"));

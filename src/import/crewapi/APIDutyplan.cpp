@@ -62,18 +62,24 @@ QJsonObject TEventsClass::ToJson() const
 TEventsClass TEventsClass::FromJson(const QJsonObject& aObject)
 {
     TEventsClass r;
-    r._links = T_linksClass::FromJson(JsonObject(JsonField(aObject, "_links")));
-    r.endLocation = JsonText(JsonField(aObject, "endLocation"));
-    r.endTime = JsonText(JsonField(aObject, "endTime"));
-    r.endTimeZoneOffset = JsonNumber(JsonField(aObject, "endTimeZoneOffset"));
-    r.eventAttributes = TEventAttributesClass::FromJson(JsonObject(JsonField(aObject, "eventAttributes")));
-    r.eventCategory = JsonText(JsonField(aObject, "eventCategory"));
-    r.eventDetails = JsonText(JsonField(aObject, "eventDetails"));
-    r.eventType = JsonText(JsonField(aObject, "eventType"));
-    r.startLocation = JsonText(JsonField(aObject, "startLocation"));
-    r.startTime = JsonText(JsonField(aObject, "startTime"));
-    r.startTimeZoneOffset = JsonNumber(JsonField(aObject, "startTimeZoneOffset"));
-    r.wholeDay = JsonBool(JsonField(aObject, "wholeDay"));
+    try {
+        r._links = T_linksClass::FromJson(JsonObject(JsonField(aObject, "_links")));
+        r.endLocation = JsonNurText(JsonField(aObject, "endLocation"));
+        r.endTime = JsonNurText(JsonField(aObject, "endTime"));
+        r.endTimeZoneOffset = JsonNumber(JsonField(aObject, "endTimeZoneOffset"));
+        r.eventAttributes = TEventAttributesClass::FromJson(JsonObject(JsonField(aObject, "eventAttributes")));
+        r.eventCategory = JsonText(JsonField(aObject, "eventCategory"));
+        r.eventDetails = JsonText(JsonField(aObject, "eventDetails"));
+        r.eventType = JsonText(JsonField(aObject, "eventType"));
+        r.startLocation = JsonNurText(JsonField(aObject, "startLocation"));
+        r.startTime = JsonNurText(JsonField(aObject, "startTime"));
+        r.startTimeZoneOffset = JsonNumber(JsonField(aObject, "startTimeZoneOffset"));
+        r.wholeDay = JsonBool(JsonField(aObject, "wholeDay"));
+    } catch (const EImportError& e) {
+        // A value of the wrong kind damages this event, not the plan.
+        r = TEventsClass();
+        r.Schaden = e.Message();
+    }
     return r;
 }
 

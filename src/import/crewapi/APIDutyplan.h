@@ -56,8 +56,14 @@ struct TEventsClass : TJsonRecord<TEventsClass> {
     QString startTime;  // ISO 8601
     double startTimeZoneOffset = 0;
     bool wholeDay = false;  // the event covers whole days
+    // Why the event could not be read (a Boolean or a number where a place or
+    // a time belongs, a list where a text belongs); empty when it was.
+    // A damaged event keeps no other value and is never written back.
+    QString Schaden;
 
     QJsonObject ToJson() const;
+    // Reads an event; a value of the wrong kind leaves it damaged (Schaden)
+    // instead of refusing the whole plan.
     static TEventsClass FromJson(const QJsonObject& aObject);
 };
 

@@ -75,15 +75,36 @@ void TImpAPIDutyplan::Lesen(const TAPIDutyplan& aPlan, const QString& aName, TIm
         throw NichtsErkannt(aName, QStringLiteral("keinen Dienstplan der Crew-API (Liste \"rosterDays\")"));
     const TAPIDutyplan* plan = &aPlan;
     aResult.PkNr = plan->pkNumber;
+    // The period the plan declares bounds what it may store; one that cannot
+    // be read or runs backwards declares nothing.
+    TDateTime von = 0;
+    TDateTime bis = 0;
+    if (TryApiZeitUTC(plan->fromDate, von) && TryApiZeitUTC(plan->toDate, bis) && DateOf(bis) >= DateOf(von))
+        aResult.Zeitraum = {DateOf(von), DateOf(bis)};
     for (const APIDutyplan::TRosterDay& day : plan->rosterDays) {
         // A day without its date text leaves only the events that give their start.
-        const TDateTime tag = day.day.trimmed().isEmpty() ? 0 : DateOf(ApiZeitUTC(day.day));
+        TDateTime tag = 0;
+        if (!day.day.trimmed().isEmpty() && !TryApiZeitUTC(day.day, tag))
+            throw StellenFehler(aName, QStringLiteral("Tag ") + ImportAuszug(day.day),
+                                QStringLiteral("keine Zeitangabe nach ISO 8601"));
+        tag = DateOf(tag);
+        const QString stelle =
+            tag == 0 ? QStringLiteral("ein Tag ohne Datum") : QStringLiteral("Tag ") + DateToStr(tag);
         for (const APIDutyplan::TEventsClass& event : day.events) {
+            if (!event.Schaden.isEmpty()) {
+                aResult.Uebersprungen << QStringLiteral("mit einem Wert falscher Art");
+                continue;
+            }
             if (tag == 0 && (event.wholeDay || OhneStartzeit(event))) {
                 aResult.Uebersprungen << QStringLiteral("ohne Tag");
                 continue;
             }
-            std::unique_ptr<TImpFlug> f = NewEvent(event, tag);
+            std::unique_ptr<TImpFlug> f;
+            try {
+                f = NewEvent(event, tag);
+            } catch (const EImportError& e) {
+                throw StellenFehler(aName, stelle, e.Message());
+            }
             if (!StoreEvent(*f))
                 continue;
             // A ground duty keeps its day at the home base when its place is

@@ -30,7 +30,7 @@ QString Decode(const QByteArray& aBytes)
                       : aValue.isString() ? "ein Text"
                       : aValue.isBool()   ? "ein Wahrheitswert"
                                           : "eine Zahl";
-    QString text = aValue.isString() ? QStringLiteral(" (\"%1\")").arg(aValue.toString().left(40)) : QString();
+    QString text = aValue.isString() ? QStringLiteral(" (%1)").arg(ImportAuszug(aValue.toString())) : QString();
     throw EImportError(QStringLiteral("JSON: %1 erwartet, aber %2%3 gefunden.")
                            .arg(QString::fromUtf8(aErwartet), QString::fromUtf8(art), text));
 }
@@ -96,6 +96,15 @@ QString JsonText(const QJsonValue& aValue)
         return aValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (aValue.isDouble())
         return QString::number(aValue.toDouble(), 'g', QLocale::FloatingPointShortest);
+    Falsch(aValue, "ein Text");
+}
+
+QString JsonNurText(const QJsonValue& aValue)
+{
+    if (Leer(aValue))
+        return QString();
+    if (aValue.isString())
+        return aValue.toString();
     Falsch(aValue, "ein Text");
 }
 

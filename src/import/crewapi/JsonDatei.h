@@ -32,6 +32,10 @@ bool JsonBool(const QJsonValue& aValue);
 // in its shortest form; a missing value or null is empty. Raises EImportError
 // for an object or an array.
 QString JsonText(const QJsonValue& aValue);
+// A text that is nothing but text (a place, a code, a time): a string as it
+// stands; a missing value or null is empty. Raises EImportError for a Boolean,
+// a number, an object or an array: such a value is damage, not a text.
+QString JsonNurText(const QJsonValue& aValue);
 // A number: a JSON number, or a string holding one; a missing value, null or an
 // empty string is 0. Raises EImportError for any other value.
 double JsonNumber(const QJsonValue& aValue);

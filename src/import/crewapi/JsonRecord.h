@@ -6,6 +6,7 @@
 #include "Importer.h"
 #include "JsonDatei.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -43,7 +44,14 @@ std::unique_ptr<T> JsonRecordOf(const QJsonDocument& aDoc, const QString& aFile)
 {
     if (!aDoc.isObject())
         throw EImportError(QStringLiteral("Die Datei \"%1\" enthält kein JSON-Objekt.").arg(aFile));
-    return std::make_unique<T>(T::FromJson(aDoc.object()));
+    try {
+        return std::make_unique<T>(T::FromJson(aDoc.object()));
+    } catch (const EImportError& e) {
+        // A value of the wrong kind where the document's structure lies: the
+        // message names the file it is in.
+        throw EImportError(QStringLiteral("Die Datei \"%1\": %2 Es wurde nichts eingelesen.")
+                               .arg(QFileInfo(aFile).fileName(), e.Message()));
+    }
 }
 
 // A saved file of a document root.

@@ -1,8 +1,11 @@
 #include "XLSFluege.h"
 
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "Importer.h"
+#include "Ortscode.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -11,8 +14,10 @@ const QChar Trenner(6);  // closes a name part of the comment
 
 EImportError Fehler(int aZeile, int aSpalte, const QString& aWas, const TXlsZelle& aZelle)
 {
-    return EImportError(
-        QStringLiteral("Zeile %1, Spalte %2: \"%3\" ist %4.").arg(aZeile).arg(aSpalte).arg(XlsText(aZelle), aWas));
+    return EImportError(QStringLiteral("Zeile %1, Spalte %2: %3 ist %4.")
+                            .arg(aZeile)
+                            .arg(aSpalte)
+                            .arg(ImportAuszug(XlsText(aZelle)), aWas));
 }
 
 // A time of day: a time or date cell, a day fraction, or a text "hh:mm" or "hhmm".
@@ -66,8 +71,12 @@ QStringList XLSKoepfe(const TXlsBlatt& aBlatt)
     return koepfe;
 }
 
-std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt)
+std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt, QStringList* aUebersprungen, int* aOrteErsetzt)
 {
+    const auto ueberspringe = [aUebersprungen](int aZeile, const QString& aWas) {
+        if (aUebersprungen)
+            *aUebersprungen << QStringLiteral("Zeile %1: %2").arg(aZeile).arg(aWas);
+    };
     std::vector<TFremdFlug> fluege;
     for (int r = 2; r <= aBlatt.LetzteZeile(); ++r) {
         const TXlsZelle& datum = aBlatt.Zelle(r, 1);
@@ -82,9 +91,13 @@ std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt)
                 continue;
             f.Datum = std::isfinite(datum.Zahl) ? std::floor(datum.Zahl) : 0;
         }
-        // Days before 1900 or after 2100 are no logbook days.
-        if (f.Datum < 1 || f.Datum > 73051)
+        if (datum.Art != TXlsZelle::TArt::Datum && datum.Art != TXlsZelle::TArt::Zahl)
             throw Fehler(r, 1, QStringLiteral("kein Datum"), datum);
+        // A day no logbook holds is a damaged cell: the row is left out.
+        if (!IstImportTag(f.Datum)) {
+            ueberspringe(r, QStringLiteral("Datum außerhalb %1").arg(ImportJahreText()));
+            continue;
+        }
         const auto text = [&](int c) { return XlsText(aBlatt.Zelle(r, c)); };
         f.FlugNr = text(2).left(7).toUpper();
         f.Von = text(3);
@@ -103,12 +116,34 @@ std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt)
             f.Bemerkung = QStringLiteral("SFO/FO: ") + copilot + Trenner + f.Bemerkung;
         if (f.FlugNr == QLatin1String("SIM"))
             f.Typ = 3;
+        // The one place rule: a simulator at a place that is no code keeps its
+        // day at the home base; a flight there is left out.
+        if (OrtAufHeimatbasis(f.Typ, f.Datum, f.Von, f.Nach) && aOrteErsetzt)
+            ++*aOrteErsetzt;
+        if ((!f.Von.isEmpty() && !IstOrtCode(f.Von)) || (!f.Nach.isEmpty() && !IstOrtCode(f.Nach))) {
+            ueberspringe(r, QStringLiteral("Ort %1 ist kein Flughafen-Code")
+                                .arg(ImportAuszug(!f.Von.isEmpty() && !IstOrtCode(f.Von) ? f.Von : f.Nach)));
+            continue;
+        }
         fluege.push_back(std::move(f));
     }
     return fluege;
 }
 
+QString XLSFluegeHinweis(const QString& aFile, const QStringList& aUebersprungen, int aOrteErsetzt)
+{
+    constexpr qsizetype kZeilen = 20;
+    QString text = QStringLiteral("Nicht übernommen aus \"%1\":").arg(QFileInfo(aFile).fileName());
+    for (qsizetype i = 0; i < aUebersprungen.size() && i < kZeilen; ++i)
+        text += QLatin1Char('\n') + aUebersprungen[i];
+    if (aUebersprungen.size() > kZeilen)
+        text += QStringLiteral("\n… und %1 weitere Zeilen").arg(aUebersprungen.size() - kZeilen);
+    if (aOrteErsetzt > 0)
+        text += QLatin1Char('\n') + OrteNichtLesbar(aOrteErsetzt);
+    return text;
+}
+
 std::vector<TFremdFlug> XLSFluegeLese(const QByteArray& aXls)
 {
-    return XLSFluege(LeseXlsBlattAus(aXls));
+    return XLSFluege(LeseXlsBlattAus(aXls, QStringLiteral("eine Tabelle von Flügen")));
 }

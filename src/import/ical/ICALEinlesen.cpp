@@ -373,6 +373,10 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
     int ohneBeginnBisFehler = -1;
     std::exception_ptr leseFehler;
     std::exception_ptr uebernahmeFehler;
+    // The entry (events and to-dos counted from 1) each failure came from.
+    int eintrag = 0;
+    int leseEintrag = 0;
+    int uebernahmeEintrag = 0;
     const auto uebernimm = [&](std::unique_ptr<TVCalEntity> aGelesen) {
         if (leseFehler)
             return;
@@ -381,11 +385,13 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
         const QString typ = aGelesen->VType.PropertyValue();
         if (typ != QLatin1String("VEVENT") && typ != QLatin1String("VTODO"))
             return;
+        ++eintrag;
         TVCalEntity e;
         try {
             e.SetRaw(aGelesen->Raw());
         } catch (...) {
             leseFehler = std::current_exception();
+            leseEintrag = eintrag;
             return;
         }
         aGelesen.reset();
@@ -413,11 +419,18 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
             gelesen.push_back(std::move(f));
         } catch (...) {
             uebernahmeFehler = std::current_exception();
+            uebernahmeEintrag = eintrag;
             ohneBeginnBisFehler = ohneBeginn;
         }
     };
     TRosterStorage storage(uebernimm);
-    storage.ReadLines(aLines);
+    try {
+        storage.ReadLines(aLines);
+    } catch (const EConvertError& e) {
+        // Of the same kind as before, now with the file and the line.
+        throw EConvertError(
+            StellenFehler(aFile, QStringLiteral("Eintrag bis Zeile %1").arg(aLines.Zeile()), e.Message()).Message());
+    }
 
     std::vector<std::unique_ptr<TIcalFlug>> kept;
     kept.reserve(gelesen.size());
@@ -450,11 +463,21 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
         throw EImportError(
             QStringLiteral("%1 ist ein Kalender-Export dieses Programms, kein Dienstplan, und wird nicht eingelesen.")
                 .arg(aFile));
+    // A failure names the file and the entry it came from.
+    const auto mitStelle = [&aFile](const std::exception_ptr& aFehler, int aEintrag) {
+        try {
+            std::rethrow_exception(aFehler);
+        } catch (const EConvertError& e) {
+            // Of the same kind as before, now with its place.
+            throw EConvertError(
+                StellenFehler(aFile, QStringLiteral("Eintrag %1").arg(aEintrag), e.Message()).Message());
+        }
+    };
     if (leseFehler)
-        std::rethrow_exception(leseFehler);
+        mitStelle(leseFehler, leseEintrag);
     if (uebernahmeFehler) {
         FOhneBeginn = ohneBeginnBisFehler;
-        std::rethrow_exception(uebernahmeFehler);
+        mitStelle(uebernahmeFehler, uebernahmeEintrag);
     }
     FOhneBeginn = ohneBeginn;
     // Check-in, check-out and hotel belong to the duty next to them in time,
@@ -540,18 +563,7 @@ void TICALEinlesen::Importiere(const QString& aFile)
     else if (FOhneBeginn > 1)
         uebersprungen =
             QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
-    // The other causes in the order they first came up, each with its count.
-    QStringList ursachen;
-    for (const QString& u : FUebersprungen)
-        if (!ursachen.contains(u))
-            ursachen << u;
-    for (const QString& u : ursachen) {
-        const qsizetype n = FUebersprungen.count(u);
-        uebersprungen += n == 1 ? QStringLiteral("\n1 Eintrag %1 wurde übersprungen.").arg(u)
-                                : QStringLiteral("\n%1 Einträge %2 wurden übersprungen.").arg(n).arg(u);
-    }
-    if (FOrteErsetzt > 0)
-        uebersprungen += QLatin1Char('\n') + OrteNichtLesbar(FOrteErsetzt) + QLatin1Char('.');
+    uebersprungen += ImportNachtrag(FUebersprungen, FOrteErsetzt);
     if (items.empty()) {
         ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
                  kCaption);

@@ -1,6 +1,7 @@
 #include "VCalendar.h"
 
 #include "CommonUtils.h"
+#include "Importer.h"
 #include "ModelBaseTime.h"
 
 namespace {
@@ -152,7 +153,7 @@ void TVCalDateTime::SetAsString(const QString& aText)
 {
     double v = 0;
     if (!TryStrToFloat(aText, v))
-        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(aText));
+        throw EConvertError(QStringLiteral("%1 ist kein gültiger Gleitkommawert").arg(ImportAuszug(aText)));
     FDateTime = LTToUTC(v);
     FIsUtc = true;
     FIsSet = true;
@@ -413,7 +414,7 @@ void TVCalReccurence::SetPropertyValue(const QString& aValue)
             bool ok = false;
             FReccurenceOn = words.at(1).toInt(&ok);
             if (!ok)
-                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(words.at(1)));
+                throw EConvertError(QStringLiteral("%1 ist kein gültiger Integerwert").arg(ImportAuszug(words.at(1))));
         }
         const QString end = words.mid(2).join(QLatin1Char(' '));
         if (end.isEmpty() || end == QLatin1String("#0")) {

@@ -1,6 +1,7 @@
 #include "VObjStorage.h"
 
 #include "CommonUtils.h"
+#include "Importer.h"
 #include "VCalendar.h"
 
 #include <QFile>
@@ -214,6 +215,8 @@ bool TVLineSource::Fill()
     if (!FHasAhead && !FAtEnd) {
         FHasAhead = Read(FAhead);
         FAtEnd = !FHasAhead;
+        if (FHasAhead)
+            ++FGelesen;
     }
     return FHasAhead;
 }
@@ -554,7 +557,7 @@ QString DecodeQuotedPrintable(const QString& aValue)
         const QString hex = v.mid(i + 1, 2);
         for (QChar h : hex)
             if (h.unicode() > 127 || !std::isxdigit(static_cast<unsigned char>(h.toLatin1())))
-                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Hexadezimalwert").arg(hex));
+                throw EConvertError(QStringLiteral("%1 ist kein gültiger Hexadezimalwert").arg(ImportAuszug(hex)));
         const int code = hex.toInt(nullptr, 16);
         out += QChar(code);
         i += 2;
@@ -649,7 +652,8 @@ void TVBaseObj::ReadProperty(TVProperty& aLine)
         bool ok = false;
         const int v = aLine.PropertyValue().trimmed().toInt(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(aLine.PropertyValue()));
+            throw EConvertError(
+                QStringLiteral("%1 ist kein gültiger Integerwert").arg(ImportAuszug(aLine.PropertyValue())));
         VFmaState = v;
     }
 }

@@ -36,6 +36,8 @@ public:
     bool HasNext();
     // Whether the next line begins with a blank.
     bool NextBeginsWithBlank();
+    // The number (from 1) of the last line Next gave; 0 before the first.
+    qsizetype Zeile() const { return FGelesen - (FHasAhead ? 1 : 0); }
 
 protected:
     // Reads the line after the last one read; false at the end.
@@ -46,6 +48,7 @@ private:
     QString FAhead;
     bool FHasAhead = false;
     bool FAtEnd = false;
+    qsizetype FGelesen = 0;  // lines read, the one ahead included
 };
 
 // The lines of a list.

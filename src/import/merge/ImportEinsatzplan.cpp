@@ -5,6 +5,7 @@
 #include "DMPriv.h"
 #include "DataCrew.h"
 #include "DbSavepoint.h"
+#include "DutyType.h"
 #include "Importer.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
@@ -158,10 +159,17 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                 continue;
             leg->ZeitenKorrigieren(vorher);
             belegt.Vergib(*leg);
-            if (priv.AbgleichFlug(leg)) {
+            std::unique_ptr<TFlugbuchitem> behalten;
+            if (priv.AbgleichFlug(leg, &behalten)) {
                 ++ergebnis.Geschrieben;
-                if (l.Crew)
-                    SpeichereCrew(*leg, *l.Crew, gespeichert);
+                // A row the user edited keeps its flight: the crew goes under
+                // that flight, and a kept row that is no flight takes none, so
+                // no crew row stands without its flight.
+                const TFlugbuchitem& flug = behalten ? *behalten : *leg;
+                const bool mitFlug =
+                    !behalten || (behalten->Typ == DutyType::Flug && !behalten->FlugNr().trimmed().isEmpty());
+                if (l.Crew && mitFlug)
+                    SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert);
                 // Only a stored leg carries the numbering on.
                 vorher = leg;
             } else {
@@ -183,14 +191,14 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
     return ergebnis;
 }
 
-void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew,
+void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString& aAC, const TImpCrew& aCrew,
                                        TGespeicherteCrew& aGespeichert)
 {
     if (!DataCrew)
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
     const TDateTime datum = aLeg.Plan()->UTCStartdatum();
     DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
-    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aLeg.AC, 0, QString(),
+    DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aAC, 0, QString(),
                              true);
     int position = 1;
     for (const auto& m : aCrew.CrewName) {

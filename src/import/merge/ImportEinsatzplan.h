@@ -62,7 +62,9 @@ public:
     // written anew (a header row with the aircraft code, then one row per member
     // as read, with the member stored as read in the crew master data; a member
     // whose id is made up from the names gets an id of their own and replaces
-    // nobody's names). One transaction; database errors
+    // nobody's names). A row the user edited keeps its flight (AbgleichFlug):
+    // the crew goes under that flight, and under none when the kept row is no
+    // flight, so no crew row stands without its flight. One transaction; database errors
     // are raised with nothing written. Legs the logbook refuses are told to the
     // user after the commit ("Flug : ... konnte nicht gespeichert werden").
     // A period PruefeZeitraum refuses is raised before anything is touched.
@@ -85,7 +87,10 @@ private:
         QHash<QString, QString> Ids;          // id and names as read -> the id stored
         QHash<QString, QString> Geschrieben;  // staff number -> names and function last written
     };
-    static void SpeichereCrew(const TFlugbuchitem& aLeg, const TImpCrew& aCrew, TGespeicherteCrew& aGespeichert);
+    // The crew rows of the flight aLeg (number, departure, planned UTC start
+    // date) with the header row's aircraft code aAC.
+    static void SpeichereCrew(const TFlugbuchitem& aLeg, const QString& aAC, const TImpCrew& aCrew,
+                              TGespeicherteCrew& aGespeichert);
 
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;

@@ -768,6 +768,7 @@ void TBasePDFEinlesen::AnalysePage(const TPdfSeite& aPage)
 {
     ResetPage();
     Page = aPage.number;
+    BeginPage(aPage);
     for (const auto& teil : aPage.Teile) {
         if (const auto* font = std::get_if<TPdfFont>(&teil))
             AnalyseFont(*font);
@@ -777,6 +778,8 @@ void TBasePDFEinlesen::AnalysePage(const TPdfSeite& aPage)
 }
 
 void TBasePDFEinlesen::ResetPage() {}
+
+void TBasePDFEinlesen::BeginPage(const TPdfSeite&) {}
 
 TImpFontSpec* TBasePDFEinlesen::AnalyseFont(const TPdfFont& aFont)
 {

@@ -6,6 +6,9 @@
 //   InitAnalyse                once, before the first page
 //   ResetPage                  before every page, and once after the last one
 //                              (a reader completes its open records there)
+//   BeginPage                  after ResetPage, with the whole page before its
+//                              texts are analysed (what a reader needs to know
+//                              before any text, wherever it stands on the page)
 //   AnalyseFont / AnalyseText  every fontspec / text element of a page, as read
 //                              (TPdfFont, TPdfText)
 //   SaveImports                at the end, when saving is asked for
@@ -101,6 +104,7 @@ protected:
     virtual void AnalyseDoc();
     virtual void AnalysePage(const TPdfSeite& aPage);
     virtual void ResetPage();
+    virtual void BeginPage(const TPdfSeite& aPage);
     virtual TImpFontSpec* AnalyseFont(const TPdfFont& aFont);
     virtual void AnalyseText(const TPdfText& aText);
     virtual void SaveImports();

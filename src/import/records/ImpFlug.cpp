@@ -73,18 +73,18 @@ bool IstBodendienst(int aTyp)
            aTyp == DutyType::Ausbildung || aTyp == DutyType::Emergency;
 }
 
-bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug)
+bool OrtAufHeimatbasis(int aTyp, TDateTime aTag, QString& aVon, QString& aNach)
 {
-    if (!IstBodendienst(aFlug.Typ))
+    if (!IstBodendienst(aTyp))
         return false;
-    const bool vonFalsch = !aFlug.Von().isEmpty() && !IstOrtCode(aFlug.Von());
-    const bool nachFalsch = !aFlug.Nach().isEmpty() && !IstOrtCode(aFlug.Nach());
+    const bool vonFalsch = !aVon.isEmpty() && !IstOrtCode(aVon);
+    const bool nachFalsch = !aNach.isEmpty() && !IstOrtCode(aNach);
     if (!vonFalsch && !nachFalsch)
         return false;
     QString heimatbasis;
     {
         const TProfilRestorer bisher;
-        SelectProfil(aFlug.SchichtDatum() > 0 ? aFlug.SchichtDatum() : aFlug.Plan()->UTCStartdatum());
+        SelectProfil(aTag);
         heimatbasis = AktHomebase.trimmed();
     }
     // A profile without a usable home base leaves the duty without a place,
@@ -92,9 +92,21 @@ bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug)
     if (!IstOrtCode(heimatbasis))
         heimatbasis.clear();
     if (vonFalsch)
-        aFlug.SetVon(heimatbasis);
+        aVon = heimatbasis;
     if (nachFalsch)
-        aFlug.SetNach(heimatbasis);
+        aNach = heimatbasis;
+    return true;
+}
+
+bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug)
+{
+    QString von = aFlug.Von();
+    QString nach = aFlug.Nach();
+    const TDateTime tag = aFlug.SchichtDatum() > 0 ? aFlug.SchichtDatum() : aFlug.Plan()->UTCStartdatum();
+    if (!OrtAufHeimatbasis(aFlug.Typ, tag, von, nach))
+        return false;
+    aFlug.SetVon(von);
+    aFlug.SetNach(nach);
     return true;
 }
 

@@ -75,6 +75,9 @@ bool IstBodendienst(int aTyp);
 // was replaced: the reader counts the entry and tells the count with
 // OrteNichtLesbar. Any other entry is left as it is (ImpFlugMangel judges it).
 bool ImpOrtAufHeimatbasis(TFlugbuchitem& aFlug);
+// The same rule for the places of a duty of type aTyp on day aTag held apart
+// from a logbook entry (a foreign logbook's row).
+bool OrtAufHeimatbasis(int aTyp, TDateTime aTag, QString& aVon, QString& aNach);
 // The line that tells how many ground duties took the home base:
 // "n Orte nicht lesbar, Heimatbasis eingesetzt" ("1 Ort ..." for one).
 QString OrteNichtLesbar(int aAnzahl);

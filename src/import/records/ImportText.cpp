@@ -14,12 +14,57 @@ EImportError NichtsErkannt(const QString& aFile, const QString& aErwartet)
                             .arg(QFileInfo(aFile).fileName(), aErwartet));
 }
 
+namespace {
+
+EImportError FehlerAn(const QString& aFile, const QString& aStelle, const QString& aUrsache)
+{
+    const QString wo =
+        aFile.isEmpty() ? aStelle : QStringLiteral("Die Datei \"%1\", %2").arg(QFileInfo(aFile).fileName(), aStelle);
+    return EImportError(wo + QStringLiteral(": ") + aUrsache + QStringLiteral("; es wurde nichts eingelesen."));
+}
+
+}  // namespace
+
 EImportError ZeilenFehler(const QString& aFile, qsizetype aZeile, const QString& aUrsache)
 {
-    const QString wo = aFile.isEmpty()
-                           ? QStringLiteral("Zeile %1").arg(aZeile)
-                           : QStringLiteral("Die Datei \"%1\", Zeile %2").arg(QFileInfo(aFile).fileName()).arg(aZeile);
-    return EImportError(wo + QStringLiteral(": ") + aUrsache + QStringLiteral("; es wurde nichts eingelesen."));
+    return FehlerAn(aFile, QStringLiteral("Zeile %1").arg(aZeile), aUrsache);
+}
+
+EImportError StellenFehler(const QString& aFile, const QString& aStelle, const QString& aUrsache)
+{
+    // The cause's own full stop would stand before the closing words.
+    QString ursache = aUrsache;
+    if (ursache.endsWith(QLatin1Char('.')))
+        ursache.chop(1);
+    return FehlerAn(aFile, aStelle, ursache);
+}
+
+QString ImportAuszug(const QString& aText)
+{
+    QString auszug = aText.left(kAuszugLaenge);
+    for (QChar& c : auszug)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    if (aText.size() > kAuszugLaenge)
+        auszug += QChar(0x2026);
+    return QLatin1Char('"') + auszug + QLatin1Char('"');
+}
+
+QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner)
+{
+    QString text;
+    QStringList ursachen;
+    for (const QString& u : aUebersprungen)
+        if (!ursachen.contains(u))
+            ursachen << u;
+    for (const QString& u : ursachen) {
+        const qsizetype n = aUebersprungen.count(u);
+        text += aTrenner + (n == 1 ? QStringLiteral("1 Eintrag %1 wurde übersprungen.").arg(u)
+                                   : QStringLiteral("%1 Einträge %2 wurden übersprungen.").arg(n).arg(u));
+    }
+    if (aOrteErsetzt > 0)
+        text += aTrenner + OrteNichtLesbar(aOrteErsetzt) + QLatin1Char('.');
+    return text;
 }
 
 QByteArray LeseImportDatei(const QString& aFile)

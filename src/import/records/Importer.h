@@ -32,6 +32,19 @@ EImportError NichtsErkannt(const QString& aFile, const QString& aErwartet);
 // exist): names the file without its folder, the line (from 1) and the cause.
 EImportError ZeilenFehler(const QString& aFile, qsizetype aZeile, const QString& aUrsache);
 
+// The error of a place in a file that is not a line (a day, an event, a
+// cell): names the file without its folder, the place as given ("Tag
+// 04.06.2024") and the cause (its closing full stop dropped):
+// 'Die Datei "x.json", Tag 04.06.2024: ...; es wurde nichts eingelesen.'.
+EImportError StellenFehler(const QString& aFile, const QString& aStelle, const QString& aUrsache);
+
+// The most characters of a damaged text a message quotes.
+inline constexpr int kAuszugLaenge = 40;
+// A damaged text as every reader's message quotes it: in double quotes, its
+// first kAuszugLaenge characters followed by "…" when there are more, control
+// characters and line breaks shown as blanks: "FRANKFURT", "abcdefgh…".
+QString ImportAuszug(const QString& aText);
+
 // What one file holds, in the order the source shows it.
 struct TImportResult {
     std::vector<std::unique_ptr<TImpFlug>> Flights;  // completed, none of Typ -1
@@ -48,6 +61,13 @@ struct TImportResult {
     // instead (ImpOrtAufHeimatbasis); the import tells it (OrteNichtLesbar).
     int OrteErsetzt = 0;
 };
+
+// The lines that tell what an import did not take as read, each begun with
+// aTrenner: one per cause in the order the causes first came up ("1 Eintrag
+// ohne Flugnummer wurde übersprungen.", "3 Einträge ... wurden übersprungen."),
+// then how many ground duties took the home base (OrteNichtLesbar). Empty when
+// there is nothing to tell.
+QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner = QLatin1Char('\n'));
 
 class IImporter {
 public:

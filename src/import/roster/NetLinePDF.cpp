@@ -7,6 +7,7 @@
 #include "CommonUtils.h"
 #include "Seams.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -121,6 +122,8 @@ void TNetLinePDF::InitAnalyse()
     Ende = 0;
     FPeriodeGesehen = false;
     FPeriodeText.clear();
+    Uebersprungen.clear();
+    OrteErsetzt = 0;
     Fluglist.clear();
     Crewlist.Clear();
     HotelList = TImpHotelList();
@@ -132,6 +135,44 @@ void TNetLinePDF::InitAnalyse()
     impHotel.reset();
     Spalte = nullptr;
     InputSource = TInputSource::DEPDF;
+    // Rows are dated from the period: it is known before the first of them,
+    // also when the converter put its line after the rows or on a later page.
+    for (const TPdfSeite& seite : Seiten)
+        if (LiesPeriode(seite))
+            break;
+}
+
+bool TNetLinePDF::LiesPeriode(const TPdfSeite& aPage)
+{
+    const TPdfText* marke = nullptr;
+    for (const auto& teil : aPage.Teile)
+        if (const auto* t = std::get_if<TPdfText>(&teil); t && t->text == QLatin1String("Period:")) {
+            marke = t;
+            break;
+        }
+    if (!marke)
+        return false;
+    std::vector<const TPdfText*> zeile;
+    for (const auto& teil : aPage.Teile)
+        if (const auto* t = std::get_if<TPdfText>(&teil);
+            t && t != marke && t->top == marke->top && t->left < 250 && t->text != QLatin1String("Period:"))
+            zeile.push_back(t);
+    std::stable_sort(zeile.begin(), zeile.end(),
+                     [](const TPdfText* a, const TPdfText* b) { return a->left < b->left; });
+    PeriodeY = marke->top;
+    Start = 0;
+    Ende = 0;
+    FPeriodeGesehen = true;
+    FPeriodeText.clear();
+    for (const TPdfText* t : zeile)
+        AnalysePeriode(t->text);
+    Akt = Start;
+    return true;
+}
+
+void TNetLinePDF::BeginPage(const TPdfSeite& aPage)
+{
+    LiesPeriode(aPage);
 }
 
 void TNetLinePDF::ResetPage()
@@ -339,15 +380,6 @@ void TNetLinePDF::AnalyseText(const TPdfText& p)
         AnalysePkNr(t);
     if (PeriodeY != 0 && IsCIBCompany(company) && top >= PeriodeY + 30 && top <= PeriodeY + 40)
         AnalyseCIBName(t);
-    if (top == PeriodeY && left < 250)
-        AnalysePeriode(t);
-    if (t == QLatin1String("Period:")) {
-        PeriodeY = top;
-        Start = 0;
-        Ende = 0;
-        FPeriodeGesehen = true;
-        FPeriodeText.clear();
-    }
     if (Phase != TPhase::ph_nix && Phase != TPhase::ph_SpaltenKopf && Phase != TPhase::ph_undefined)
         Spalte = GetSpalte(left);
 

@@ -58,14 +58,17 @@ public:
     ~TNetLinePDF() override;
 
     // ---- header and state ----
-    int PeriodeY = 0;  // top of the "Period:" line of this page; 0 when none seen
+    int PeriodeY = 0;  // top of the "Period:" line of this page; 0 when it has none
     int PlanstartY = 0;
     QString PkNr;
     QString Homebase;
     QString company;  // airline code; preset by the caller, replaced by the header line
     QString Fkt;
     TPhase Phase = TPhase::ph_nix;
-    TDateTime Start = 0;  // the roster period
+    // The roster period. Known before any row is dated: the first page that
+    // declares one gives it to the pages before it, and every page that
+    // declares one dates its rows from it, wherever its line stands.
+    TDateTime Start = 0;
     TDateTime Ende = 0;
     TDateTime Akt = 0;  // running date that day-of-month texts continue
     QString iName;
@@ -77,8 +80,20 @@ public:
     std::vector<std::unique_ptr<TImpFlug>> Fluglist;  // duties in document order
     TImpCrewList Crewlist;                            // crews by planned UTC start
     TImpHotelList HotelList;
+    // What storing did not take: duties that could not be stored as read, one
+    // cause each (ImpFlugMangel, the declared period), and the ground duties
+    // that took the home base for a place that was no code.
+    QStringList Uebersprungen;
+    int OrteErsetzt = 0;
     // The listed table sections, in the order they were listed.
     const std::vector<TSpalte*>& SpaltenList() const { return FSpaltenList; }
+
+    // The listed duties storing takes, in document order, after the one place
+    // rule: a ground duty at a place that is no code takes the home base
+    // (counted in OrteErsetzt), a duty ImpFlugMangel refuses is left out
+    // (its cause in Uebersprungen). The period guard is the writer's. Once per
+    // read.
+    std::vector<TImpFlug*> NachOrtsregel();
 
     // ---- completion of rows ----
     // The date of a day-of-month text, continuing Akt (into the next month when
@@ -113,6 +128,7 @@ public:
 protected:
     void InitAnalyse() override;
     void ResetPage() override;
+    void BeginPage(const TPdfSeite& aPage) override;
     void AnalyseText(const TPdfText& aText) override;
     void SaveImports() override;
 
@@ -121,6 +137,11 @@ private:
     void AnalysePkNr(const QString& aText);
     void AnalyseCIBName(const QString& aText);
     void AnalysePeriode(const QString& aText);
+    // The period a page declares, read by position before any of its rows
+    // ("Period:" and the texts to its right on its line, left of 250): Start,
+    // Ende, PeriodeY, and Akt from Start. False, changing nothing, for a page
+    // without one.
+    bool LiesPeriode(const TPdfSeite& aPage);
     TPhase AnalyseSpalte(int aLeft, int aTop, const QString& aText);
     TSpalte* GetSpalte(int aLeft);
     TSpalte* NeueSpalte();

@@ -350,6 +350,23 @@ bool TNetLinePDF::AnalyseAndAddhotel(std::unique_ptr<TImpHotel>& aHotel)
 
 // ---- storing ---------------------------------------------------------------------
 
+std::vector<TImpFlug*> TNetLinePDF::NachOrtsregel()
+{
+    std::vector<TImpFlug*> legs;
+    for (const auto& f : Fluglist) {
+        // A ground duty keeps its day at the home base when its place is no
+        // code; a flight whose place or number cannot be read is not stored.
+        if (ImpOrtAufHeimatbasis(*f))
+            ++OrteErsetzt;
+        if (const QString mangel = ImpFlugMangel(*f); !mangel.isEmpty()) {
+            Uebersprungen << mangel;
+            continue;
+        }
+        legs.push_back(f.get());
+    }
+    return legs;
+}
+
 void TNetLinePDF::SaveImports()
 {
     // A document without a duty row is no roster: the logbook stays untouched.
@@ -364,12 +381,12 @@ void TNetLinePDF::SaveImports()
                 QStringLiteral("In der Datei \"%1\" steht kein Zeitraum (\"Period:\"); es wurde nichts eingelesen.")
                     .arg(datei));
         if (Start > 0 && Ende > 0)
-            throw EImportError(QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" endet vor seinem Beginn; es "
+            throw EImportError(QStringLiteral("Der Zeitraum %1 in der Datei \"%2\" endet vor seinem Beginn; es "
                                               "wurde nichts eingelesen.")
-                                   .arg(FPeriodeText, datei));
+                                   .arg(ImportAuszug(FPeriodeText), datei));
         throw EImportError(
-            QStringLiteral("Der Zeitraum \"%1\" in der Datei \"%2\" ist nicht lesbar; es wurde nichts eingelesen.")
-                .arg(FPeriodeText, datei));
+            QStringLiteral("Der Zeitraum %1 in der Datei \"%2\" ist nicht lesbar; es wurde nichts eingelesen.")
+                .arg(ImportAuszug(FPeriodeText), datei));
     }
 
     for (int i = 0; i < Crewlist.Count(); ++i)
@@ -382,7 +399,7 @@ void TNetLinePDF::SaveImports()
 
     std::vector<TImportEinsatzplan::TLegMitCrew> legs;
     legs.reserve(Fluglist.size());
-    for (const auto& f : Fluglist) {
+    for (TImpFlug* f : NachOrtsregel()) {
         const QString info = f->SInfo.trimmed();
         if (!info.isEmpty())
             f->Bemerkung += info;
@@ -395,10 +412,14 @@ void TNetLinePDF::SaveImports()
             if (!hotel.isEmpty())
                 f->SetHotel(hotel);
         }
-        legs.push_back({f.get(), Crewlist.GetCrews(f.get())});
+        legs.push_back({f, Crewlist.GetCrews(f)});
     }
     // One transaction: the period's automatic entries go, every leg and its crew come.
-    TImportEinsatzplan::SaveLegs(legs, Start, Ende);
+    // Rows the period does not cover (a rotation running past its end aside)
+    // are no part of this roster.
+    const TImportEinsatzplan::TErgebnis ergebnis = TImportEinsatzplan::SaveLegs(legs, Start, Ende, {Start, Ende});
+    for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
+        Uebersprungen << ergebnis.Ursache;
     GAktuell().SetLastModified(Fluglist.back()->Plan()->UTCStart());
 }
 
@@ -426,6 +447,6 @@ void NetlinePDFEinlesen(const QString& aFile)
                  QStringLiteral(" (") + reader.PkNr + QLatin1Char(')') + cr + QStringLiteral("Homebase: ") +
                  reader.Homebase + QStringLiteral(" company: ") + reader.company + cr + QStringLiteral("Periode: ") +
                  DateToStr(reader.Start) + QStringLiteral(" - ") + DateToStr(reader.Ende) + cr +
-                 QStringLiteral(" eingelesen!"),
+                 QStringLiteral(" eingelesen!") + ImportNachtrag(reader.Uebersprungen, reader.OrteErsetzt, cr),
              QStringLiteral("Dienstplan"));
 }

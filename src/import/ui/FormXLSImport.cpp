@@ -94,7 +94,7 @@ void TFormXLSImport::EinlesenClick()
     FKoepfe->clear();
     FStart->setEnabled(false);
     try {
-        FBlatt = LeseXlsBlatt(datei);
+        FBlatt = LeseXlsBlatt(datei, QStringLiteral("eine Tabelle von Flügen"));
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
         return;
@@ -108,20 +108,30 @@ void TFormXLSImport::StartClick()
     if (!FBlatt)
         return;
     std::vector<TFremdFlug> fluege;
+    QStringList uebersprungen;
+    int orteErsetzt = 0;
     try {
-        fluege = XLSFluege(*FBlatt);
+        fluege = XLSFluege(*FBlatt, &uebersprungen, &orteErsetzt);
     } catch (const std::exception& e) {
-        tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), kXlsTitel, tarv::DialogIcon::Error);
+        // The sheet's reading names the row and column; the file is named here.
+        tarv::UserDialogs().Inform(
+            QFileInfo(FDatei->text()).fileName() + QStringLiteral(", ") + QString::fromUtf8(e.what()), kXlsTitel,
+            tarv::DialogIcon::Error);
         return;
     }
     // A sheet without a flight row is no flight workbook: nothing is taken over.
     if (fluege.empty()) {
-        tarv::UserDialogs().Inform(
+        QString text =
             NichtsErkannt(FDatei->text(), QStringLiteral("keine Flüge (eine Zeile je Flug unter der Kopfzeile)"))
-                .Message(),
-            kXlsTitel, tarv::DialogIcon::Error);
+                .Message();
+        if (!uebersprungen.isEmpty())
+            text += QLatin1Char('\n') + XLSFluegeHinweis(FDatei->text(), uebersprungen, orteErsetzt);
+        tarv::UserDialogs().Inform(text, kXlsTitel, tarv::DialogIcon::Error);
         return;
     }
+    if (!uebersprungen.isEmpty() || orteErsetzt > 0)
+        tarv::UserDialogs().Inform(XLSFluegeHinweis(FDatei->text(), uebersprungen, orteErsetzt), kXlsTitel,
+                                   tarv::DialogIcon::Information);
     UebernimmFremdFluege(fluege, QStringLiteral("dieser Arbeitsmappe"), kXlsTitel);
 }
 

@@ -3,6 +3,7 @@
 // into through the main window's command, and the exchange-rate window's months.
 
 #include "CommonDbFixture.h"
+#include "Datumsbereich.h"
 #include "Importer.h"
 #include "LogbookServices.h"
 #include "MainActions.h"
@@ -54,6 +55,26 @@ TEST(WUKLese, MonthColumnsAndRatesOfTheSheet)
                          "USD 7/2007 USA US-Dollar 840 1.37",
                          "EUR 7/2007 Europa Euro 978 1",
                      }));
+}
+
+// A damaged workbook: the months of 1900 and 2090 and the rates below 0 are
+// left out and told with their column or cell; the good ones are read.
+TEST(WUKLese, MonthsAndRatesThatCannotBeRightAreLeftOutAndTold)
+{
+    QStringList uebersprungen;
+    QStringList kurse;
+    for (const TWukKurs& k :
+         WUKKurse(LeseXlsBlatt(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_beschaedigt.xls")), &uebersprungen))
+        kurse << QStringLiteral("%1 %2/%3 %4").arg(k.CoAlpha).arg(k.Monat).arg(k.Jahr).arg(k.InEuro, 0, 'g', 10);
+    EXPECT_EQ(kurse, QStringList({"USD 5/2024 1.08", "JPY 5/2024 170.5", "CHF 6/2024 0.98"}));
+    const QString jahre = ImportJahreText();
+    EXPECT_EQ(uebersprungen, QStringList({QStringLiteral("Spalte 6: Monat 01/1900 außerhalb ") + jahre,
+                                          QStringLiteral("Spalte 7: Monat 03/2090 außerhalb ") + jahre,
+                                          QStringLiteral("Zeile 5, Spalte 8: Kurs \"-63\" ist nicht positiv"),
+                                          QStringLiteral("Zeile 6, Spalte 8: Kurs \"-1,5\" ist nicht positiv")}));
+    EXPECT_EQ(WUKHinweis(QStringLiteral("/tmp/WUK_beschaedigt.xls"), uebersprungen.mid(2)),
+              QStringLiteral("Nicht eingelesen aus \"WUK_beschaedigt.xls\":\nZeile 5, Spalte 8: Kurs \"-63\" ist nicht "
+                             "positiv\nZeile 6, Spalte 8: Kurs \"-1,5\" ist nicht positiv"));
 }
 
 TEST(WUKLese, AFileThatIsNoWorkbookIsRefusedWithItsName)
@@ -130,6 +151,32 @@ TEST_F(WUKEinlesenTest, ARefusedRowLeavesTheTableAsItWas)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("JPY"))) << e.Message().toStdString();
     }
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from wuk")), QStringList({"0"}));
+}
+
+// Through the main window's command: the damaged workbook stores its good
+// rates and tells the others; the one whose output is too large stores nothing
+// and says what it is too large for.
+TEST_F(WUKEinlesenTest, ADamagedWorkbookStoresItsGoodRatesAndATooLargeOneNothing)
+{
+    Einlesen(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_beschaedigt.xls"));
+    EXPECT_EQ(Rows(QStringLiteral("select CoAlpha, Jahr, Monat, InEuro from wuk order by CoAlpha, Jahr, Monat")),
+              QStringList({"CHF|2024|6|0.98", "JPY|2024|5|170.5", "USD|2024|5|1.08"}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from wuk where InEuro <= 0 or Jahr < 1950")), QStringList({"0"}));
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption;
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("Wechselkurse"))) << meldungen.join(u',').toStdString();
+
+    const QStringList vorher = Rows(QStringLiteral("select * from wuk"));
+    try {
+        Einlesen(QStringLiteral(TARV_IMPORT_FIXTURES "/WUK_lange_Texte.xls"));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("WUK_lange_Texte.xls ist zu groß für eine Wechselkurs-Tabelle")))
+            << e.what();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select * from wuk")), vorher);
 }
 
 }  // namespace

@@ -57,6 +57,33 @@ TEST(XlsBlatt, AWorkbookThatMakesTheLibraryFaultIsRefusedWithItsName)
         << m.toStdString();
 }
 
+// A small workbook whose one long text many cells show makes the reader print
+// far more than the file holds (10 MB from 34 KB): the output is taken only up
+// to its ceiling, the reader is ended and the file refused as too large.
+TEST(XlsBlatt, AWorkbookWhoseOutputPassesItsCeilingIsRefusedAsTooLarge)
+{
+    const QString datei = Fixture("WUK_lange_Texte.xls");
+    ASSERT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(Ablehnung(datei), QStringLiteral("WUK_lange_Texte.xls ist zu groß für eine Excel-Tabelle: die "
+                                               "Arbeitsmappe zeigt mehr als 4 MB Text; es wurde nichts eingelesen."));
+    try {
+        (void)LeseXlsBlatt(datei, QStringLiteral("eine Wechselkurs-Tabelle"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EImportError& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("WUK_lange_Texte.xls ist zu groß für eine Wechselkurs-Tabelle")))
+            << e.Message().toStdString();
+    }
+    // The ceiling: 16 times the workbook, at least 4 MB.
+    const std::pair<qint64, qint64> grenzen[] = {
+        {0, 4 * 1024 * 1024}, {34304, 4 * 1024 * 1024}, {1024 * 1024, 16 * 1024 * 1024}, {-1, 4 * 1024 * 1024}};
+    for (const auto& [mappe, grenze] : grenzen)
+        EXPECT_EQ(XlsAusgabeGrenze(mappe), grenze) << mappe;
+    // The workbooks of the tests stay far below it.
+    for (const char* name : {"WUK_2003_2007.xls", "Fluege.xls", "BOEING-737.xls"})
+        EXPECT_EQ(Ablehnung(Fixture(name)), QStringLiteral("accepted")) << name;
+}
+
 // A reader that crashes, gives up, prints text cut short, or is not there.
 TEST(XlsBlatt, AReaderThatFailsGivesTheFileAsUnreadable)
 {

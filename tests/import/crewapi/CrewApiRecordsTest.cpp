@@ -120,10 +120,26 @@ TEST(CrewApiRecords, ReadsTheEventsTheWayTheApiSendsThem)
     EXPECT_EQ(lleg->lowVisibilityApproach, QStringLiteral("true"));
     EXPECT_TRUE(lleg->events.aircraft.out.isEmpty());
 
-    // Values of the wrong kind and what is no document are refused.
-    for (const char* bad : {R"({"rosterDays": {}})", R"({"rosterDays": [{"events": [{"wholeDay": "ja"}]}]})",
-                            R"({"rosterDays": [{"events": [{"_links": "x"}]}]})", R"([1, 2])", R"({"pkNumber": )"})
+    // Values of the wrong kind in the document's structure and what is no
+    // document are refused.
+    for (const char* bad :
+         {R"({"rosterDays": {}})", R"({"rosterDays": [{"events": "x"}]})", R"([1, 2])", R"({"pkNumber": )"})
         EXPECT_THROW(TAPIDutyplan::FromJsonString(QString::fromUtf8(bad)), EImportError) << bad;
+    // In an event they damage that event only: a Boolean or a number where a
+    // place or a time belongs, a text where a flag or the links belong.
+    for (const char* kaputt :
+         {R"({"wholeDay": "ja"})", R"({"_links": "x"})", R"({"startLocation": true})", R"({"endLocation": 1234})",
+          R"({"startTime": 20240605})", R"({"startLocation": ["FRA"]})"}) {
+        const auto plan = TAPIDutyplan::FromJsonString(
+            QStringLiteral(R"({"rosterDays": [{"day": "2024-06-05", "events": [%1, {"startLocation": "FRA"}]}]})")
+                .arg(QString::fromUtf8(kaputt)));
+        const auto& events = plan->rosterDays.at(0).events;
+        ASSERT_EQ(events.size(), 2u) << kaputt;
+        EXPECT_FALSE(events[0].Schaden.isEmpty()) << kaputt;
+        EXPECT_TRUE(events[0].startLocation.isEmpty()) << kaputt;
+        EXPECT_TRUE(events[1].Schaden.isEmpty()) << kaputt;
+        EXPECT_EQ(events[1].startLocation, QStringLiteral("FRA")) << kaputt;
+    }
 }
 
 TEST(CrewApiRecords, LoadsASavedFile)

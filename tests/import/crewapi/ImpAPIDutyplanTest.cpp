@@ -157,9 +157,10 @@ TEST_F(ImpAPIDutyplanTest, ABrokenPlanMergesNothing)
         Import(kaputt);
         ADD_FAILURE() << "no error";
     } catch (const ETarvException& e) {
-        // The command names the file with the reader's cause.
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("dutyplan_kaputt.json: \"05.06.2024 08:00\" ist keine")))
-            << e.what();
+        // The command names the file and the day with the reader's cause.
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen:\nDie Datei \"dutyplan_kaputt.json\", Tag 05.06.2024: "
+                                              "\"05.06.2024 08:00\" ist keine Zeitangabe nach ISO 8601; es wurde "
+                                              "nichts eingelesen."));
     }
     EXPECT_EQ(Dump(), vorher);
 }
@@ -246,6 +247,71 @@ TEST_F(ImpAPIDutyplanTest, LeavesTheMergedDutiesForTheOnlineImport)
             links << f->FlugNr() + QLatin1Char(' ') + f->links.crewlist + QLatin1Char(' ') + f->links.lleg;
     EXPECT_EQ(links, QStringList({QStringLiteral("LH400 /crew/LH400/2024-06-05 /lleg/LH400/2024-06-05")}));
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat")), QStringList({QStringLiteral("5")}));
+}
+
+// The plan's own period and the one place rule: a Boolean or a number as a
+// place damages its event (skipped and counted, the rest is stored); a ground
+// duty at a place that is no code keeps its day at the home base; what starts
+// outside the days the plan declares is not stored.
+TEST_F(ImpAPIDutyplanTest, PlacesOfTheWrongKindAndDaysOutsideThePlanAreNotStored)
+{
+    const QString datei = root.Write(QStringLiteral("Dutyplan/dutyplan_orte.json"), R"({
+  "fromDate": "2024-06-03", "toDate": "2024-06-09", "rosterDays": [
+    {"day": "2024-06-03", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH400", "startLocation": true, "endLocation": "JFK",
+       "startTime": "2024-06-03T08:00:00Z", "endTime": "2024-06-03T16:00:00Z"},
+      {"eventCategory": "flight", "eventDetails": "LH402", "startLocation": "FRA", "endLocation": 1234,
+       "startTime": "2024-06-03T18:00:00Z", "endTime": "2024-06-03T20:00:00Z"}]},
+    {"day": "2024-06-04", "events": [
+      {"eventCategory": "sb", "eventDetails": "SB", "startLocation": "Frankfurt", "endLocation": "Frankfurt",
+       "startTime": "2024-06-04T04:00:00Z", "endTime": "2024-06-04T10:00:00Z"}]},
+    {"day": "2024-06-05", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH404", "startLocation": "FRA", "endLocation": "MUC",
+       "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T09:00:00Z"}]},
+    {"day": "1900-01-02", "events": [
+      {"eventCategory": "off", "eventDetails": "OFF", "wholeDay": true}]}]})");
+    Import(datei);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Typ, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-04|13|SB|FRA|FRA"), QStringLiteral("2024-06-05|1|LH404|FRA|MUC")}));
+    EXPECT_EQ(Meldungen(),
+              QStringList(
+                  {QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
+                   QStringLiteral("Import: Nicht eingelesen aus ") + datei +
+                       QStringLiteral(":\n2 Einträge mit einem Wert falscher Art\n1 Eintrag außerhalb des "
+                                      "Zeitraums 03.06.2024 - 09.06.2024"),
+                   QStringLiteral("Import: ") + datei + QStringLiteral(":\n1 Ort nicht lesbar, Heimatbasis eingesetzt"),
+                   QStringLiteral("Dutyplan einlesen: Fertig")}));
+}
+
+// A refusal names the file and the day, and quotes at most 40 characters of
+// the damaged text.
+TEST(ImpAPIDutyplanMeldung, NamesFileAndDayAndQuotesAShortPiece)
+{
+    const QString lang(300, QLatin1Char('9'));
+    const QString kurz = QLatin1Char('"') + QString(40, QLatin1Char('9')) + QChar(0x2026) + QLatin1Char('"');
+    const std::pair<QString, QString> faelle[] = {
+        {QStringLiteral(
+             R"({"rosterDays": [{"day": "2024-06-05", "events": [{"eventDetails": "LH400", "startTime": "%1"}]}]})")
+             .arg(lang),
+         QStringLiteral("Die Datei \"plan.json\", Tag 05.06.2024: ") + kurz +
+             QStringLiteral(" ist keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen.")},
+        {QStringLiteral(R"({"rosterDays": [{"day": "%1", "events": []}]})").arg(lang),
+         QStringLiteral("Die Datei \"plan.json\", Tag ") + kurz +
+             QStringLiteral(": keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen.")},
+        {QStringLiteral(R"({"rosterDays": [{"day": "2024-06-05", "events": "%1"}]})").arg(lang),
+         QStringLiteral("Die Datei \"plan.json\": JSON: eine Liste erwartet, aber ein Text (") + kurz +
+             QStringLiteral(") gefunden. Es wurde nichts eingelesen.")},
+    };
+    for (const auto& [json, meldung] : faelle) {
+        TImpAPIDutyplan leser;
+        TImportResult r;
+        try {
+            leser.EinlesenDaten(json.toUtf8(), QStringLiteral("plan.json"), r);
+            ADD_FAILURE() << "accepted";
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), meldung);
+        }
+    }
 }
 
 }  // namespace

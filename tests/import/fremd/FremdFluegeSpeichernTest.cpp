@@ -154,6 +154,25 @@ TEST_F(FremdFluegeSpeichernTest, ATextInTheDateColumnStoresNothing)
     EXPECT_EQ(Dump(), vorher);
 }
 
+// A damaged workbook through the window: its good rows are taken over, and the
+// user is told first which rows were left out and why, with the file's name;
+// no flight before 1950 and no place outside the rule is stored.
+TEST_F(FremdFluegeSpeichernTest, ADamagedWorkbookTakesItsGoodRowsAndTellsTheOthers)
+{
+    TFormXLSImport form;
+    form.SetDatei(QStringLiteral(TARV_IMPORT_FIXTURES "/Fluege_beschaedigt.xls"));
+    form.EinlesenClick();
+    form.StartClick();
+    ASSERT_GE(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].message.startsWith(
+        QStringLiteral("Nicht übernommen aus \"Fluege_beschaedigt.xls\":\nZeile 3: Datum außerhalb")))
+        << dialogs.Messages[0].message.toStdString();
+    EXPECT_TRUE(dialogs.Messages[0].message.endsWith(QStringLiteral("1 Ort nicht lesbar, Heimatbasis eingesetzt")))
+        << dialogs.Messages[0].message.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Flugnr, Von, Nach from flugdat order by Tag, Leg")),
+              QStringList({"2024-05-02|LH100|FRA|MUC", "2024-05-04|SIM|FRA|FRA", "2024-05-05|LH104|FRA|QQX"}));
+}
+
 }  // namespace
 
 }  // namespace fremdfluegespeicherntest

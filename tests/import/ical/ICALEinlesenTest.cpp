@@ -681,4 +681,26 @@ TEST_F(ICALEinlesenTest, AWholeDayEventOverSeveralDaysIsStoredOnEachOfThem)
     }
 }
 
+// A value that cannot be decoded names the file and the line its entry ends on.
+TEST_F(ICALEinlesenTest, AnEntryThatCannotBeReadIsNamedWithItsFile)
+{
+    TICALEinlesen importer;
+    const QByteArray eintraege =
+        QByteArray("BEGIN:VEVENT\r\nSUMMARY:OFF\r\nDTSTART:20240601T100000Z\r\nEND:VEVENT\r\n") +
+        "BEGIN:VEVENT\r\nSUMMARY;ENCODING=QUOTED-PRINTABLE:=ZZ\r\nDTSTART:20240602T100000Z\r\n"
+        "END:VEVENT\r\n";
+    // The entry's last line: after the calendar's 3 lines, the flight's 6 and
+    // the day off's 4, the entry's 4.
+    const int zeile = 17;
+    try {
+        importer.Importiere(Datei("kaputt.ics", RosterMit(eintraege.constData(), false)));
+        ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Die Datei \"kaputt.ics\", Eintrag bis Zeile %1: \"ZZ\" ist kein gültiger "
+                                 "Hexadezimalwert; es wurde nichts eingelesen.")
+                      .arg(zeile));
+    }
+}
+
 }  // namespace icaleinlesentest

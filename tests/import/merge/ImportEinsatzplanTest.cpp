@@ -289,6 +289,45 @@ TEST_F(ImportEinsatzplanTest, NothingThatStartsOutsideTheDeclaredPeriodIsStored)
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'LH302'")), QStringList({"1"}));
 }
 
+// A leg the user flew keeps its row against an imported leg of the same day
+// and leg number; the imported crew goes under the kept row's flight, or
+// nowhere when the kept row is no flight: no crew row without its flight.
+TEST_F(ImportEinsatzplanTest, TheCrewOfAKeptLegGoesUnderTheKeptFlightOrNowhere)
+{
+    struct Fall {
+        const char* name;
+        int typ;  // of the stored, flown row
+        const char* nr;
+        const char* crew;  // FlugNr|Start|Datum|Position|PkNr of the crew rows
+    };
+    const Fall faelle[] = {
+        {"a hand-typed number against the roster's", 1, "LH100",
+         "LH100|FRA|2024-05-14|0| LH100|FRA|2024-05-14|1|12345"},
+        {"a simulator kept where the roster has a flight", 3, "SIM1", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugdat"));
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugcrew"));
+        Stored(f.typ, f.nr, "FRA", "MUC", DT(2024, 5, 14, 6), DT(2024, 5, 14, 7), true);
+        auto crew = std::make_unique<TImpCrew>();
+        auto m = std::make_unique<TImpCrewName>();
+        m->id = QStringLiteral("12345");
+        m->Name = QStringLiteral("Berg");
+        crew->CrewName.push_back(std::move(m));
+        auto leg = Leg("DE100", "FRA", "MUC", DT(2024, 5, 14, 6), DT(2024, 5, 14, 7));
+        const auto ergebnis = TImportEinsatzplan::SaveLegs({{leg.get(), crew.get()}}, DT(2024, 5, 14), DT(2024, 5, 14));
+        EXPECT_EQ(ergebnis.Geschrieben, 1);
+        EXPECT_EQ(Rows(QStringLiteral("select Flugnr from flugdat")), QStringList({QString::fromLatin1(f.nr)}));
+        EXPECT_EQ(Rows(QStringLiteral("select FlugNr, Start, Datum, Position, PkNr from flugcrew order by Position"))
+                      .join(u' '),
+                  QString::fromLatin1(f.crew));
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugcrew c where not exists (select 1 from flugdat d "
+                                      "where d.Flugnr = c.FlugNr and d.Von = c.Start and d.Tag = c.Datum)")),
+                  QStringList({"0"}));
+    }
+}
+
 // A leg's crew rows follow the deletion of its old crew with one insert each;
 // a leg listed twice keeps the crew of its second listing.
 TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraightAway)

@@ -5,6 +5,7 @@
 #include "ImpFlug.h"
 #include "ImpHotel.h"
 #include "ImportZeitraum.h"
+#include "Importer.h"
 #include "ModelProfil.h"
 #include "ProfileScope.h"
 
@@ -315,6 +316,28 @@ TEST(TZeitraumWache, RefusesWhatStartsOutsideAndKeepsARotationRunningPastTheEnd)
     EXPECT_TRUE(offen.Erlaubt(alt));
     EXPECT_EQ(TZeitraumWache(TImportZeitraum{juni1, juni30}).Ursache(),
               QStringLiteral("außerhalb des Zeitraums 01.06.2024 - 30.06.2024"));
+}
+
+// How every reader quotes a damaged text and names where it stands.
+TEST(ImportAuszug, QuotesAtMostFortyCharactersAndNamesFileAndPlace)
+{
+    const QString vierzig(40, QLatin1Char('x'));
+    const std::pair<QString, QString> faelle[] = {
+        {QStringLiteral("FRANKFURT"), QStringLiteral("\"FRANKFURT\"")},
+        {QString(), QStringLiteral("\"\"")},
+        {vierzig, QLatin1Char('"') + vierzig + QLatin1Char('"')},
+        {vierzig + QStringLiteral("y"), QLatin1Char('"') + vierzig + QChar(0x2026) + QLatin1Char('"')},
+        {QString(8000, QLatin1Char('z')),
+         QLatin1Char('"') + QString(40, QLatin1Char('z')) + QChar(0x2026) + QLatin1Char('"')},
+        {QStringLiteral("a\nb\tc\x01"), QStringLiteral("\"a b c \"")},
+    };
+    for (const auto& [text, auszug] : faelle)
+        EXPECT_EQ(ImportAuszug(text), auszug) << text.left(50).toStdString();
+    EXPECT_EQ(StellenFehler(QStringLiteral("/home/x/plan.json"), QStringLiteral("Tag 05.06.2024"),
+                            QStringLiteral("\"x\" ist keine Zeitangabe nach ISO 8601."))
+                  .Message(),
+              QStringLiteral("Die Datei \"plan.json\", Tag 05.06.2024: \"x\" ist keine Zeitangabe nach ISO 8601; es "
+                             "wurde nichts eingelesen."));
 }
 
 }  // namespace impflugtest

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QDomDocument>
+#include <QFile>
 #include <optional>
 
 namespace netlinepdftest {
@@ -391,6 +392,36 @@ TEST_F(NetLinePDFTest, PeriodFromSeparateTexts)
     Lies(r, doc.Xml(), "GWI");
     EXPECT_EQ(r.Start, D(2024, 6, 1));
     EXPECT_EQ(r.Ende, D(2024, 6, 30));
+}
+
+// The converter may write the period's line after the duty rows (a period
+// printed in a footer or another text flow): the rows are dated from it all the
+// same, never from a running date of 0.
+TEST_F(NetLinePDFTest, RowsAreDatedFromAPeriodThatComesAfterThem)
+{
+    QFile f(QStringLiteral(TARV_IMPORT_FIXTURES "/roster_period_after_rows.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    TNetLinePDF r;
+    Lies(r, f.readAll(), "GWI");
+    EXPECT_EQ(r.Start, D(2024, 6, 1));
+    EXPECT_EQ(r.Ende, D(2024, 6, 30));
+    ASSERT_EQ(r.Fluglist.size(), 9u);
+    for (const auto& e : r.Fluglist)
+        EXPECT_TRUE(e->SchichtDatum() >= D(2024, 6, 1) && e->SchichtDatum() <= D(2024, 6, 30))
+            << Zeile(*e).toStdString();
+    EXPECT_EQ(Zeile(*r.Fluglist[1]).left(13), QStringLiteral("06.06. 4U800 "));
+
+    // Page by page: the rows of a page after the period's page are dated from it too,
+    // and a later page with a period of its own dates its rows from that.
+    RosterDoc zwei;
+    zwei.DutyTable(120, 30, {{.date = "03", .duty = "OFF"}});
+    zwei.NewPage();
+    zwei.Header(QStringLiteral("FRAGWI/A320/4711/CREW-CP X"), QStringLiteral("Individual duty plan for A, B (1)"),
+                QStringLiteral("01JUL24 - 31JUL24"));
+    zwei.DutyTable(120, 30, {{.date = "04", .duty = "OFF"}});
+    TNetLinePDF z;
+    Lies(z, zwei.Xml(), "GWI");
+    EXPECT_EQ(Zeilen(z), Erwartet({"03.07. OFF - 22:00-21:59 T6", "04.07. OFF - 22:00-21:59 T6"}));
 }
 
 // ---- tables -------------------------------------------------------------------------

@@ -310,6 +310,69 @@ TEST_F(NetlinePDFEinlesenTest, AConversionWithoutRowsStoresNothingAndSaysSo)
     EXPECT_EQ(Dump(), vorher);
 }
 
+// A month whose "Period:" line the converter puts after the duty rows is stored
+// in that month: nothing lands in 1900, and the month imported before is
+// replaced by it, not deleted around it.
+TEST_F(NetlinePDFEinlesenTest, ARosterWhosePeriodComesAfterItsRowsIsStoredInItsMonth)
+{
+    Firma("GW");
+    NetlinePDFEinlesen(Pdf(GwiMonat()));
+    RosterDoc doc;
+    doc.Text(30, 30, QString::fromLatin1(GwiKopf))
+        .Text(60, 30, QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"));
+    doc.DutyTable(
+        120, 30,
+        {{.date = "01", .duty = "OFF"},
+         {.date = "06", .duty = "4U800", .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = "TXL", .ac = "AB"},
+         {.duty = "4U801", .dep = "TXL", .ab = "07:00", .an = "08:10", .arr = "FRA", .ac = "AB"},
+         {.date = "08", .duty = "SBY", .dep = "FRA", .ab = "05:00", .an = "17:00", .arr = "FRA"},
+         {.date = "30", .duty = "OFF"}});
+    doc.Text(90, 30, QStringLiteral("Period:")).Text(90, 90, QString::fromLatin1(Juni));
+    dialogs.Messages.clear();
+    NetlinePDFEinlesen(Pdf(doc, "juni.pdf"));
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Dienstplan: Dienstplan von HANS MUELLER (123456)\r"
+                                                       "Homebase: FRA company: GWI\r"
+                                                       "Periode: 01.06.2024 - 30.06.2024\r eingelesen!")}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where Tag < '2024-06-01' or Tag > '2024-06-30'")),
+              QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("select Tag, FlugNr from flugdat order by Tag, Leg")),
+        QStringList({"2024-06-01|OFF", "2024-06-06|4U800", "2024-06-06|4U801", "2024-06-08|SBY", "2024-06-30|OFF"}));
+}
+
+// Rows the period does not cover are not stored and are counted; the later
+// days of a rotation that runs past the period's end stay. Places that are no
+// airport code: a flight is skipped, a ground duty keeps its day at the home base.
+TEST_F(NetlinePDFEinlesenTest, RowsOutsideThePeriodAndPlacesThatAreNoCodeAreToldNotStored)
+{
+    Firma("GW");
+    RosterDoc doc;
+    doc.Header(QString::fromLatin1(GwiKopf), QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"),
+               QStringLiteral("01JUN24 - 29JUN24"));
+    doc.DutyTable(
+        120, 30,
+        {{.date = "02", .duty = "4U710", .dep = "FRANKFURT", .ab = "05:00", .an = "06:10", .arr = "TXL", .ac = "AB"},
+         {.date = "03", .duty = "4U712", .dep = "FRA", .ab = "05:00", .an = "06:10", .arr = "06:10", .ac = "AB"},
+         {.date = "08", .duty = "SBY", .dep = "FRANKFURT", .ab = "05:00", .an = "17:00", .arr = "FRANKFURT"},
+         {.date = "10", .duty = "SBY", .dep = "12", .ab = "05:00", .an = "17:00", .arr = "12"},
+         {.date = "29", .duty = "4U900", .dep = "FRA", .ab = "09:30", .an = "17:45", .arr = "JFK", .ac = "330"},
+         {.date = "01", .duty = "4U901", .dep = "JFK", .ab = "19:00", .an = "06:30", .arr = "FRA", .ac = "330"},
+         {.date = "02", .duty = "OFF"}});
+    doc.Hotels(doc.Bottom() + 30, 30, {{"H1", "Hilton Midtown", "+1 212 586 7000"}});
+    NetlinePDFEinlesen(Pdf(doc, "juni.pdf"));
+    EXPECT_EQ(Meldungen().join(u'\n').toStdString(),
+              std::string("Dienstplan: Dienstplan von HANS MUELLER (123456)\r"
+                          "Homebase: FRA company: GWI\r"
+                          "Periode: 01.06.2024 - 29.06.2024\r eingelesen!"
+                          "\r2 Einträge ohne lesbaren Ort wurden übersprungen."
+                          "\r1 Eintrag außerhalb des Zeitraums 01.06.2024 - 29.06.2024 wurde "
+                          "übersprungen."
+                          "\r2 Orte nicht lesbar, Heimatbasis eingesetzt."));
+    EXPECT_EQ(
+        Rows(QStringLiteral("select Tag, FlugNr, Von, Nach from flugdat order by Tag, Leg")).join(u' ').toStdString(),
+        "2024-06-08|SBY|FRA|FRA 2024-06-10|SBY|FRA|FRA 2024-06-29|4U900|FRA|JFK 2024-07-01|4U901|JFK|FRA");
+}
+
 TEST_F(NetlinePDFEinlesenTest, ARosterWithoutAReadablePeriodIsRefused)
 {
     Firma("GW");
@@ -329,6 +392,10 @@ TEST_F(NetlinePDFEinlesenTest, ARosterWithoutAReadablePeriodIsRefused)
          "Der Zeitraum \"01JUL24 - 31JUN24\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
         {"JULY 2024",
          "Der Zeitraum \"JULY 2024\" in der Datei \"juli.pdf\" ist nicht lesbar; es wurde nichts eingelesen."},
+        // A long damaged text is quoted with its first 40 characters.
+        {"JULY 2024 JULY 2024 JULY 2024 JULY 2024 JULY 2024 JULY 2024",
+         "Der Zeitraum \"JULY 2024 JULY 2024 JULY 2024 JULY 2024 \xE2\x80\xA6\" in der Datei \"juli.pdf\" ist nicht "
+         "lesbar; es wurde nichts eingelesen."},
         {"31JUL24 - 01JUL24",
          "Der Zeitraum \"31JUL24 - 01JUL24\" in der Datei \"juli.pdf\" endet vor seinem Beginn; es wurde nichts "
          "eingelesen."},
