@@ -2,6 +2,7 @@
 // element walker alone or a page parser), the rest is the page. A new page parser
 // is one line in the table below.
 
+#include "Datumsbereich.h"
 #include "FuzzSupport.h"
 #include "HTMLCrewParser.h"
 #include "HTMLDelayParser.h"
@@ -9,7 +10,6 @@
 #include "HTMLMPGParser.h"
 #include "HTMLParserDatenblatt.h"
 #include "HTMLParserDutyplan.h"
-#include "Jahresbereich.h"
 #include "MyIEParser.h"
 #include "Ortscode.h"
 #include "Seams.h"
@@ -37,7 +37,7 @@ void Dienstplan(const QByteArray& aBytes)
     for (const auto& f : result.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty that cannot be stored as read in the result");
-        Expect(IstLesbarerTag(f->SchichtDatum()), "a duty outside the logbook's years");
+        Expect(IstImportTag(f->SchichtDatum()), "a duty outside the logbook's years");
     }
 }
 

@@ -11,7 +11,6 @@
 #include "ImpCrewPruefen.h"
 #include "ImpOFFBlock.h"
 #include "ImportText.h"
-#include "Jahresbereich.h"
 #include "LLEGEinlesen.h"
 #include "MdbDatei.h"
 #include "Ortscode.h"
@@ -97,11 +96,11 @@ void Dienstliste(const QByteArray& aBytes)
 {
     TImportResult r;
     TBDFL::Lese(aBytes, r);
-    Expect(!r.Zeitraum.Erklaert() || (IstLesbarerTag(r.Zeitraum.Von) && r.Zeitraum.Bis >= r.Zeitraum.Von),
+    Expect(!r.Zeitraum.Erklaert() || (IstImportTag(r.Zeitraum.Von) && r.Zeitraum.Bis >= r.Zeitraum.Von),
            "a period outside the logbook's years or backwards");
     for (const auto& f : r.Flights) {
         Expect(f && f->Typ != -1, "a refused duty in the result");
-        Expect(IstLesbarerTag(f->SchichtDatum()), "a duty outside the logbook's years");
+        Expect(IstImportTag(f->SchichtDatum()), "a duty outside the logbook's years");
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty with an unreadable place or text");
         Expect(f->Typ != 1 || IstFlugNummer(f->FlugNr()), "a flight without flight number");
     }

@@ -2,9 +2,9 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "Flugnummer.h"
 #include "ImportText.h"
-#include "Jahresbereich.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
 #include "ModelTyp.h"
@@ -73,8 +73,9 @@ private:
         const TDateTime von = ParseDate(teile[0], tarv::Today());
         const TDateTime bis = ParseDate(teile[1], tarv::Today());
         const TImportZeitraum zeitraum{von, bis};
-        if (!IstLesbarerTag(von) || !IstLesbarerTag(bis))
-            throw EConvertError(QStringLiteral("Zeitraum %1 liegt nicht %2").arg(zeitraum.Text(), LesbareJahreText()));
+        if (!IstImportTag(von) || !IstImportTag(bis))
+            throw EConvertError(
+                QStringLiteral("Zeitraum %1 liegt nicht %2").arg(zeitraum.Text(), ImportJahreZwischen()));
         if (bis < von)
             throw EConvertError(QStringLiteral("Zeitraum %1 endet vor seinem Beginn").arg(zeitraum.Text()));
         FVon = von;
@@ -86,8 +87,8 @@ private:
     TDateTime Tag(const QString& aText) const
     {
         const TDateTime tag = ParseDate(aText, FVon);
-        if (!IstLesbarerTag(tag))
-            throw EConvertError(QStringLiteral("Tag %1 liegt nicht %2").arg(aText.trimmed(), LesbareJahreText()));
+        if (!IstImportTag(tag))
+            throw EConvertError(QStringLiteral("Tag %1 liegt nicht %2").arg(aText.trimmed(), ImportJahreZwischen()));
         return tag;
     }
 

@@ -30,7 +30,7 @@ public:
     // strict UTF-8, else Windows-1252) into aResult, in file order. A day text
     // that names no real day raises EImportError with the file aName (when
     // given), the line and the date routine's text; so does a period line whose
-    // days lie outside the logbook's years (IstLesbarerTag) or run backwards,
+    // days lie outside the logbook's years (IstImportTag) or run backwards,
     // and a day text before any period line. A duty whose blocks give no
     // airport code, no flight number or control characters is skipped and its
     // cause added to Uebersprungen.

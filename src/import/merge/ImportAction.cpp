@@ -1,8 +1,7 @@
 #include "ImportAction.h"
 
 #include "CommonUtils.h"
-
-#include <QMap>
+#include "UebersprungenText.h"
 
 TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile)
 {
@@ -20,22 +19,8 @@ TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QStrin
     QStringList uebersprungen = gelesen.Uebersprungen;
     for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
         uebersprungen << ergebnis.Ursache;
-    if (!uebersprungen.isEmpty()) {
-        // One line per cause, in the order the causes first came up.
-        QStringList ursachen;
-        QMap<QString, int> anzahl;
-        for (const QString& u : uebersprungen) {
-            if (!anzahl.contains(u))
-                ursachen << u;
-            ++anzahl[u];
-        }
-        QString text = QStringLiteral("Nicht eingelesen aus %1:").arg(aFile);
-        for (const QString& u : ursachen)
-            text += QStringLiteral("\n%1 %2 %3")
-                        .arg(anzahl[u])
-                        .arg(anzahl[u] == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"), u);
-        ShowInfo(text, QStringLiteral("Import"));
-    }
+    if (!uebersprungen.isEmpty())
+        ShowInfo(UebersprungenText(aFile, uebersprungen), QStringLiteral("Import"));
     if (gelesen.OrteErsetzt > 0)
         ShowInfo(QStringLiteral("%1:\n").arg(aFile) + OrteNichtLesbar(gelesen.OrteErsetzt), QStringLiteral("Import"));
     if (ergebnis.Abgelehnt == 1)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 EImportError NichtsErkannt(const QString& aFile, const QString& aErwartet)
 {
@@ -50,18 +51,25 @@ QString ImportAuszug(const QString& aText)
     return QLatin1Char('"') + auszug + QLatin1Char('"');
 }
 
+QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen)
+{
+    QList<QPair<QString, int>> ursachen;
+    for (const QString& u : aUebersprungen) {
+        auto it = std::find_if(ursachen.begin(), ursachen.end(), [&u](const auto& p) { return p.first == u; });
+        if (it == ursachen.end())
+            ursachen.append({u, 1});
+        else
+            ++it->second;
+    }
+    return ursachen;
+}
+
 QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner)
 {
     QString text;
-    QStringList ursachen;
-    for (const QString& u : aUebersprungen)
-        if (!ursachen.contains(u))
-            ursachen << u;
-    for (const QString& u : ursachen) {
-        const qsizetype n = aUebersprungen.count(u);
+    for (const auto& [u, n] : UrsachenGezaehlt(aUebersprungen))
         text += aTrenner + (n == 1 ? QStringLiteral("1 Eintrag %1 wurde übersprungen.").arg(u)
                                    : QStringLiteral("%1 Einträge %2 wurden übersprungen.").arg(n).arg(u));
-    }
     if (aOrteErsetzt > 0)
         text += aTrenner + OrteNichtLesbar(aOrteErsetzt) + QLatin1Char('.');
     return text;

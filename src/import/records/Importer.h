@@ -10,6 +10,8 @@
 #include "ImpHotel.h"
 #include "ImportZeitraum.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -61,6 +63,10 @@ struct TImportResult {
     // instead (ImpOrtAufHeimatbasis); the import tells it (OrteNichtLesbar).
     int OrteErsetzt = 0;
 };
+
+// The causes of aUebersprungen, each once in the order they first came up,
+// with how often each stands there.
+QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen);
 
 // The lines that tell what an import did not take as read, each begun with
 // aTrenner: one per cause in the order the causes first came up ("1 Eintrag

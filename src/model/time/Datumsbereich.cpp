@@ -9,9 +9,14 @@ int LetztesImportJahr()
     return YearOf(tarv::Today()) + 1;
 }
 
+bool IstImportJahr(int aJahr)
+{
+    return aJahr >= kErstesImportJahr && aJahr <= LetztesImportJahr();
+}
+
 bool IstImportMonat(int aJahr, int aMonat)
 {
-    return aJahr >= kErstesImportJahr && aJahr <= LetztesImportJahr() && aMonat >= 1 && aMonat <= 12;
+    return IstImportJahr(aJahr) && aMonat >= 1 && aMonat <= 12;
 }
 
 bool IstImportTag(TDateTime aTag)
@@ -25,4 +30,9 @@ bool IstImportTag(TDateTime aTag)
 QString ImportJahreText()
 {
     return QStringLiteral("%1–%2").arg(kErstesImportJahr).arg(LetztesImportJahr());
+}
+
+QString ImportJahreZwischen()
+{
+    return QStringLiteral("zwischen %1 und %2").arg(kErstesImportJahr).arg(LetztesImportJahr());
 }

@@ -12,9 +12,13 @@
 inline constexpr int kErstesImportJahr = 1950;
 int LetztesImportJahr();
 
+// aJahr lies within the rule.
+bool IstImportJahr(int aJahr);
 // aTag (its day; the time of day does not matter) lies within the rule.
 bool IstImportTag(TDateTime aTag);
 // The month aJahr/aMonat lies within the rule (and is a month: 1 to 12).
 bool IstImportMonat(int aJahr, int aMonat);
 // The years of the rule for messages: "1950–2027".
 QString ImportJahreText();
+// The same as a refusal says it: "zwischen 1950 und 2027".
+QString ImportJahreZwischen();

@@ -2,9 +2,9 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "DutyType.h"
 #include "Importer.h"
-#include "Jahresbereich.h"
 #include "ModelTyp.h"
 #include "Seams.h"
 
@@ -201,8 +201,8 @@ void THTMLParserDutyplan::FlushEvent()
 void THTMLParserDutyplan::SetzeMonat(int aJahr, int aMonat)
 {
     FMonatFest = true;
-    if (!IstLesbaresJahr(aJahr)) {
-        FFehler = QStringLiteral("Dienstplan %1 liegt nicht %2").arg(aJahr).arg(LesbareJahreText());
+    if (!IstImportJahr(aJahr)) {
+        FFehler = QStringLiteral("Dienstplan %1 liegt nicht %2").arg(aJahr).arg(ImportJahreZwischen());
         return;
     }
     FMonatsMitte = EncodeDate(aJahr, aMonat, 15);

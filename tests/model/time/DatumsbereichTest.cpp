@@ -29,6 +29,21 @@ TEST(Datumsbereich, From1950ToTheEndOfNextYear)
     for (const auto& [jahr, monat, gut] : monate)
         EXPECT_EQ(IstImportMonat(jahr, monat), gut) << jahr << "/" << monat;
     EXPECT_EQ(ImportJahreText(), QStringLiteral("1950–2025"));
+    EXPECT_EQ(ImportJahreZwischen(), QStringLiteral("zwischen 1950 und 2025"));
+}
+
+TEST(Datumsbereich, YearsFrom1950ToNextYearByTheClock)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2026, 12, 14, 12, 0));
+    const std::pair<int, bool> faelle[] = {
+        {1900, false}, {1949, false}, {1950, true}, {2024, true}, {2027, true}, {2028, false}, {0, false},
+    };
+    for (const auto& [jahr, lesbar] : faelle)
+        EXPECT_EQ(IstImportJahr(jahr), lesbar) << jahr;
+    // Next year moves with the clock.
+    now.Set(EncodeDateTime(2027, 1, 1, 0, 0));
+    EXPECT_TRUE(IstImportJahr(2028));
+    EXPECT_TRUE(IstImportTag(EncodeDate(2028, 12, 31)));
 }
 
 }  // namespace datumsbereichtest
