@@ -7,6 +7,7 @@
 #include "APIDutyplan.h"
 #include "APILLEG.h"
 #include "APILayover.h"
+#include "FuzzCrews.h"
 #include "FuzzSupport.h"
 #include "GoogleExport.h"
 #include "ImpAPIDutyplan.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using tarv::fuzz::Expect;
+using tarv::fuzz::ExpectCrews;
 using tarv::fuzz::ExpectEqual;
 
 // A record read from the file, written and read again, writes the same text.
@@ -96,6 +98,7 @@ void CrewlisteLesen(const QByteArray& aBytes)
 {
     TImportResult r;
     APICrewlistTextLesen(aBytes, r);
+    ExpectCrews(r);
 }
 
 void GoogleKalender(const QByteArray& aBytes)

@@ -7,6 +7,7 @@
 #include "Datumsbereich.h"
 #include "FlottenEinlesen.h"
 #include "Flugnummer.h"
+#include "FuzzCrews.h"
 #include "FuzzSupport.h"
 #include "ImpCrewPruefen.h"
 #include "ImpOFFBlock.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using tarv::fuzz::Expect;
+using tarv::fuzz::ExpectCrews;
 
 // Times of a landing report are a time of day (24:00 included) or none. (A day of the month the
 // report gives is taken as it stands: a day the month lacks finds no flight.)
@@ -49,21 +51,6 @@ void LandeberichtBenannt(const QByteArray& aBytes)
 void LandeberichtOhneName(const QByteArray& aBytes)
 {
     Landebericht(aBytes, "bericht.txt");
-}
-
-// Every crew read names its flight and its day; a member the writer would
-// store has a staff number without control characters and a name.
-void ExpectCrews(const TImportResult& aResult)
-{
-    for (int i = 0; i < aResult.Crews.Count(); ++i) {
-        const TImpCrew* c = aResult.Crews.At(i);
-        Expect(!c->FlugNr().trimmed().isEmpty() && c->Plan()->UTCStartdatum() > 0, "a crew without flight or day");
-        for (const auto& m : c->CrewName)
-            if (CrewMitgliedMangel(*m).isEmpty())
-                Expect(!m->id.trimmed().isEmpty() && !HatSteuerzeichen(m->id) && !HatSteuerzeichen(m->Name) &&
-                           !HatSteuerzeichen(m->VorName) && !(m->Name + m->VorName).trimmed().isEmpty(),
-                       "a crew member stored without a readable staff number or name");
-    }
 }
 
 void CrewText(const QByteArray& aBytes)

@@ -2,6 +2,7 @@
 
 #include "ApiZeit.h"
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "ImpFlug.h"
 
 #include <cmath>
@@ -23,8 +24,14 @@ void APICrewlistLesen(const TAPICrewlist& aListe, TImportResult& aResult)
         aResult.Uebersprungen << QStringLiteral("ohne Flugnummer");
         return;
     }
+    // A flight day outside the years a logbook holds is a damaged date.
+    const TDateTime tag = DateOf(ApiZeitUTC(aListe.flightDate));
+    if (!IstImportTag(tag)) {
+        aResult.Uebersprungen << QStringLiteral("mit einem Flugtag außerhalb %1").arg(ImportJahreText());
+        return;
+    }
     auto crew = std::make_unique<TImpCrew>();
-    crew->Plan()->SetUTCStartdatum(DateOf(ApiZeitUTC(aListe.flightDate)));
+    crew->Plan()->SetUTCStartdatum(tag);
     crew->SetFlugNr(flugnr);
     crew->SetVon(aListe.departureAirport.trimmed().toUpper());
     crew->SetNach(aListe.arrivalAirport.trimmed().toUpper());

@@ -8,6 +8,7 @@
 #include "DateTime.h"
 #include "FlugGes.h"
 #include "PdfXmlBuilder.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,17 @@ TEST(APICrewlist, MembersWithoutStaffNumberAndOffDuty)
 
     TImportResult ohneDatum;
     EXPECT_THROW(APICrewlistTextLesen(R"({"flightDesignator": "LH400"})", ohneDatum), EImportError);
+
+    // A flight day outside the years a logbook holds: the crew is left out and counted.
+    tarv::test::FixedNow jetzt(EncodeDateTime(2026, 12, 14, 12, 0));
+    for (const char* tag : {"1012-05-02", "2099-01-05"}) {
+        TImportResult r;
+        APICrewlistTextLesen(QByteArray(R"({"flightDesignator": "LH400", "flightDate": ")") + tag +
+                                 R"(", "crewMembers": [{"pkNumber": "123456", "lastName": "Mueller"}]})",
+                             r);
+        EXPECT_EQ(r.Crews.Count(), 0) << tag;
+        EXPECT_EQ(r.Uebersprungen, QStringList{QStringLiteral("mit einem Flugtag außerhalb 1950–2027")}) << tag;
+    }
 }
 
 }  // namespace
