@@ -809,7 +809,7 @@ struct TResult {
     double Backup = 0, Gzip = 0, Blocks1 = 0, Blocks6 = 0;
     qint64 ArchiveBytes = 0, GzipBytes = 0, Blocks1Bytes = 0, Blocks6Bytes = 0;
     double Totals = 0, TotalsFloor = 0, Stats = 0, StatsFloor = 0;
-    double Restore = 0, Gunzip = 0;
+    double Restore = 0, Gunzip = 0, GunzipChecked = 0;
     double Start = 0, StartEmpty = 0;
     double Check = 0, CheckFloor = 0;  // each on a fresh copy of the logbook
 };
@@ -1103,6 +1103,12 @@ TResult Measure(const TOptions& o, int years)
     });
     const QString gunzipDir = QDir(o.Work).filePath(QStringLiteral("gunzip-%1y").arg(years));
     r.Gunzip = Time(o.Repeat, [&] { GunzipFiles(gzDir, gunzipDir); });
+    // The restore checks the unpacked logbook whole before it takes the old one's
+    // place: the same unpacking and SQLite's own integrity check of the file.
+    r.GunzipChecked = Time(o.Repeat, [&] {
+        GunzipFiles(gzDir, gunzipDir);
+        TSqlite(QDir(gunzipDir).filePath(QStringLiteral("tarvpers.s3db"))).Exec("PRAGMA integrity_check(1)");
+    });
     CloseModules();
 
     // "Flugbuch überprüfen" and its floor in turns, each on a fresh copy of the logbook.
@@ -1156,6 +1162,8 @@ void Print(const QList<TResult>& results, int repeat)
               [](const TResult& r) { return std::pair(r.Backup, r.Blocks6); });
     table.Row(QStringLiteral("restore (floor: zlib gunzip)"),
               [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
+    table.Row(QStringLiteral("restore (floor: zlib gunzip and SQLite's integrity check of the logbook)"),
+              [](const TResult& r) { return std::pair(r.Restore, r.GunzipChecked); });
     table.Row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
               [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
     table.Row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),

@@ -163,11 +163,15 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
             if (priv.AbgleichFlug(leg, &behalten)) {
                 ++ergebnis.Geschrieben;
                 // A row the user edited keeps its flight: the crew goes under
-                // that flight, and a kept row that is no flight takes none, so
-                // no crew row stands without its flight.
+                // that flight when it is the same leg (its places are the
+                // roster's; only the number was typed otherwise). A kept row
+                // that is no flight, or another leg, takes none and keeps the
+                // crew it has, so no crew row stands without its flight and no
+                // flight gets another's crew.
                 const TFlugbuchitem& flug = behalten ? *behalten : *leg;
                 const bool mitFlug =
-                    !behalten || (behalten->Typ == DutyType::Flug && !behalten->FlugNr().trimmed().isEmpty());
+                    !behalten || (behalten->Typ == DutyType::Flug && !behalten->FlugNr().trimmed().isEmpty() &&
+                                  behalten->Von() == leg->Von() && behalten->Nach() == leg->Nach());
                 if (l.Crew && mitFlug)
                     SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert);
                 // Only a stored leg carries the numbering on.

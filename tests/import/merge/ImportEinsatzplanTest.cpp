@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
 #include <tuple>
@@ -298,18 +299,34 @@ TEST_F(ImportEinsatzplanTest, TheCrewOfAKeptLegGoesUnderTheKeptFlightOrNowhere)
         const char* name;
         int typ;  // of the stored, flown row
         const char* nr;
+        const char* nach;  // the stored row's destination
         const char* crew;  // FlugNr|Start|Datum|Position|PkNr of the crew rows
     };
     const Fall faelle[] = {
-        {"a hand-typed number against the roster's", 1, "LH100",
+        {"a hand-typed number against the roster's", 1, "LH100", "MUC",
          "LH100|FRA|2024-05-14|0| LH100|FRA|2024-05-14|1|12345"},
-        {"a simulator kept where the roster has a flight", 3, "SIM1", ""},
+        {"a simulator kept where the roster has a flight", 3, "SIM1", "MUC", ""},
+        // Another leg of the same day and number: its own crew stays.
+        {"another flight kept where the roster has this one", 1, "LH200", "HAM",
+         "LH200|FRA|2024-05-14|0| LH200|FRA|2024-05-14|1|99999"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugdat"));
         QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugcrew"));
-        Stored(f.typ, f.nr, "FRA", "MUC", DT(2024, 5, 14, 6), DT(2024, 5, 14, 7), true);
+        Stored(f.typ, f.nr, "FRA", f.nach, DT(2024, 5, 14, 6), DT(2024, 5, 14, 7), true);
+        if (f.typ == 1) {
+            // The kept flight's crew as stored before the import.
+            QSqlQuery q(priv->Connection());
+            for (const char* zeile : {"insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                      "(:nr, 'FRA', '2024-05-14', 0, '')",
+                                      "insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                      "(:nr, 'FRA', '2024-05-14', 1, '99999')"}) {
+                q.prepare(QString::fromLatin1(zeile));
+                q.bindValue(QStringLiteral(":nr"), QString::fromLatin1(f.nr));
+                EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+        }
         auto crew = std::make_unique<TImpCrew>();
         auto m = std::make_unique<TImpCrewName>();
         m->id = QStringLiteral("12345");
