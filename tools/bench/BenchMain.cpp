@@ -586,7 +586,9 @@ void InsertAll(sqlite3* db, const TRows& rows)
 
 size_t FloorSink = 0;
 
-void RebuildFloor(const QString& dbFile)
+// The logbook opened as the program opens it, with its pragmas and cache, in a
+// transaction begun.
+sqlite3* OpenFloorDb(const QString& dbFile)
 {
     using namespace floor_c;
     sqlite3* db = nullptr;
@@ -596,6 +598,13 @@ void RebuildFloor(const QString& dbFile)
     Exec(db, "pragma journal_mode = wal");
     Exec(db, "pragma cache_size = -32768");
     Exec(db, "begin");
+    return db;
+}
+
+void RebuildFloor(const QString& dbFile)
+{
+    using namespace floor_c;
+    sqlite3* db = OpenFloorDb(dbFile);
     FloorSink += ReadAll(db, "select * from flugdat order by Tag, Leg");
     {
         TRows rotations, layovers;
@@ -625,13 +634,7 @@ void CheckFloor(const QString& dbFile)
         sqlite3_close(db);
     }
     RebuildFloor(dbFile);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
-        Fail(QStringLiteral("sqlite open"));
-    Exec(db, "pragma synchronous = full");
-    Exec(db, "pragma journal_mode = wal");
-    Exec(db, "pragma cache_size = -32768");
-    Exec(db, "begin");
+    sqlite3* db = OpenFloorDb(dbFile);
     FloorSink += ReadAll(db, "select * from flugcrew");
     FloorSink += ReadAll(db, "select * from flugbuch where typ = 1 order by Startdatum, Startzeit");
     {

@@ -136,13 +136,8 @@ std::vector<TWukKurs> WUKLese(const QByteArray& aXls)
 
 QString WUKHinweis(const QString& aFile, const QStringList& aUebersprungen)
 {
-    constexpr qsizetype kZeilen = 20;
-    QString text = QStringLiteral("Nicht eingelesen aus \"%1\":").arg(QFileInfo(aFile).fileName());
-    for (qsizetype i = 0; i < aUebersprungen.size() && i < kZeilen; ++i)
-        text += QLatin1Char('\n') + aUebersprungen[i];
-    if (aUebersprungen.size() > kZeilen)
-        text += QStringLiteral("\n… und %1 weitere").arg(aUebersprungen.size() - kZeilen);
-    return text;
+    return ImportZeilenHinweis(QStringLiteral("Nicht eingelesen aus \"%1\":").arg(QFileInfo(aFile).fileName()),
+                               aUebersprungen, QStringLiteral("weitere"));
 }
 
 void WUKEinlesen(const QString& aFile)

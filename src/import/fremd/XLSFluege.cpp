@@ -132,12 +132,8 @@ std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt, QStringList* aUebersp
 
 QString XLSFluegeHinweis(const QString& aFile, const QStringList& aUebersprungen, int aOrteErsetzt)
 {
-    constexpr qsizetype kZeilen = 20;
-    QString text = QStringLiteral("Nicht übernommen aus \"%1\":").arg(QFileInfo(aFile).fileName());
-    for (qsizetype i = 0; i < aUebersprungen.size() && i < kZeilen; ++i)
-        text += QLatin1Char('\n') + aUebersprungen[i];
-    if (aUebersprungen.size() > kZeilen)
-        text += QStringLiteral("\n… und %1 weitere Zeilen").arg(aUebersprungen.size() - kZeilen);
+    QString text = ImportZeilenHinweis(QStringLiteral("Nicht übernommen aus \"%1\":").arg(QFileInfo(aFile).fileName()),
+                                       aUebersprungen, QStringLiteral("weitere Zeilen"));
     if (aOrteErsetzt > 0)
         text += QLatin1Char('\n') + OrteNichtLesbar(aOrteErsetzt);
     return text;

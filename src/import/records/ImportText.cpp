@@ -64,6 +64,17 @@ QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen)
     return ursachen;
 }
 
+QString ImportZeilenHinweis(const QString& aKopf, const QStringList& aZeilen, const QString& aWeitere)
+{
+    constexpr qsizetype kZeilen = 20;
+    QString text = aKopf;
+    for (qsizetype i = 0; i < aZeilen.size() && i < kZeilen; ++i)
+        text += QLatin1Char('\n') + aZeilen[i];
+    if (aZeilen.size() > kZeilen)
+        text += QStringLiteral("\n… und %1 %2").arg(aZeilen.size() - kZeilen).arg(aWeitere);
+    return text;
+}
+
 QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QChar aTrenner)
 {
     QString text;

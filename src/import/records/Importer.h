@@ -68,6 +68,10 @@ struct TImportResult {
 // with how often each stands there.
 QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen);
 
+// A heading, then at most 20 of aZeilen, each on its own line, and for the
+// others "… und n <aWeitere>": the message of a workbook's rows left out.
+QString ImportZeilenHinweis(const QString& aKopf, const QStringList& aZeilen, const QString& aWeitere);
+
 // The lines that tell what an import did not take as read, each begun with
 // aTrenner: one per cause in the order the causes first came up ("1 Eintrag
 // ohne Flugnummer wurde übersprungen.", "3 Einträge ... wurden übersprungen."),
