@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 namespace datumedittest {
 
@@ -42,18 +43,55 @@ void Abschliessen(QDateTimeEdit* aEdit, Danach aDanach)
     }
 }
 
+// One typing of a table: where it starts, the keys ("\b" is Backspace), what
+// follows them, and the value shown then (nullptr: refused, the old one stays).
+struct Fall {
+    TypingStart start;
+    const char* getippt;
+    Danach danach;
+    const char* erwartet;
+};
+
+// Types each case into aEdit after aZuruecksetzen has set the old value aAlt:
+// the field's value (aWert) and text are what the case expects, nothing typed
+// is left pending, and a refusal is said once, naming what stays ("das Datum
+// bleibt …").
+template <class TEdit>
+void PruefeTabelle(TEdit& aEdit, const QList<Fall>& aFaelle, const std::function<void()>& aZuruecksetzen,
+                   const std::function<QString()>& aWert, const QString& aAlt, const QString& aBleibt,
+                   tarv::test::ScriptedDialogs& aDialogs)
+{
+    auto* zeile = aEdit.template findChild<QLineEdit*>();
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(f.getippt);
+        aZuruecksetzen();
+        aDialogs.Messages.clear();
+        const QString text = QString::fromLatin1(f.getippt);
+        const qsizetype zurueck = text.indexOf(QLatin1Char('\b'));
+        TypeInto(&aEdit, f.start, text.left(zurueck < 0 ? text.size() : zurueck), false);
+        if (zurueck >= 0) {
+            QTest::keyClick(&aEdit, Qt::Key_Backspace);
+            QTest::keyClicks(&aEdit, text.mid(zurueck + 1));
+        }
+        Abschliessen(&aEdit, f.danach);
+        const QString erwartet = f.erwartet ? QString::fromLatin1(f.erwartet) : aAlt;
+        EXPECT_EQ(aWert(), erwartet);
+        EXPECT_EQ(zeile->text(), erwartet);
+        EXPECT_TRUE(aEdit.Getippt().isEmpty());
+        ASSERT_EQ(aDialogs.Messages.size(), f.erwartet ? 0 : 1);
+        if (!f.erwartet) {
+            EXPECT_TRUE(aDialogs.Messages[0].message.contains(aBleibt + QLatin1Char(' ') + aAlt))
+                << aDialogs.Messages[0].message.toStdString();
+        }
+    }
+}
+
 }  // namespace
 
 TEST(DatumEdit, ADateTypedIsTheValue)
 {
     tarv::test::FixedNow now(EncodeDateTime(2026, 5, 12, 12, 0));
     tarv::test::ScriptedDialogs dialogs;
-    struct Fall {
-        TypingStart start;
-        const char* getippt;
-        Danach danach;
-        const char* erwartet;  // nullptr: refused
-    };
     const QList<Fall> faelle = {
         {TypingStart::FirstSection, "6.11.26", Danach::Return, "06.11.2026"},
         {TypingStart::Home, "6.11.26", Danach::Verlassen, "06.11.2026"},
@@ -83,41 +121,15 @@ TEST(DatumEdit, ADateTypedIsTheValue)
     };
     TDatumEdit edit;
     edit.setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    auto* zeile = edit.findChild<QLineEdit*>();
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.getippt);
-        edit.setDate(QDate(2026, 5, 15));
-        dialogs.Messages.clear();
-        // "\b" is Backspace.
-        QString text = QString::fromLatin1(f.getippt);
-        const qsizetype zurueck = text.indexOf(QLatin1Char('\b'));
-        TypeInto(&edit, f.start, text.left(zurueck < 0 ? text.size() : zurueck), false);
-        if (zurueck >= 0) {
-            QTest::keyClick(&edit, Qt::Key_Backspace);
-            QTest::keyClicks(&edit, text.mid(zurueck + 1));
-        }
-        Abschliessen(&edit, f.danach);
-        const QString erwartet = f.erwartet ? QString::fromLatin1(f.erwartet) : QStringLiteral("15.05.2026");
-        EXPECT_EQ(edit.date().toString(QStringLiteral("dd.MM.yyyy")), erwartet);
-        EXPECT_EQ(zeile->text(), erwartet);
-        EXPECT_TRUE(edit.Getippt().isEmpty());
-        ASSERT_EQ(dialogs.Messages.size(), f.erwartet ? 0 : 1);
-        if (!f.erwartet) {
-            EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("das Datum bleibt 15.05.2026")))
-                << dialogs.Messages[0].message.toStdString();
-        }
-    }
+    PruefeTabelle(
+        edit, faelle, [&edit] { edit.setDate(QDate(2026, 5, 15)); },
+        [&edit] { return edit.date().toString(QStringLiteral("dd.MM.yyyy")); }, QStringLiteral("15.05.2026"),
+        QStringLiteral("das Datum bleibt"), dialogs);
 }
 
 TEST(DatumEdit, ATimeTypedIsTheValue)
 {
     tarv::test::ScriptedDialogs dialogs;
-    struct Fall {
-        TypingStart start;
-        const char* getippt;
-        Danach danach;
-        const char* erwartet;  // nullptr: refused
-    };
     const QList<Fall> faelle = {
         {TypingStart::Home, "1:00", Danach::Return, "01:00"},
         {TypingStart::FirstSection, "0100", Danach::Nichts, "01:00"},
@@ -136,22 +148,10 @@ TEST(DatumEdit, ATimeTypedIsTheValue)
     };
     TZeitEdit edit;
     edit.setDisplayFormat(QStringLiteral("HH:mm"));
-    auto* zeile = edit.findChild<QLineEdit*>();
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.getippt);
-        edit.setTime(QTime(7, 30));
-        dialogs.Messages.clear();
-        TypeInto(&edit, f.start, QString::fromLatin1(f.getippt), false);
-        Abschliessen(&edit, f.danach);
-        const QString erwartet = f.erwartet ? QString::fromLatin1(f.erwartet) : QStringLiteral("07:30");
-        EXPECT_EQ(edit.time().toString(QStringLiteral("HH:mm")), erwartet);
-        EXPECT_EQ(zeile->text(), erwartet);
-        ASSERT_EQ(dialogs.Messages.size(), f.erwartet ? 0 : 1);
-        if (!f.erwartet) {
-            EXPECT_TRUE(dialogs.Messages[0].message.contains(QStringLiteral("die Uhrzeit bleibt 07:30")))
-                << dialogs.Messages[0].message.toStdString();
-        }
-    }
+    PruefeTabelle(
+        edit, faelle, [&edit] { edit.setTime(QTime(7, 30)); },
+        [&edit] { return edit.time().toString(QStringLiteral("HH:mm")); }, QStringLiteral("07:30"),
+        QStringLiteral("die Uhrzeit bleibt"), dialogs);
 }
 
 // The value changes once, to the day typed: no day on the way is announced.
