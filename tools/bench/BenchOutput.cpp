@@ -555,13 +555,54 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
     return scratch;
 }
 
+namespace {
+
+// The roster PDF's rows: the import alone, the converter alone, the import
+// into a copy of the logbook, and both imports with the rebuild after them.
+void MeasureRoster(TOutputResult& r, const QString& aRoot, const QString& aWork, int repeat,
+                   const TBenchContext& aContext)
+{
+    const auto none = std::function<void()>();
+    const QString pdf = RosterPdf(aWork);
+    // The import and the converter alone in turns, four times as many runs as
+    // the other rows (a run takes some 30 ms): the converter's own time swings
+    // by a third from one batch of runs to the next, and the import's share is
+    // the small difference of the two.
+    const auto einlesen = [&] { NetlinePDFEinlesen(pdf); };
+    const auto umwandeln = [&] { Pdftohtml(pdf); };
+    const auto frisch = [&] { FreshScratch(aWork, aContext); };
+    // The same import into a copy of the user's logbook of this size, as a user
+    // imports next month's roster into the logbook of his years.
+    const auto kopie = [&] { CopyScratch(aRoot, aWork, aContext); };
+    // As the main window runs it: the import, then the rebuild from its first day.
+    const auto mitNeuaufbau = [&] {
+        NetlinePDFEinlesen(pdf);
+        TMainViewModel().Flugbuchreset();
+    };
+    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook;
+    for (int i = 0; i < 4 * repeat; ++i) {
+        import << aContext.Time(1, einlesen, frisch);
+        converter << aContext.Time(1, umwandeln, none);
+        intoLogbook << aContext.Time(1, einlesen, kopie);
+        rebuilt << aContext.Time(1, mitNeuaufbau, frisch);
+        rebuiltLogbook << aContext.Time(1, mitNeuaufbau, kopie);
+    }
+    r.Roster = Median(import);
+    r.Pdftohtml = Median(converter);
+    r.RosterLogbook = Median(intoLogbook);
+    r.RosterRebuild = Median(rebuilt);
+    r.RosterRebuildLogbook = Median(rebuiltLogbook);
+}
+
+}  // namespace
+
 bool IsOutputChild(const QString& aOp)
 {
-    static const QStringList ops{QStringLiteral("icsexport"),     QStringLiteral("icswindow"),
-                                 QStringLiteral("icsread"),       QStringLiteral("icslisting"),
-                                 QStringLiteral("icsimport"),     QStringLiteral("roster"),
-                                 QStringLiteral("rosterrebuild"), QStringLiteral("print"),
-                                 QStringLiteral("printyear"),     QStringLiteral("printfloor")};
+    static const QStringList ops{
+        QStringLiteral("icsexport"),     QStringLiteral("icswindow"),   QStringLiteral("icsread"),
+        QStringLiteral("icslisting"),    QStringLiteral("icsimport"),   QStringLiteral("roster"),
+        QStringLiteral("rosterrebuild"), QStringLiteral("rostertimes"), QStringLiteral("print"),
+        QStringLiteral("printyear"),     QStringLiteral("printfloor")};
     return ops.contains(aOp);
 }
 
@@ -570,13 +611,26 @@ bool IsOutputChild(const QString& aOp)
 // (to compare two builds), "icswindow", "icsimport" (the last year's roster of an
 // earlier run into the logbook given),
 // "roster" (June 2025 into the logbook given), "rosterrebuild" (the same and the
-// rebuild the main window follows it with), "print" (every year) and
+// rebuild the main window follows it with), "rostertimes" (the benchmark's
+// roster rows alone, twenty runs each, their medians printed), "print" (every year) and
 // "printyear" (2024) run once, for a profiler; "printfloor" records the pages
 // of "print", then runs "print" and the floor once each, as the benchmark's
 // rows do after the recording (a profiler compares PrintDays with PrintFloor).
 int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext& aContext)
 {
     TDialogsScope nobody;
+    if (aOp == QLatin1String("rostertimes")) {
+        TOutputResult r;
+        const QString root = QDir(aRoot).absolutePath();
+        MeasureRoster(r, root, QDir(root).filePath(QStringLiteral("..")), 5, aContext);
+        std::printf(
+            "import %.2f ms, converter %.2f ms, into the copy %.2f ms, with the rebuild %.2f ms, into the copy "
+            "%.2f ms: share %.0f %% / %.0f %%, rebuild copy against empty %.2f×\n",
+            r.Roster, r.Pdftohtml, r.RosterLogbook, r.RosterRebuild, r.RosterRebuildLogbook,
+            100.0 * (r.Roster - r.Pdftohtml) / r.Roster, 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook,
+            r.RosterRebuildLogbook / r.RosterRebuild);
+        return 0;
+    }
     aContext.Open(aRoot);
     aContext.ResetPeak();
     const long base = RssKb();
@@ -712,35 +766,7 @@ TOutputResult MeasureOutput(const QString& aRoot, const QString& aWork, int aYea
         repeat, [&] { TICALEinlesen().Lesen(roster); }, none);
     r.Import = aContext.Time(
         repeat, [&] { TICALEinlesen().Importiere(rosterYear); }, [&] { FreshScratch(aWork, aContext); });
-    const QString pdf = RosterPdf(aWork);
-    // The import and the converter alone in turns, four times as many runs as
-    // the other rows (a run takes some 30 ms): the converter's own time swings
-    // by a third from one batch of runs to the next, and the import's share is
-    // the small difference of the two.
-    const auto einlesen = [&] { NetlinePDFEinlesen(pdf); };
-    const auto umwandeln = [&] { Pdftohtml(pdf); };
-    const auto frisch = [&] { FreshScratch(aWork, aContext); };
-    // The same import into a copy of the user's logbook of this size, as a user
-    // imports next month's roster into the logbook of his years.
-    const auto kopie = [&] { CopyScratch(aRoot, aWork, aContext); };
-    // As the main window runs it: the import, then the rebuild from its first day.
-    const auto mitNeuaufbau = [&] {
-        NetlinePDFEinlesen(pdf);
-        TMainViewModel().Flugbuchreset();
-    };
-    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook;
-    for (int i = 0; i < 4 * repeat; ++i) {
-        import << aContext.Time(1, einlesen, frisch);
-        converter << aContext.Time(1, umwandeln, none);
-        intoLogbook << aContext.Time(1, einlesen, kopie);
-        rebuilt << aContext.Time(1, mitNeuaufbau, frisch);
-        rebuiltLogbook << aContext.Time(1, mitNeuaufbau, kopie);
-    }
-    r.Roster = Median(import);
-    r.Pdftohtml = Median(converter);
-    r.RosterLogbook = Median(intoLogbook);
-    r.RosterRebuild = Median(rebuilt);
-    r.RosterRebuildLogbook = Median(rebuiltLogbook);
+    MeasureRoster(r, aRoot, aWork, repeat, aContext);
     aContext.Close();
 
     std::tie(r.PyParse, r.PyWrite) = PythonIcs(roster, aWork, repeat);

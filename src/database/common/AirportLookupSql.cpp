@@ -1,11 +1,9 @@
 #include "AirportLookupSql.h"
 
+#include "DataAccess.h"
 #include "WorkerConnections.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 #include <QVariant>
 #include <atomic>
@@ -31,18 +29,25 @@ struct TThreadConnection {
 thread_local TThreadConnection tConnection;
 std::atomic<int> gCloneCounter{0};
 
-QString Text(const QSqlRecord& r, const char* field)
+// A field of the row found, read as the driver gives it; a field an older
+// common database lacks reads as empty.
+QVariant Value(const tarv::db::TQuery& q, const char* field)
 {
-    const int i = r.indexOf(QLatin1String(field));
-    return i < 0 ? QString() : r.value(i).toString();
+    const QString name = QLatin1String(field);
+    return q.HasField(name) ? q.Field(name) : QVariant();
 }
 
-double Number(const QSqlRecord& r, const char* field)
+QString Text(const tarv::db::TQuery& q, const char* field)
 {
-    const int i = r.indexOf(QLatin1String(field));
-    if (i < 0)
+    const QVariant v = Value(q, field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double Number(const tarv::db::TQuery& q, const char* field)
+{
+    const QVariant v = Value(q, field);
+    if (v.isNull())
         return 0;
-    const QVariant v = r.value(i);
     bool ok = false;
     double d = v.toDouble(&ok);
     if (!ok)
@@ -51,12 +56,12 @@ double Number(const QSqlRecord& r, const char* field)
 }
 
 // Booleans of old rows: 1/0, "Y"/"N", "True"/"False".
-bool Flag(const QSqlRecord& r, const char* field)
+bool Flag(const tarv::db::TQuery& q, const char* field)
 {
-    const int i = r.indexOf(QLatin1String(field));
-    if (i < 0)
+    const QVariant v = Value(q, field);
+    if (v.isNull())
         return false;
-    const QString s = r.value(i).toString().trimmed().toUpper();
+    const QString s = v.toString().trimmed().toUpper();
     bool ok = false;
     const int n = s.toInt(&ok);
     if (ok)
@@ -95,46 +100,31 @@ bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
     if (!db.isValid() || !db.isOpen())
         return false;
 
-    const QString sql = QStringLiteral("select * from airports where (AIRPLang=:pAir1) or (AIRPKurz=:pAir2)");
-    std::unique_ptr<QSqlQuery> own;
-    QSqlQuery* q = nullptr;
-    const bool owner = QThread::currentThread() == FOwnerThread;
-    // The owner's statement is used again; one that stopped working (its
-    // connection was closed or replaced) is prepared anew.
-    for (int versuch = 0; versuch < 2 && !q; ++versuch) {
-        std::unique_ptr<QSqlQuery> stmt = owner && versuch == 0 ? std::move(FFind) : nullptr;
-        if (stmt && stmt->driver() != db.driver())
-            stmt.reset();  // made on a connection since replaced
-        if (!stmt) {
-            stmt = std::make_unique<QSqlQuery>(db);
-            if (!stmt->prepare(sql))
-                return false;
-        }
-        stmt->bindValue(QStringLiteral(":pAir1"), aCode);
-        stmt->bindValue(QStringLiteral(":pAir2"), aCode);
-        if (stmt->exec()) {
-            own = std::move(stmt);
-            q = own.get();
-        }
+    // The statement is kept prepared per connection by the query layer, which
+    // also reads its row without the driver's work per run.
+    tarv::db::TQuery q(db);
+    q.Add(QStringLiteral("select * from airports where (AIRPLang=:pAir1) or (AIRPKurz=:pAir2)"));
+    q.ParamByName(QStringLiteral("pAir1"), aCode);
+    q.ParamByName(QStringLiteral("pAir2"), aCode);
+    try {
+        q.Open();
+    } catch (const EDatabaseError& e) {
+        // A common database without its airports table finds no airport; the
+        // callers show the code without its place.
+        qWarning("airports: %s", e.what());
+        return false;
     }
-    if (!q)
+    if (q.IsEmpty())
         return false;
-    const bool found = q->next();
-    const QSqlRecord r = found ? q->record() : QSqlRecord();
-    q->finish();  // no read lock between look-ups
-    if (owner)
-        FFind = std::move(own);
-    if (!found)
-        return false;
-    aRow.AIRPKurz = Text(r, "AIRPKurz");
-    aRow.AIRPLang = Text(r, "AIRPLang");
-    aRow.Name = Text(r, "Name");
-    aRow.Stadt = Text(r, "Stadt");
-    aRow.Land = Text(r, "Land");
-    aRow.ISO = Text(r, "ISO");
-    aRow.Timezone = Text(r, "Timezone");
-    aRow.Lat = Number(r, "Lat");
-    aRow.Lon = Number(r, "Lon");
-    aRow.Europa = Flag(r, "Europa");
+    aRow.AIRPKurz = Text(q, "AIRPKurz");
+    aRow.AIRPLang = Text(q, "AIRPLang");
+    aRow.Name = Text(q, "Name");
+    aRow.Stadt = Text(q, "Stadt");
+    aRow.Land = Text(q, "Land");
+    aRow.ISO = Text(q, "ISO");
+    aRow.Timezone = Text(q, "Timezone");
+    aRow.Lat = Number(q, "Lat");
+    aRow.Lon = Number(q, "Lon");
+    aRow.Europa = Flag(q, "Europa");
     return true;
 }

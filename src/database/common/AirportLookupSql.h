@@ -6,9 +6,7 @@
 #include "ModelAirport.h"
 
 #include <QString>
-#include <memory>
 
-class QSqlQuery;
 class QThread;
 
 class TSqlAirportLookup : public IAirportLookup {
@@ -20,6 +18,4 @@ public:
 private:
     QString FConnectionName;
     QThread* FOwnerThread;
-    // The statement of the owner thread, prepared once while its connection works.
-    std::unique_ptr<QSqlQuery> FFind;
 };

@@ -744,6 +744,7 @@ void TQuery::Clear()
     Close();
     SQL.clear();
     FParams.clear();
+    FNextParam = 0;
 }
 
 TQuery& TQuery::Add(const QString& line)
@@ -754,21 +755,31 @@ TQuery& TQuery::Add(const QString& line)
 
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
-    const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-    // A loop binds the same spellings run after run: those are found without folding case.
-    for (auto& p : FParams) {
-        if (p.first == key) {
-            p.second = value;
-            return;
-        }
-    }
-    for (auto& p : FParams) {
-        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
-            p.second = value;
-            return;
-        }
-    }
-    FParams.append({key, value});
+    // The stored names carry the colon; a name given without it is compared
+    // after it, without making the key.
+    const bool colon = name.startsWith(QLatin1Char(':'));
+    const auto same = [&](const QString& key, Qt::CaseSensitivity cs) {
+        if (colon)
+            return key.size() == name.size() && key.compare(name, cs) == 0;
+        return key.size() == name.size() + 1 && QStringView(key).sliced(1).compare(name, cs) == 0;
+    };
+    const auto set = [&](qsizetype i) {
+        FParams[i].second = value;
+        FNextParam = i + 1;
+    };
+    // A loop binds the same spellings in the same order run after run: the
+    // parameter after the last one bound is tried first, then the others
+    // without folding case, then with.
+    if (FNextParam < FParams.size() && same(FParams.at(FNextParam).first, Qt::CaseSensitive))
+        return set(FNextParam);
+    for (qsizetype i = 0; i < FParams.size(); ++i)
+        if (same(FParams.at(i).first, Qt::CaseSensitive))
+            return set(i);
+    for (qsizetype i = 0; i < FParams.size(); ++i)
+        if (same(FParams.at(i).first, Qt::CaseInsensitive))
+            return set(i);
+    FParams.append({colon ? name : QLatin1Char(':') + name, value});
+    FNextParam = FParams.size();
 }
 
 void TQuery::Close()

@@ -198,6 +198,7 @@ private:
 
     QSqlDatabase FDb;
     QList<QPair<QString, QVariant>> FParams;
+    qsizetype FNextParam = 0;            // where ParamByName looks first
     QStringList FNames;                  // the result's field names
     mutable QHash<QString, int> FExact;  // field name as spelled -> column (-1: none), as asked for
     QHash<QString, int> FFolded;         // lower-case field name -> first column with it

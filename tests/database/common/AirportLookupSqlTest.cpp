@@ -116,3 +116,33 @@ TEST_F(AirportLookupSqlTest, WorksFromAnotherThreadAndWithoutDatabase)
     TSqlAirportLookup elsewhere(QStringLiteral("no-such-connection"));
     EXPECT_FALSE(elsewhere.FindAirport(QStringLiteral("FRA"), row));
 }
+
+TEST_F(AirportLookupSqlTest, ReadsTheFileTheConnectionHasNowAndFindsNothingWithoutTheTable)
+{
+    TSqlAirportLookup lookup;
+    TAirportRow row;
+    ASSERT_TRUE(lookup.FindAirport(QStringLiteral("FRA"), row));
+    EXPECT_EQ(QStringLiteral("Frankfurt"), row.Name);
+
+    // The common database is closed and opened again on another file (a restore
+    // puts one in place): the look-up reads that file, not what it read before.
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("tarvcomm"));
+    db.close();
+    db.setDatabaseName(Root.File("Data/tarvcomm-neu.s3db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("CREATE TABLE airports (AIRPKurz VARCHAR(3), AIRPLang VARCHAR(4), "
+                              "Name VARCHAR(80), Timezone VARCHAR(40))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into airports values ('FRA', 'EDDF', 'Frankfurt Main', '')")));
+    ASSERT_TRUE(lookup.FindAirport(QStringLiteral("EDDF"), row));
+    EXPECT_EQ(QStringLiteral("Frankfurt Main"), row.Name);
+    // Fields an older file lacks read as empty.
+    EXPECT_TRUE(row.Stadt.isEmpty());
+    EXPECT_FALSE(row.Europa);
+    EXPECT_FALSE(lookup.FindAirport(QStringLiteral("JFK"), row));
+
+    // A file without the table finds no airport (the callers show the code alone).
+    ASSERT_TRUE(q.exec(QStringLiteral("drop table airports")));
+    EXPECT_FALSE(lookup.FindAirport(QStringLiteral("FRA"), row));
+}

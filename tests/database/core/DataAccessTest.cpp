@@ -161,6 +161,32 @@ TEST_F(DataAccessTest, QueryBindsParametersAsValuesNeverAsText)
     EXPECT_TRUE(TableExists(db, QStringLiteral("T")));
 }
 
+TEST_F(DataAccessTest, ParametersBoundInAnyOrderAndSpellingKeepTheirLatestValues)
+{
+    TQuery q(db);
+    q.Add(QStringLiteral("select :pa as A, :pb as B"));
+    // Each run binds (name, value) pairs; the values a run sees are the last
+    // ones given under either spelling, whatever the order.
+    const struct {
+        QList<QPair<QString, int>> Binds;
+        int A, B;
+    } runs[] = {
+        {{{QStringLiteral("pa"), 1}, {QStringLiteral("pb"), 2}}, 1, 2},
+        {{{QStringLiteral("pb"), 3}, {QStringLiteral("pa"), 4}}, 4, 3},
+        {{{QStringLiteral(":PA"), 5}, {QStringLiteral("Pb"), 6}}, 5, 6},
+        {{{QStringLiteral("pb"), 7}}, 5, 7},
+        {{{QStringLiteral(":pb"), 8}, {QStringLiteral("pa"), 9}, {QStringLiteral("pb"), 10}}, 9, 10},
+    };
+    for (const auto& run : runs) {
+        for (const auto& [name, value] : run.Binds)
+            q.ParamByName(name, value);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("A")), run.A);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("B")), run.B);
+    }
+}
+
 TEST_F(DataAccessTest, QueryRunAgainKeepsWorkingAcrossAReopenAndFindsFieldsInAnyCase)
 {
     ExecSQL(db, QStringLiteral("INSERT INTO t (Id, Name) VALUES (1, 'eins'), (2, 'zwei')"));
