@@ -3,9 +3,11 @@
 #include "AstroTables.h"
 #include "Vsop.h"
 
+#include <QMutex>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -44,8 +46,7 @@ public:
         const qint64 first = n & ~static_cast<qint64>(BlockDays - 1);
         TBlock& b = FBlocks[static_cast<size_t>((first / BlockDays) & (Blocks - 1))];
         if (!b.Used || b.First != first) {
-            const std::vector<TVSOPPosition> earth = FEarth.Days(static_cast<TDateTime>(first), BlockDays);
-            std::copy(earth.cbegin(), earth.cend(), b.Earth.begin());
+            b.Earth = EarthOfBlock(first);
             for (TDay& d : b.Days)
                 d.Ready = false;
             b.First = first;
@@ -74,6 +75,35 @@ private:
         std::array<TDay, BlockDays> Days;
     };
 
+    using TEarthBlock = std::array<TVSOPPosition, BlockDays>;
+
+    // The Earth's coordinates of a block, summed once for the program: every
+    // thread asks the same days (a calculation of all years runs on a thread of
+    // its own each time it is started), and the series is the costly part.
+    TEarthBlock EarthOfBlock(qint64 first)
+    {
+        struct TShared {
+            QMutex Lock;
+            std::unordered_map<qint64, TEarthBlock> Blocks;
+        };
+        static TShared* const shared = new TShared;  // never destroyed: threads may ask at exit
+        {
+            QMutexLocker lock(&shared->Lock);
+            const auto it = shared->Blocks.find(first);
+            if (it != shared->Blocks.end())
+                return it->second;
+        }
+        TEarthBlock block;
+        const std::vector<TVSOPPosition> earth = FEarth.Days(static_cast<TDateTime>(first), BlockDays);
+        std::copy(earth.cbegin(), earth.cend(), block.begin());
+        QMutexLocker lock(&shared->Lock);
+        // Some 350 years of days (3 KiB a block); past that each thread sums its own.
+        if (shared->Blocks.size() < SharedBlocks)
+            shared->Blocks.emplace(first, block);
+        return block;
+    }
+
+    static constexpr size_t SharedBlocks = 2000;
     std::array<TBlock, Blocks> FBlocks;
     TVSOPEarth FEarth;  // keeps its terms ready for the next block
 };

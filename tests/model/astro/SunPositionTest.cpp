@@ -205,34 +205,40 @@ TEST(SunRiseSet, AsTheFullSeriesOfEachDayAlone)
         {"Singapore", 1.35, -103.99, 0}, {"FRA FL 340", 50.0333, -8.5706, 340}, {"JFK", 40.64, 73.78, 0},
         {"Sydney", -33.95, -151.18, 0},  {"Tromsø FL 340", 69.65, -18.96, 340},
     };
-    double worst = 0;
-    int beide = 0;
-    for (TDateTime day = EncodeDate(1990, 1, 1); day < EncodeDate(2030, 1, 1); day += 23) {
-        const TDreiTage s = DreiTage(day);
-        for (const Place& p : places) {
-            SCOPED_TRACE(p.name);
-            bool reference = true;
-            TDateTime rise = 0, set = 0;
-            try {
-                rise = RiseOrSet(day, s, p.lat, p.lon, p.fl, true);
-                set = RiseOrSet(day, s, p.lat, p.lon, p.fl, false);
-            } catch (const E_NoRiseSet&) {
-                reference = false;
+    // The second pass runs on a thread of its own, which finds the Earth's
+    // coordinates the first one summed: it must give the same figures.
+    const auto pass = [&] {
+        double worst = 0;
+        int beide = 0;
+        for (TDateTime day = EncodeDate(1990, 1, 1); day < EncodeDate(2030, 1, 1); day += 23) {
+            const TDreiTage s = DreiTage(day);
+            for (const Place& p : places) {
+                SCOPED_TRACE(p.name);
+                bool reference = true;
+                TDateTime rise = 0, set = 0;
+                try {
+                    rise = RiseOrSet(day, s, p.lat, p.lon, p.fl, true);
+                    set = RiseOrSet(day, s, p.lat, p.lon, p.fl, false);
+                } catch (const E_NoRiseSet&) {
+                    reference = false;
+                }
+                if (!reference) {
+                    EXPECT_THROW(SunRiseSet(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
+                    EXPECT_THROW(CalcSunRise(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
+                    continue;
+                }
+                const TSunRiseSet both = SunRiseSet(day + 0.4, p.lat, p.lon, p.fl);
+                EXPECT_EQ(both.Rise, CalcSunRise(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
+                EXPECT_EQ(both.Set, CalcSunSet(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
+                worst = std::max({worst, std::fabs(Minutes(both.Rise, rise)), std::fabs(Minutes(both.Set, set))});
+                ++beide;
             }
-            if (!reference) {
-                EXPECT_THROW(SunRiseSet(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
-                EXPECT_THROW(CalcSunRise(day, p.lat, p.lon, p.fl), E_NoRiseSet) << qPrintable(Hhmm(day));
-                continue;
-            }
-            const TSunRiseSet both = SunRiseSet(day + 0.4, p.lat, p.lon, p.fl);
-            EXPECT_EQ(both.Rise, CalcSunRise(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
-            EXPECT_EQ(both.Set, CalcSunSet(day, p.lat, p.lon, p.fl)) << qPrintable(Hhmm(day));
-            worst = std::max({worst, std::fabs(Minutes(both.Rise, rise)), std::fabs(Minutes(both.Set, set))});
-            ++beide;
         }
-    }
-    EXPECT_GT(beide, 2500);
-    EXPECT_LT(worst, 1e-6);  // minutes
+        EXPECT_GT(beide, 2500);
+        EXPECT_LT(worst, 1e-6);  // minutes
+    };
+    pass();
+    std::thread(pass).join();
 }
 
 // A day's figures come from the block of days it lies in, whichever day a thread
