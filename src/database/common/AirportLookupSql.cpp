@@ -1,6 +1,7 @@
 #include "AirportLookupSql.h"
 
 #include "DataAccess.h"
+#include "LogCategories.h"
 #include "WorkerConnections.h"
 
 #include <QSqlDatabase>
@@ -16,13 +17,9 @@ struct TThreadConnection {
     QString Name;
     ~TThreadConnection()
     {
-        if (Name.isEmpty())
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
+        // Its statements kept for the next look-up go with it.
+        if (!Name.isEmpty())
+            tarv::db::CloseConnection(Name);
     }
 };
 
@@ -111,7 +108,7 @@ bool TSqlAirportLookup::FindAirport(const QString& aCode, TAirportRow& aRow)
     } catch (const EDatabaseError& e) {
         // A common database without its airports table finds no airport; the
         // callers show the code without its place.
-        qWarning("airports: %s", e.what());
+        qCWarning(lcDb).noquote() << "airports:" << e.Message();
         return false;
     }
     if (q.IsEmpty())

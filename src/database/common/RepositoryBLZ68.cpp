@@ -110,8 +110,8 @@ std::vector<TBlz68Item> TBlz68SqlSource::LoadBlz68()
         QSqlDatabase db = QSqlDatabase::cloneDatabase(FConnectionName, cloneName);
         if (db.isValid() && db.open())
             rows = ReadRows(db);
-        db.close();
     }
-    QSqlDatabase::removeDatabase(cloneName);
+    // Closed with the statement the read keeps for its next run.
+    tarv::db::CloseConnection(cloneName);
     return rows;
 }

@@ -346,6 +346,12 @@ public:
         }
     }
 
+    qsizetype Count()
+    {
+        QMutexLocker lock(&FLock);
+        return FCount;
+    }
+
 private:
     static constexpr qsizetype kMaxStatements = 256;
     static constexpr size_t kMaxPerText = 4;
@@ -693,6 +699,11 @@ QString IntegrityCheckProblem(const QSqlDatabase& db)
 QString QuickCheckProblem(const QSqlDatabase& db)
 {
     return PragmaCheckProblem(db, QStringLiteral("PRAGMA quick_check"));
+}
+
+qsizetype KeptStatementCount()
+{
+    return Statements().Count();
 }
 
 void CloseConnection(const QString& connectionName)

@@ -100,6 +100,10 @@ QSqlDatabase OpenSqliteUnchanged(const QString& connectionName, const QString& f
 // A reading connection of its own for a worker thread (Qt connections belong to
 // the thread that made them). Close it with CloseConnection on the same thread.
 QSqlDatabase OpenWorkerConnection(const QString& fileName, const QString& connectionName);
+// The prepared statements kept for queries to come, of every connection. A
+// connection another thread opened for its own reading is closed with
+// CloseConnection, which drops its statements with it.
+qsizetype KeptStatementCount();
 void CloseConnection(const QString& connectionName);
 // The SQLite connection beneath an open Qt connection; null when there is none.
 sqlite3* SqliteOf(const QSqlDatabase& db);

@@ -1,4 +1,5 @@
 #include "AirportLookupSql.h"
+#include "DataAccess.h"
 #include "ModelTimezone.h"
 
 #include "TestEnvironment.h"
@@ -105,11 +106,16 @@ TEST_F(AirportLookupSqlTest, WorksFromAnotherThreadAndWithoutDatabase)
     TSqlAirportLookup lookup;
     bool found = false;
     TAirportRow row;
-    std::thread worker([&] { found = lookup.FindAirport(QStringLiteral("KJFK"), row); });
+    const qsizetype kept = tarv::db::KeptStatementCount();
+    std::thread worker([&] {
+        found = lookup.FindAirport(QStringLiteral("KJFK"), row) && lookup.FindAirport(QStringLiteral("FRA"), row);
+    });
     worker.join();
     EXPECT_TRUE(found);
-    EXPECT_EQ(QStringLiteral("JFK"), row.AIRPKurz);
-    // The worker's copy of the connection is gone with the worker.
+    EXPECT_EQ(QStringLiteral("FRA"), row.AIRPKurz);
+    // The worker's copy of the connection is gone with the worker, and with it
+    // the statement its look-ups kept.
+    EXPECT_EQ(tarv::db::KeptStatementCount(), kept);
     for (const QString& name : QSqlDatabase::connectionNames())
         EXPECT_FALSE(name.startsWith(QStringLiteral("tarvcomm@")));
 

@@ -1,6 +1,7 @@
 #include "RepositoryBLZ68.h"
 
 #include "CommonSchema.h"
+#include "DataAccess.h"
 
 #include "TestEnvironment.h"
 
@@ -99,8 +100,11 @@ TEST_F(RepositoryBLZ68Test, WorkerThreadReadsThroughItsOwnConnection)
     SetBlz68Source(std::make_shared<TBlz68SqlSource>());  // as the start-up installs it
 
     double fromWorker = -1;
+    const qsizetype kept = tarv::db::KeptStatementCount();
     std::thread worker([&fromWorker] { fromWorker = FindBlz68("FRA", "JFK", 0, EncodeDate(2024, 6, 1)); });
     worker.join();
+    // The worker's connection is gone with the statement it kept.
+    EXPECT_EQ(tarv::db::KeptStatementCount(), kept);
     EXPECT_EQ(Minutes(fromWorker), 500);
     // The main thread uses the cache the worker loaded; the shared connection is untouched.
     EXPECT_EQ(Minutes(FindBlz68("FRA", "JFK", 0, EncodeDate(2024, 6, 2))), 500);
