@@ -399,13 +399,18 @@ void DumpNightLegs()
 
 // ---- floors: SQLite and zlib alone ----------------------------------------------------------
 
+// The logbook file opened through SQLite's C interface alone.
+sqlite3* OpenSqliteFile(const QString& dbFile)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
+        Fail(QStringLiteral("sqlite open"));
+    return db;
+}
+
 class TSqlite {
 public:
-    explicit TSqlite(const QString& file)
-    {
-        if (sqlite3_open(QFile::encodeName(file).constData(), &FDb) != SQLITE_OK)
-            Fail(QStringLiteral("sqlite open"));
-    }
+    explicit TSqlite(const QString& file) : FDb(OpenSqliteFile(file)) {}
     ~TSqlite() { sqlite3_close(FDb); }
     void Exec(const char* sql)
     {
@@ -591,9 +596,7 @@ size_t FloorSink = 0;
 sqlite3* OpenFloorDb(const QString& dbFile)
 {
     using namespace floor_c;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
-        Fail(QStringLiteral("sqlite open"));
+    sqlite3* db = OpenSqliteFile(dbFile);
     Exec(db, "pragma synchronous = full");
     Exec(db, "pragma journal_mode = wal");
     Exec(db, "pragma cache_size = -32768");
@@ -626,9 +629,7 @@ void CheckFloor(const QString& dbFile)
 {
     using namespace floor_c;
     {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK)
-            Fail(QStringLiteral("sqlite open"));
+        sqlite3* db = OpenSqliteFile(dbFile);
         Exec(db, "pragma journal_mode = wal");
         Exec(db, "VACUUM");
         sqlite3_close(db);
