@@ -55,14 +55,6 @@ const QList<TStagedDatabase>& StagedDatabases()
     return databases;
 }
 
-int StagedUserVersion(const QSqlDatabase& db)
-{
-    tarv::db::TQuery qry(db);
-    qry.Add(QStringLiteral("PRAGMA user_version"));
-    qry.Open();
-    return qry.IsEmpty() ? 0 : qry.Field(0).toInt();
-}
-
 // Why the file may not take a database's place: empty when it opens, passes
 // SQLite's integrity check, holds its table and, when versioned, is of a schema
 // version this program knows. A file without a journal or log beside it is read
@@ -86,7 +78,7 @@ QString CheckDatabaseFile(const QString& file, const TStagedDatabase& kind, bool
             problem = kind.Name == DatabaseName ? QStringLiteral("keine Flugbuch-Tabellen")
                                                 : QStringLiteral("keine Tabelle ") + kind.Table;
         if (problem.isEmpty() && kind.Versioned) {
-            const int version = StagedUserVersion(db);
+            const int version = TDataPriv::UserVersion(db);
             if (version < 0 || version > TDataPriv::SchemaVersion)
                 problem = QStringLiteral("Datenbank-Version %1, dieses Programm kennt Version %2")
                               .arg(version)
@@ -112,8 +104,14 @@ TStagedProblem CheckStagedDatabases(const QString& staging, bool aSideFiles)
 {
     for (const TStagedDatabase& kind : StagedDatabases()) {
         const QString file = QDir(staging).filePath(kind.Name);
-        if (!QFileInfo::exists(file))
+        if (!QFileInfo::exists(file)) {
+            // A journal or log without its database would be played into the
+            // live one beside which it is placed.
+            for (const QString& side : DatabaseSideFiles)
+                if (QFileInfo::exists(file + side))
+                    return {kind.Name + side, QStringLiteral("Journal ohne Datenbank")};
             continue;
+        }
         const QString problem = CheckDatabaseFile(file, kind, aSideFiles);
         if (!problem.isEmpty())
             return {kind.Name, problem};
@@ -434,11 +432,37 @@ QString NewStagingFolder(const TBackupFolders& folders)
     return staging.isValid() ? staging.path() : QString();
 }
 
+// A staging folder for a placing (aFuer: "die Wiederherstellung", "den Import");
+// empty, with the problem told, while an earlier restore's journal waits to be
+// finished or when the folder cannot be made.
+QString BeginStaging(const TBackupFolders& folders, const QString& aFuer, QString& problem)
+{
+    QString leftover;
+    if (RestoreLeftover(folders.DataDir, QString(), &leftover)) {
+        // Its journal must not be lost.
+        problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
+        return QString();
+    }
+    const QString staging = NewStagingFolder(folders);
+    if (staging.isEmpty())
+        problem = QStringLiteral("Der Ordner für %1 kann nicht angelegt werden: ").arg(aFuer) + folders.TempDir;
+    return staging;
+}
+
 // Removes the staging folder unless the journal still needs it.
 void EndStaging(const QString& staging, const TBackupFolders& folders)
 {
     if (!staging.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir)))
         RemoveStagingFolder(staging);
+}
+
+// The same once the placing is over, a step of its own.
+void FinishStaging(const QString& staging, const TBackupFolders& folders)
+{
+    if (!staging.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
+        RemoveStagingFolder(staging);
+        RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
+    }
 }
 
 }  // namespace
@@ -459,27 +483,17 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
     QString stagingPath;
     db.CloseConnection();
     try {
-        QString leftover;
-        if (RestoreLeftover(folders.DataDir, QString(), &leftover)) {
-            // An earlier restore is not finished: its journal must not be lost.
-            rep.Problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
-        } else {
-            stagingPath = NewStagingFolder(folders);
-            if (!stagingPath.isEmpty()) {
-                if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
-                    done = PlaceStaged(stagingPath, folders, TStagedKind::Restore, &db, open, rep);
-                } else if (rep.Problem.isEmpty()) {
-                    // A cut-off or damaged archive (the archive has told its fault):
-                    // nothing was placed, the logbook is as it was.
-                    rep.Problem =
-                        QStringLiteral("Die Sicherung \"") + QFileInfo(archiveName).fileName() +
-                        QStringLiteral("\" kann nicht gelesen werden") +
-                        (rep.ArchiveFault.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rep.ArchiveFault)) +
-                        QStringLiteral("; das Flugbuch bleibt, wie es war.");
-                }
-            } else {
-                rep.Problem = QStringLiteral("Der Ordner für die Wiederherstellung kann nicht angelegt werden: ") +
-                              folders.TempDir;
+        stagingPath = BeginStaging(folders, QStringLiteral("die Wiederherstellung"), rep.Problem);
+        if (!stagingPath.isEmpty()) {
+            if (UnpackArchive(*archive, archiveName, stagingPath, rep)) {
+                done = PlaceStaged(stagingPath, folders, TStagedKind::Restore, &db, open, rep);
+            } else if (rep.Problem.isEmpty()) {
+                // A cut-off or damaged archive (the archive has told its fault):
+                // nothing was placed, the logbook is as it was.
+                rep.Problem = QStringLiteral("Die Sicherung \"") + QFileInfo(archiveName).fileName() +
+                              QStringLiteral("\" kann nicht gelesen werden") +
+                              (rep.ArchiveFault.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rep.ArchiveFault)) +
+                              QStringLiteral("; das Flugbuch bleibt, wie es war.");
             }
         }
     } catch (const TRestoreStop&) {
@@ -490,10 +504,7 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
             db.Reconnect();
         throw;
     }
-    if (!stagingPath.isEmpty() && !QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
-        RemoveStagingFolder(stagingPath);
-        RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
-    }
+    FinishStaging(stagingPath, folders);
     if (!open)
         db.Reconnect();
     return done;
@@ -501,15 +512,7 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
 
 QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem)
 {
-    QString leftover;
-    if (RestoreLeftover(folders.DataDir, QString(), &leftover)) {
-        problem = QStringLiteral("Eine frühere Wiederherstellung ist nicht abgeschlossen: ") + leftover;
-        return QString();
-    }
-    const QString staging = NewStagingFolder(folders);
-    if (staging.isEmpty())
-        problem = QStringLiteral("Der Ordner für den Import kann nicht angelegt werden: ") + folders.TempDir;
-    return staging;
+    return BeginStaging(folders, QStringLiteral("den Import"), problem);
 }
 
 void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders)
@@ -530,10 +533,7 @@ bool PlaceReceivedData(const QString& staging, const TBackupFolders& folders, QS
         EndStaging(staging, folders);
         throw;
     }
-    if (!QFileInfo::exists(RestoreJournalFile(folders.DataDir))) {
-        RemoveStagingFolder(staging);
-        RestoreStepDone(QStringLiteral("Zwischenordner gelöscht"));
-    }
+    FinishStaging(staging, folders);
     problem = rep.Problem;
     return done;
 }

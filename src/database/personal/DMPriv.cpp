@@ -272,17 +272,13 @@ void TDataPriv::SetUserValue(const QString& name, int value, const QString& info
 
 // ---- schema ----------------------------------------------------------------------
 
-namespace {
-
-int UserVersion(const QSqlDatabase& conn)
+int TDataPriv::UserVersion(const QSqlDatabase& conn)
 {
     TQuery qry(conn);
     qry.Add(QStringLiteral("PRAGMA user_version"));
     qry.Open();
     return qry.IsEmpty() ? 0 : ReadInt(qry.Field(0));
 }
-
-}  // namespace
 
 void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
 {

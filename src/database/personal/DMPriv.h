@@ -80,6 +80,8 @@ public:
     //   4  index on flugbuch(EndDatum)
     // A file without a version (0) is one of older installations.
     static constexpr int SchemaVersion = 5;
+    // The schema version a logbook file carries (PRAGMA user_version; 0 for none).
+    static int UserVersion(const QSqlDatabase& conn);
 
     // The schema check of every connect: refuses a file of a newer program
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and

@@ -588,6 +588,11 @@ TEST(TransferServerTest, ADataArchiveWithADatabaseThatFailsItsCheckIsRefusedWith
          "tarvpers.s3db – Datenbank-Version 99, dieses Programm kennt Version 5"},
         {"common database without airports", QStringLiteral("tarvcomm.s3db"), LogbuchDatei(QStringLiteral("neu")),
          "tarvcomm.s3db – keine Tabelle airports"},
+        // SQLite would play them into the live logbook at its next opening.
+        {"a journal without its logbook", QStringLiteral("tarvpers.s3db-journal"), QByteArray(512, '\x01'),
+         "tarvpers.s3db-journal – Journal ohne Datenbank"},
+        {"a log without its logbook", QStringLiteral("tarvpers.s3db-wal"), QByteArray(512, '\x01'),
+         "tarvpers.s3db-wal – Journal ohne Datenbank"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.Was);
