@@ -69,8 +69,6 @@ public:
     // there with the same bytes is used again. EInOutError when it cannot be
     // written.
     QString KeepOriginal(TDateTime Day);
-    // The path of the kept copy; empty before KeepOriginal.
-    const QString& Kept() const { return FKept; }
     // The file exists but could not be read: it is never overwritten.
     bool Unreadable() const { return FUnreadable; }
     // Writes the file when something changed; raises EInOutError on failure

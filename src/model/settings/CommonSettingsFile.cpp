@@ -706,6 +706,17 @@ void CopyIniSection(const TIniFile& Source, TIniFile& Target, const QString& Sec
 bool CopyProfilSections(const QString& SourceFile, const QString& TargetFile)
 {
     const TIniFile source(SourceFile);
+    // A file read only in part would pass on the sections before its damage
+    // as if they were all it held.
+    const QString name = QFileInfo(SourceFile).fileName();
+    if (source.Unreadable())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden; die Einstellungen wurden nicht "
+                                         "übernommen.")
+                              .arg(name));
+    if (!source.Damage().isEmpty())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" %2 (Zeile %3); die Einstellungen wurden nicht übernommen.")
+                              .arg(name, source.Damage())
+                              .arg(source.DamagedLine()));
     TIniFile target(TargetFile);
     static const char* const named[] = {"Termine", "Pilot", "User", "Spesen", "Start", "Steuern", "PUFB"};
     for (const QString& sec : source.ReadSections()) {

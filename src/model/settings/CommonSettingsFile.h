@@ -138,6 +138,7 @@ void SaveGridColumns(TIniFile& Ini);
 
 // Copies the profile sections (names containing "Hist"; "Termine", "Pilot", "User",
 // "Spesen", "Start", "Steuern", "PUFB") key by key from one settings file into
-// another; keys only in the target stay.
+// another; keys only in the target stay. EInOutError, with nothing copied, for a
+// source that cannot be read whole.
 bool CopyProfilSections(const QString& SourceFile, const QString& TargetFile);
 void CopyIniSection(const TIniFile& Source, TIniFile& Target, const QString& Section);

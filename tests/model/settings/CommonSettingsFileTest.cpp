@@ -200,6 +200,28 @@ TEST_F(SettingsFileTest, ExportFoldersInsideTheDataRootMoveWithIt)
     ASSERT_TRUE(InitDirectories());
 }
 
+TEST_F(SettingsFileTest, AReceivedSettingsFileReadOnlyInPartPassesNothingOn)
+{
+    WriteIni("[User]\nName=Empfaenger\n");
+    const auto inhalt = [this] {
+        QFile f(root.File("Umlauf.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray vorher = inhalt();
+    // The sender's name stands before the damage, his licence dates after it.
+    const QString source =
+        root.Write("temp/Umlauf.trs",
+                   QByteArray("[User]\nName=Sender\n[Termine]\nLIC=01.01.2030\n").insert(20, QByteArray("x\0y\n", 4)));
+    try {
+        CopyProfilSections(source, root.File("Umlauf.ini"));
+        ADD_FAILURE() << "a damaged file was copied";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Datei \"Umlauf.trs\" "))) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("die Einstellungen wurden nicht übernommen."))) << e.what();
+    }
+    EXPECT_EQ(inhalt(), vorher);
+}
+
 TEST_F(SettingsFileTest, ProfileSectionsCopiedIntoAnotherFile)
 {
     const QString source = root.Write("temp/Umlauf.trs",
