@@ -1,12 +1,12 @@
 #include "PdfEinlesen.h"
 
 #include "CommonSettings.h"
+#include "CommonUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -166,15 +166,7 @@ QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
 
 void RemoveLeftoverPdfFolders()
 {
-    if (TempDir.isEmpty())
-        return;
-    const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(kPdfOrdnerVorsilbe) +
-                                    QStringLiteral("[A-Za-z0-9]{6}$"));
-    const QFileInfoList ordner = QDir(TempDir).entryInfoList({kPdfOrdnerVorsilbe + QStringLiteral("*")},
-                                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& fi : ordner)
-        if (muster.match(fi.fileName()).hasMatch())
-            QDir(fi.absoluteFilePath()).removeRecursively();
+    RemoveTemporaryLeftovers(TempDir, kPdfOrdnerVorsilbe, true);
 }
 
 QByteArray PdfXml(const QString& aPdf, bool aDetail)

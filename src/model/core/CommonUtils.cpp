@@ -237,6 +237,25 @@ bool MakeOwnerOnlyPath(const QString& Dir)
     return true;
 }
 
+void RemoveTemporaryLeftovers(const QString& Dir, const QString& Prefix, bool Folders)
+{
+    if (Dir.isEmpty())
+        return;
+    const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(Prefix) +
+                                    QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDir::Filters art = Folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::System;
+    const QFileInfoList eintraege =
+        QDir(Dir).entryInfoList({Prefix + QStringLiteral("*")}, art | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& fi : eintraege) {
+        if (!muster.match(fi.fileName()).hasMatch())
+            continue;
+        if (Folders)
+            QDir(fi.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(fi.absoluteFilePath());
+    }
+}
+
 QString WithSlash(const QString& Folder)
 {
     if (Folder.isEmpty() || Folder.endsWith(QLatin1Char('/')))

@@ -73,6 +73,10 @@ QString WithSlash(const QString& Folder);
 // Creates Dir and every missing folder above it for the owner only (rwx------, whatever
 // the umask); folders that exist keep their mode. True when Dir is a folder afterwards.
 bool MakeOwnerOnlyPath(const QString& Dir);
+// Removes the program's own temporary files (Folders false) or folders (true) that
+// an interrupted run left in Dir: the names Prefix plus the six letters or digits
+// of a QTemporaryFile's or QTemporaryDir's "XXXXXX", and nothing else.
+void RemoveTemporaryLeftovers(const QString& Dir, const QString& Prefix, bool Folders);
 
 // ---- Numbers ----
 

@@ -2,12 +2,12 @@
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "PersonalBackup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace tarv::transfer {
 
@@ -74,21 +74,9 @@ QStringList ImportiereArchiv(const TTransferOrdner& aOrdner, TOrdner aArt, const
 
 void EntferneUnterbrocheneImporte(const TTransferOrdner& aOrdner)
 {
-    const auto entferne = [](const QString& aOrdner, const char* aVorsilbe) {
-        if (aOrdner.isEmpty())
-            return;
-        const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(aVorsilbe)) +
-                                        QStringLiteral("[A-Za-z0-9]{6}$"));
-        const QFileInfoList dateien =
-            QDir(aOrdner).entryInfoList({QLatin1String(aVorsilbe) + QStringLiteral("*")},
-                                        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QFileInfo& fi : dateien)
-            if (muster.match(fi.fileName()).hasMatch())
-                QFile::remove(fi.absoluteFilePath());
-    };
-    entferne(aOrdner.Daten, kImportVorsilbe);
-    entferne(aOrdner.Layover, kImportVorsilbe);
-    entferne(aOrdner.Temp, kUploadVorsilbe);
+    RemoveTemporaryLeftovers(aOrdner.Daten, QLatin1String(kImportVorsilbe), false);
+    RemoveTemporaryLeftovers(aOrdner.Layover, QLatin1String(kImportVorsilbe), false);
+    RemoveTemporaryLeftovers(aOrdner.Temp, QLatin1String(kUploadVorsilbe), false);
 }
 
 bool UebernimmEinstellungen(const TTransferOrdner& aOrdner)
