@@ -347,13 +347,7 @@ void TTransferServer::NeueVerbindung()
         connect(s, &QTcpSocket::disconnected, this, [this, roh] { Getrennt(roh); });
         auto* leerlauf = new QTimer(this);
         leerlauf->setSingleShot(true);
-        connect(leerlauf, &QTimer::timeout, this, [roh] {
-            if (roh->Beendet || !roh->Steuer)
-                return;
-            roh->Schliesst = true;
-            roh->Steuer->write(Zeile("421 Idle time-out"));
-            roh->Steuer->disconnectFromHost();
-        });
+        connect(leerlauf, &QTimer::timeout, this, [this, roh] { Schliesse(roh, "421 Idle time-out"); });
         roh->Leerlauf = leerlauf;
         Leerlauf(roh, true);
         auto* anmeldung = new QTimer(this);
@@ -468,10 +462,7 @@ void TTransferServer::Lesen(TVerbindung* v)
         return;
     }
     if (Gesperrt(v->Adresse)) {
-        v->Schliesst = true;
-        v->Puffer.clear();
-        v->Steuer->write(Zeile("421 Too many refused log-ins, try later"));
-        v->Steuer->disconnectFromHost();
+        Schliesse(v, "421 Too many refused log-ins, try later");
         return;
     }
     if (v->Wartet) {
@@ -485,11 +476,8 @@ void TTransferServer::Lesen(TVerbindung* v)
     for (;;) {
         const qsizetype ende = v->Puffer.indexOf('\n');
         if (ende < 0) {
-            if (v->Puffer.size() > kMaxZeile) {
-                v->Schliesst = true;
-                v->Steuer->write(Zeile("500 Line too long"));
-                v->Steuer->disconnectFromHost();
-            }
+            if (v->Puffer.size() > kMaxZeile)
+                Schliesse(v, "500 Line too long");
             return;
         }
         const QByteArray zeile = v->Puffer.left(ende + 1);
