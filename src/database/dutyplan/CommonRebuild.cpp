@@ -104,18 +104,18 @@ private:
 };
 
 // The rows of a repair pass over a whole table, read straight from SQLite
-// without the driver's conversion of every field, and their count for the
-// progress window.
+// without the driver's conversion of every field, and with aZaehlen their count
+// for the progress window (0 without).
 struct TPassZeilen {
     int Anzahl = 0;
     std::unique_ptr<TSqliteReader> Leser;
 };
 
-TPassZeilen PassZeilen(const QString& table, bool sortiert)
+TPassZeilen PassZeilen(const QString& table, bool sortiert, bool aZaehlen)
 {
     TDataPriv& priv = RequireDataPriv();
     TPassZeilen z;
-    {
+    if (aZaehlen) {
         auto n = priv.GetNewQry();
         n->Add(QStringLiteral("select count(*) as N from ") + table);
         n->Open();
@@ -1192,7 +1192,7 @@ bool IstFlugTyp(int typ)
 void MusterPruefen(bool aShowProgress)
 {
     TDataPriv& priv = RequireDataPriv();
-    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true, aShowProgress);
     TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"), zeilen.Anzahl);
@@ -1228,7 +1228,7 @@ void MusterPruefen(bool aShowProgress)
 void FktPruefen(bool aShowProgress)
 {
     TDataPriv& priv = RequireDataPriv();
-    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugcrew"), false);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugcrew"), false, aShowProgress);
     TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("fktpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Crew"), QStringLiteral("Fkt prüfen"), zeilen.Anzahl);
@@ -1289,7 +1289,7 @@ void PICPruefen()
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true, false);
     TSqliteReader& qry = *zeilen.Leser;
     TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
     // Rows in order of their days: the profile of a day is selected again only where it changes.
@@ -1315,7 +1315,7 @@ void PICLoeschen(TDateTime aDate)
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true, false);
     TSqliteReader& qry = *zeilen.Leser;
     TFlugdatKorrekturen korrekturen(QStringLiteral("PIC"), "PIC minutes");
     // Rows in order of their days: the profile of a day is selected again only where it changes.
@@ -1337,7 +1337,7 @@ void EintraegeKorrigieren(bool aShowProgress)
 {
     TProfilRestorer profil;
     TDataPriv& priv = RequireDataPriv();
-    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true);
+    TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true, aShowProgress);
     TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("eintraegekorrigieren"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Einträge korrigieren"),
