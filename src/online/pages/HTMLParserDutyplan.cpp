@@ -17,6 +17,10 @@ namespace {
 
 const QString EventPrefix = QStringLiteral("dutyplan-event ");
 
+// The page lays its month out in whole weeks: the days of the week rows it
+// shares with the months before and after are shown as well.
+constexpr int kSeitenRand = 7;
+
 // The month of a heading "Dienstplan Mai 2024": 0 when the text holds none.
 int MonatAusKopf(const QString& aText, int& aJahr)
 {
@@ -107,6 +111,7 @@ void THTMLParserDutyplan::ResetData()
     FUebersprungen.clear();
     FMonatFest = false;
     FMonatsMitte = 0;
+    FZeitraum = {};
     FFehler.clear();
 }
 
@@ -206,6 +211,10 @@ void THTMLParserDutyplan::SetzeMonat(int aJahr, int aMonat)
         return;
     }
     FMonatsMitte = EncodeDate(aJahr, aMonat, 15);
+    // What the page may store: its month and the days of its first and last
+    // week rows, so a day title that lands in another month is not stored.
+    const TDateTime erster = EncodeDate(aJahr, aMonat, 1);
+    FZeitraum = {erster - kSeitenRand, erster + DaysInMonth(erster) - 1 + kSeitenRand};
 }
 
 TDateTime THTMLParserDutyplan::Tag(const QString& aText)
@@ -245,6 +254,7 @@ bool THTMLParserDutyplan::SaveData()
 {
     PruefeSeite();
     FlushEvent();
+    FImpEinsatzplan->SetZeitraum(FZeitraum);
     FErgebnis = FImpEinsatzplan->Save();
     return true;
 }
@@ -269,6 +279,8 @@ void THTMLParserDutyplan::Abschliessen(TImportResult& aResult)
         aResult.Flights.push_back(std::move(flug));
     FImpEinsatzplan->ImpFlights().clear();
     aResult.Uebersprungen << FUebersprungen;
+    if (FZeitraum.Erklaert())
+        aResult.Zeitraum = FZeitraum;
 }
 
 bool TDutyplanPageImporter::Erkennt(const QString& aFile) const
