@@ -43,10 +43,9 @@ bool IstSenPersonalnummer(const QString& aText)
 {
     bool ziffer = false;
     for (QChar c : aText) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (IstAsciiZiffer(c))
             ziffer = true;
-        else if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                   (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+        else if (!IstAsciiBuchstabe(c))
             return false;
     }
     return ziffer;
