@@ -43,10 +43,9 @@ bool IstSenPersonalnummer(const QString& aText)
 {
     bool ziffer = false;
     for (QChar c : aText) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (IstAsciiZiffer(c))
             ziffer = true;
-        else if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                   (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+        else if (!IstAsciiBuchstabe(c))
             return false;
     }
     return ziffer;
@@ -85,23 +84,23 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
             continue;
         }
         const auto fehler = [&](const QString& aGrund) {
-            // The line is shown as far as it is text.
-            QString gezeigt = zeile.left(80);
-            for (QChar& c : gezeigt)
-                if (c.category() == QChar::Other_Control)
-                    c = QLatin1Char(' ');
-            return EImportError(QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, gezeigt));
+            // The line stands on a line of its own, cut and cleaned as every
+            // reader quotes a damaged text, without the quotes.
+            const QString auszug = ImportAuszug(zeile);
+            return EImportError(
+                QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, auszug.mid(1, auszug.size() - 2)));
         };
         const QStringList f = zeile.split(trenner);
         TDataCrew::TSenRow r;
         bool ok = false;
         r.SenRang = Feld(f, 1).toInt(&ok);
         if (!ok)
-            throw fehler(QStringLiteral("Die Senioritätsnummer \"%1\" ist keine ganze Zahl.").arg(Feld(f, 1)));
+            throw fehler(
+                QStringLiteral("Die Senioritätsnummer %1 ist keine ganze Zahl.").arg(ImportAuszug(Feld(f, 1))));
         // The sign tells the lists apart when stored (the cabin's ranks are kept
         // negative): a negative number in a seniority list would land in the other.
         if (r.SenRang < 0 && aListe != TSenListe::CLH)
-            throw fehler(QStringLiteral("Die Senioritätsnummer \"%1\" ist negativ.").arg(Feld(f, 1)));
+            throw fehler(QStringLiteral("Die Senioritätsnummer %1 ist negativ.").arg(ImportAuszug(Feld(f, 1))));
         QString geburtstag, sen1, sen2;
         switch (aListe) {
             case TSenListe::Cockpit:
@@ -158,7 +157,7 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
             if (HatSteuerzeichen(feld.trimmed()))
                 throw fehler(QStringLiteral("Die Zeile enthält Steuerzeichen."));
         if (!IstSenPersonalnummer(r.PkNr))
-            throw fehler(QStringLiteral("\"%1\" ist keine Personalnummer.").arg(r.PkNr));
+            throw fehler(QStringLiteral("%1 ist keine Personalnummer.").arg(ImportAuszug(r.PkNr)));
         rows << r;
     }
     return rows;

@@ -1,7 +1,6 @@
 #include "FremdDatenbank.h"
 
-#include "Ortscode.h"
-
+#include "Datumsbereich.h"
 #include "Importer.h"
 
 #include <algorithm>
@@ -56,8 +55,9 @@ bool Ja(const QVariant& v)
 
 void PruefeDatum(const TFremdFlug& f, const QString& aTabelle)
 {
-    // Days before 1900 or after 2100 are no logbook days.
-    if (f.Datum < 1 || f.Datum > 73051)
+    // A row without a day cannot be placed; one whose day the logbook cannot
+    // hold is left out with the others (FremdFlugPruefen).
+    if (f.Datum == 0)
         throw EImportError(QStringLiteral("%1, Zeile %2: kein gültiges Datum.").arg(aTabelle).arg(f.Zeile));
 }
 
@@ -195,25 +195,31 @@ std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb)
     return FremdFluege(aDb, uebersprungen);
 }
 
-std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen)
+std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen, int* aOrteErsetzt)
 {
-    // A damaged file's shifted fields ("F" to "RAMUC") are no places to fly.
-    const auto nurOrte = [&aUebersprungen](std::vector<TFremdFlug> aFluege) {
-        std::erase_if(aFluege, [&aUebersprungen](const TFremdFlug& f) {
-            for (const QString& ort : {f.Von, f.Nach})
-                if (!ort.isEmpty() && !IstOrtCode(ort)) {
+    // The rules of every foreign reader: a damaged file's days outside the
+    // logbook's years and its shifted fields ("F" to "RAMUC") leave the row out.
+    const auto pruefe = [&aUebersprungen, aOrteErsetzt](std::vector<TFremdFlug> aFluege) {
+        std::erase_if(aFluege, [&aUebersprungen, aOrteErsetzt](TFremdFlug& f) {
+            switch (FremdFlugPruefen(f, aOrteErsetzt)) {
+                case TFremdMangel::Keiner:
+                    return false;
+                case TFremdMangel::Datum:
+                    aUebersprungen << QStringLiteral("mit Datum außerhalb %1").arg(ImportJahreText());
+                    return true;
+                case TFremdMangel::Ort:
                     aUebersprungen << QStringLiteral("ohne lesbaren Ort");
                     return true;
-                }
-            return false;
+            }
+            return true;
         });
         return aFluege;
     };
     switch (FremdLayoutVon(aDb)) {
         case TFremdLayout::LOG:
-            return nurOrte(LOGFluege(aDb));
+            return pruefe(LOGFluege(aDb));
         case TFremdLayout::FlugBuch:
-            return nurOrte(FlugBuchFluege(aDb));
+            return pruefe(FlugBuchFluege(aDb));
         case TFremdLayout::Keins:
             break;
     }

@@ -34,10 +34,13 @@ QStringList FremdTabellen(const QStringList& aTabellen);
 
 // The flights of the database in the order they are taken over: the
 // flight-book layout in table order, each with its crew; the LOG layout by
-// date and departure time. EImportError when the database has neither layout.
-// A row whose departure or destination is given but no airport code
-// (IstOrtCode) is left out.
+// date and departure time. EImportError when the database has neither layout
+// or a row has no day. Every row goes through FremdFlugPruefen: one whose day
+// the logbook cannot hold, or whose departure or destination is given but no
+// airport code, is left out; a ground duty there takes the home base.
 std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb);
-// The same, adding the cause of each row left out to aUebersprungen ("ohne
-// lesbaren Ort").
-std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen);
+// The same, adding the cause of each row left out to aUebersprungen ("mit
+// Datum außerhalb 1950–2027", "ohne lesbaren Ort") and counting the ground
+// duties that took the home base in aOrteErsetzt when given.
+std::vector<TFremdFlug> FremdFluege(const TFremdDatenbank& aDb, QStringList& aUebersprungen,
+                                    int* aOrteErsetzt = nullptr);

@@ -36,3 +36,14 @@ struct TFremdFlug {
     bool MitCrew = false;
     std::vector<TFremdCrew> Crew;
 };
+
+// Why a row of another program is not taken over.
+enum class TFremdMangel { Keiner, Datum, Ort };
+
+// The rules every reader of foreign flights runs a row through, in this order:
+// a day the logbook cannot hold (IstImportTag) leaves the row out; a ground
+// duty at a place that is no airport code takes the home base of its day
+// instead (OrtAufHeimatbasis), counted in aOrteErsetzt when given; a row whose
+// departure or destination is then given but no code (IstOrtCode) is left out,
+// with that place in aOrt when given.
+TFremdMangel FremdFlugPruefen(TFremdFlug& aFlug, int* aOrteErsetzt = nullptr, QString* aOrt = nullptr);

@@ -3,7 +3,6 @@
 #include "CommonUtils.h"
 #include "Datumsbereich.h"
 #include "Importer.h"
-#include "Ortscode.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -93,7 +92,8 @@ std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt, QStringList* aUebersp
         }
         if (datum.Art != TXlsZelle::TArt::Datum && datum.Art != TXlsZelle::TArt::Zahl)
             throw Fehler(r, 1, QStringLiteral("kein Datum"), datum);
-        // A day no logbook holds is a damaged cell: the row is left out.
+        // A day no logbook holds is a damaged cell: the row is left out
+        // before its other cells are read.
         if (!IstImportTag(f.Datum)) {
             ueberspringe(r, QStringLiteral("Datum außerhalb %1").arg(ImportJahreText()));
             continue;
@@ -116,13 +116,11 @@ std::vector<TFremdFlug> XLSFluege(const TXlsBlatt& aBlatt, QStringList* aUebersp
             f.Bemerkung = QStringLiteral("SFO/FO: ") + copilot + Trenner + f.Bemerkung;
         if (f.FlugNr == QLatin1String("SIM"))
             f.Typ = 3;
-        // The one place rule: a simulator at a place that is no code keeps its
-        // day at the home base; a flight there is left out.
-        if (OrtAufHeimatbasis(f.Typ, f.Datum, f.Von, f.Nach) && aOrteErsetzt)
-            ++*aOrteErsetzt;
-        if ((!f.Von.isEmpty() && !IstOrtCode(f.Von)) || (!f.Nach.isEmpty() && !IstOrtCode(f.Nach))) {
-            ueberspringe(r, QStringLiteral("Ort %1 ist kein Flughafen-Code")
-                                .arg(ImportAuszug(!f.Von.isEmpty() && !IstOrtCode(f.Von) ? f.Von : f.Nach)));
+        // A simulator at a place that is no code keeps its day at the home
+        // base; a flight there is left out.
+        QString ort;
+        if (FremdFlugPruefen(f, aOrteErsetzt, &ort) != TFremdMangel::Keiner) {
+            ueberspringe(r, QStringLiteral("Ort %1 ist kein Flughafen-Code").arg(ImportAuszug(ort)));
             continue;
         }
         fluege.push_back(std::move(f));

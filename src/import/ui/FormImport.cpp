@@ -120,8 +120,9 @@ void TFormImport::DateiGewaehlt(const QString& aFile)
         FDatei->setText(aFile);
     const QString name = QFileInfo(aFile).fileName();
     QStringList uebersprungen;
+    int orteErsetzt = 0;
     try {
-        FFluege = FremdFluege(MdbLese(aFile), uebersprungen);
+        FFluege = FremdFluege(MdbLese(aFile), uebersprungen, &orteErsetzt);
     } catch (const std::exception& e) {
         FFluege.clear();
         // The message names the file the user chose.
@@ -152,7 +153,8 @@ void TFormImport::DateiGewaehlt(const QString& aFile)
     // Rows left out are told beside the count, before anything is taken over.
     const QString ausgelassen = UebersprungenText(name, uebersprungen);
     FInfo->setText(QStringLiteral("%1 Einträge").arg(FFluege.size()) +
-                   (ausgelassen.isEmpty() ? QString() : QLatin1Char('\n') + ausgelassen));
+                   (ausgelassen.isEmpty() ? QString() : QLatin1Char('\n') + ausgelassen) +
+                   (orteErsetzt > 0 ? QLatin1Char('\n') + OrteNichtLesbar(orteErsetzt) : QString()));
     FStart->setEnabled(!FFluege.empty());
     if (!FFluege.empty())
         FGrid->setCurrentCell(0, 0);

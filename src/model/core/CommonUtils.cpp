@@ -127,6 +127,16 @@ QString UpperAscii(const QString& S)
     return r;
 }
 
+bool IstAsciiBuchstabe(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool IstAsciiZiffer(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 QString TrimControl(const QString& S)
 {
     qsizetype b = 0, e = S.size();

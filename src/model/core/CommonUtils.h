@@ -51,6 +51,10 @@ QString PadRight(const QString& S, int Width);
 bool ReplaceLineWithPrefix(QStringList& Lines, const QString& Prefix, const QString& NewLine);
 // Upper-casing of codes: touches a to z only.
 QString UpperAscii(const QString& S);
+// The characters of codes (places, flight and staff numbers): A to Z or a to
+// z, and 0 to 9; no other letter or digit.
+bool IstAsciiBuchstabe(QChar c);
+bool IstAsciiZiffer(QChar c);
 // Strips leading and trailing characters up to U+0020.
 QString TrimControl(const QString& S);
 // Text from older Windows installations: Bytes as UTF-8 (a leading byte-order mark

@@ -1,18 +1,6 @@
 #include "Ortscode.h"
 
-namespace {
-
-bool IstAsciiBuchstabe(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-bool IstAsciiZiffer(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-}  // namespace
+#include "CommonUtils.h"
 
 bool IstOrtCode(QStringView aText)
 {

@@ -9,7 +9,6 @@
 #include "Seams.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -17,25 +16,25 @@ namespace {
 
 const QString EventPrefix = QStringLiteral("dutyplan-event ");
 
-// The month of a heading "Dienstplan Mai 2024": 0 when the text holds none.
+// The page lays its month out in whole weeks: the days of the week rows it
+// shares with the months before and after are shown as well.
+constexpr int kSeitenRand = 7;
+
+// The month of a heading "Dienstplan Mai 2024" (also "Maerz"): 0 when the
+// text holds none.
 int MonatAusKopf(const QString& aText, int& aJahr)
 {
     static const QRegularExpression re(QStringLiteral("Dienstplan\\s+(\\S+)\\s+(\\d{4})\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-    static const QStringList monate = {
-        QStringLiteral("januar"),    QStringLiteral("februar"), QStringLiteral("märz"),     QStringLiteral("april"),
-        QStringLiteral("mai"),       QStringLiteral("juni"),    QStringLiteral("juli"),     QStringLiteral("august"),
-        QStringLiteral("september"), QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("dezember"),
-    };
     for (auto it = re.globalMatch(aText); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        QString name = m.captured(1).toLower();
-        if (name == QLatin1String("maerz"))
-            name = QStringLiteral("märz");
-        const qsizetype monat = monate.indexOf(name);
-        if (monat >= 0) {
-            aJahr = m.captured(2).toInt();
-            return static_cast<int>(monat) + 1;
+        const QString name = m.captured(1);
+        for (int monat = 1; monat <= 12; ++monat) {
+            if (name.compare(LongMonthName(monat), Qt::CaseInsensitive) == 0 ||
+                (monat == 3 && name.compare(QLatin1String("Maerz"), Qt::CaseInsensitive) == 0)) {
+                aJahr = m.captured(2).toInt();
+                return monat;
+            }
         }
     }
     return 0;
@@ -61,13 +60,14 @@ int MonatAusName(const QString& aName, int& aJahr)
 int WochentagAusTitel(const QString& aTitel)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.?\\s*(\\p{L}+)"));
-    static const QStringList tage = {QStringLiteral("mo"), QStringLiteral("di"), QStringLiteral("mi"),
-                                     QStringLiteral("do"), QStringLiteral("fr"), QStringLiteral("sa"),
-                                     QStringLiteral("so")};
     const QRegularExpressionMatch m = re.match(TrimControl(aTitel));
     if (!m.hasMatch())
         return 0;
-    return static_cast<int>(tage.indexOf(m.captured(1).toLower())) + 1;
+    // The names count from Sunday (1).
+    for (int tag = 1; tag <= 7; ++tag)
+        if (m.captured(1).compare(ShortDayName(tag), Qt::CaseInsensitive) == 0)
+            return tag == 1 ? 7 : tag - 1;
+    return 0;
 }
 
 }  // namespace
@@ -107,6 +107,7 @@ void THTMLParserDutyplan::ResetData()
     FUebersprungen.clear();
     FMonatFest = false;
     FMonatsMitte = 0;
+    FZeitraum = {};
     FFehler.clear();
 }
 
@@ -206,6 +207,10 @@ void THTMLParserDutyplan::SetzeMonat(int aJahr, int aMonat)
         return;
     }
     FMonatsMitte = EncodeDate(aJahr, aMonat, 15);
+    // What the page may store: its month and the days of its first and last
+    // week rows, so a day title that lands in another month is not stored.
+    const TDateTime erster = EncodeDate(aJahr, aMonat, 1);
+    FZeitraum = {erster - kSeitenRand, erster + DaysInMonth(erster) - 1 + kSeitenRand};
 }
 
 TDateTime THTMLParserDutyplan::Tag(const QString& aText)
@@ -231,7 +236,7 @@ void THTMLParserDutyplan::PruefeWochentag(const QString& aTitel)
     if (wochentag == 0 || tag == 0 || DayOfTheWeek(tag) == wochentag)
         return;
     FFehler = QStringLiteral("\"%1\" passt nicht zum %2, einem %3")
-                  .arg(TrimControl(aTitel), DateToStr(tag), QLocale(QLocale::German).dayName(DayOfTheWeek(tag)));
+                  .arg(TrimControl(aTitel), DateToStr(tag), LongDayName(DayOfWeek(tag)));
 }
 
 void THTMLParserDutyplan::PruefeSeite() const
@@ -245,6 +250,7 @@ bool THTMLParserDutyplan::SaveData()
 {
     PruefeSeite();
     FlushEvent();
+    FImpEinsatzplan->SetZeitraum(FZeitraum);
     FErgebnis = FImpEinsatzplan->Save();
     return true;
 }
@@ -269,6 +275,8 @@ void THTMLParserDutyplan::Abschliessen(TImportResult& aResult)
         aResult.Flights.push_back(std::move(flug));
     FImpEinsatzplan->ImpFlights().clear();
     aResult.Uebersprungen << FUebersprungen;
+    if (FZeitraum.Erklaert())
+        aResult.Zeitraum = FZeitraum;
 }
 
 bool TDutyplanPageImporter::Erkennt(const QString& aFile) const

@@ -8,7 +8,10 @@
 //
 // The days of the page lie around the month its heading names ("Dienstplan
 // Mai 2024"), else the month of its file name ("dutyplan2405.html"); a page
-// that names neither is taken as the month nearest to today. A page whose
+// that names neither is taken as the month nearest to today. A page that
+// names its month declares it, with the days of the neighbouring months its
+// first and last week rows show (a week either side), as the period it may
+// store: an event on a day outside is skipped and counted. A page whose
 // day titles name weekdays that do not fit their dates ("20.05. Mo" on a
 // Thursday), or whose month lies in a year no logbook holds, is refused
 // whole: reading and storing raise EImportError naming the file.
@@ -70,6 +73,7 @@ private:
     QStringList FUebersprungen;
     bool FMonatFest = false;     // the month is known, or the page names none before its days
     TDateTime FMonatsMitte = 0;  // the 15th of the page's month; 0 when it names none
+    TImportZeitraum FZeitraum;   // the days the page may store; none when it names no month
     QString FFehler;             // why the page is refused; empty when it is not
 };
 

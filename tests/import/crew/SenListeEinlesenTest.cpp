@@ -112,6 +112,40 @@ TEST(SenListeLese, ABadRecordIsRefusedWithItsLine)
     }
 }
 
+// A long field is quoted as every reader quotes a damaged text: its first 40
+// characters and "…"; so is the line below the cause.
+TEST(SenListeLese, ALongFieldAndItsLineAreQuotedCut)
+{
+    const QString x60(60, QLatin1Char('x'));
+    const QString x40(40, QLatin1Char('x'));
+    const QString pk = QStringLiteral("A-").repeated(30);
+    const struct {
+        TSenListe liste;
+        QString text;
+        QString erwartet;
+    } faelle[] = {
+        {TSenListe::Cockpit, x60 + QStringLiteral(";A;B;111;;;;;;CP\n"),
+         QStringLiteral("Zeile 1: Die Senioritätsnummer \"") + x40 + QStringLiteral("…\" ist keine ganze Zahl.\n") +
+             x40 + QStringLiteral("…")},
+        // A negative rank with leading zeros is still a whole number.
+        {TSenListe::Kabine,
+         QStringLiteral("-") + QString(58, QLatin1Char('0')) + QStringLiteral("3;A;B;111;LH;;;;PU;A340\n"),
+         QStringLiteral("Zeile 1: Die Senioritätsnummer \"-") + QString(39, QLatin1Char('0')) +
+             QStringLiteral("…\" ist negativ.")},
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;") + pk + QStringLiteral(";;;;;;CP\n"),
+         QStringLiteral("Zeile 1: \"") + pk.left(40) + QStringLiteral("…\" ist keine Personalnummer.\n1;A;B;") +
+             pk.left(34) + QStringLiteral("…")},
+    };
+    for (const auto& f : faelle) {
+        try {
+            SenListeLese(f.liste, f.text);
+            ADD_FAILURE() << f.text.toStdString();
+        } catch (const EImportError& e) {
+            EXPECT_TRUE(e.Message().startsWith(f.erwartet)) << e.Message().toStdString();
+        }
+    }
+}
+
 class SenListeEinlesenTest : public ::testing::Test, protected PersonalDbFixture {
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "FremdDatenbank.h"
 #include "Importer.h"
 #include "MdbDatei.h"
+#include "ProfileScope.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,50 @@ TEST(FremdFluege, RowsWhosePlacesAreNoAirportCodesAreLeftOutAndCounted)
         EXPECT_EQ(Zeilen(FremdFluege(f.db, uebersprungen)), f.fluege);
         EXPECT_EQ(uebersprungen, QStringList(static_cast<qsizetype>(f.db.Zeilen.begin()->size() - f.fluege.size()),
                                              QStringLiteral("ohne lesbaren Ort")));
+    }
+}
+
+// The rules the workbook reader applies: a day the logbook cannot hold leaves
+// its row out, counted, and the rest is taken over; a simulator at a place
+// that is no code keeps its day at the home base.
+TEST(FremdFluege, DaysOutsideTheLogbooksYearsAreLeftOutAndASimulatorTakesTheHomeBase)
+{
+    tarv::test::FixedNow jetzt(EncodeDateTime(2024, 5, 15, 12, 0));
+    tarv::test::ProfileScope profil("CLH");
+    TFremdDatenbank log;
+    log.Tabellen = {"LOG"};
+    log.Zeilen["LOG"] = {
+        {{"DAT", Tag(1930, 4, 2)}, {"FLT", "LH100"}, {"DEP", "FRA"}, {"ARR", "MUC"}},
+        {{"DAT", Tag(2024, 4, 2)}, {"FLT", "LH100"}, {"DEP", "FRA"}, {"ARR", "MUC"}},
+        {{"DAT", Tag(2024, 4, 3)}, {"FLT", "SIM"}, {"DEP", "Simulator"}, {"ARR", "Simulator"}},
+    };
+    TFremdDatenbank flugbuch;
+    flugbuch.Tabellen = {"tbl_FlugBuch"};
+    TFremdZeile alt = FlugBuchZeile(1, "LH100", "CP");
+    alt["Datum"] = Tag(1930, 3, 4);
+    TFremdZeile sim = FlugBuchZeile(3, "SIM01", "SIM");
+    sim["Ort von"] = "Frankfurt";
+    sim["Ort bis"] = "";
+    flugbuch.Zeilen["tbl_FlugBuch"] = {alt, FlugBuchZeile(2, "LH101", "CP"), sim};
+    const struct {
+        const char* was;
+        const TFremdDatenbank& db;
+        V fluege;
+    } faelle[] = {
+        {"LOG", log,
+         V({"2 02.04.2024 00:00-00:00 T1 LH100 FRA-MUC   L0 P0 []",
+            "3 03.04.2024 00:00-00:00 T3 SIM FRA-FRA   L0 P0 []"})},
+        {"flight book", flugbuch,
+         V({"2 04.03.2024 06:00-07:00 T1 LH101 FRA-MUC   L0 P0 []",
+            "3 04.03.2024 06:00-07:00 T3 SIM01 FRA-   L0 P0 []"})},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QStringList uebersprungen;
+        int orteErsetzt = 0;
+        EXPECT_EQ(Zeilen(FremdFluege(f.db, uebersprungen, &orteErsetzt)), f.fluege);
+        EXPECT_EQ(uebersprungen, QStringList({QStringLiteral("mit Datum außerhalb 1950–2025")}));
+        EXPECT_EQ(orteErsetzt, 1);
     }
 }
 

@@ -286,6 +286,39 @@ TEST_F(DutyplanPageTest, ThePagesMonthGivesTheYearOfItsDays)
     }
 }
 
+// A page that names its month stores the days of its week rows only: a day
+// title without weekday that lands months away is skipped and counted, by the
+// main window's import and by storing the page alike.
+TEST_F(DutyplanPageTest, APageStoresNoDayOutsideItsMonthsWeekRows)
+{
+    now.Set(EncodeDateTime(2024, 5, 2, 12, 0));
+    const auto off = [](const char* aTag) {
+        return Day(aTag, Event("dutyplan-event off", "<span class=dutyplan-event-title>OFF</span>"));
+    };
+    const QString html = QStringLiteral("<h2>Dienstplan Mai 2024</h2>") + off("24.04.") + off("20.05. Mo") +
+                         off("03.11.") + off("07.06.") + off("08.06.");
+    const QString page = root.Write(QStringLiteral("dutyplan_seite.html"), html.toUtf8());
+
+    const TImportResult r = Lesen(html);
+    EXPECT_EQ(r.Zeitraum.Von, EncodeDate(2024, 4, 24));
+    EXPECT_EQ(r.Zeitraum.Bis, EncodeDate(2024, 6, 7));
+    EXPECT_FALSE(Lesen(off("20.05. Mo")).Zeitraum.Erklaert());  // a page without month declares nothing
+
+    const QString tage = QStringLiteral("select Tag from flugdat order by Tag");
+    const QStringList gespeichert = {"2024-04-24", "2024-05-20", "2024-06-07"};
+    ImportAction(std::make_shared<TDutyplanPageImporter>())(page);
+    EXPECT_EQ(Rows(tage), gespeichert);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].message,
+              QStringLiteral("Nicht eingelesen aus ") + page +
+                  QStringLiteral(":\n2 Einträge außerhalb des Zeitraums 24.04.2024 - 07.06.2024"));
+
+    THTMLParserDutyplan parser;
+    EXPECT_TRUE(parser.Parse(page));
+    EXPECT_EQ(parser.Ergebnis().AusserhalbZeitraum, 2);
+    EXPECT_EQ(Rows(tage), gespeichert);
+}
+
 TEST_F(DutyplanPageTest, APageWhoseWeekdaysDoNotFitItsDatesIsRefused)
 {
     now.Set(EncodeDateTime(2026, 12, 14, 12, 0));
