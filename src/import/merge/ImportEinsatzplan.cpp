@@ -4,6 +4,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataCrew.h"
+#include "Datumsbereich.h"
 #include "DbSavepoint.h"
 #include "DutyType.h"
 #include "Importer.h"
@@ -62,6 +63,10 @@ void TImportEinsatzplan::PruefeZeitraum(TDateTime aVon, TDateTime aBis)
                                .arg(zeitraum)
                                .arg(kLaengsterZeitraum) +
                            nichts);
+    // The logbook holds no day before 1950 or after next year.
+    if (!IstImportTag(von) || !IstImportTag(bis))
+        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans liegt nicht ").arg(zeitraum) +
+                           ImportJahreZwischen() + QStringLiteral(".") + nichts);
 }
 
 TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()

@@ -77,7 +77,8 @@ public:
 
     // The days an import may clear: EImportError with a German message when the
     // first day is no real day (30.12.1899 or before), the last lies before the
-    // first, or the period is longer than any roster (a year).
+    // first, the period is longer than any roster (a year), or a day lies
+    // outside the logbook's years (IstImportTag).
     static void PruefeZeitraum(TDateTime aVon, TDateTime aBis);
 
 private:

@@ -503,6 +503,15 @@ TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
         // 367 calendar days, first and last included: one more than any year has.
         {DT(2023, 5, 17), DT(2024, 5, 17),
          "Der Zeitraum 17.05.2023 - 17.05.2024 des Dienstplans ist länger als 366 Tage."},
+        // The logbook's years: 1950 to the year after today's (2024).
+        {DT(1900, 1, 1), DT(1900, 1, 31),
+         "Der Zeitraum 01.01.1900 - 31.01.1900 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(1949, 12, 31), DT(1950, 1, 2),
+         "Der Zeitraum 31.12.1949 - 02.01.1950 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(2025, 12, 31), DT(2026, 1, 2),
+         "Der Zeitraum 31.12.2025 - 02.01.2026 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(2026, 3, 1), DT(2026, 3, 31),
+         "Der Zeitraum 01.03.2026 - 31.03.2026 des Dienstplans liegt nicht zwischen 1950 und 2025."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.meldung);
