@@ -563,9 +563,9 @@ void TICALEinlesen::Importiere(const QString& aFile)
     else if (FOhneBeginn > 1)
         uebersprungen =
             QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
-    uebersprungen += ImportNachtrag(FUebersprungen, FOrteErsetzt);
     if (items.empty()) {
-        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
+        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen +
+                     ImportNachtrag(FUebersprungen, FOrteErsetzt),
                  kCaption);
         return;
     }
@@ -601,8 +601,9 @@ void TICALEinlesen::Importiere(const QString& aFile)
         legs.push_back({f.get(), crew});
     }
     if (!legs.empty()) {
-        TImportEinsatzplan::SaveLegs(legs, von, bis);
+        const TImportEinsatzplan::TErgebnis ergebnis = TImportEinsatzplan::SaveLegs(legs, von, bis);
+        FUebersprungen << ergebnis.Uebersprungen;
         GAktuell().MarkModified(legs.front().Leg->Plan()->UTCStart());
     }
-    ShowInfo(QStringLiteral("Import beendet") + uebersprungen, kCaption);
+    ShowInfo(QStringLiteral("Import beendet") + uebersprungen + ImportNachtrag(FUebersprungen, FOrteErsetzt), kCaption);
 }

@@ -7,6 +7,7 @@
 #include "Datumsbereich.h"
 #include "DbSavepoint.h"
 #include "DutyType.h"
+#include "ImpCrewPruefen.h"
 #include "Importer.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
@@ -178,7 +179,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                     !behalten || (behalten->Typ == DutyType::Flug && !behalten->FlugNr().trimmed().isEmpty() &&
                                   behalten->Von() == leg->Von() && behalten->Nach() == leg->Nach());
                 if (l.Crew && mitFlug)
-                    SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert);
+                    SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert, ergebnis.Uebersprungen);
                 // Only a stored leg carries the numbering on.
                 vorher = leg;
             } else {
@@ -201,16 +202,33 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
 }
 
 void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString& aAC, const TImpCrew& aCrew,
-                                       TGespeicherteCrew& aGespeichert)
+                                       TGespeicherteCrew& aGespeichert, QStringList& aUebersprungen)
 {
     if (!DataCrew)
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
+    // A member the crew rule refuses is not stored; the others keep their
+    // places in the list's order.
+    std::vector<std::pair<const TImpCrewName*, int>> mitglieder;
+    int gelesen = 0;
+    for (const auto& m : aCrew.CrewName) {
+        ++gelesen;
+        const QString mangel = CrewMitgliedMangel(*m);
+        if (!mangel.isEmpty()) {
+            aUebersprungen << mangel;
+            continue;
+        }
+        mitglieder.emplace_back(m.get(), gelesen);
+    }
+    // A list without one sound member would only wipe the stored crew.
+    if (mitglieder.empty()) {
+        aUebersprungen << OhneLesbaresMitglied();
+        return;
+    }
     const TDateTime datum = aLeg.Plan()->UTCStartdatum();
     DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
     DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aAC, 0, QString(),
                              true);
-    int position = 1;
-    for (const auto& m : aCrew.CrewName) {
+    for (const auto& [m, position] : mitglieder) {
         QString vorname = m->VorName;
         QString name = m->Name;
         QString fkt = m->Fkt;
@@ -245,6 +263,5 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString&
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
                                  QString(), true);
-        ++position;
     }
 }

@@ -345,6 +345,68 @@ TEST_F(ImportEinsatzplanTest, TheCrewOfAKeptLegGoesUnderTheKeptFlightOrNowhere)
     }
 }
 
+// The crew rule of the crew lists holds for a roster's crews too: a member
+// without a readable staff number or name, or with control characters, is not
+// stored and is counted; a crew left with none keeps the flight's stored crew.
+TEST_F(ImportEinsatzplanTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
+{
+    struct TMitglied {
+        const char* id;
+        const char* vorname;
+        const char* name;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<TMitglied> crew;
+        const char* crewRows;  // Position|PkNr of LH300's crew rows after the import
+        QStringList uebersprungen;
+    };
+    const Fall faelle[] = {
+        {"the sound members are stored in their places",
+         {{"12345", "Anna", "Berg"},
+          {"", "Ben", "Cruz"},
+          {"34567", "Carl",
+           "Di\x01"
+           "az"},
+          {"45678", "Dora", "Eck"}},
+         "0| 1|12345 4|45678",
+         {"ohne lesbare Personalnummer", "mit Steuerzeichen"}},
+        {"no sound member: the stored crew stays",
+         {{"", "Ben", "Cruz"}, {"34567", "", "4711"}},
+         "0| 1|99999",
+         {"ohne lesbare Personalnummer", "ohne lesbaren Namen", "ohne lesbares Crewmitglied"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugdat"));
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugcrew"));
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from crew"));
+        for (const char* zeile : {"insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                  "('LH300', 'FRA', '2024-05-16', 0, '')",
+                                  "insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                  "('LH300', 'FRA', '2024-05-16', 1, '99999')"})
+            EXPECT_TRUE(QSqlQuery(priv->Connection()).exec(QString::fromLatin1(zeile)));
+        auto crew = std::make_unique<TImpCrew>();
+        for (const TMitglied& t : f.crew) {
+            auto m = std::make_unique<TImpCrewName>();
+            m->id = QString::fromLatin1(t.id);
+            m->VorName = QString::fromLatin1(t.vorname);
+            m->Name = QString::fromLatin1(t.name);
+            m->Fkt = QStringLiteral("FA");
+            crew->CrewName.push_back(std::move(m));
+        }
+        auto leg = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+        const auto ergebnis = TImportEinsatzplan::SaveLegs({{leg.get(), crew.get()}}, DT(2024, 5, 16), DT(2024, 5, 16));
+        EXPECT_EQ(ergebnis.Geschrieben, 1);
+        EXPECT_EQ(ergebnis.Uebersprungen, f.uebersprungen);
+        EXPECT_EQ(Rows(QStringLiteral("select Position, PkNr from flugcrew where FlugNr = 'LH300' order by Position"))
+                      .join(u' '),
+                  QString::fromLatin1(f.crewRows));
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from crew where PkNr = '' or PkNr = '34567'")),
+                  QStringList({"0"}));
+    }
+}
+
 // A leg's crew rows follow the deletion of its old crew with one insert each;
 // a leg listed twice keeps the crew of its second listing.
 TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraightAway)
@@ -356,7 +418,7 @@ TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraig
         for (const char* n : namen) {
             auto m = std::make_unique<TImpCrewName>();
             m->id = QString::fromLatin1(n);
-            m->Name = QString::fromLatin1(n);
+            m->Name = QStringLiteral("Crew ") + QString::fromLatin1(n);
             crew->CrewName.push_back(std::move(m));
         }
         return crew;
