@@ -99,7 +99,16 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
 
         // Read before the deletion: the stored plan of past flights is needed below.
         const auto gespeichert = TEinsatzplan::AlleFluegeVonBis(von, bis, false);
-        TEinsatzplan::LoescheAutoEinsaetze(von, bis);
+        // A rotation may run past the declared end: the days after it are not
+        // the file's, and their automatic entries stay.
+        TDateTime loeschVon = von;
+        TDateTime loeschBis = bis;
+        if (FZeitraum.Von > 0)
+            loeschVon = std::max(loeschVon, DateOf(FZeitraum.Von));
+        if (FZeitraum.Bis > 0)
+            loeschBis = std::min(loeschBis, DateOf(FZeitraum.Bis));
+        if (loeschVon <= loeschBis)
+            TEinsatzplan::LoescheAutoEinsaetze(loeschVon, loeschBis);
 
         // A flight already behind us keeps the planned times it was flown to.
         const TDateTime heute = DateOf(tarv::Now());

@@ -47,7 +47,7 @@ public:
     TBasetime* VonBis() { return &FVonBis; }
     // The period the file declared (none by default): Save stores no item that
     // starts outside it (TZeitraumWache), and the period it clears lies
-    // within the items that pass.
+    // within the items that pass and within the declared period.
     void SetZeitraum(const TImportZeitraum& aZeitraum) { FZeitraum = aZeitraum; }
 
     // Merges the items into the logbook (once, after all were added); an empty

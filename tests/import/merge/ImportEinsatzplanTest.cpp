@@ -290,6 +290,28 @@ TEST_F(ImportEinsatzplanTest, NothingThatStartsOutsideTheDeclaredPeriodIsStored)
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'LH302'")), QStringList({"1"}));
 }
 
+// A rotation that runs past the declared end is stored, but the days after
+// the end are not the file's: their automatic entries stay.
+TEST_F(ImportEinsatzplanTest, ARotationPastTheDeclaredEndClearsNothingAfterIt)
+{
+    // Planned, not flown: automatic entries. The one of the period goes; on
+    // the day after its end the rotation's leg takes the first row, and the
+    // second one stays.
+    Stored(1, "LH700", "FRA", "MUC", DT(2024, 5, 16, 18), DT(2024, 5, 16, 19));
+    Stored(1, "LH776", "FRA", "MUC", DT(2024, 5, 17, 14), DT(2024, 5, 17, 15));
+    Stored(1, "LH777", "FRA", "MUC", DT(2024, 5, 17, 18), DT(2024, 5, 17, 19));
+    GAktuell().SetLastModified(0);
+    TImportEinsatzplan plan;
+    plan.SetZeitraum({DT(2024, 5, 14), DT(2024, 5, 16)});
+    Read(plan, 1, "LH300", DT(2024, 5, 16), "FRA", "LHR", "08:15", "09:45");
+    Read(plan, 1, "LH301", DT(2024, 5, 17), "LHR", "FRA", "07:00", "08:30");
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 2);
+    EXPECT_EQ(ergebnis.AusserhalbZeitraum, 0);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Leg, FlugNr from flugdat order by Tag, Leg")).join(u' ').toStdString(),
+              "2024-05-16|1|LH300 2024-05-17|1|LH301 2024-05-17|2|LH777");
+}
+
 // A leg the user flew keeps its row against an imported leg of the same day
 // and leg number; the imported crew goes under the kept row's flight, or
 // nowhere when the kept row is no flight: no crew row without its flight.
