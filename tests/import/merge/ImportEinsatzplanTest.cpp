@@ -376,6 +376,7 @@ TEST_F(ImportEinsatzplanTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
         const char* id;
         const char* vorname;
         const char* name;
+        bool ausNamen = false;
     };
     struct Fall {
         const char* name;
@@ -397,6 +398,12 @@ TEST_F(ImportEinsatzplanTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
          {{"", "Ben", "Cruz"}, {"34567", "", "4711"}},
          "0| 1|99999",
          {"ohne lesbare Personalnummer", "ohne lesbaren Namen", "ohne lesbares Crewmitglied"}},
+        // A printout's crew has no staff numbers: the id made up from a
+        // hyphenated name is no refusal, an unreadable name is.
+        {"ids made up from the names",
+         {{"BAL-KIAN", "Anna", "Bal-Kim", true}, {"12", "", "12", true}},
+         "0| 1|BAL-KIAN",
+         {"ohne lesbaren Namen"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -415,6 +422,7 @@ TEST_F(ImportEinsatzplanTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
             m->VorName = QString::fromLatin1(t.vorname);
             m->Name = QString::fromLatin1(t.name);
             m->Fkt = QStringLiteral("FA");
+            m->IdAusNamen = t.ausNamen;
             crew->CrewName.push_back(std::move(m));
         }
         auto leg = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
