@@ -277,9 +277,12 @@ TXlsBlatt LeseXlsBlatt(const QString& aFile, const QString& aWas)
     // The output is taken as it comes, up to its ceiling: past it the reader
     // is ended before the program holds more.
     QByteArray ausgabe;
-    // Room for all the output taken, so that growing never copies it (pages
-    // not written to stay unused).
-    ausgabe.reserve(grenze + 1);
+    const auto zuGross = [&] {
+        return EImportError(QStringLiteral("%1 ist zu groß für %2: die Arbeitsmappe zeigt mehr als %3 MB Text; es "
+                                           "wurde nichts eingelesen.")
+                                .arg(name, aWas)
+                                .arg(grenze / (1024 * 1024)));
+    };
     QDeadlineTimer frist(kWartezeit);
     while (p.state() != QProcess::NotRunning) {
         if (frist.hasExpired()) {
@@ -291,18 +294,12 @@ TXlsBlatt LeseXlsBlatt(const QString& aFile, const QString& aWas)
         Uebernimm(p, ausgabe, grenze);
         if (ausgabe.size() > grenze) {
             beende();
-            throw EImportError(QStringLiteral("%1 ist zu groß für %2: die Arbeitsmappe zeigt mehr als %3 MB Text; es "
-                                              "wurde nichts eingelesen.")
-                                   .arg(name, aWas)
-                                   .arg(grenze / (1024 * 1024)));
+            throw zuGross();
         }
     }
     Uebernimm(p, ausgabe, grenze);
     if (ausgabe.size() > grenze)
-        throw EImportError(QStringLiteral("%1 ist zu groß für %2: die Arbeitsmappe zeigt mehr als %3 MB Text; es "
-                                          "wurde nichts eingelesen.")
-                               .arg(name, aWas)
-                               .arg(grenze / (1024 * 1024)));
+        throw zuGross();
     // A fault of the library inside the reader ends the reader, not the program.
     if (p.exitStatus() != QProcess::NormalExit)
         throw EImportError(

@@ -2,6 +2,7 @@
 
 #include "ApiZeit.h"
 #include "DutyType.h"
+#include "ImportAction.h"
 #include "ModelTyp.h"
 
 #include <QFile>
@@ -127,8 +128,5 @@ void TImpAPIDutyplan::Import(const QString& aFile)
     FImpEinsatzplan = std::make_unique<TImportEinsatzplan>();
     TImportResult gelesen;
     Einlesen(aFile, gelesen);
-    FImpEinsatzplan->PkNr = gelesen.PkNr;
-    for (auto& f : gelesen.Flights)
-        FImpEinsatzplan->Add(std::move(f));
-    FImpEinsatzplan->Save();
+    SpeichereGelesen(*FImpEinsatzplan, gelesen, aFile);
 }

@@ -31,7 +31,9 @@ public:
     // The same for a file's bytes held in memory; aName names them in errors.
     void EinlesenDaten(const QByteArray& aBytes, const QString& aName, TImportResult& aResult);
 
-    // Reads the file and merges its duties into the logbook. Afterwards
+    // Reads the file and merges its duties into the logbook as the duty-plan
+    // command does (SpeichereGelesen: only what lies in the plan's declared
+    // period, the user told what was skipped). Afterwards
     // ImpEinsatzplan() lists the merged duties with their planned times and
     // links, for the caller to plan further requests; nothing is merged when
     // reading fails.

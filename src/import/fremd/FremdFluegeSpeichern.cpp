@@ -5,6 +5,7 @@
 #include "DataCrew.h"
 #include "DbSavepoint.h"
 #include "Flugbuchitem.h"
+#include "ImpCrewPruefen.h"
 #include "Importer.h"
 #include "InstallPoint.h"
 #include "ModelAirport.h"
@@ -62,10 +63,11 @@ int FremdTageBelegt(const std::vector<TFremdFlug>& aFluege)
     return RequireDataPriv().EintraegeAnTagen(tage);
 }
 
-int FremdFluegeSpeichern(const std::vector<TFremdFlug>& aFluege)
+int FremdFluegeSpeichern(const std::vector<TFremdFlug>& aFluege, QStringList* aUebersprungen)
 {
     if (aFluege.empty())
         return 0;
+    QStringList uebersprungen;
     TDataPriv& priv = RequireDataPriv();
     TDateTime erster = aFluege.front().Datum;
     int gespeichert = 0;
@@ -90,18 +92,35 @@ int FremdFluegeSpeichern(const std::vector<TFremdFlug>& aFluege)
                 if (r.MitCrew && !r.Crew.empty()) {
                     RequireInstalled(DataCrew != nullptr, "DataCrew");
                     QList<TDataCrew::TFlugCrewEintrag> crew;
-                    int position = 1;
+                    int position = 0;
                     for (const TFremdCrew& m : r.Crew) {
+                        // A refused member keeps its place in the source's order.
+                        ++position;
+                        TImpCrewName mitglied;
+                        mitglied.id = m.PkNr;
+                        mitglied.VorName = m.Vorname;
+                        mitglied.Name = m.Name;
+                        mitglied.Fkt = m.Fkt;
+                        const QString mangel = CrewMitgliedMangel(mitglied);
+                        if (!mangel.isEmpty()) {
+                            uebersprungen << mangel;
+                            continue;
+                        }
                         TDataCrew::TFlugCrewEintrag e;
                         e.PkNr = m.PkNr;
                         e.Vorname = m.Vorname;
                         e.Name = m.Name;
                         e.Fkt = m.Fkt;
-                        e.Position = position++;
+                        e.Position = position;
                         crew << e;
                     }
-                    const QString ac = f->AC.isEmpty() ? AktMuster : f->AC;
-                    DataCrew->SaveFlugcrew(f->FlugNr(), f->Von(), f->Plan()->UTCStartdatum(), ac, crew);
+                    // A crew without one sound member would only wipe the stored one.
+                    if (crew.isEmpty()) {
+                        uebersprungen << OhneLesbaresMitglied();
+                    } else {
+                        const QString ac = f->AC.isEmpty() ? AktMuster : f->AC;
+                        DataCrew->SaveFlugcrew(f->FlugNr(), f->Von(), f->Plan()->UTCStartdatum(), ac, crew);
+                    }
                 }
             } catch (const Exception& e) {
                 throw EImportError(
@@ -113,5 +132,7 @@ int FremdFluegeSpeichern(const std::vector<TFremdFlug>& aFluege)
     }
     MusterPruefen(true);
     Rebuild(true, erster);
+    if (aUebersprungen)
+        *aUebersprungen << uebersprungen;
     return gespeichert;
 }

@@ -42,15 +42,31 @@ TDateTime AlsUTC(const TVCalDateTime& d)
     return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime());
 }
 
-// Days a whole-day event may cover; a longer one is a damaged end, and only
-// its first day is taken.
-constexpr int kMeisteGanzeTage = 366;
+// Days a whole-day event may cover: a roster's leave or days off run over a
+// month at most. A longer one is a damaged end (a year typed wrong): it is
+// skipped and counted rather than filling and clearing months of days.
+constexpr int kMeisteGanzeTage = 31;
+
+// A copy of aQuelle's values and its texts as a T (TIcalFlug or TImpFlug),
+// without its crew.
+template <class T>
+std::unique_ptr<T> IcalKopie(const TIcalFlug& aQuelle)
+{
+    auto f = std::make_unique<T>();
+    f->Assign(&aQuelle);
+    f->SDuty = aQuelle.SDuty;
+    f->sreq = aQuelle.sreq;
+    f->sdep = aQuelle.sdep;
+    f->SInfo = aQuelle.SInfo;
+    return f;
+}
 
 // Whole days, and events from local midnight to local midnight, become whole
 // local days; a duty that would end at its own start time ends a minute earlier.
 // The number of local days the event covers: an event that ends at local
 // midnight (the exclusive end of whole days, as "VALUE=DATE" gives it) covers
 // every day from its start to the day before its end; any other covers one.
+// More than kMeisteGanzeTage is returned as it is, for the caller to refuse.
 int Normalisiere(TIcalFlug& f)
 {
     TBasetime* p = f.Plan();
@@ -62,8 +78,7 @@ int Normalisiere(TIcalFlug& f)
         const TDateTime tag = DateOf(ltStart);
         if (MinutenDesTages(ltEnde) == 0 && ltEnde > tag + GanzerTag) {
             const double bis = std::round(DateOf(ltEnde) - tag);
-            if (bis <= kMeisteGanzeTage)
-                tage = static_cast<int>(bis);
+            tage = bis <= kMeisteGanzeTage ? static_cast<int>(bis) : kMeisteGanzeTage + 1;
         }
         p->SetUTCStart(LTToUTC(tag));
         p->SetUTCEnde(LTToUTC(tag + GanzerTag));
@@ -82,12 +97,7 @@ int Normalisiere(TIcalFlug& f)
 // aTage days after its own.
 std::unique_ptr<TIcalFlug> FolgeTag(const TIcalFlug& aErster, int aTage)
 {
-    auto f = std::make_unique<TIcalFlug>();
-    f->Assign(&aErster);
-    f->SDuty = aErster.SDuty;
-    f->sreq = aErster.sreq;
-    f->sdep = aErster.sdep;
-    f->SInfo = aErster.SInfo;
+    auto f = IcalKopie<TIcalFlug>(aErster);
     const TDateTime tag = DateOf(UTCToLT(aErster.Plan()->UTCStart())) + aTage;
     f->Plan()->SetUTCStart(LTToUTC(tag));
     f->Plan()->SetUTCEnde(LTToUTC(tag + GanzerTag));
@@ -319,6 +329,11 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     }
     LeseCrew(f);
     const int tage = Normalisiere(f);
+    if (tage > kMeisteGanzeTage) {
+        FVerworfen = true;
+        FUebersprungen << QStringLiteral("über mehr als %1 Tage").arg(kMeisteGanzeTage);
+        return;
+    }
     // A ground duty keeps its day at the home base when its place is
     // unreadable; a damaged roster's flight without its number or places, or
     // texts with control characters, would stay in the logbook as such.
@@ -501,13 +516,7 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
 
 std::unique_ptr<TImpFlug> TIcalFlug::AlsImpFlug() const
 {
-    auto f = std::make_unique<TImpFlug>();
-    f->Assign(this);
-    f->SDuty = SDuty;
-    f->sreq = sreq;
-    f->sdep = sdep;
-    f->SInfo = SInfo;
-    return f;
+    return IcalKopie<TImpFlug>(*this);
 }
 
 void TICALEinlesen::Einlesen(const QString& aFile, TImportResult& aResult)
@@ -563,9 +572,9 @@ void TICALEinlesen::Importiere(const QString& aFile)
     else if (FOhneBeginn > 1)
         uebersprungen =
             QStringLiteral("\n%1 Einträge ohne lesbaren Beginn (DTSTART) wurden übersprungen.").arg(FOhneBeginn);
-    uebersprungen += ImportNachtrag(FUebersprungen, FOrteErsetzt);
     if (items.empty()) {
-        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen,
+        ShowInfo(QStringLiteral("In %1 steht kein Dienst, der eingelesen werden kann.").arg(aFile) + uebersprungen +
+                     ImportNachtrag(FUebersprungen, FOrteErsetzt),
                  kCaption);
         return;
     }
@@ -601,8 +610,9 @@ void TICALEinlesen::Importiere(const QString& aFile)
         legs.push_back({f.get(), crew});
     }
     if (!legs.empty()) {
-        TImportEinsatzplan::SaveLegs(legs, von, bis);
+        const TImportEinsatzplan::TErgebnis ergebnis = TImportEinsatzplan::SaveLegs(legs, von, bis);
+        FUebersprungen << ergebnis.Uebersprungen;
         GAktuell().MarkModified(legs.front().Leg->Plan()->UTCStart());
     }
-    ShowInfo(QStringLiteral("Import beendet") + uebersprungen, kCaption);
+    ShowInfo(QStringLiteral("Import beendet") + uebersprungen + ImportNachtrag(FUebersprungen, FOrteErsetzt), kCaption);
 }

@@ -138,7 +138,7 @@ private:
     QSet<QString> FCodes;        // its shared codes
     QString FCheckIn;            // pending check-in time "hh:mm"
     int FOhneBeginn = 0;         // events of the last file without a readable start
-    QStringList FUebersprungen;  // causes of the duties of the last file skipped
+    QStringList FUebersprungen;  // causes of what of the last file was skipped
     int FOrteErsetzt = 0;        // ground duties of the last file that took the home base
     bool FVerworfen = false;     // the last duty classified was skipped
 };

@@ -3,32 +3,37 @@
 #include "CommonUtils.h"
 #include "UebersprungenText.h"
 
-TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile)
+TImportEinsatzplan::TErgebnis SpeichereGelesen(TImportEinsatzplan& aPlan, TImportResult& aGelesen, const QString& aFile)
 {
-    TImportResult gelesen;
-    aImporter.Einlesen(aFile, gelesen);
-
-    TImportEinsatzplan plan;
-    plan.PkNr = gelesen.PkNr;
-    plan.SetZeitraum(gelesen.Zeitraum);
-    for (auto& flug : gelesen.Flights)
-        plan.Add(std::move(flug));
+    aPlan.PkNr = aGelesen.PkNr;
+    aPlan.SetZeitraum(aGelesen.Zeitraum);
+    for (auto& flug : aGelesen.Flights)
+        aPlan.Add(std::move(flug));
+    aGelesen.Flights.clear();
     // Save writes in one transaction and runs the rebuild after the commit.
-    const TImportEinsatzplan::TErgebnis ergebnis = plan.Save();
+    const TImportEinsatzplan::TErgebnis ergebnis = aPlan.Save();
 
-    QStringList uebersprungen = gelesen.Uebersprungen;
+    QStringList uebersprungen = aGelesen.Uebersprungen;
     for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
         uebersprungen << ergebnis.Ursache;
     if (!uebersprungen.isEmpty())
         ShowInfo(UebersprungenText(aFile, uebersprungen), QStringLiteral("Import"));
-    if (gelesen.OrteErsetzt > 0)
-        ShowInfo(QStringLiteral("%1:\n").arg(aFile) + OrteNichtLesbar(gelesen.OrteErsetzt), QStringLiteral("Import"));
+    if (aGelesen.OrteErsetzt > 0)
+        ShowInfo(QStringLiteral("%1:\n").arg(aFile) + OrteNichtLesbar(aGelesen.OrteErsetzt), QStringLiteral("Import"));
     if (ergebnis.Abgelehnt == 1)
         ShowInfo(QStringLiteral("1 Dienst konnte nicht gespeichert werden."), QStringLiteral("Import"));
     else if (ergebnis.Abgelehnt > 1)
         ShowInfo(QStringLiteral("%1 Dienste konnten nicht gespeichert werden.").arg(ergebnis.Abgelehnt),
                  QStringLiteral("Import"));
     return ergebnis;
+}
+
+TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile)
+{
+    TImportResult gelesen;
+    aImporter.Einlesen(aFile, gelesen);
+    TImportEinsatzplan plan;
+    return SpeichereGelesen(plan, gelesen, aFile);
 }
 
 std::function<void(const QString&)> ImportAction(std::shared_ptr<IImporter> aImporter)

@@ -18,6 +18,13 @@
 // database errors reach the caller with nothing written.
 TImportEinsatzplan::TErgebnis ImportiereDatei(IImporter& aImporter, const QString& aFile);
 
+// The merge and the messages of ImportiereDatei for what was read from aFile
+// into aGelesen: its staff number, its declared period and its duties go into
+// aPlan (which keeps them afterwards), and the user is told what was skipped,
+// replaced or refused.
+TImportEinsatzplan::TErgebnis SpeichereGelesen(TImportEinsatzplan& aPlan, TImportResult& aGelesen,
+                                               const QString& aFile);
+
 // The hook of TImportServices that runs ImportiereDatei with aImporter; the
 // hook owns the importer.
 std::function<void(const QString&)> ImportAction(std::shared_ptr<IImporter> aImporter);

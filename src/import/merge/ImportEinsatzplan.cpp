@@ -4,8 +4,10 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataCrew.h"
+#include "Datumsbereich.h"
 #include "DbSavepoint.h"
 #include "DutyType.h"
+#include "ImpCrewPruefen.h"
 #include "Importer.h"
 #include "ModelAktuell.h"
 #include "ModelEinsatzplan.h"
@@ -62,6 +64,10 @@ void TImportEinsatzplan::PruefeZeitraum(TDateTime aVon, TDateTime aBis)
                                .arg(zeitraum)
                                .arg(kLaengsterZeitraum) +
                            nichts);
+    // The logbook holds no day before 1950 or after next year.
+    if (!IstImportTag(von) || !IstImportTag(bis))
+        throw EImportError(QStringLiteral("Der Zeitraum %1 des Dienstplans liegt nicht ").arg(zeitraum) +
+                           ImportJahreZwischen() + QStringLiteral(".") + nichts);
 }
 
 TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
@@ -93,7 +99,16 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
 
         // Read before the deletion: the stored plan of past flights is needed below.
         const auto gespeichert = TEinsatzplan::AlleFluegeVonBis(von, bis, false);
-        TEinsatzplan::LoescheAutoEinsaetze(von, bis);
+        // A rotation may run past the declared end: the days after it are not
+        // the file's, and their automatic entries stay.
+        TDateTime loeschVon = von;
+        TDateTime loeschBis = bis;
+        if (FZeitraum.Von > 0)
+            loeschVon = std::max(loeschVon, DateOf(FZeitraum.Von));
+        if (FZeitraum.Bis > 0)
+            loeschBis = std::min(loeschBis, DateOf(FZeitraum.Bis));
+        if (loeschVon <= loeschBis)
+            TEinsatzplan::LoescheAutoEinsaetze(loeschVon, loeschBis);
 
         // A flight already behind us keeps the planned times it was flown to.
         const TDateTime heute = DateOf(tarv::Now());
@@ -173,7 +188,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                     !behalten || (behalten->Typ == DutyType::Flug && !behalten->FlugNr().trimmed().isEmpty() &&
                                   behalten->Von() == leg->Von() && behalten->Nach() == leg->Nach());
                 if (l.Crew && mitFlug)
-                    SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert);
+                    SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert, ergebnis.Uebersprungen);
                 // Only a stored leg carries the numbering on.
                 vorher = leg;
             } else {
@@ -196,16 +211,33 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
 }
 
 void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString& aAC, const TImpCrew& aCrew,
-                                       TGespeicherteCrew& aGespeichert)
+                                       TGespeicherteCrew& aGespeichert, QStringList& aUebersprungen)
 {
     if (!DataCrew)
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
+    // A member the crew rule refuses is not stored; the others keep their
+    // places in the list's order.
+    std::vector<std::pair<const TImpCrewName*, int>> mitglieder;
+    int gelesen = 0;
+    for (const auto& m : aCrew.CrewName) {
+        ++gelesen;
+        const QString mangel = CrewMitgliedMangel(*m);
+        if (!mangel.isEmpty()) {
+            aUebersprungen << mangel;
+            continue;
+        }
+        mitglieder.emplace_back(m.get(), gelesen);
+    }
+    // A list without one sound member would only wipe the stored crew.
+    if (mitglieder.empty()) {
+        aUebersprungen << OhneLesbaresMitglied();
+        return;
+    }
     const TDateTime datum = aLeg.Plan()->UTCStartdatum();
     DataCrew->DeleteFlugcrew(aLeg.FlugNr(), aLeg.Von(), datum);
     DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, QString(), QString(), QString(), aAC, 0, QString(),
                              true);
-    int position = 1;
-    for (const auto& m : aCrew.CrewName) {
+    for (const auto& [m, position] : mitglieder) {
         QString vorname = m->VorName;
         QString name = m->Name;
         QString fkt = m->Fkt;
@@ -240,6 +272,5 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString&
         }
         DataCrew->InsertFlugCrew(aLeg.FlugNr(), aLeg.Von(), datum, fkt, id, aLeg.Von(), aLeg.Nach(), position,
                                  QString(), true);
-        ++position;
     }
 }

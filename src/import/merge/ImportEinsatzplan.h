@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
         // neither stored nor counted in Abgelehnt; Ursache tells why.
         int AusserhalbZeitraum = 0;
         QString Ursache;
+        // SaveLegs: a cause for each crew member the crew rule refused and each
+        // crew left with none (CrewMitgliedMangel, OhneLesbaresMitglied).
+        QStringList Uebersprungen;
     };
 
     TImportEinsatzplan();
@@ -43,7 +47,7 @@ public:
     TBasetime* VonBis() { return &FVonBis; }
     // The period the file declared (none by default): Save stores no item that
     // starts outside it (TZeitraumWache), and the period it clears lies
-    // within the items that pass.
+    // within the items that pass and within the declared period.
     void SetZeitraum(const TImportZeitraum& aZeitraum) { FZeitraum = aZeitraum; }
 
     // Merges the items into the logbook (once, after all were added); an empty
@@ -61,6 +65,8 @@ public:
     // before and merged into its row, and when it was taken its crew rows are
     // written anew (a header row with the aircraft code, then one row per member
     // as read, with the member stored as read in the crew master data; a member
+    // the crew rule refuses is left out and counted in Uebersprungen, and a crew
+    // left with none keeps the flight's stored crew; a member
     // whose id is made up from the names gets an id of their own and replaces
     // nobody's names). A row the user edited keeps its flight (AbgleichFlug):
     // the crew goes under that flight, and under none when the kept row is no
@@ -77,7 +83,8 @@ public:
 
     // The days an import may clear: EImportError with a German message when the
     // first day is no real day (30.12.1899 or before), the last lies before the
-    // first, or the period is longer than any roster (a year).
+    // first, the period is longer than any roster (a year), or a day lies
+    // outside the logbook's years (IstImportTag).
     static void PruefeZeitraum(TDateTime aVon, TDateTime aBis);
 
 private:
@@ -89,8 +96,10 @@ private:
     };
     // The crew rows of the flight aLeg (number, departure, planned UTC start
     // date) with the header row's aircraft code aAC.
+    // A member CrewMitgliedMangel refuses is left out and its cause added to
+    // aUebersprungen; a crew left with no member keeps the stored crew as it is.
     static void SpeichereCrew(const TFlugbuchitem& aLeg, const QString& aAC, const TImpCrew& aCrew,
-                              TGespeicherteCrew& aGespeichert);
+                              TGespeicherteCrew& aGespeichert, QStringList& aUebersprungen);
 
     std::vector<std::unique_ptr<TImpFlug>> FImpFlights;
     TBasetime FVonBis;

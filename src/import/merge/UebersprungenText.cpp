@@ -8,7 +8,6 @@ QString UebersprungenText(const QString& aFile, const QStringList& aUrsachen)
         return QString();
     QString text = QStringLiteral("Nicht eingelesen aus %1:").arg(aFile);
     for (const auto& [u, n] : UrsachenGezaehlt(aUrsachen))
-        text +=
-            QStringLiteral("\n%1 %2 %3").arg(n).arg(n == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"), u);
+        text += QLatin1Char('\n') + EintraegeMitUrsache(n, u);
     return text;
 }

@@ -26,7 +26,9 @@ QString CrewMitgliedMangel(const TImpCrewName& aMitglied)
                              &aMitglied.Von, &aMitglied.Nach, &aMitglied.Lang, &aMitglied.Platz, &aMitglied.Typ})
         if (HatSteuerzeichen(*t))
             return QStringLiteral("mit Steuerzeichen");
-    if (!IstPersonalnummer(aMitglied.id))
+    // An id made up from the names (a printout without staff numbers) is no
+    // staff number: a hyphen or an apostrophe of the names stays in it.
+    if (!aMitglied.IdAusNamen && !IstPersonalnummer(aMitglied.id))
         return QStringLiteral("ohne lesbare Personalnummer");
     if (!HatBuchstaben(aMitglied.Name) && !HatBuchstaben(aMitglied.VorName))
         return QStringLiteral("ohne lesbaren Namen");

@@ -10,8 +10,9 @@
 
 // Why a member cannot be stored, as the import counts it ("mit Steuerzeichen",
 // "ohne lesbare Personalnummer", "ohne lesbaren Namen"); empty when it can. A
-// staff number is letters and digits (blanks between them allowed); a name
-// has a letter in the last or the first name.
+// staff number is letters and digits (blanks between them allowed), unless
+// the id is made up from the names (IdAusNamen); a name has a letter in the
+// last or the first name.
 QString CrewMitgliedMangel(const TImpCrewName& aMitglied);
 // Why a crew's own texts (flight number, places, header texts) cannot be
 // stored ("mit Steuerzeichen"); empty when they can.

@@ -64,6 +64,13 @@ QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen)
     return ursachen;
 }
 
+QString EintraegeMitUrsache(int aAnzahl, const QString& aUrsache)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(aAnzahl)
+        .arg(aAnzahl == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"), aUrsache);
+}
+
 QString ImportZeilenHinweis(const QString& aKopf, const QStringList& aZeilen, const QString& aWeitere)
 {
     constexpr qsizetype kZeilen = 20;
@@ -79,8 +86,8 @@ QString ImportNachtrag(const QStringList& aUebersprungen, int aOrteErsetzt, QCha
 {
     QString text;
     for (const auto& [u, n] : UrsachenGezaehlt(aUebersprungen))
-        text += aTrenner + (n == 1 ? QStringLiteral("1 Eintrag %1 wurde übersprungen.").arg(u)
-                                   : QStringLiteral("%1 Einträge %2 wurden übersprungen.").arg(n).arg(u));
+        text += aTrenner + EintraegeMitUrsache(n, u) +
+                (n == 1 ? QStringLiteral(" wurde übersprungen.") : QStringLiteral(" wurden übersprungen."));
     if (aOrteErsetzt > 0)
         text += aTrenner + OrteNichtLesbar(aOrteErsetzt) + QLatin1Char('.');
     return text;

@@ -67,6 +67,9 @@ struct TImportResult {
 // The causes of aUebersprungen, each once in the order they first came up,
 // with how often each stands there.
 QList<QPair<QString, int>> UrsachenGezaehlt(const QStringList& aUebersprungen);
+// One counted cause as the messages name it: "1 Eintrag <cause>",
+// "n Einträge <cause>".
+QString EintraegeMitUrsache(int aAnzahl, const QString& aUrsache);
 
 // A heading, then at most 20 of aZeilen, each on its own line, and for the
 // others "… und n <aWeitere>": the message of a workbook's rows left out.

@@ -420,6 +420,7 @@ void TNetLinePDF::SaveImports()
     const TImportEinsatzplan::TErgebnis ergebnis = TImportEinsatzplan::SaveLegs(legs, Start, Ende, {Start, Ende});
     for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
         Uebersprungen << ergebnis.Ursache;
+    Uebersprungen << ergebnis.Uebersprungen;
     GAktuell().SetLastModified(Fluglist.back()->Plan()->UTCStart());
 }
 

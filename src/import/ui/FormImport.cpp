@@ -184,6 +184,7 @@ void TFormImport::StartClick()
 
 void UebernimmFremdFluege(const std::vector<TFremdFlug>& aFluege, const QString& aQuelle, const QString& aTitel)
 {
+    QStringList uebersprungen;
     try {
         const int belegt = aFluege.empty() ? 0 : FremdTageBelegt(aFluege);
         if (belegt > 0 &&
@@ -198,12 +199,12 @@ void UebernimmFremdFluege(const std::vector<TFremdFlug>& aFluege, const QString&
         struct Cursor {
             ~Cursor() { QApplication::restoreOverrideCursor(); }
         } cursor;
-        FremdFluegeSpeichern(aFluege);
+        FremdFluegeSpeichern(aFluege, &uebersprungen);
     } catch (const std::exception& e) {
         tarv::UserDialogs().Inform(QString::fromUtf8(e.what()), aTitel, tarv::DialogIcon::Error);
         return;
     }
-    ShowInfo(QStringLiteral("Import beendet"), aTitel);
+    ShowInfo(QStringLiteral("Import beendet") + ImportNachtrag(uebersprungen, 0), aTitel);
 }
 
 void ShowFormImport(QWidget* aOwner, int aFilter)

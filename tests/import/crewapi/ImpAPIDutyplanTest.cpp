@@ -249,6 +249,29 @@ TEST_F(ImpAPIDutyplanTest, LeavesTheMergedDutiesForTheOnlineImport)
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat")), QStringList({QStringLiteral("5")}));
 }
 
+// The online import merges as the duty-plan command does: a plan declaring
+// May stores no July duty, and the user is told it was skipped.
+TEST_F(ImpAPIDutyplanTest, TheOnlineImportKeepsToThePeriodOfThePlan)
+{
+    const QString datei = root.Write(QStringLiteral("dutyplan_2405.json"), R"({
+  "fromDate": "2024-05-01", "toDate": "2024-05-31", "rosterDays": [
+    {"day": "2024-05-20", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH400", "startLocation": "FRA", "endLocation": "JFK",
+       "startTime": "2024-05-20T08:00:00Z", "endTime": "2024-05-20T16:00:00Z"}]},
+    {"day": "2024-07-10", "events": [
+      {"eventCategory": "flight", "eventDetails": "LH402", "startLocation": "FRA", "endLocation": "JFK",
+       "startTime": "2024-07-10T08:00:00Z", "endTime": "2024-07-10T16:00:00Z"}]}]})");
+    TImpAPIDutyplan imp;
+    imp.Import(datei);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Flugnr from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-05-20|LH400")}));
+    ASSERT_NE(imp.ImpEinsatzplan(), nullptr);
+    EXPECT_EQ(imp.ImpEinsatzplan()->ImpFlights().size(), 1u);
+    EXPECT_EQ(Meldungen(),
+              QStringList({QStringLiteral("Import: Nicht eingelesen aus ") + datei +
+                           QStringLiteral(":\n1 Eintrag außerhalb des Zeitraums 01.05.2024 - 31.05.2024")}));
+}
+
 // The plan's own period and the one place rule: a Boolean or a number as a
 // place damages its event (skipped and counted, the rest is stored); a ground
 // duty at a place that is no code keeps its day at the home base; what starts

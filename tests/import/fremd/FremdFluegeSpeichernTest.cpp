@@ -125,6 +125,36 @@ TEST_F(FremdFluegeSpeichernTest, AFailingWriteLeavesTheLogbookAsItWas)
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM crew")), QStringList({"0"}));
 }
 
+// A foreign logbook's crew keeps to the crew rule: a member without a
+// readable staff number or name is not stored and is counted, and a crew left
+// with none keeps the flight's stored crew.
+TEST_F(FremdFluegeSpeichernTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
+{
+    TFremdFlug f;
+    f.Zeile = 1;
+    f.Datum = EncodeDate(2024, 5, 10);
+    f.Ab = 8.0 / 24;
+    f.An = 9.0 / 24;
+    f.FlugNr = QStringLiteral("LH100");
+    f.Von = QStringLiteral("FRA");
+    f.Nach = QStringLiteral("MUC");
+    f.MitCrew = true;
+    f.Crew = {{QStringLiteral("12345"), QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("CP")},
+              {QString(), QStringLiteral("Ben"), QStringLiteral("Cruz"), QStringLiteral("FO")},
+              {QStringLiteral("34567"), QStringLiteral("Carl"), QStringLiteral("Di\tAz"), QStringLiteral("FO")}};
+    const QString crewRows = QStringLiteral("select Position, PkNr from flugcrew order by Position");
+    QStringList uebersprungen;
+    EXPECT_EQ(FremdFluegeSpeichern({f}, &uebersprungen), 1);
+    EXPECT_EQ(uebersprungen, QStringList({"ohne lesbare Personalnummer", "mit Steuerzeichen"}));
+    EXPECT_EQ(Rows(crewRows), QStringList({"0|", "1|12345"}));
+
+    f.Crew = {{QString(), QStringLiteral("Ben"), QStringLiteral("Cruz"), QStringLiteral("FO")}};
+    uebersprungen.clear();
+    EXPECT_EQ(FremdFluegeSpeichern({f}, &uebersprungen), 1);
+    EXPECT_EQ(uebersprungen, QStringList({"ohne lesbare Personalnummer", "ohne lesbares Crewmitglied"}));
+    EXPECT_EQ(Rows(crewRows), QStringList({"0|", "1|12345"}));
+}
+
 TEST_F(FremdFluegeSpeichernTest, AWorkbookOfFlightsThroughTheWindow)
 {
     TFormXLSImport form;

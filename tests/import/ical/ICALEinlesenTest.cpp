@@ -681,6 +681,39 @@ TEST_F(ICALEinlesenTest, AWholeDayEventOverSeveralDaysIsStoredOnEachOfThem)
     }
 }
 
+// A whole-day event runs over a month at most: one whose end lies further off
+// (a year typed wrong) is skipped and told, and clears no day of its own.
+TEST_F(ICALEinlesenTest, AWholeDayEventOverMoreThanAMonthIsSkippedAndTold)
+{
+    struct Fall {
+        const char* name;
+        const char* ende;  // DTEND;VALUE=DATE of leave from 1 July 2024
+        int tage;          // leave days stored
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"a month of leave", "20240801", 31, nullptr},
+        {"a day more", "20240802", 0, "1 Eintrag über mehr als 31 Tage wurde übersprungen."},
+        {"a year typed wrong", "20250702", 0, "1 Eintrag über mehr als 31 Tage wurde übersprungen."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(priv->Connection().exec(QStringLiteral("delete from flugdat")).isActive());
+        dialogs.Messages.clear();
+        // A day off planned in July before; the leave's own days are not the roster's to clear.
+        Stored(6, "OFF", EncodeDateTime(2024, 7, 20, 0, 0), EncodeDateTime(2024, 7, 20, 21, 59), 0);
+        const QByteArray eintrag = QByteArray("BEGIN:VEVENT\r\nSUMMARY:U\r\nDTSTART;VALUE=DATE:20240701\r\n") +
+                                   "DTEND;VALUE=DATE:" + f.ende + "\r\nEND:VEVENT\r\n";
+        importer.Importiere(Datei("roster.ics", RosterMit(eintrag.constData(), false)));
+        const QString zusatz = f.meldung ? QStringLiteral("\n") + QString::fromUtf8(f.meldung) : QString();
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({QStringLiteral("ICAL Import: Import beendet") + zusatz}));
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'U'")),
+                  QStringList({QString::number(f.tage)}));
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'OFF' and Tag = '2024-07-20'")),
+                  QStringList({f.tage > 0 ? "0" : "1"}));
+    }
+}
+
 // A value that cannot be decoded names the file and the line its entry ends on.
 TEST_F(ICALEinlesenTest, AnEntryThatCannotBeReadIsNamedWithItsFile)
 {

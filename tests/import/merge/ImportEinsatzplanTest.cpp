@@ -290,6 +290,28 @@ TEST_F(ImportEinsatzplanTest, NothingThatStartsOutsideTheDeclaredPeriodIsStored)
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from flugdat where FlugNr = 'LH302'")), QStringList({"1"}));
 }
 
+// A rotation that runs past the declared end is stored, but the days after
+// the end are not the file's: their automatic entries stay.
+TEST_F(ImportEinsatzplanTest, ARotationPastTheDeclaredEndClearsNothingAfterIt)
+{
+    // Planned, not flown: automatic entries. The one of the period goes; on
+    // the day after its end the rotation's leg takes the first row, and the
+    // second one stays.
+    Stored(1, "LH700", "FRA", "MUC", DT(2024, 5, 16, 18), DT(2024, 5, 16, 19));
+    Stored(1, "LH776", "FRA", "MUC", DT(2024, 5, 17, 14), DT(2024, 5, 17, 15));
+    Stored(1, "LH777", "FRA", "MUC", DT(2024, 5, 17, 18), DT(2024, 5, 17, 19));
+    GAktuell().SetLastModified(0);
+    TImportEinsatzplan plan;
+    plan.SetZeitraum({DT(2024, 5, 14), DT(2024, 5, 16)});
+    Read(plan, 1, "LH300", DT(2024, 5, 16), "FRA", "LHR", "08:15", "09:45");
+    Read(plan, 1, "LH301", DT(2024, 5, 17), "LHR", "FRA", "07:00", "08:30");
+    const auto ergebnis = plan.Save();
+    EXPECT_EQ(ergebnis.Geschrieben, 2);
+    EXPECT_EQ(ergebnis.AusserhalbZeitraum, 0);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Leg, FlugNr from flugdat order by Tag, Leg")).join(u' ').toStdString(),
+              "2024-05-16|1|LH300 2024-05-17|1|LH301 2024-05-17|2|LH777");
+}
+
 // A leg the user flew keeps its row against an imported leg of the same day
 // and leg number; the imported crew goes under the kept row's flight, or
 // nowhere when the kept row is no flight: no crew row without its flight.
@@ -345,6 +367,76 @@ TEST_F(ImportEinsatzplanTest, TheCrewOfAKeptLegGoesUnderTheKeptFlightOrNowhere)
     }
 }
 
+// The crew rule of the crew lists holds for a roster's crews too: a member
+// without a readable staff number or name, or with control characters, is not
+// stored and is counted; a crew left with none keeps the flight's stored crew.
+TEST_F(ImportEinsatzplanTest, CrewMembersTheCrewRuleRefusesAreCountedNotStored)
+{
+    struct TMitglied {
+        const char* id;
+        const char* vorname;
+        const char* name;
+        bool ausNamen = false;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<TMitglied> crew;
+        const char* crewRows;  // Position|PkNr of LH300's crew rows after the import
+        QStringList uebersprungen;
+    };
+    const Fall faelle[] = {
+        {"the sound members are stored in their places",
+         {{"12345", "Anna", "Berg"},
+          {"", "Ben", "Cruz"},
+          {"34567", "Carl",
+           "Di\x01"
+           "az"},
+          {"45678", "Dora", "Eck"}},
+         "0| 1|12345 4|45678",
+         {"ohne lesbare Personalnummer", "mit Steuerzeichen"}},
+        {"no sound member: the stored crew stays",
+         {{"", "Ben", "Cruz"}, {"34567", "", "4711"}},
+         "0| 1|99999",
+         {"ohne lesbare Personalnummer", "ohne lesbaren Namen", "ohne lesbares Crewmitglied"}},
+        // A printout's crew has no staff numbers: the id made up from a
+        // hyphenated name is no refusal, an unreadable name is.
+        {"ids made up from the names",
+         {{"BAL-KIAN", "Anna", "Bal-Kim", true}, {"12", "", "12", true}},
+         "0| 1|BAL-KIAN",
+         {"ohne lesbaren Namen"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugdat"));
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from flugcrew"));
+        QSqlQuery(priv->Connection()).exec(QStringLiteral("delete from crew"));
+        for (const char* zeile : {"insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                  "('LH300', 'FRA', '2024-05-16', 0, '')",
+                                  "insert into flugcrew (FlugNr, Start, Datum, Position, PkNr) values "
+                                  "('LH300', 'FRA', '2024-05-16', 1, '99999')"})
+            EXPECT_TRUE(QSqlQuery(priv->Connection()).exec(QString::fromLatin1(zeile)));
+        auto crew = std::make_unique<TImpCrew>();
+        for (const TMitglied& t : f.crew) {
+            auto m = std::make_unique<TImpCrewName>();
+            m->id = QString::fromLatin1(t.id);
+            m->VorName = QString::fromLatin1(t.vorname);
+            m->Name = QString::fromLatin1(t.name);
+            m->Fkt = QStringLiteral("FA");
+            m->IdAusNamen = t.ausNamen;
+            crew->CrewName.push_back(std::move(m));
+        }
+        auto leg = Leg("LH300", "FRA", "LHR", DT(2024, 5, 16, 8), DT(2024, 5, 16, 9, 30));
+        const auto ergebnis = TImportEinsatzplan::SaveLegs({{leg.get(), crew.get()}}, DT(2024, 5, 16), DT(2024, 5, 16));
+        EXPECT_EQ(ergebnis.Geschrieben, 1);
+        EXPECT_EQ(ergebnis.Uebersprungen, f.uebersprungen);
+        EXPECT_EQ(Rows(QStringLiteral("select Position, PkNr from flugcrew where FlugNr = 'LH300' order by Position"))
+                      .join(u' '),
+                  QString::fromLatin1(f.crewRows));
+        EXPECT_EQ(Rows(QStringLiteral("select count(*) from crew where PkNr = '' or PkNr = '34567'")),
+                  QStringList({"0"}));
+    }
+}
+
 // A leg's crew rows follow the deletion of its old crew with one insert each;
 // a leg listed twice keeps the crew of its second listing.
 TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraightAway)
@@ -356,7 +448,7 @@ TEST_F(ImportEinsatzplanTest, CrewRowsAfterTheirFlightsDeletionAreInsertedStraig
         for (const char* n : namen) {
             auto m = std::make_unique<TImpCrewName>();
             m->id = QString::fromLatin1(n);
-            m->Name = QString::fromLatin1(n);
+            m->Name = QStringLiteral("Crew ") + QString::fromLatin1(n);
             crew->CrewName.push_back(std::move(m));
         }
         return crew;
@@ -503,6 +595,15 @@ TEST_F(ImportEinsatzplanTest, APeriodNoRosterCanHaveChangesNothing)
         // 367 calendar days, first and last included: one more than any year has.
         {DT(2023, 5, 17), DT(2024, 5, 17),
          "Der Zeitraum 17.05.2023 - 17.05.2024 des Dienstplans ist länger als 366 Tage."},
+        // The logbook's years: 1950 to the year after today's (2024).
+        {DT(1900, 1, 1), DT(1900, 1, 31),
+         "Der Zeitraum 01.01.1900 - 31.01.1900 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(1949, 12, 31), DT(1950, 1, 2),
+         "Der Zeitraum 31.12.1949 - 02.01.1950 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(2025, 12, 31), DT(2026, 1, 2),
+         "Der Zeitraum 31.12.2025 - 02.01.2026 des Dienstplans liegt nicht zwischen 1950 und 2025."},
+        {DT(2026, 3, 1), DT(2026, 3, 31),
+         "Der Zeitraum 01.03.2026 - 31.03.2026 des Dienstplans liegt nicht zwischen 1950 und 2025."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.meldung);
