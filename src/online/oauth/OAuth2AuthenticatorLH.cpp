@@ -201,6 +201,10 @@ void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
         FOhneAnfrage.removeAll(nullptr);
         if (FOffen >= FKonfig.MaxVerbindungen && !FOhneAnfrage.isEmpty()) {
             QTcpSocket* alt = FOhneAnfrage.takeFirst();
+            // Counted out at once, so that the new one gets the place now, not when
+            // the old one is finally destroyed.
+            disconnect(alt, &QObject::destroyed, this, nullptr);
+            --FOffen;
             alt->abort();
             alt->deleteLater();
         }
