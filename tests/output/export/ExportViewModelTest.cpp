@@ -146,7 +146,7 @@ TEST_F(ExportViewModelTest, TheRunWidensToItsRotationsAndWritesTheSelectedGroups
     EXPECT_EQ(log.first(), QStringLiteral("ziel 1"));
     EXPECT_EQ(log.mid(2, 5), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected."),
                                           QStringLiteral("Lösche alte Einträge..."), QStringLiteral("loeschen"),
-                                          QStringLiteral("Alte Einträge gelöscht")}));
+                                          QStringLiteral("Alte Einträge erfasst")}));
     EXPECT_EQ(log.last(), QStringLiteral("Disconnected."));
     EXPECT_TRUE(log.contains(QStringLiteral("Transfer gestartet...")));
     // Four legs, the two layover days, the OFF.
@@ -212,6 +212,8 @@ TEST_F(ExportViewModelTest, TheCrewPreloadComesBackAfterAFailingTarget)
     EXPECT_EQ(sd, EncodeDate(2023, 1, 1));
     EXPECT_EQ(ed, EncodeDate(2023, 2, 1));
     EXPECT_FALSE(log.contains(QStringLiteral("Disconnect...")));
+    // The old entries go only at the end: a run failing half-way never said they went.
+    EXPECT_TRUE(log.filter(QStringLiteral("gelöscht")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEachAlone)
@@ -242,7 +244,7 @@ TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEac
     QPlainTextEdit einzeln;
     for (const QString& z : QStringList{QStringLiteral("Connecting...")} + zeilen)
         einzeln.appendPlainText(z);
-    for (const char* z : {"Lösche alte Einträge...", "Alte Einträge gelöscht", "Transfer gestartet...",
+    for (const char* z : {"Lösche alte Einträge...", "Alte Einträge erfasst", "Transfer gestartet...",
                           "Transfer abschliessen...", "Disconnect...", "Disconnected."})
         einzeln.appendPlainText(QString::fromUtf8(z));
     EXPECT_EQ(form.Log()->toPlainText(), einzeln.toPlainText());
