@@ -6,7 +6,6 @@
 #include "Seams.h"
 
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -431,28 +430,21 @@ void TOAuth2AuthenticatorLH::Abbrechen()
 bool TOAuth2AuthenticatorLH::WarteAufRedirect(int aZeitMs, const std::function<bool()>& aAbgebrochen)
 {
     if (FServerStatus == Lauscht) {
-        QEventLoop loop;
-        connect(this, &TOAuth2AuthenticatorLH::Beendet, &loop, &QEventLoop::quit);
-        QTimer frist;
-        frist.setSingleShot(true);
-        connect(&frist, &QTimer::timeout, this, [this] {
-            if (FServerStatus != Lauscht)
-                return;
-            StopServer();
-            Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 hat zu lange gedauert.").arg(FKonfig.Dienst));
-        });
-        if (aZeitMs >= 0)
-            frist.start(aZeitMs);
-        QTimer blick;
-        if (aAbgebrochen) {
-            connect(&blick, &QTimer::timeout, this, [this, &aAbgebrochen] {
-                if (aAbgebrochen())
-                    Abbrechen();
-            });
-            blick.start(100);
+        TAbbrechbaresWarten warten(aAbgebrochen, aZeitMs);
+        connect(this, &TOAuth2AuthenticatorLH::Beendet, &warten, &TAbbrechbaresWarten::Beenden);
+        switch (warten.Warte()) {
+            case TAbbrechbaresWarten::Beendet:
+                break;
+            case TAbbrechbaresWarten::Frist:
+                if (FServerStatus == Lauscht) {
+                    StopServer();
+                    Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 hat zu lange gedauert.").arg(FKonfig.Dienst));
+                }
+                break;
+            case TAbbrechbaresWarten::Abgebrochen:
+                Abbrechen();
+                break;
         }
-        if (FServerStatus == Lauscht)
-            loop.exec();
     }
     return !FAccessToken.isEmpty();
 }

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -19,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimeZone>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -280,18 +278,7 @@ TKalenderZugang::TRohAntwort TKalenderZugang::Senden(const QByteArray& aMethode,
 
 void TKalenderZugang::Warten(int aMs)
 {
-    QEventLoop loop;
-    QTimer uhr;
-    uhr.setSingleShot(true);
-    QObject::connect(&uhr, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer blick;
-    QObject::connect(&blick, &QTimer::timeout, &loop, [this, &loop] {
-        if (Abgebrochen())
-            loop.quit();
-    });
-    uhr.start(aMs);
-    blick.start(50);
-    loop.exec();
+    TAbbrechbaresWarten([this] { return Abgebrochen(); }, aMs).Warte();
     if (Abgebrochen())
         throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
 }

@@ -11,6 +11,7 @@
 // cancellation, a target that refused the data.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -92,6 +93,28 @@ private:
     QByteArray FBody;
     QString FFehler;
     qint64 FEmpfangen = 0;
+};
+
+// A wait in the event loop that the user can cancel. It ends when Beenden is
+// called (connect the awaited signal to it), when its deadline passes, or when
+// the cancel question, asked every 50 ms, says so; Warte tells which.
+class TAbbrechbaresWarten : public QObject {
+public:
+    enum TEnde { Beendet, Frist, Abgebrochen };
+    // aFristMs < 0: no deadline; an empty aAbgebrochen: no question.
+    explicit TAbbrechbaresWarten(std::function<bool()> aAbgebrochen, int aFristMs = -1);
+    void Beenden();
+    // Processes events until the wait ends; at once when Beenden came before.
+    TEnde Warte();
+
+private:
+    void Aus(TEnde aEnde);
+
+    std::function<bool()> FAbgebrochen;
+    int FFristMs;
+    QEventLoop FSchleife;
+    bool FAus = false;
+    TEnde FEnde = Beendet;
 };
 
 // Sends a request (aMethode with aBody) and waits for its bounded answer.
