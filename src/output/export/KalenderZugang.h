@@ -126,9 +126,6 @@ private:
 // remain and how many new ones were written.
 class TKalenderExportBasis : public TCustomExport {
 public:
-    int AlteGefunden() const { return FAlteGefunden; }
-    int AlteGeloescht() const { return FAlteGeloescht; }
-    int NeuGeschrieben() const { return FNeuGeschrieben; }
     // "Im Kalender stehen noch ... alte Einträge des Zeitraums; ... neue wurden geschrieben."
     QString Stand() const;
 

@@ -67,8 +67,6 @@ public:
     const QString& Fehler() const { return FFehler; }
     // A header of the answer; empty when it has none.
     QByteArray Kopf(const QByteArray& aName) const;
-    qint64 Empfangen() const { return FEmpfangen; }
-    const TAbrufGrenzen& Grenzen() const { return FGrenzen; }
 
 signals:
     void Beendet();
