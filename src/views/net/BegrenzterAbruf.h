@@ -2,7 +2,9 @@
 // One HTTP transfer whose answer is not trusted: its body is read with a ceiling
 // on its size and the whole transfer has a deadline counted from its start (a
 // server that sends a byte now and then does not hold it open). Every client of
-// the program that talks to a server reads through it.
+// the program that talks to a server reads through it; only the embedded browser
+// of the online window, which loads through its own engine, bounds its downloads
+// itself.
 //
 // An answer is whole when the server's status came and its body arrived as
 // declared, the connection unbroken; an HTTP error status is a whole answer too.
