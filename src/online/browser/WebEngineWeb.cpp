@@ -1,5 +1,6 @@
 #include "WebEngineWeb.h"
 
+#include "BegrenzterAbruf.h"
 #include "BrowserStart.h"
 #include "CommonExceptions.h"
 #include "CommonSettings.h"
@@ -250,6 +251,14 @@ void TWebEngineWeb::OnDownloadRequested(QWebEngineDownloadRequest* aDownload)
     FDownloadedFile = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
     aDownload->setDownloadDirectory(FProfile->downloadPath());
     aDownload->setDownloadFileName(FDownloadedFile);
+    // The server's answer is not trusted: a download that grows past the ceiling ends as failed.
+    connect(aDownload, &QWebEngineDownloadRequest::receivedBytesChanged, this, [this, aDownload] {
+        if (aDownload != FDownload || aDownload->isFinished() || aDownload->receivedBytes() <= FMaxDownload)
+            return;
+        FDownloadFehler = QStringLiteral("Der Download von %1 wurde abgebrochen: die Datei ist größer als %2.")
+                              .arg(FDownloadZiel, ByteText(FMaxDownload));
+        aDownload->cancel();
+    });
     connect(aDownload, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, aDownload] {
         if (aDownload->isFinished() && aDownload == FDownload)
             Finish(aDownload->state() == QWebEngineDownloadRequest::DownloadCompleted);
@@ -262,6 +271,8 @@ bool TWebEngineWeb::Download(const QString& aUrl, const QString& aFileName)
     if (aUrl.isEmpty() || aFileName.isEmpty())
         return false;
     QDir().mkpath(FProfile->downloadPath());
+    FDownloadFehler.clear();
+    FDownloadZiel = QFileInfo(aFileName).fileName();
     FDownload = nullptr;
     FLoading = true;
     FLoadingOk = false;

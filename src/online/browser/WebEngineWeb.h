@@ -44,6 +44,10 @@ public:
     void SetLoading(bool aLoading) override;
     bool GetLoadingOk() const override { return FLoadingOk; }
     void WaitLoading() override;
+    // A download larger than this is cancelled and fails (DownloadFehler says why).
+    void SetMaxDownload(qint64 aBytes) { FMaxDownload = aBytes; }
+    // Why the last Download failed, in German; empty when it went through or no reason is known.
+    const QString& DownloadFehler() const { return FDownloadFehler; }
     void SetTimeout(int aMilliseconds) override { FTimeout = aMilliseconds; }
     int Timeout() const { return FTimeout; }
     bool TimedOut() const override { return FTimedOut; }
@@ -78,5 +82,9 @@ private:
     // The running wait has its outcome; later events of the page do not change it.
     bool FWaitDecided = false;
     QPointer<QWebEngineDownloadRequest> FDownload;
+    // A file of the portal (a layover's PDF, a roster) is far smaller.
+    qint64 FMaxDownload = 64 * 1024 * 1024;
+    QString FDownloadZiel;  // the target's file name, for the message
+    QString FDownloadFehler;
     QString FDownloadedFile;
 };

@@ -6,7 +6,6 @@
 #include "Seams.h"
 
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -201,6 +200,10 @@ void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
         FOhneAnfrage.removeAll(nullptr);
         if (FOffen >= FKonfig.MaxVerbindungen && !FOhneAnfrage.isEmpty()) {
             QTcpSocket* alt = FOhneAnfrage.takeFirst();
+            // Counted out at once, so that the new one gets the place now, not when
+            // the old one is finally destroyed.
+            disconnect(alt, &QObject::destroyed, this, nullptr);
+            --FOffen;
             alt->abort();
             alt->deleteLater();
         }
@@ -427,28 +430,21 @@ void TOAuth2AuthenticatorLH::Abbrechen()
 bool TOAuth2AuthenticatorLH::WarteAufRedirect(int aZeitMs, const std::function<bool()>& aAbgebrochen)
 {
     if (FServerStatus == Lauscht) {
-        QEventLoop loop;
-        connect(this, &TOAuth2AuthenticatorLH::Beendet, &loop, &QEventLoop::quit);
-        QTimer frist;
-        frist.setSingleShot(true);
-        connect(&frist, &QTimer::timeout, this, [this] {
-            if (FServerStatus != Lauscht)
-                return;
-            StopServer();
-            Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 hat zu lange gedauert.").arg(FKonfig.Dienst));
-        });
-        if (aZeitMs >= 0)
-            frist.start(aZeitMs);
-        QTimer blick;
-        if (aAbgebrochen) {
-            connect(&blick, &QTimer::timeout, this, [this, &aAbgebrochen] {
-                if (aAbgebrochen())
-                    Abbrechen();
-            });
-            blick.start(100);
+        TAbbrechbaresWarten warten(aAbgebrochen, aZeitMs);
+        connect(this, &TOAuth2AuthenticatorLH::Beendet, &warten, &TAbbrechbaresWarten::Beenden);
+        switch (warten.Warte()) {
+            case TAbbrechbaresWarten::Beendet:
+                break;
+            case TAbbrechbaresWarten::Frist:
+                if (FServerStatus == Lauscht) {
+                    StopServer();
+                    Ende(OhneCode, QStringLiteral("Die Anmeldung am %1 hat zu lange gedauert.").arg(FKonfig.Dienst));
+                }
+                break;
+            case TAbbrechbaresWarten::Abgebrochen:
+                Abbrechen();
+                break;
         }
-        if (FServerStatus == Lauscht)
-            loop.exec();
     }
     return !FAccessToken.isEmpty();
 }

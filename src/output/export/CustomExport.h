@@ -3,7 +3,10 @@
 //
 // TCustomExport decides which entries a rotation yields and writes their
 // subjects, bodies and times; a target derives from it and stores each entry
-// (SaveIt), removes earlier entries (Loeschen) and starts and ends the run.
+// (SaveIt), and starts and ends the run. Loeschen changes nothing yet: a
+// calendar target collects the earlier entries of the period there and deletes
+// them in Disconnect, after the new ones are written, so that a run failing
+// half-way leaves the old entries in place (a file target is replaced whole).
 // Calling order: SetParameter, Connect, Loeschen, ExportIt per rotation and
 // birthday, Save, Disconnect. Nothing is caught here: a failing look-up or
 // target ends the run and reaches the caller.

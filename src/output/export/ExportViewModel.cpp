@@ -189,8 +189,10 @@ bool TExportViewModel::ExportCal(TExportParam aParam)
     Info(QStringLiteral("Connecting..."));
     FExportInterface->Connect();
     Info(QStringLiteral("Lösche alte Einträge..."));
+    // A calendar target only notes its old entries here; it deletes them in
+    // Disconnect, once the new ones are written, and tells the count there.
     FExportInterface->Loeschen();
-    Info(QStringLiteral("Alte Einträge gelöscht"));
+    Info(QStringLiteral("Alte Einträge erfasst"));
     if (!(Settings::Export::NurLoesch && (typ == Outlook || typ == Google))) {
         Info(QStringLiteral("Transfer gestartet..."));
         GetCrews();

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -19,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimeZone>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +139,7 @@ TKalenderDienst GoogleDienst()
     d.ExtraAuthParameter = {QStringLiteral("access_type=offline"), QStringLiteral("prompt=consent")};
     d.ApiUrl = K::GoogleApiUrl;
     d.FristMs = K::TimeoutSek * 1000;
+    d.Anmeldung.TokenFristMs = d.FristMs;
     return d;
 }
 
@@ -161,6 +160,7 @@ TKalenderDienst GraphDienst()
     d.Anmeldung.BasicAuth = false;
     d.ApiUrl = K::GraphApiUrl;
     d.FristMs = K::TimeoutSek * 1000;
+    d.Anmeldung.TokenFristMs = d.FristMs;
     return d;
 }
 
@@ -280,18 +280,7 @@ TKalenderZugang::TRohAntwort TKalenderZugang::Senden(const QByteArray& aMethode,
 
 void TKalenderZugang::Warten(int aMs)
 {
-    QEventLoop loop;
-    QTimer uhr;
-    uhr.setSingleShot(true);
-    QObject::connect(&uhr, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer blick;
-    QObject::connect(&blick, &QTimer::timeout, &loop, [this, &loop] {
-        if (Abgebrochen())
-            loop.quit();
-    });
-    uhr.start(aMs);
-    blick.start(50);
-    loop.exec();
+    TAbbrechbaresWarten([this] { return Abgebrochen(); }, aMs).Warte();
     if (Abgebrochen())
         throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
 }
@@ -303,7 +292,7 @@ bool TKalenderZugang::TokenAnfrage(const QByteArray& aForm, QString& aFehler)
     if (!k.ClientSecret.isEmpty())
         form += "&client_secret=" + QUrl::toPercentEncoding(k.ClientSecret);
     const TRohAntwort a = Senden("POST", QUrl(k.AccessTokenEndpoint), form, "application/x-www-form-urlencoded", false,
-                                 {FDienst.MaxTokenAntwort, FDienst.FristMs});
+                                 {k.MaxTokenAntwort, k.TokenFristMs});
     if (a.Status != 200) {
         aFehler = a.Status == 0 ? a.Fehler : QStringLiteral("HTTP %1 %2").arg(a.Status).arg(FehlerText(a.Body));
         return false;
@@ -344,10 +333,7 @@ void TKalenderZugang::BrowserAnmeldung(const TInform& aInfo)
         throw EKalenderFehler(QStringLiteral("%1: in Umlauf.ini ist unter [Kalender] keine Client-ID (%2) "
                                              "eingetragen; ohne sie ist keine Anmeldung möglich.")
                                   .arg(FDienst.Name, FDienst.ClientIDSchluessel));
-    TOAuth2AuthenticatorLH::TKonfig konfig = FDienst.Anmeldung;
-    konfig.MaxTokenAntwort = FDienst.MaxTokenAntwort;
-    konfig.TokenFristMs = FDienst.FristMs;
-    TOAuth2AuthenticatorLH auth(konfig);
+    TOAuth2AuthenticatorLH auth(FDienst.Anmeldung);
     QUrl url = auth.BuildAuthURI();
     auth.SetupServer();
     // The listener's port is known only now; the address is built again with it.

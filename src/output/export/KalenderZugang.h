@@ -34,10 +34,10 @@ struct TKalenderDienst {
     QStringList ExtraAuthParameter;  // "name=value", appended to the sign-in address
     QString ApiUrl;
     // A request with its answer, a wait the service asks for and its repetition
-    // included, ends within FristMs of its start.
+    // included, ends within FristMs of its start. The token server's answer is
+    // bounded by Anmeldung (MaxTokenAntwort, TokenFristMs).
     int FristMs = 60 * 1000;
     qint64 MaxAntwort = 4 * 1024 * 1024;  // a page of a listing, an entry
-    qint64 MaxTokenAntwort = 32 * 1024;   // the token server's answer
 };
 // The services as the settings ([Kalender]) describe them.
 TKalenderDienst GoogleDienst();
@@ -126,9 +126,6 @@ private:
 // remain and how many new ones were written.
 class TKalenderExportBasis : public TCustomExport {
 public:
-    int AlteGefunden() const { return FAlteGefunden; }
-    int AlteGeloescht() const { return FAlteGeloescht; }
-    int NeuGeschrieben() const { return FNeuGeschrieben; }
     // "Im Kalender stehen noch ... alte Einträge des Zeitraums; ... neue wurden geschrieben."
     QString Stand() const;
 

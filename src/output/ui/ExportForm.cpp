@@ -455,6 +455,8 @@ void TExportForm::OrdnerWaehlen(QLineEdit* aEdit)
 void TExportForm::KalenderWaehlen(bool aGoogle)
 {
     ZeigeDetails();
+    // The sign-in may wait minutes for the browser: it can be cancelled as a run.
+    const TLaufScope lauf(*this);
     try {
         if (aGoogle)
             ViewModel()->SelectGoogleCal();
@@ -532,13 +534,26 @@ void TExportForm::ImBildschirmHalten()
         move(neu.topLeft());
 }
 
+TExportForm::TLaufScope::TLaufScope(TExportForm& aForm) : FForm(aForm)
+{
+    FForm.FExport->setEnabled(false);
+    FForm.FSchliessen->setEnabled(false);
+    FForm.FAbbrechen->setEnabled(true);
+    FForm.FLaeuft = true;
+}
+
+TExportForm::TLaufScope::~TLaufScope()
+{
+    FForm.FLaeuft = false;
+    FForm.FAbbrechen->setEnabled(false);
+    FForm.FSchliessen->setEnabled(true);
+    FForm.FExport->setEnabled(true);
+}
+
 bool TExportForm::ExportStarten()
 {
     ZeigeDetails();
-    FExport->setEnabled(false);
-    FSchliessen->setEnabled(false);
-    FAbbrechen->setEnabled(true);
-    FLaeuft = true;
+    const TLaufScope lauf(*this);
     FPending.clear();
     FLog->clear();
     TExportParam p;
@@ -557,10 +572,6 @@ bool TExportForm::ExportStarten()
         ShowInfo(QStringLiteral("Der Export ist fehlgeschlagen:\n") + e.Message(), QStringLiteral("Export"));
     }
     ShowPendingLines();
-    FLaeuft = false;
-    FAbbrechen->setEnabled(false);
-    FSchliessen->setEnabled(true);
-    FExport->setEnabled(true);
     return ok;
 }
 

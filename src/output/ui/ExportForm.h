@@ -53,6 +53,19 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // While a run or a calendar sign-in goes: "Abbrechen" on, "Export" and
+    // "Schließen" off, and closing the dialog cancels; all back at the scope's end.
+    class TLaufScope {
+    public:
+        explicit TLaufScope(TExportForm& aForm);
+        ~TLaufScope();
+        TLaufScope(const TLaufScope&) = delete;
+        TLaufScope& operator=(const TLaufScope&) = delete;
+
+    private:
+        TExportForm& FForm;
+    };
+
     QWidget* BaueAuswahl();
     QWidget* BaueZusatz();
     QWidget* BaueOptionen();

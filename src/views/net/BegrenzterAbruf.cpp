@@ -2,7 +2,6 @@
 
 #include "CommonUtils.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -189,18 +188,50 @@ void TBegrenzterAbruf::Warte(const std::function<bool()>& aAbgebrochen)
 {
     if (Fertig())
         return;
-    QEventLoop loop;
-    connect(this, &TBegrenzterAbruf::Beendet, &loop, &QEventLoop::quit);
+    TAbbrechbaresWarten warten(aAbgebrochen);
+    connect(this, &TBegrenzterAbruf::Beendet, &warten, &TAbbrechbaresWarten::Beenden);
+    if (warten.Warte() == TAbbrechbaresWarten::Abgebrochen)
+        Abbrechen();
+}
+
+TAbbrechbaresWarten::TAbbrechbaresWarten(std::function<bool()> aAbgebrochen, int aFristMs)
+    : FAbgebrochen(std::move(aAbgebrochen)), FFristMs(aFristMs)
+{
+}
+
+void TAbbrechbaresWarten::Beenden()
+{
+    Aus(Beendet);
+}
+
+void TAbbrechbaresWarten::Aus(TEnde aEnde)
+{
+    if (FAus)
+        return;
+    FAus = true;
+    FEnde = aEnde;
+    FSchleife.quit();
+}
+
+TAbbrechbaresWarten::TEnde TAbbrechbaresWarten::Warte()
+{
+    if (FAus)
+        return FEnde;
+    QTimer frist;
+    frist.setSingleShot(true);
+    connect(&frist, &QTimer::timeout, this, [this] { Aus(Frist); });
+    if (FFristMs >= 0)
+        frist.start(FFristMs);
     QTimer blick;
-    if (aAbgebrochen) {
-        connect(&blick, &QTimer::timeout, this, [this, &aAbgebrochen] {
-            if (aAbgebrochen())
-                Abbrechen();
+    if (FAbgebrochen) {
+        connect(&blick, &QTimer::timeout, this, [this] {
+            if (FAbgebrochen())
+                Aus(Abgebrochen);
         });
         blick.start(50);
     }
-    if (!Fertig())
-        loop.exec();
+    FSchleife.exec();
+    return FEnde;
 }
 
 std::unique_ptr<TBegrenzterAbruf> BegrenztAbrufen(QNetworkAccessManager& aNetz, const QNetworkRequest& aRequest,

@@ -2,7 +2,9 @@
 // One HTTP transfer whose answer is not trusted: its body is read with a ceiling
 // on its size and the whole transfer has a deadline counted from its start (a
 // server that sends a byte now and then does not hold it open). Every client of
-// the program that talks to a server reads through it.
+// the program that talks to a server reads through it; only the embedded browser
+// of the online window, which loads through its own engine, bounds its downloads
+// itself.
 //
 // An answer is whole when the server's status came and its body arrived as
 // declared, the connection unbroken; an HTTP error status is a whole answer too.
@@ -11,6 +13,7 @@
 // cancellation, a target that refused the data.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -66,8 +69,6 @@ public:
     const QString& Fehler() const { return FFehler; }
     // A header of the answer; empty when it has none.
     QByteArray Kopf(const QByteArray& aName) const;
-    qint64 Empfangen() const { return FEmpfangen; }
-    const TAbrufGrenzen& Grenzen() const { return FGrenzen; }
 
 signals:
     void Beendet();
@@ -92,6 +93,28 @@ private:
     QByteArray FBody;
     QString FFehler;
     qint64 FEmpfangen = 0;
+};
+
+// A wait in the event loop that the user can cancel. It ends when Beenden is
+// called (connect the awaited signal to it), when its deadline passes, or when
+// the cancel question, asked every 50 ms, says so; Warte tells which.
+class TAbbrechbaresWarten : public QObject {
+public:
+    enum TEnde { Beendet, Frist, Abgebrochen };
+    // aFristMs < 0: no deadline; an empty aAbgebrochen: no question.
+    explicit TAbbrechbaresWarten(std::function<bool()> aAbgebrochen, int aFristMs = -1);
+    void Beenden();
+    // Processes events until the wait ends; at once when Beenden came before.
+    TEnde Warte();
+
+private:
+    void Aus(TEnde aEnde);
+
+    std::function<bool()> FAbgebrochen;
+    int FFristMs;
+    QEventLoop FSchleife;
+    bool FAus = false;
+    TEnde FEnde = Beendet;
 };
 
 // Sends a request (aMethode with aBody) and waits for its bounded answer.

@@ -215,67 +215,10 @@ bool TGanzEingabe::Taste(QKeyEvent* aEvent)
     }
 }
 
-// ---- the date field --------------------------------------------------------------------------
+// ---- the fields ------------------------------------------------------------------------------
 
-TDatumEdit::TDatumEdit(QWidget* parent) : QDateEdit(parent), TGanzEingabe(this, lineEdit(), TArt::Datum) {}
+TDatumEdit::TDatumEdit(QWidget* parent) : TGanzFeld(TArt::Datum, parent) {}
 
-TDatumEdit::TDatumEdit(const QDate& aDate, QWidget* parent)
-    : QDateEdit(aDate, parent), TGanzEingabe(this, lineEdit(), TArt::Datum)
-{
-}
+TDatumEdit::TDatumEdit(const QDate& aDate, QWidget* parent) : TGanzFeld(TArt::Datum, aDate, parent) {}
 
-void TDatumEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (Taste(event))
-        event->accept();
-    else
-        QDateEdit::keyPressEvent(event);
-}
-
-void TDatumEdit::focusOutEvent(QFocusEvent* event)
-{
-    Uebernehmen();
-    QDateEdit::focusOutEvent(event);
-}
-
-void TDatumEdit::mousePressEvent(QMouseEvent* event)
-{
-    Uebernehmen();
-    QDateEdit::mousePressEvent(event);
-}
-
-void TDatumEdit::wheelEvent(QWheelEvent* event)
-{
-    Uebernehmen();
-    QDateEdit::wheelEvent(event);
-}
-
-// ---- the time field --------------------------------------------------------------------------
-
-TZeitEdit::TZeitEdit(QWidget* parent) : QTimeEdit(parent), TGanzEingabe(this, lineEdit(), TArt::Zeit) {}
-
-void TZeitEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (Taste(event))
-        event->accept();
-    else
-        QTimeEdit::keyPressEvent(event);
-}
-
-void TZeitEdit::focusOutEvent(QFocusEvent* event)
-{
-    Uebernehmen();
-    QTimeEdit::focusOutEvent(event);
-}
-
-void TZeitEdit::mousePressEvent(QMouseEvent* event)
-{
-    Uebernehmen();
-    QTimeEdit::mousePressEvent(event);
-}
-
-void TZeitEdit::wheelEvent(QWheelEvent* event)
-{
-    Uebernehmen();
-    QTimeEdit::wheelEvent(event);
-}
+TZeitEdit::TZeitEdit(QWidget* parent) : TGanzFeld(TArt::Zeit, parent) {}

@@ -10,10 +10,11 @@
 // dateChanged) stays as the platform's fields have it.
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QString>
 #include <QTimeEdit>
+#include <utility>
 
-class QKeyEvent;
 class QLineEdit;
 
 // What both fields share: the typed text and how it becomes a value.
@@ -54,27 +55,50 @@ private:
     QDateTimeEdit::Section FAbschnitt = QDateTimeEdit::NoSection;
 };
 
-class TDatumEdit : public QDateEdit, public TGanzEingabe {
+// The field itself (QDateEdit, QTimeEdit) with the typing: whatever was typed is
+// taken before the field leaves, is clicked or scrolled.
+template <class Basis>
+class TGanzFeld : public Basis, public TGanzEingabe {
+protected:
+    template <class... TArgs>
+    explicit TGanzFeld(TArt aArt, TArgs&&... aArgs)
+        : Basis(std::forward<TArgs>(aArgs)...), TGanzEingabe(this, this->lineEdit(), aArt)
+    {
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (Taste(event))
+            event->accept();
+        else
+            Basis::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Uebernehmen();
+        Basis::focusOutEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        Uebernehmen();
+        Basis::mousePressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        Uebernehmen();
+        Basis::wheelEvent(event);
+    }
+};
+
+class TDatumEdit : public TGanzFeld<QDateEdit> {
     Q_OBJECT
 public:
     explicit TDatumEdit(QWidget* parent = nullptr);
     TDatumEdit(const QDate& aDate, QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 };
 
-class TZeitEdit : public QTimeEdit, public TGanzEingabe {
+class TZeitEdit : public TGanzFeld<QTimeEdit> {
     Q_OBJECT
 public:
     explicit TZeitEdit(QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 };

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 #include <memory>
@@ -392,6 +393,42 @@ TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
         offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
     EXPECT_EQ(offen, 0);
     EXPECT_EQ(auth.OffeneVerbindungen(), 0);
+}
+
+// With every place taken by a silent connection, the next one (the browser's
+// redirect) takes the place of the oldest at once and is answered.
+TEST_F(OAuth2Test, TheRedirectTakesThePlaceOfASilentConnectionAtOnce)
+{
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.MaxVerbindungen = 3;
+    k.LeerlaufMs = 60000;  // the silent ones stay until they are pushed out
+    TOAuth2AuthenticatorLH auth(k);
+    auth.SetupServer();
+    const QString state = QUrlQuery(QUrl(auth.BuildAuthURI())).queryItemValue(QStringLiteral("state"));
+    ASSERT_FALSE(state.isEmpty());
+
+    std::vector<std::unique_ptr<QTcpSocket>> stumm;
+    for (int i = 0; i < 3; ++i) {
+        stumm.push_back(std::make_unique<QTcpSocket>());
+        stumm.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
+        ASSERT_TRUE(stumm.back()->waitForConnected(5000));
+    }
+    for (int i = 0; i < 100 && auth.OffeneVerbindungen() < 3; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(auth.OffeneVerbindungen(), 3);
+
+    QTcpSocket redirect;
+    QByteArray antwort;
+    QObject::connect(&redirect, &QTcpSocket::readyRead, &redirect, [&] { antwort += redirect.readAll(); });
+    redirect.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
+    ASSERT_TRUE(redirect.waitForConnected(5000));
+    redirect.write("GET /?code=C%2B1&state=" + QUrl::toPercentEncoding(state) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(auth.WarteAufRedirect(5000)) << auth.Fehler().toStdString();
+    for (int i = 0; i < 100 && !antwort.contains("</html>") && redirect.state() == QAbstractSocket::ConnectedState; ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(antwort.startsWith("HTTP/1.1 200")) << antwort.toStdString();
+    EXPECT_TRUE(antwort.contains("access code received")) << antwort.toStdString();
+    EXPECT_EQ(fake.TokenAnfragen, 1);
 }
 
 TEST_F(OAuth2Test, ABusyPortIsAClearMessage)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -183,6 +184,38 @@ TEST_F(WebEngineWebTest, DownloadRunsInTheSessionAndKeepsTheOldFileOnFailure)
     EXPECT_FALSE(Web->Download(QString(), target));
     // Nothing is left behind, neither in the temp folder nor beside the target.
     EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{"FRA.pdf"});
+}
+
+// A server that sends more than any file of the portal has: the download is
+// cut off soon after it passes the ceiling (the browser tells its progress now and
+// then) and fails with a message naming the file; the old file stays.
+TEST_F(WebEngineWebTest, ADownloadLargerThanTheCeilingIsCutOffAndFails)
+{
+    Portal.Route("/big.pdf", [](const TPortalRequest&) {
+        TPortalResponse r{200, "application/pdf", "%PDF-1.4 ", {{"Content-Disposition", "attachment"}}};
+        r.Endless = 64LL * 1024 * 1024 * 1024;  // more than comes within the time-out
+        return r;
+    });
+    const QString target = Root.Write("Layover/FRA.pdf", "%PDF-1.4 alt");
+    Web->SetTimeout(20000);
+    Web->SetMaxDownload(1024 * 1024);
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_FALSE(Web->Download(Portal.Url("/big.pdf"), target));
+    // Ended by the ceiling, not by the time-out.
+    EXPECT_LT(uhr.elapsed(), 10000);
+    EXPECT_EQ(ReadFile(target), QByteArray("%PDF-1.4 alt"));
+    EXPECT_TRUE(Web->DownloadFehler().contains(QStringLiteral("FRA.pdf"))) << Web->DownloadFehler().toStdString();
+    EXPECT_TRUE(Web->DownloadFehler().contains(QStringLiteral("größer als"))) << Web->DownloadFehler().toStdString();
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{"FRA.pdf"});
+
+    // A file within the ceiling comes as before, and the message of the failure is gone.
+    Portal.Route("/doc.pdf", [](const TPortalRequest&) {
+        return TPortalResponse{200, "application/pdf", "%PDF-1.4 neu", {{"Content-Disposition", "attachment"}}};
+    });
+    EXPECT_TRUE(Web->Download(Portal.Url("/doc.pdf"), target));
+    EXPECT_EQ(ReadFile(target), QByteArray("%PDF-1.4 neu"));
+    EXPECT_TRUE(Web->DownloadFehler().isEmpty());
 }
 
 TEST_F(WebEngineWebTest, ADownloadThePageStartsItselfIsRefused)

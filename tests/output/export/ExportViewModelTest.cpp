@@ -146,7 +146,7 @@ TEST_F(ExportViewModelTest, TheRunWidensToItsRotationsAndWritesTheSelectedGroups
     EXPECT_EQ(log.first(), QStringLiteral("ziel 1"));
     EXPECT_EQ(log.mid(2, 5), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected."),
                                           QStringLiteral("Lösche alte Einträge..."), QStringLiteral("loeschen"),
-                                          QStringLiteral("Alte Einträge gelöscht")}));
+                                          QStringLiteral("Alte Einträge erfasst")}));
     EXPECT_EQ(log.last(), QStringLiteral("Disconnected."));
     EXPECT_TRUE(log.contains(QStringLiteral("Transfer gestartet...")));
     // Four legs, the two layover days, the OFF.
@@ -212,6 +212,8 @@ TEST_F(ExportViewModelTest, TheCrewPreloadComesBackAfterAFailingTarget)
     EXPECT_EQ(sd, EncodeDate(2023, 1, 1));
     EXPECT_EQ(ed, EncodeDate(2023, 2, 1));
     EXPECT_FALSE(log.contains(QStringLiteral("Disconnect...")));
+    // The old entries go only at the end: a run failing half-way never said they went.
+    EXPECT_TRUE(log.filter(QStringLiteral("gelöscht")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEachAlone)
@@ -242,7 +244,7 @@ TEST_F(ExportViewModelTest, TheWindowShowsEveryLineOfALongRunWithoutLayingOutEac
     QPlainTextEdit einzeln;
     for (const QString& z : QStringList{QStringLiteral("Connecting...")} + zeilen)
         einzeln.appendPlainText(z);
-    for (const char* z : {"Lösche alte Einträge...", "Alte Einträge gelöscht", "Transfer gestartet...",
+    for (const char* z : {"Lösche alte Einträge...", "Alte Einträge erfasst", "Transfer gestartet...",
                           "Transfer abschliessen...", "Disconnect...", "Disconnected."})
         einzeln.appendPlainText(QString::fromUtf8(z));
     EXPECT_EQ(form.Log()->toPlainText(), einzeln.toPlainText());
@@ -341,6 +343,61 @@ TEST_F(ExportViewModelTest, TheDialogsCancelEndsARunningCalendarExport)
     EXPECT_TRUE(text.contains(QStringLiteral("Export abgebrochen: Google: abgebrochen."))) << text.toStdString();
     EXPECT_EQ(dialogs.Messages.size(), 1);
     EXPECT_TRUE(server.RequestLog.filter(QStringLiteral("DELETE")).isEmpty());
+}
+
+// The calendar choice waits for the service (or the browser's sign-in) as a run
+// does: "Abbrechen" is on while it waits, and it or closing the dialog ends the
+// wait, the dialog staying open.
+TEST_F(ExportViewModelTest, TheCalendarChoiceCanBeCancelledWhileItWaits)
+{
+    tarv::test::TFakePortal server;
+    // The list comes a byte every tenth of a second: longer than the test waits.
+    server.RoutePath("/calendar/v3/users/me/calendarList", [](const tarv::test::TPortalRequest&) {
+        return tarv::test::TPortalResponse{200, "application/json", QByteArray(60, ' ') + R"({"items":[]})", {}, -1, 0,
+                                           100};
+    });
+    namespace K = Settings::Kalender;
+    tarv::test::ScopedValue<QString> api(K::GoogleApiUrl, server.Url(QStringLiteral("/calendar/v3")));
+    tarv::test::ScopedValue<int> frist(K::TimeoutSek, 60);
+    TIniFile ini(KalenderTokenDatei());
+    ini.WriteString(QStringLiteral("Tokens"), QStringLiteral("GoogleAccessToken"), QStringLiteral("A1"));
+    ini.WriteFloat(QStringLiteral("Tokens"), QStringLiteral("GoogleAblauf"), double(tarv::Now()) + 1);
+    QFile tokens(KalenderTokenDatei());
+    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
+    tokens.write(ini.ToText().toUtf8());
+    tokens.close();
+
+    for (const bool schliessen : {false, true}) {
+        SCOPED_TRACE(schliessen ? "closing the dialog" : "Abbrechen");
+        dialogs.Messages.clear();
+        TExportForm form(nullptr);
+        form.show();
+        QPushButton* abbrechen = form.AbbrechenButton();
+        QToolButton* waehlen = form.findChild<QToolButton*>(QStringLiteral("DirGoogleButton"));
+        ASSERT_NE(waehlen, nullptr);
+        bool warAn = true;
+        bool exportAn = true;
+        QTimer::singleShot(500, &form, [&] {
+            warAn = abbrechen->isEnabled();
+            exportAn = form.findChild<QPushButton*>(QStringLiteral("ExportButton"))->isEnabled();
+            if (schliessen)
+                form.reject();
+            else
+                abbrechen->click();
+        });
+        QElapsedTimer uhr;
+        uhr.start();
+        waehlen->click();
+        EXPECT_LT(uhr.elapsed(), 4000);
+        EXPECT_TRUE(warAn);
+        EXPECT_FALSE(exportAn);
+        EXPECT_FALSE(abbrechen->isEnabled());
+        EXPECT_TRUE(form.isVisible());
+        const QString text = form.Log()->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Kalenderwahl abgebrochen: Google: abgebrochen.")))
+            << text.toStdString();
+        EXPECT_EQ(dialogs.Messages.size(), 1);
+    }
 }
 
 TEST(ExportTypFilter, EachTypeFollowsItsGroup)

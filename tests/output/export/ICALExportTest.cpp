@@ -331,7 +331,7 @@ TEST_F(ICALExportFileTest, TheWindowLogsEveryLineOfTheRunInOrder)
     // The dialog's log: the steps of the run around the target's own lines.
     const QStringList schritte = {QStringLiteral("Connecting..."),
                                   QStringLiteral("Lösche alte Einträge..."),
-                                  QStringLiteral("Alte Einträge gelöscht"),
+                                  QStringLiteral("Alte Einträge erfasst"),
                                   QStringLiteral("Transfer gestartet..."),
                                   QStringLiteral("Transfer abschliessen..."),
                                   QStringLiteral("Disconnect...")};

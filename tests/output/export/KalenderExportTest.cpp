@@ -1079,7 +1079,7 @@ TEST_F(KalenderExportTest, AnswersAreBoundedInSizeAndTime)
     });
     now.Set(EncodeDateTime(2024, 6, 21, 11, 30));
     TKalenderDienst dienst = GoogleDienst();
-    dienst.MaxTokenAntwort = 8 * 1024;
+    dienst.Anmeldung.MaxTokenAntwort = 8 * 1024;
     TKalenderZugang g(dienst);
     g.SetAnmeldeFrist(10000);
     QStringList log;
