@@ -29,15 +29,8 @@ int CrewsSpeichern(const TImpCrewList& aCrews, QStringList* aUebersprungen)
                 continue;
         }
         QList<TDataCrew::TFlugCrewEintrag> mitglieder;
-        int position = 0;
-        for (const auto& m : crew.CrewName) {
-            // A member without staff number keeps its place in the list's order.
-            ++position;
-            const QString mangel = CrewMitgliedMangel(*m);
-            if (!mangel.isEmpty()) {
-                uebersprungen << mangel;
-                continue;
-            }
+        // A refused member's place stays empty in the list's order.
+        for (const auto& [m, position] : SpeicherbareMitglieder(crew, uebersprungen)) {
             TDataCrew::TFlugCrewEintrag e;
             e.PkNr = m->id;
             e.Vorname = m->VorName;

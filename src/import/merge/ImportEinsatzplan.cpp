@@ -217,17 +217,7 @@ void TImportEinsatzplan::SpeichereCrew(const TFlugbuchitem& aLeg, const QString&
         throw EImportError(QStringLiteral("Die Crew-Daten sind nicht geöffnet."));
     // A member the crew rule refuses is not stored; the others keep their
     // places in the list's order.
-    std::vector<std::pair<const TImpCrewName*, int>> mitglieder;
-    int gelesen = 0;
-    for (const auto& m : aCrew.CrewName) {
-        ++gelesen;
-        const QString mangel = CrewMitgliedMangel(*m);
-        if (!mangel.isEmpty()) {
-            aUebersprungen << mangel;
-            continue;
-        }
-        mitglieder.emplace_back(m.get(), gelesen);
-    }
+    const auto mitglieder = SpeicherbareMitglieder(aCrew, aUebersprungen);
     // A list without one sound member would only wipe the stored crew.
     if (mitglieder.empty()) {
         aUebersprungen << OhneLesbaresMitglied();

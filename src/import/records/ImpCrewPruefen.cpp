@@ -47,3 +47,19 @@ QString OhneLesbaresMitglied()
 {
     return QStringLiteral("ohne lesbares Crewmitglied");
 }
+
+std::vector<std::pair<const TImpCrewName*, int>> SpeicherbareMitglieder(const TImpCrew& aCrew,
+                                                                        QStringList& aUebersprungen)
+{
+    std::vector<std::pair<const TImpCrewName*, int>> mitglieder;
+    int position = 0;
+    for (const auto& m : aCrew.CrewName) {
+        ++position;
+        const QString mangel = CrewMitgliedMangel(*m);
+        if (mangel.isEmpty())
+            mitglieder.emplace_back(m.get(), position);
+        else
+            aUebersprungen << mangel;
+    }
+    return mitglieder;
+}

@@ -7,6 +7,9 @@
 #include "ImpCrew.h"
 
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 
 // Why a member cannot be stored, as the import counts it ("mit Steuerzeichen",
 // "ohne lesbare Personalnummer", "ohne lesbaren Namen"); empty when it can. A
@@ -19,3 +22,8 @@ QString CrewMitgliedMangel(const TImpCrewName& aMitglied);
 QString CrewKopfMangel(const TImpCrew& aCrew);
 // The cause a crew is counted with when none of its members can be stored.
 QString OhneLesbaresMitglied();
+// The members of aCrew that may be stored, each with its place (from 1) in the
+// list's order, which a refused member keeps; the causes of the refused ones
+// are appended to aUebersprungen.
+std::vector<std::pair<const TImpCrewName*, int>> SpeicherbareMitglieder(const TImpCrew& aCrew,
+                                                                        QStringList& aUebersprungen);

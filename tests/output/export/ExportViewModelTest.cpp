@@ -87,6 +87,17 @@ private:
     QStringList FZeilen;
 };
 
+// A valid Google sign-in of before, as the token file holds it.
+void GueltigeGoogleAnmeldung()
+{
+    TIniFile ini(KalenderTokenDatei());
+    ini.WriteString(QStringLiteral("Tokens"), QStringLiteral("GoogleAccessToken"), QStringLiteral("A1"));
+    ini.WriteFloat(QStringLiteral("Tokens"), QStringLiteral("GoogleAblauf"), double(tarv::Now()) + 1);
+    QFile tokens(KalenderTokenDatei());
+    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
+    tokens.write(ini.ToText().toUtf8());
+}
+
 class ExportViewModelTest : public tarv::test::MergeDbFixture {
 protected:
     void SetUp() override
@@ -314,14 +325,7 @@ TEST_F(ExportViewModelTest, TheDialogsCancelEndsARunningCalendarExport)
     namespace K = Settings::Kalender;
     tarv::test::ScopedValue<QString> api(K::GoogleApiUrl, server.Url(QStringLiteral("/calendar/v3")));
     tarv::test::ScopedValue<int> frist(K::TimeoutSek, 60);
-    // A valid sign-in of before.
-    TIniFile ini(KalenderTokenDatei());
-    ini.WriteString(QStringLiteral("Tokens"), QStringLiteral("GoogleAccessToken"), QStringLiteral("A1"));
-    ini.WriteFloat(QStringLiteral("Tokens"), QStringLiteral("GoogleAblauf"), double(tarv::Now()) + 1);
-    QFile tokens(KalenderTokenDatei());
-    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
-    tokens.write(ini.ToText().toUtf8());
-    tokens.close();
+    GueltigeGoogleAnmeldung();
     Settings::Export::Typ = TExportViewModel::Google;
     tarv::test::ScopedValue<QString> kalender(Settings::Export::GoogleKal, QStringLiteral("Dienstplan"));
 
@@ -359,13 +363,7 @@ TEST_F(ExportViewModelTest, TheCalendarChoiceCanBeCancelledWhileItWaits)
     namespace K = Settings::Kalender;
     tarv::test::ScopedValue<QString> api(K::GoogleApiUrl, server.Url(QStringLiteral("/calendar/v3")));
     tarv::test::ScopedValue<int> frist(K::TimeoutSek, 60);
-    TIniFile ini(KalenderTokenDatei());
-    ini.WriteString(QStringLiteral("Tokens"), QStringLiteral("GoogleAccessToken"), QStringLiteral("A1"));
-    ini.WriteFloat(QStringLiteral("Tokens"), QStringLiteral("GoogleAblauf"), double(tarv::Now()) + 1);
-    QFile tokens(KalenderTokenDatei());
-    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
-    tokens.write(ini.ToText().toUtf8());
-    tokens.close();
+    GueltigeGoogleAnmeldung();
 
     for (const bool schliessen : {false, true}) {
         SCOPED_TRACE(schliessen ? "closing the dialog" : "Abbrechen");
