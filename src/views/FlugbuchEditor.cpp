@@ -453,13 +453,16 @@ bool TFlugbuchEditor::EnterZiel(int C, int R, int& aCol, int& aRow) const
     if (C != 10)
         return false;
     aCol = 7;
-    aRow = R;
-    while (aRow < FGrid->RowCount() - 1) {
-        ++aRow;
-        const TFlugbuchitem* E = FGrid->GetFlugRow(aRow);
-        if (E && !E->Layover && (E->Typ == 1 || E->Typ == 5 || E->Typ == 9))
-            break;
+    // The next flight's registration; without one the cursor stays on the
+    // flight just typed, so that what follows (a new leg) goes below it.
+    for (int r = R + 1; r < FGrid->RowCount(); ++r) {
+        const TFlugbuchitem* E = FGrid->GetFlugRow(r);
+        if (E && !E->Layover && (E->Typ == 1 || E->Typ == 5 || E->Typ == 9)) {
+            aRow = r;
+            return true;
+        }
     }
+    aRow = R;
     return true;
 }
 

@@ -64,7 +64,8 @@ public:
 
     // Enter in the columns of registration, off-block, on-block and landings
     // moves on to the next of them (from landings to the next flight's
-    // registration). False for other columns.
+    // registration, or the same flight's when no flight follows in the month).
+    // False for other columns.
     bool EnterZiel(int C, int R, int& aCol, int& aRow) const;
     // Rows the crew editor steps to; R itself when there is none.
     int NextCrewRow(int R) const;

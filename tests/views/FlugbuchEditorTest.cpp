@@ -949,6 +949,49 @@ TEST_F(EditorDbTest, PageTypedWithTheKeyboard)
     EXPECT_EQ(Stored("2024-05-07"), QStringList{"1|LH400|FRA|JFK|10:00:00|18:30:00|10:05:00|18:25:00|1||AIPA"});
 }
 
+// Return in the landings moves on to the next flight's registration; after the
+// month's last flight it stays on that flight, so that "Einfügen" adds the new
+// leg below it (not under the month's last day).
+TEST_F(EditorDbTest, ReturnInTheLandingsKeepsTheLastFlightForEinfuegen)
+{
+    tarv::test::FixedNow now(EncodeDateTime(2024, 5, 15, 12, 0));
+    TFlugbuchframe page;
+    ShowMonth(page);
+    QApplication::processEvents();
+    TFlugbuchGridModel* m = page.GridModel();
+    const int tag = DayRow(*m, "03.05.24 Fr");
+    ASSERT_GT(tag, 0);
+    ASSERT_EQ(m->GetFlugRow(tag + 2)->FlugNr(), "LH402");
+    const int R = tag + 3;
+    ASSERT_EQ(m->GetFlugRow(R)->FlugNr(), "LH403");
+    const auto landungen = [&](int aRow) {
+        page.FlugbuchGrid->setFocus();
+        page.FlugbuchGrid->setCurrentIndex(m->index(aRow - 1, 10));
+        QApplication::processEvents();
+        QWidget* ed = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(ed)) << "no editor open";
+        QTest::keyClicks(ed, "1");
+        QTest::keyClick(ed, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    landungen(tag + 2);
+    EXPECT_EQ(page.SelectedRow(), R);
+    EXPECT_EQ(page.FlugbuchGrid->currentIndex().column(), 7);
+
+    landungen(R);
+    EXPECT_EQ(page.SelectedRow(), R);
+    const int zeilen = m->RowCount();
+    ASSERT_TRUE(page.EinfuegenButton->isEnabled());
+    page.EinfuegenButton->click();
+    QApplication::processEvents();
+    ASSERT_EQ(m->RowCount(), zeilen + 1);
+    const TFlugbuchitem* neu = m->GetFlugRow(R + 1);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_TRUE(neu->FlugNr().isEmpty());
+    EXPECT_EQ(DateOf(neu->Plan()->UTCStartdatum()), EncodeDate(2024, 5, 3));
+}
+
 // What is typed into times and airports is checked before it is taken: a time
 // that does not read is refused with a message naming the cell; an unknown
 // airport and a block time over 20 hours are asked for. Whatever is refused or

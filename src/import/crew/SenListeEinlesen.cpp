@@ -85,8 +85,11 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
         }
         const auto fehler = [&](const QString& aGrund) {
             // The line stands on a line of its own, cut and cleaned as every
-            // reader quotes a damaged text, without the quotes.
+            // reader quotes a damaged text, without the quotes; not when the
+            // cause quotes it already (a line without separators is its first field).
             const QString auszug = ImportAuszug(zeile);
+            if (aGrund.contains(ImportAuszug(zeile.trimmed())))
+                return EImportError(QStringLiteral("Zeile %1: %2").arg(i + 1).arg(aGrund));
             return EImportError(
                 QStringLiteral("Zeile %1: %2\n%3").arg(i + 1).arg(aGrund, auszug.mid(1, auszug.size() - 2)));
         };

@@ -8,6 +8,7 @@
 #include "Mainform.h"
 #include "Seams.h"
 #include "SpesenViewModel.h"
+#include "ViewModelAktuell.h"
 #include "ViewModelMain.h"
 
 #include <QCheckBox>
@@ -168,6 +169,17 @@ TSpesenFrame::TSpesenFrame(QWidget* parent) : QFrame(parent)
     FLeer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     p2->addWidget(FLeer, 1);
     layout->addWidget(panel2, 1);
+
+    // The shown account follows every change of the logbook (the rebuild after an
+    // import, the check, a restore, an edit saved, a rotation deleted) and every
+    // month change; a hidden page is read again when it is shown.
+    FFolge = new TAktuellViewModel(this);
+    const auto nachladen = [this](TDateTime) {
+        if (isVisible())
+            Guarded([this] { CheckAktiv(); });
+    };
+    FFolge->SetOnAktMonthChanged(nachladen);
+    FFolge->SetOnRebuild(nachladen);
 }
 
 TSpesenFrame::~TSpesenFrame() = default;

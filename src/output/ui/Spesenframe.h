@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TAktuellViewModel;
 class TAusgabenViewModel;
 class TKontoItem;
 class TSpesenViewModel;
@@ -55,6 +56,7 @@ private:
     void resizeEvent(QResizeEvent* e) override;
 
     std::unique_ptr<TSpesenViewModel> FViewModel;
+    TAktuellViewModel* FFolge = nullptr;  // month changes and rebuilds reload the shown account
     QWidget* FPanel1 = nullptr;
     QLabel* FLabel1 = nullptr;
     QLabel* FLabel2 = nullptr;

@@ -125,8 +125,7 @@ TEST(SenListeLese, ALongFieldAndItsLineAreQuotedCut)
         QString erwartet;
     } faelle[] = {
         {TSenListe::Cockpit, x60 + QStringLiteral(";A;B;111;;;;;;CP\n"),
-         QStringLiteral("Zeile 1: Die Senioritätsnummer \"") + x40 + QStringLiteral("…\" ist keine ganze Zahl.\n") +
-             x40 + QStringLiteral("…")},
+         QStringLiteral("Zeile 1: Die Senioritätsnummer \"") + x40 + QStringLiteral("…\" ist keine ganze Zahl.")},
         // A negative rank with leading zeros is still a whole number.
         {TSenListe::Kabine,
          QStringLiteral("-") + QString(58, QLatin1Char('0')) + QStringLiteral("3;A;B;111;LH;;;;PU;A340\n"),
@@ -142,6 +141,33 @@ TEST(SenListeLese, ALongFieldAndItsLineAreQuotedCut)
             ADD_FAILURE() << f.text.toStdString();
         } catch (const EImportError& e) {
             EXPECT_TRUE(e.Message().startsWith(f.erwartet)) << e.Message().toStdString();
+        }
+    }
+}
+
+// A line that is quoted whole in its cause (a line without separators is its
+// first field; a long first field is cut as the line is) is not quoted again.
+TEST(SenListeLese, TheDamagedLineIsQuotedOnce)
+{
+    const QString x60(60, QLatin1Char('x'));
+    const struct {
+        QString text;
+        QString erwartet;
+    } faelle[] = {
+        {QStringLiteral("Kein Trenner hier\n"),
+         QStringLiteral("Zeile 1: Die Senioritätsnummer \"Kein Trenner hier\" ist keine ganze Zahl.")},
+        {x60 + QStringLiteral(";A;B;111;;;;;;CP\n"), QStringLiteral("Zeile 1: Die Senioritätsnummer \"") +
+                                                         x60.left(40) + QStringLiteral("…\" ist keine ganze Zahl.")},
+        // A cause that quotes only a field keeps the line below it.
+        {QStringLiteral("1;A;B;CP;;;;;;CP\n"),
+         QStringLiteral("Zeile 1: \"CP\" ist keine Personalnummer.\n1;A;B;CP;;;;;;CP")},
+    };
+    for (const auto& f : faelle) {
+        try {
+            SenListeLese(TSenListe::Cockpit, f.text);
+            ADD_FAILURE() << f.text.toStdString();
+        } catch (const EImportError& e) {
+            EXPECT_EQ(e.Message(), f.erwartet);
         }
     }
 }
