@@ -49,6 +49,27 @@ public:
     bool Open = true;
 };
 
+// The bytes of a logbook file: written by WriteLogbook with the marker (an
+// empty file without one), then changed by the statements.
+QByteArray ChangedLogbook(const QString& path, const QString& marker, const QStringList& statements)
+{
+    if (marker.isEmpty())
+        QFile::remove(path);
+    else
+        WriteLogbook(path, marker);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changedlogbook");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("changedlogbook");
+    return ReadAll(path);
+}
+
 class PersonalBackupTest : public ::testing::Test {
 protected:
     PersonalBackupTest()
@@ -274,6 +295,18 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
         tableless = ReadAll(path);
         ASSERT_TRUE(tableless.startsWith("SQLite format 3"));
     }
+    // A sound SQLite file of the current version whose table flugdat is not
+    // the logbook's; a logbook of an older version without the tables its
+    // upgrade steps lay out; a logbook whose day column is of another type.
+    const QByteArray foreign =
+        ChangedLogbook(Root.File("parts/foreign.s3db"), {},
+                       {"CREATE TABLE flugdat(x text)", "INSERT INTO flugdat VALUES ('x')", "PRAGMA user_version = 5"});
+    const QByteArray older =
+        ChangedLogbook(Root.File("parts/older.s3db"), "archived",
+                       {"DROP TABLE kontoeuro", "DROP TABLE geburtstag", "PRAGMA user_version = 3"});
+    const QByteArray retyped =
+        ChangedLogbook(Root.File("parts/retyped.s3db"), "archived",
+                       {"DROP TABLE flugdat", "CREATE TABLE flugdat ('Tag' BLOB, 'Leg' FLOAT, 'Typ' SMALLINT)"});
     const QByteArray db = "c:\\tarv\\data\\tarvpers.s3db";
     const QByteArray ini = "c:\\tarv\\umlauf.ini";
 
@@ -289,6 +322,17 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
         {"empty database entry", {{db, ""}, {ini, goodIni}}, Unchanged, {}, "leer oder beschädigt"},
         {"tableless database", {{db, tableless}, {ini, goodIni}}, Unchanged, {}, "keine Flugbuch-Tabellen"},
         {"text file as database", {{db, "Das ist kein Flugbuch.\n"}, {ini, goodIni}}, Unchanged, {}, "keine Datenbank"},
+        {"foreign table of the logbook's name",
+         {{db, foreign}, {ini, goodIni}},
+         Unchanged,
+         {},
+         "Tabelle flugdat ohne Spalte Tag"},
+        {"logbook column of another type",
+         {{db, retyped}, {ini, goodIni}},
+         Unchanged,
+         {},
+         "Spalte flugdat.Tag vom Typ"},
+        {"logbook of an older version", {{db, older}, {ini, goodIni}}, Restored, {}, ""},
         {"empty settings", {{db, goodDb}, {ini, ""}}, Unchanged, {}, "Umlauf.ini"},
         {"settings without sections", {{db, goodDb}, {ini, "Name=x\n"}}, Unchanged, {}, "Umlauf.ini"},
         {"database under another name",
@@ -338,7 +382,7 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
             EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[User]\nName=live\n");
         } else {
             auto expected = dataBefore;
-            expected["tarvpers.s3db"] = goodDb;
+            expected["tarvpers.s3db"] = c.entries[0].second;
             EXPECT_EQ(Snapshot(Folders.DataDir), expected);
             EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), goodIni);
         }

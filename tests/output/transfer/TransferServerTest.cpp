@@ -3,6 +3,7 @@
 // a session, the refusals at the virtual root's edges, the fallback port, the
 // whole transfer, and a receiver that refuses, drops or stays silent.
 
+#include "CommonSchema.h"
 #include "DiskSync.h"
 #include "PersonalBackup.h"
 #include "RestoreJournal.h"
@@ -534,8 +535,8 @@ QByteArray DatenArchiv(const QList<QPair<QString, QByteArray>>& aDateien)
     return Lies(zip);
 }
 
-// The bytes of a small logbook (the tables user and flugdat, aMarker in
-// user) after aNachher ran on it.
+// The bytes of a small logbook (the program's tables, aMarker in user) after
+// the statements of aNachher (separated by ";") ran on it.
 QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
 {
     QTemporaryDir ordner;
@@ -547,11 +548,32 @@ QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
             db.setDatabaseName(pfad);
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(aNachher)) << aNachher.toStdString();
+            for (const QString& sql : aNachher.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("logbuchdatei"));
     }
+    return Lies(pfad);
+}
+
+// The bytes of a common database as the program lays it out, after aNachher
+// ran on it.
+QByteArray GemeinsameDatei(const QStringList& aNachher = {})
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("tarvcomm.s3db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gemeinsam"));
+        db.setDatabaseName(pfad);
+        EXPECT_TRUE(db.open());
+        tarv::db::CreateCommonSchema(db);
+        QSqlQuery q(db);
+        for (const QString& sql : aNachher)
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        db.close();
+    }
+    tarv::db::CloseConnection(QStringLiteral("gemeinsam"));
     return Lies(pfad);
 }
 
@@ -588,6 +610,14 @@ TEST(TransferServerTest, ADataArchiveWithADatabaseThatFailsItsCheckIsRefusedWith
          "tarvpers.s3db – Datenbank-Version 99, dieses Programm kennt Version 5"},
         {"common database without airports", QStringLiteral("tarvcomm.s3db"), LogbuchDatei(QStringLiteral("neu")),
          "tarvcomm.s3db – keine Tabelle airports"},
+        // A sound file of the current version, but no logbook the program can read.
+        {"a foreign table of the logbook's name", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"),
+                      "DROP TABLE flugdat; CREATE TABLE flugdat(x text); INSERT INTO flugdat "
+                      "VALUES ('x')"),
+         "tarvpers.s3db – Tabelle flugdat ohne Spalte Tag"},
+        {"common database without a table the program reads", QStringLiteral("tarvcomm.s3db"),
+         GemeinsameDatei({QStringLiteral("DROP TABLE delaycodes")}), "tarvcomm.s3db – Tabelle delaycodes fehlt"},
         // SQLite would play them into the live logbook at its next opening.
         {"a journal without its logbook", QStringLiteral("tarvpers.s3db-journal"), QByteArray(512, '\x01'),
          "tarvpers.s3db-journal – Journal ohne Datenbank"},
