@@ -149,15 +149,15 @@ QString CheckStagedFiles(const QString& staging, TStagedKind kind, bool aSideFil
     const TStagedProblem p = CheckStagedDatabases(staging, aSideFiles);
     if (!p.Name.isEmpty())
         return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + p.Cause;
+    // The archive's settings are taken as the start takes a settings file:
+    // an empty one, or one with damaged lines, is read as far as it can be
+    // when the settings are loaded again, which keeps a damaged file's bytes
+    // beside it and tells the user. Every backup the program makes thus
+    // restores; only a file that cannot be read at all is refused.
     const QString ini = QDir(staging).filePath(GetIniFileName());
-    if (QFileInfo::exists(ini)) {
-        const TIniFile settings(ini);
-        QStringList sections = settings.ReadSections();
-        sections.removeAll(QString());  // lines before the first section header
-        if (settings.Unreadable() || !settings.Damage().isEmpty() || sections.isEmpty())
-            return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
-                   QStringLiteral(") sind leer oder unlesbar.");
-    }
+    if (QFileInfo::exists(ini) && TIniFile(ini).Unreadable())
+        return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
+               QStringLiteral(") sind unlesbar.");
     return QString();
 }
 

@@ -70,8 +70,9 @@ QString RestorableName(const QString& archivedFileName);
 // Restores the personal data from archiveName: unpacks it into a fresh staging
 // folder below the temp folder, takes only the names a backup writes, checks
 // that the database opens as the program will open it (every table and column
-// it reads) and that the settings file has its sections, then
-// puts the settings file into the program folder and the database files into the
+// it reads) and that the settings file can be read (an empty or damaged one is
+// taken as the start takes it when the settings are loaded again), then puts
+// the settings file into the program folder and the database files into the
 // Data folder (stale files of the old database are taken away). Every move is
 // recorded in the restore journal first (RestoreJournal.h), so that a restore
 // that is killed is finished at the next start. Any failure restores nothing
