@@ -532,6 +532,12 @@ QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem)
     return BeginStaging(folders, QStringLiteral("den Import"), problem);
 }
 
+bool IsStagingOwnName(const QString& name)
+{
+    return name.compare(KeptFolderName, Qt::CaseInsensitive) == 0 ||
+           name.compare(SchemaScratchName, Qt::CaseInsensitive) == 0;
+}
+
 void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders)
 {
     EndStaging(staging, folders);

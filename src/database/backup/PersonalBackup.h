@@ -90,6 +90,10 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
 // hands it to PlaceReceivedData, or to DropReceivedDataStaging when the
 // unpacking failed.
 QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem);
+// True for a name that the staging folder uses for itself (the files kept by
+// the journal, the check's scratch folder), compared without regard to case:
+// no staged file may have it.
+bool IsStagingOwnName(const QString& name);
 void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders);
 // Checks each database among the staged files as a restore does (opens as
 // SQLite, integrity check, its table, a schema version this program knows,

@@ -324,6 +324,10 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
             e.Fehler << name;
             continue;
         }
+        if (aGrenzen.Vorbehalten && aGrenzen.Vorbehalten(name)) {
+            e.Fehler << name + QStringLiteral(" ist kein zulässiger Name");
+            continue;
+        }
         std::unique_ptr<QTemporaryFile> datei;
         if (!SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, info.crc, datei)) {
             // Nothing is renamed; the temporary files written so far go with entpackt.

@@ -670,6 +670,53 @@ TEST(TransferServerTest, AReceivedLogbookReplacesTheOldOneAndItsSideFiles)
     EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
 }
 
+// The names the staging folder uses for itself are refused as names, and a
+// refusal never shows the peer a path of the receiver's disk: neither the
+// journal of an unfinished restore nor a folder of the receiver. Every file
+// stays as it was.
+TEST(TransferServerTest, TheStagingsOwnNamesAreRefusedAndNoReplyNamesAPathOfTheReceiver)
+{
+    struct Fall {
+        const char* Was;
+        QString Name;  // an entry beside a sound logbook
+        bool Journal;  // an unfinished restore's journal lies beside the Data folder
+        const char* Antwort;
+    };
+    const QList<Fall> faelle = {
+        {"the folder of the kept files", QStringLiteral(".old"), false, ".old ist kein zulässiger Name"},
+        {"the same in capitals", QStringLiteral(".OLD"), false, ".OLD ist kein zulässiger Name"},
+        {"the check's folder", QStringLiteral(".pruefung"), false, ".pruefung ist kein zulässiger Name"},
+        {"an unfinished restore", QStringLiteral("notiz.txt"), true,
+         "Eine frühere Wiederherstellung ist nicht abgeschlossen: tarvrestore.journal"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        Empfaenger e;
+        AltesFlugbuch(e.inst.ordner);
+        if (f.Journal)
+            Schreibe(RestoreJournalFile(e.inst.ordner.Daten), "unfertig");
+        const auto vorher = tarv::test::Snapshot(e.inst.dir.path());
+        auto c = Verbunden(e.port);
+        c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+        c->Sende(QStringLiteral("Daten.zip"),
+                 DatenArchiv({{f.Name, QByteArray("neu")},
+                              {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}}));
+        try {
+            c->Import(QStringLiteral("Daten"));
+            ADD_FAILURE() << "the archive was taken";
+        } catch (const ETransferError& fehler) {
+            EXPECT_EQ(fehler.Message(),
+                      QStringLiteral("IMPORT Daten: IMPORT FEHLER : ") + QString::fromUtf8(f.Antwort));
+            EXPECT_FALSE(fehler.Message().contains(e.inst.dir.path())) << fehler.what();
+        }
+        auto jetzt = tarv::test::Snapshot(e.inst.dir.path());
+        jetzt.remove(QStringLiteral("temp/Daten.zip"));
+        EXPECT_EQ(jetzt, vorher);
+        EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")),
+                  QStringLiteral("alt"));
+    }
+}
+
 // The transfer's placing stopped after any of its steps (as if the program had
 // been killed there): after the next start's recovery the Data folder holds
 // the whole old or the whole new logbook, and no temporary file is left.
