@@ -717,6 +717,37 @@ TEST(TransferServerTest, TheStagingsOwnNamesAreRefusedAndNoReplyNamesAPathOfTheR
     }
 }
 
+// An entry of "Daten.zip" with 12 real bytes that declares 100,000 and a wrong
+// checksum is refused by its name over the connection; nothing is placed.
+TEST(TransferServerTest, AnEntryShorterThanItDeclaresWithAWrongChecksumIsRefused)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("Daten.zip"));
+    {
+        zipFile zip = zipOpen64(pfad.toUtf8().constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, "notiz.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, "zwoelf Bytes", 12), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZipRaw(zip, 100000, 0x12345678), ZIP_OK);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    }
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    const auto vorher = tarv::test::Snapshot(e.inst.ordner.Daten);
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"), Lies(pfad));
+    try {
+        c->Import(QStringLiteral("Daten"));
+        ADD_FAILURE() << "the archive was taken";
+    } catch (const ETransferError& fehler) {
+        EXPECT_EQ(fehler.Message(), QStringLiteral("IMPORT Daten: IMPORT FEHLER : notiz.txt"));
+    }
+    EXPECT_EQ(tarv::test::Snapshot(e.inst.ordner.Daten), vorher);
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
+}
+
 // The transfer's placing stopped after any of its steps (as if the program had
 // been killed there): after the next start's recovery the Data folder holds
 // the whole old or the whole new logbook, and no temporary file is left.
