@@ -420,9 +420,43 @@ QString CommonDatabaseMissing()
     return shipped;
 }
 
+// The file the start is working on, for the message of a fault that escapes
+// its steps; empty before the folders are known.
+QString& StartFile()
+{
+    static QString file;
+    return file;
+}
+
+bool RunStartSteps(int& exitCode, const TStartSeams& seams);
+
 }  // namespace
 
 bool StartProgram(int& exitCode, const TStartSeams& seams)
+{
+    StartFile().clear();
+    // The one boundary of the start: whatever a step raises (a logbook the
+    // program cannot read, say) is told once, with the file and the cause, and
+    // the program ends with a status of failure instead of an abort.
+    try {
+        return RunStartSteps(exitCode, seams);
+    } catch (const std::exception& e) {
+        if (StartInfoForm)
+            StartInfoForm->hide();
+        if (Splashform)
+            Splashform->hide();
+        const QString cause = QString::fromUtf8(e.what());
+        ShowInfo(QStringLiteral("Tarvolin kann nicht starten.\n") +
+                     (StartFile().isEmpty() ? QString() : QStringLiteral("Datei: ") + StartFile() + QLatin1Char('\n')) +
+                     QStringLiteral("Ursache: ") + cause + QStringLiteral("\n\nTarvolin wird beendet."),
+                 QStringLiteral("Fehler"));
+        return Ended(exitCode);
+    }
+}
+
+namespace {
+
+bool RunStartSteps(int& exitCode, const TStartSeams& seams)
 {
     exitCode = 0;
     EndProgram();  // a start after a failed one begins from nothing
@@ -448,6 +482,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
         return Ended(exitCode);
     }
     Install("Folders", [] { ResetDirectories(); });
+    StartFile() = ProgDir + GetIniFileName();
     // A restore that was interrupted is finished or undone before the temp
     // folder is emptied and before settings or databases are read. When that
     // fails (the user was told), the program ends before it opens anything: the
@@ -464,6 +499,8 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
 
     // The personal database (a new one asks for the logbook header). While no
     // name is stored (the header dialog was cancelled), every start asks again.
+    const QString logbook = DataDir + QStringLiteral("tarvpers.s3db");
+    StartFile() = logbook;
     DataPriv = new TDataPriv();
     Install("DataPriv", [] {
         delete DataPriv;
@@ -504,6 +541,7 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     });
     // Without the common database no airport, time zone or rate is known and
     // every view would fail on it: the start ends, the user told which file and why.
+    StartFile() = DataDir + QStringLiteral("tarvcomm.s3db");
     try {
         Datacom = new TDatacom();
     } catch (const std::exception& e) {
@@ -519,6 +557,8 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     // A file that could not be opened was reported by the module with its cause.
     if (!Datacom->Connected())
         return Ended(exitCode);
+    // What follows reads the logbook above all.
+    StartFile() = logbook;
     InstallDataServices();
     InstallLogbookServices();
     // Rotations a change committed before the program ended is still waiting
@@ -544,6 +584,8 @@ bool StartProgram(int& exitCode, const TStartSeams& seams)
     StartInfoForm = nullptr;
     return true;
 }
+
+}  // namespace
 
 void EndProgram()
 {

@@ -45,6 +45,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -469,6 +471,46 @@ TEST(Startup, AReadOnlyDataFolderEndsTheStartWithOneGermanMessage)
     EXPECT_TRUE(text.contains(QStringLiteral("kann nicht geschrieben werden"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("readonly"))) << text.toStdString();
     EndProgram();
+}
+
+// A logbook that lacks what the program reads (a table flugdat of another
+// make, a file of the current version): the start ends with one German
+// message naming the file and the cause, a status of failure and nothing left
+// installed, never with an abort; the file is closed again.
+TEST(Startup, ALogbookTheProgramCannotReadEndsTheStartWithOneMessage)
+{
+    tarv::test::TempRoot root;
+    root.Write(QStringLiteral("Umlauf.ini"), "[TipOfTheDay]\nOnStart=0\n[User]\nName=Muster\nVorname=Max\n");
+    const QString logbook = root.File(QStringLiteral("Data/tarvpers.s3db"));
+    ASSERT_TRUE(QDir().mkpath(root.File(QStringLiteral("Data"))));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fremd"));
+        db.setDatabaseName(logbook);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE flugdat(x text)", "INSERT INTO flugdat VALUES ('x')", "PRAGMA user_version = 5"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fremd"));
+
+    tarv::test::ScriptedDialogs dialogs;
+    dialogs.Answer(false);  // the logbook check
+    int rc = 0;
+    bool gestartet = true;
+    EXPECT_NO_THROW(gestartet = StartProgram(rc, {&dialogs, [] { return false; }}));
+    EXPECT_FALSE(gestartet);
+    EXPECT_NE(rc, 0);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    const QString text = dialogs.Messages[0].message;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Tarvolin kann nicht starten.\nDatei: ") + logbook))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("no such column"))) << text.toStdString();
+    EndProgram();
+    EXPECT_EQ(DataPriv, nullptr);
+    EXPECT_EQ(Mainform, nullptr);
+    EXPECT_FALSE(QSqlDatabase::database(QString::fromLatin1(TDataPriv::ConnectionName), false).isOpen());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
+#include "ProgramSchema.h"
 #include "RestoreJournal.h"
 
 #include <fcntl.h>
@@ -46,26 +47,37 @@ struct TStagedDatabase {
     QString Name;
     QString Table;
     bool Versioned;
+    TProgramDatabase Schema;
 };
 const QList<TStagedDatabase>& StagedDatabases()
 {
     static const QList<TStagedDatabase> databases = {
-        {DatabaseName, QStringLiteral("flugdat"), true},
-        {QStringLiteral("tarvcomm.s3db"), QStringLiteral("airports"), false}};
+        {DatabaseName, QStringLiteral("flugdat"), true, TProgramDatabase::Personal},
+        {QStringLiteral("tarvcomm.s3db"), QStringLiteral("airports"), false, TProgramDatabase::Common}};
     return databases;
 }
 
+// The folder below the staging folder where the journal keeps the files that
+// the staged ones replace.
+const QString KeptFolderName = QStringLiteral(".old");
+// The folder below the staging folder where a staged database is tried as
+// the program opens it; a name of the staging's own, never a staged file's.
+const QString SchemaScratchName = QStringLiteral(".pruefung");
+
 // Why the file may not take a database's place: empty when it opens, passes
-// SQLite's integrity check, holds its table and, when versioned, is of a schema
-// version this program knows. A file without a journal or log beside it is read
-// as it lies: the check then makes no file beside it either, while other work
-// lists the folder.
+// SQLite's integrity check, holds its table, when versioned is of a schema
+// version this program knows, and holds every table and column the program
+// reads once it has opened the file (ProgramSchema.h). A file without a
+// journal or log beside it is read as it lies: the check then makes no file
+// beside it either, while other work lists the folder (a file that lacks some
+// of the schema is tried on a copy in a folder of its own).
 QString CheckDatabaseFile(const QString& file, const TStagedDatabase& kind, bool aSideFiles)
 {
     if (const QString kopf = tarv::db::SqliteHeaderProblem(file, QStringLiteral("keine Datenbank")); !kopf.isEmpty())
         return kopf;
     const QString connection = QStringLiteral("tarvrestorecheck");
     QString problem;
+    QString shortfall;
     try {
         QSqlDatabase db =
             aSideFiles ? tarv::db::OpenSqlite(connection, file) : tarv::db::OpenSqliteUnchanged(connection, file);
@@ -84,10 +96,15 @@ QString CheckDatabaseFile(const QString& file, const TStagedDatabase& kind, bool
                               .arg(version)
                               .arg(TDataPriv::SchemaVersion);
         }
+        if (problem.isEmpty())
+            shortfall = SchemaShortfall(db, kind.Schema);
     } catch (const std::exception& e) {
         problem = QString::fromUtf8(e.what());
     }
     tarv::db::CloseConnection(connection);
+    if (problem.isEmpty())
+        problem = OpenedSchemaProblem(file, kind.Schema, shortfall,
+                                      QDir(QFileInfo(file).absolutePath()).filePath(SchemaScratchName));
     return problem;
 }
 
@@ -132,15 +149,15 @@ QString CheckStagedFiles(const QString& staging, TStagedKind kind, bool aSideFil
     const TStagedProblem p = CheckStagedDatabases(staging, aSideFiles);
     if (!p.Name.isEmpty())
         return QStringLiteral("Das Flugbuch der Sicherung ist leer oder beschädigt: ") + p.Cause;
+    // The archive's settings are taken as the start takes a settings file:
+    // an empty one, or one with damaged lines, is read as far as it can be
+    // when the settings are loaded again, which keeps a damaged file's bytes
+    // beside it and tells the user. Every backup the program makes thus
+    // restores; only a file that cannot be read at all is refused.
     const QString ini = QDir(staging).filePath(GetIniFileName());
-    if (QFileInfo::exists(ini)) {
-        const TIniFile settings(ini);
-        QStringList sections = settings.ReadSections();
-        sections.removeAll(QString());  // lines before the first section header
-        if (settings.Unreadable() || !settings.Damage().isEmpty() || sections.isEmpty())
-            return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
-                   QStringLiteral(") sind leer oder unlesbar.");
-    }
+    if (QFileInfo::exists(ini) && TIniFile(ini).Unreadable())
+        return QStringLiteral("Die Einstellungen der Sicherung (") + GetIniFileName() +
+               QStringLiteral(") sind unlesbar.");
     return QString();
 }
 
@@ -322,7 +339,7 @@ bool UnpackArchive(TBackupFile& archive, const QString& archiveName, const QStri
 // else is removed with all it holds.
 void RemoveStagingFolder(const QString& staging)
 {
-    const QByteArray kept = QFile::encodeName(QDir(staging).filePath(QStringLiteral(".old")));
+    const QByteArray kept = QFile::encodeName(QDir(staging).filePath(KeptFolderName));
     if ((::rmdir(kept.constData()) == 0 || errno == ENOENT) && ::rmdir(QFile::encodeName(staging).constData()) == 0)
         return;
     QDir(staging).removeRecursively();
@@ -515,6 +532,12 @@ QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem)
     return BeginStaging(folders, QStringLiteral("den Import"), problem);
 }
 
+bool IsStagingOwnName(const QString& name)
+{
+    return name.compare(KeptFolderName, Qt::CaseInsensitive) == 0 ||
+           name.compare(SchemaScratchName, Qt::CaseInsensitive) == 0;
+}
+
 void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders)
 {
     EndStaging(staging, folders);
@@ -591,7 +614,7 @@ TRestoreRecovery RecoverInterruptedRestore(const TBackupFolders& folders)
                 .entryInfoList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo& fi : stagings) {
             if (!haveDatabase) {
-                const QString keptDb = QDir(fi.absoluteFilePath()).filePath(QStringLiteral(".old"));
+                const QString keptDb = QDir(fi.absoluteFilePath()).filePath(KeptFolderName);
                 bool keeps = false;
                 for (const QFileInfo& k : QDir(keptDb).entryInfoList(QDir::Files | QDir::Hidden))
                     keeps = keeps || k.fileName().endsWith(DatabaseName, Qt::CaseInsensitive);

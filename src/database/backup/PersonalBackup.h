@@ -69,15 +69,17 @@ QString RestorableName(const QString& archivedFileName);
 
 // Restores the personal data from archiveName: unpacks it into a fresh staging
 // folder below the temp folder, takes only the names a backup writes, checks
-// that the database opens and holds the logbook and that the settings file has
-// its sections, then puts the settings file into the program folder and the
-// database files into the Data folder (stale files of the old database are taken
-// away). Every move is recorded in the restore journal first (RestoreJournal.h),
-// so that a restore that is killed is finished at the next start. Any failure
-// restores nothing (files already placed are put back), also a restored
-// database that does not open. The database is closed first and reopened in
-// every case, also when an exception passes. True on success; the caller then
-// reloads the settings. report: skipped names and the reason of a refusal.
+// that the database opens as the program will open it (every table and column
+// it reads) and that the settings file can be read (an empty or damaged one is
+// taken as the start takes it when the settings are loaded again), then puts
+// the settings file into the program folder and the database files into the
+// Data folder (stale files of the old database are taken away). Every move is
+// recorded in the restore journal first (RestoreJournal.h), so that a restore
+// that is killed is finished at the next start. Any failure restores nothing
+// (files already placed are put back), also a restored database that does not
+// open. The database is closed first and reopened in every case, also when an
+// exception passes. True on success; the caller then reloads the settings.
+// report: skipped names and the reason of a refusal.
 bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folders, IBackupDatabase& db,
                          TBackupFile* archive = nullptr, TRestoreReport* report = nullptr);
 
@@ -88,9 +90,14 @@ bool RestorePersonalData(const QString& archiveName, const TBackupFolders& folde
 // hands it to PlaceReceivedData, or to DropReceivedDataStaging when the
 // unpacking failed.
 QString ReceivedDataStaging(const TBackupFolders& folders, QString& problem);
+// True for a name that the staging folder uses for itself (the files kept by
+// the journal, the check's scratch folder), compared without regard to case:
+// no staged file may have it.
+bool IsStagingOwnName(const QString& name);
 void DropReceivedDataStaging(const QString& staging, const TBackupFolders& folders);
 // Checks each database among the staged files as a restore does (opens as
-// SQLite, integrity check, its table, a schema version this program knows),
+// SQLite, integrity check, its table, a schema version this program knows,
+// every table and column the program reads once it has opened the file),
 // then moves every staged file onto the file of its name in the Data folder
 // through the restore journal, taking away the journal, log and shared-memory
 // files beside a replaced database; a placing that is killed is finished or

@@ -209,12 +209,21 @@ void TDatacom::CheckCreateTables()
 {
     if (!Connected() && !ConnectDatabase())
         throw EDatabaseError(DatabaseFile());
-    if (!isTableVorhanden(QStringLiteral("layinfo")))
-        CreateTableLayinfo();
-    if (!isTableVorhanden(QStringLiteral("flags")))
-        CreateTableFlags();
-    if (isTableVorhanden(QStringLiteral("layover")))
-        CheckLayoverPending();
+    UpdateSchema(FDConnCom);
+}
+
+void TDatacom::UpdateSchema(const QSqlDatabase& db)
+{
+    for (const QString& name : {QStringLiteral("layinfo"), QStringLiteral("flags")})
+        if (!TableExists(db, name)) {
+            ExecSQL(db, CreateStatement(TableDef(name)));
+            ForgetColumns(db);
+        }
+    if (TableExists(db, QStringLiteral("layover")) &&
+        !FieldExists(db, QStringLiteral("layover"), QStringLiteral("Pending"))) {
+        ExecSQL(db, QStringLiteral("alter table layover add column Pending boolean"));
+        ForgetColumns(db);
+    }
 }
 
 void TDatacom::CreateTableLayinfo()

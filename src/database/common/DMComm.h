@@ -36,6 +36,9 @@ public:
     tarv::db::TQuery& FDCommQry();
 
     void CheckCreateTables();
+    // What CheckCreateTables adds to an open common database: the tables and
+    // columns that older shipped files lack.
+    static void UpdateSchema(const QSqlDatabase& db);
     void CreateTableLayinfo();
     void CreateTableFlags();
     void CheckLayoverPending();

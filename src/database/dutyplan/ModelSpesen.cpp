@@ -197,6 +197,14 @@ TKontoItem* TKontoList::GetKontoItemRow(int aRow) const
 
 // ---- automatic per diems ---------------------------------------------------------------
 
+TDateTime ErsteKontoBuchung()
+{
+    auto qry = RequireDataPriv().GetNewQry();
+    qry->Add(QStringLiteral("select min(Datum) as Erste from kontoeuro"));
+    qry->Open();
+    return qry->Eof() ? 0 : DateOf(qry->AsDate(QStringLiteral("Erste")));
+}
+
 void LoescheAutoSpesen(TDateTime aDate)
 {
     auto qry = RequireDataPriv().GetNewQry();

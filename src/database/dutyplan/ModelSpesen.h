@@ -85,6 +85,8 @@ public:
 
 // A new item from the query's current kontoeuro row.
 std::unique_ptr<TKontoItem> ReadKontoItem(const tarv::db::TQuery& ds);
+// The day of the account's earliest row; 0 when it has none.
+TDateTime ErsteKontoBuchung();
 // Deletes the automatic rows dated aDate or later that are not reconciled.
 void LoescheAutoSpesen(TDateTime aDate);
 // A reconciled automatic row is dated aDate.

@@ -282,6 +282,14 @@ int TDataPriv::UserVersion(const QSqlDatabase& conn)
 
 void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
 {
+    // A new file asks for the logbook's master data once, after its tables exist
+    // and are committed: no write transaction waits on the user.
+    if (ApplySchemaSteps(conn, qry))
+        AskStammdaten();
+}
+
+bool TDataPriv::ApplySchemaSteps(QSqlDatabase conn, TQuery& qry)
+{
     const int version = UserVersion(conn);
     if (version > SchemaVersion)
         throw ESchemaTooNew(QStringLiteral("Die persönliche Datenbank stammt von einer neueren Programmversion "
@@ -289,8 +297,6 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
                                            "Sie wird nicht geöffnet und nicht verändert.")
                                 .arg(version)
                                 .arg(SchemaVersion));
-    // A new file asks for the logbook's master data once, after its tables exist
-    // and are committed: no write transaction waits on the user.
     const bool isNew = TableNames(conn).isEmpty();
     for (int step = version + 1; step <= SchemaVersion; ++step) {
         TTransactionGuard guard(conn);
@@ -315,8 +321,7 @@ void TDataPriv::CheckBuildDB(QSqlDatabase conn, TQuery& qry)
         guard.Commit();
     }
     ForgetColumns(conn);
-    if (isNew)
-        AskStammdaten();
+    return isNew;
 }
 
 void TDataPriv::UpgradeStep(QSqlDatabase conn, TQuery& qry, int step)

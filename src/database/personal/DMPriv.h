@@ -87,6 +87,9 @@ public:
     // (ESchemaTooNew, nothing changed), applies the pending steps in order, and
     // on a file of the current version creates tables lost from it.
     static void CheckBuildDB(QSqlDatabase conn, tarv::db::TQuery& qry);
+    // The same without the question for the master data of a new file; true
+    // when the file held no table before.
+    static bool ApplySchemaSteps(QSqlDatabase conn, tarv::db::TQuery& qry);
     static void UpgradeStep(QSqlDatabase conn, tarv::db::TQuery& qry, int step);
     // Creates the tables the file lacks; true when the logbook table was among them.
     static bool BuildMissingTables(QSqlDatabase conn, tarv::db::TQuery& qry);

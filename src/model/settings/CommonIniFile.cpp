@@ -68,11 +68,12 @@ struct TIniFile::Impl {
 
 namespace {
 
-// A settings file's text, and where and how it is damaged.
+// A settings file's text without its damaged lines, the lines left out
+// (from 1) and what is wrong with the first of them.
 struct TIniText {
     QString Text;
     QString Encoding;
-    qsizetype DamageAt = -1;
+    QList<int> DamagedLines;
     QString Damage;
 };
 
@@ -85,27 +86,63 @@ bool IsNoTextChar(char16_t c)
 TIniText DecodeIniBytes(const QByteArray& Bytes)
 {
     TIniText r;
+    QString text;
+    bool utf16Fehler = false;
     const bool le = Bytes.startsWith("\xFF\xFE");
     if (le || Bytes.startsWith("\xFE\xFF")) {
         r.Encoding = le ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
         QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        r.Text = utf16.decode(QByteArrayView(Bytes).sliced(2));
-        if (utf16.hasError() || Bytes.size() % 2 != 0) {
-            r.DamageAt = r.Text.indexOf(QChar::ReplacementCharacter);
-            if (r.DamageAt < 0)
-                r.DamageAt = r.Text.size();
-            r.Damage = QStringLiteral("ist keine Textdatei");
-        }
+        text = utf16.decode(QByteArrayView(Bytes).sliced(2));
+        utf16Fehler = utf16.hasError() || Bytes.size() % 2 != 0;
     } else {
-        r.Text = DecodeUtf8Or1252(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
+        text = DecodeUtf8Or1252(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
     }
-    for (qsizetype i = 0; i < r.Text.size() && (r.DamageAt < 0 || i < r.DamageAt); ++i)
-        if (IsNoTextChar(r.Text[i].unicode())) {
-            r.DamageAt = i;
-            r.Damage =
-                r.Text[i].isNull() ? QStringLiteral("enthält Null-Bytes") : QStringLiteral("ist keine Textdatei");
-            break;
+    // A byte that is no UTF-16 shows as a replacement character; without one,
+    // the last line holds the odd byte.
+    const bool endeBeschaedigt = utf16Fehler && !text.contains(QChar::ReplacementCharacter);
+    // Only the damaged lines are left out: a value cut there would be read as
+    // the user's, and every other line is as the user's settings were written.
+    // A damaged line that may have been a section's head takes the lines of
+    // that section with it, up to the next sound head: they would be read as
+    // keys of the section before.
+    bool kopfVerloren = false;
+    int zeile = 1;
+    for (qsizetype anfang = 0;; ++zeile) {
+        qsizetype ende = text.indexOf(QLatin1Char('\n'), anfang);
+        const bool letzte = ende < 0;
+        if (letzte)
+            ende = text.size();
+        const QStringView line = QStringView(text).sliced(anfang, ende - anfang);
+        qsizetype schaden = -1;
+        for (qsizetype i = 0; i < line.size() && schaden < 0; ++i)
+            if (IsNoTextChar(line[i].unicode()) || (utf16Fehler && line[i] == QChar::ReplacementCharacter))
+                schaden = i;
+        QStringView sichtbar = line;
+        while (!sichtbar.isEmpty() && (sichtbar.front().isSpace() || IsNoTextChar(sichtbar.front().unicode()) ||
+                                       sichtbar.front() == QChar(0xFEFF)))
+            sichtbar = sichtbar.sliced(1);
+        const bool kopf = sichtbar.startsWith(QLatin1Char('['));
+        const bool beschaedigt = schaden >= 0 || (letzte && endeBeschaedigt);
+        if (beschaedigt) {
+            if (r.DamagedLines.isEmpty())
+                r.Damage = schaden >= 0 && line[schaden].isNull() ? QStringLiteral("enthält Null-Bytes")
+                                                                  : QStringLiteral("ist keine Textdatei");
+            r.DamagedLines << zeile;
+            kopfVerloren = kopfVerloren || kopf;
+        } else if (kopf) {
+            kopfVerloren = false;
+        } else if (kopfVerloren && !sichtbar.trimmed().isEmpty()) {
+            r.DamagedLines << zeile;
         }
+        if (!beschaedigt && (kopf || !kopfVerloren)) {
+            r.Text += line;
+            if (!letzte)
+                r.Text += QLatin1Char('\n');
+        }
+        if (letzte)
+            break;
+        anfang = ende + 1;
+    }
     return r;
 }
 
@@ -128,24 +165,31 @@ TIniFile::TIniFile(const QString& FileName) : FImpl(std::make_unique<Impl>()), F
 
 void TIniFile::LoadFromBytes(const QByteArray& Bytes)
 {
-    TIniText t = DecodeIniBytes(Bytes);
+    const TIniText t = DecodeIniBytes(Bytes);
     FEncoding = t.Encoding;
-    FDamage.clear();
-    FDamagedLine = 0;
+    FDamage = t.Damage;
+    FDamagedLines = t.DamagedLines;
     FKept.clear();
-    if (t.DamageAt >= 0) {
-        // Only whole lines before the damage: a value cut off there would be
-        // read as the user's.
-        FDamage = t.Damage;
-        FDamagedLine =
-            static_cast<int>(std::count(t.Text.cbegin(), t.Text.cbegin() + t.DamageAt, QLatin1Char('\n'))) + 1;
-        t.Text.truncate(t.Text.lastIndexOf(QLatin1Char('\n'), t.DamageAt) + 1);
-    }
     FImpl->original = KeptBeforeWriting() ? Bytes : QByteArray();
     LoadFromText(t.Text);
 }
 
 TIniFile::~TIniFile() = default;
+
+QString TIniFile::DamagedLinesText() const
+{
+    QStringList teile;
+    for (qsizetype i = 0; i < FDamagedLines.size();) {
+        qsizetype j = i;
+        while (j + 1 < FDamagedLines.size() && FDamagedLines[j + 1] == FDamagedLines[j] + 1)
+            ++j;
+        teile << (j == i ? QString::number(FDamagedLines[i])
+                         : QStringLiteral("%1–%2").arg(FDamagedLines[i]).arg(FDamagedLines[j]));
+        i = j + 1;
+    }
+    return (FDamagedLines.size() == 1 ? QStringLiteral("Zeile ") : QStringLiteral("Zeilen ")) +
+           teile.join(QStringLiteral(", "));
+}
 
 void TIniFile::LoadFromText(const QString& Text)
 {

@@ -3,12 +3,13 @@
 // plain "key=value" lines. Read as UTF-8, or as Windows-1252 when the file is no
 // valid UTF-8 (files of older installations), or in UTF-16 when it begins with
 // its byte-order mark; written as UTF-8 to a file beside it that is renamed into
-// place. A file that holds NUL bytes or other characters no text has is read
-// up to the line of the damage; before such a file, or a UTF-16 one, is first
+// place. A line that holds NUL bytes or other characters no text has is left
+// out, every other line is read; before such a file, or a UTF-16 one, is first
 // replaced, its bytes are kept beside it unchanged.
 
 #include "DateTime.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -53,11 +54,17 @@ public:
     void DeleteKey(const QString& Section, const QString& Key);
 
     bool Modified() const { return FModified; }
-    // What is wrong with the file ("enthält Null-Bytes", "ist keine
-    // Textdatei"); empty when nothing is. Only the lines before DamagedLine
-    // (from 1) were read.
+    // What is wrong with the file's first damaged line ("enthält
+    // Null-Bytes", "ist keine Textdatei"); empty when nothing is. The lines
+    // left out (from 1): each damaged line, and after a damaged line that may
+    // have been a section's head the lines of that section, whose keys would
+    // otherwise be read into the section before.
     const QString& Damage() const { return FDamage; }
-    int DamagedLine() const { return FDamagedLine; }
+    const QList<int>& DamagedLines() const { return FDamagedLines; }
+    // The first line left out; 0 when none.
+    int DamagedLine() const { return FDamagedLines.isEmpty() ? 0 : FDamagedLines.first(); }
+    // The lines left out for a message: "Zeile 16", "Zeilen 16–18, 20".
+    QString DamagedLinesText() const;
     // "UTF-16LE" or "UTF-16BE" for a file read in UTF-16; empty otherwise.
     const QString& Encoding() const { return FEncoding; }
     // A damaged or UTF-16 file: its bytes are kept (KeepOriginal) before it is
@@ -84,7 +91,7 @@ private:
     bool FModified = false;
     bool FUnreadable = false;
     QString FDamage;
-    int FDamagedLine = 0;
+    QList<int> FDamagedLines;
     QString FEncoding;
     QString FKept;
 };

@@ -587,12 +587,15 @@ void KeepDamagedSettings(TIniFile& ini)
         return;
     }
     if (!ini.Damage().isEmpty())
-        ShowInfo(QStringLiteral("Die Einstellungsdatei %1 ist beschädigt: sie %2 (Zeile %3).\n\nIhr Inhalt wurde "
-                                "unverändert aufbewahrt als\n%4\n\nDie Einstellungen vor Zeile %3 wurden gelesen; "
-                                "alle übrigen beginnen mit ihren Standardwerten. Beim nächsten Speichern wird die "
-                                "Einstellungsdatei neu geschrieben.")
-                     .arg(file, ini.Damage(), QString::number(ini.DamagedLine()), kept),
-                 caption);
+        ShowInfo(
+            QStringLiteral("Die Einstellungsdatei %1 ist beschädigt: sie %2 (%3).\n\nIhr Inhalt wurde "
+                           "unverändert aufbewahrt als\n%4\n\nNur %5 wurde%6 ausgelassen; die Einstellungen "
+                           "darin beginnen mit ihren Standardwerten, alle übrigen wurden gelesen. Beim nächsten "
+                           "Speichern wird die Einstellungsdatei neu geschrieben.")
+                .arg(file, ini.Damage(), ini.DamagedLinesText(), kept,
+                     ini.DamagedLines().size() == 1 ? QStringLiteral("diese Zeile") : QStringLiteral("diese Zeilen"),
+                     ini.DamagedLines().size() == 1 ? QString() : QStringLiteral("n")),
+            caption);
     else
         ShowInfo(QStringLiteral("Die Einstellungsdatei %1 ist im Format %2 gespeichert und wurde so gelesen. Tarvolin "
                                 "schreibt sie beim nächsten Speichern als UTF-8.\n\nDas Original wurde unverändert "
@@ -714,9 +717,8 @@ bool CopyProfilSections(const QString& SourceFile, const QString& TargetFile)
                                          "übernommen.")
                               .arg(name));
     if (!source.Damage().isEmpty())
-        throw EInOutError(QStringLiteral("Die Datei \"%1\" %2 (Zeile %3); die Einstellungen wurden nicht übernommen.")
-                              .arg(name, source.Damage())
-                              .arg(source.DamagedLine()));
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" %2 (%3); die Einstellungen wurden nicht übernommen.")
+                              .arg(name, source.Damage(), source.DamagedLinesText()));
     TIniFile target(TargetFile);
     static const char* const named[] = {"Termine", "Pilot", "User", "Spesen", "Start", "Steuern", "PUFB"};
     for (const QString& sec : source.ReadSections()) {

@@ -65,6 +65,11 @@ TSpesenViewModel::TSpesenViewModel() : FKontoListe(std::make_unique<TKontoList>(
 
 bool TSpesenViewModel::Aktiv()
 {
+    // A start lost from the settings (a damaged line of the settings file) is
+    // taken from the rows booked: the account is never offered anew, with its
+    // old rows to be deleted, while it holds them.
+    if (Settings::Spesen::Start == 0 && DataPriv && DataPriv->Connected())
+        Settings::Spesen::Start = ErsteKontoBuchung();
     return Settings::Spesen::Start != 0;
 }
 

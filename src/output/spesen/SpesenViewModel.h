@@ -50,7 +50,8 @@ public:
 
     TKontoList& KontoListe() { return *FKontoListe; }
 
-    // The account is open: it has a start date.
+    // The account is open: it has a start date. Without one, an account that
+    // holds rows takes the day of its earliest row as its start.
     static bool Aktiv();
     // Opens the account from aStart: asks whether older rows go, deletes them on
     // Yes (one statement), then rebuilds from aStart so the automatic per diems

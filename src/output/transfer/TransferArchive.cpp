@@ -7,6 +7,7 @@
 
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -167,9 +168,11 @@ struct TEntpackt {
 };
 
 // The current entry into a temporary file of aZiel, put on the disk and
-// closed; false when it cannot be read whole (damaged, or more than the aGroesse
-// bytes it declares: the reader stops there and the checksum fails) or not written.
-bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit, quint64 aGroesse,
+// closed; false when it cannot be read whole (damaged), when its bytes are more
+// or fewer than the aGroesse it declares, when their checksum is not the aCrc
+// it declares, or when it cannot be written. The checksum is taken here: the
+// reader compares its own only once the declared size was read.
+bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit, quint64 aGroesse, uLong aCrc,
                      std::unique_ptr<QTemporaryFile>& aDatei)
 {
     if (unzOpenCurrentFile(aZip) != UNZ_OK)
@@ -179,6 +182,7 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit,
     bool ok = tmp->open();
     char puffer[1 << 15];
     quint64 geschrieben = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     while (ok) {
         const int n = unzReadCurrentFile(aZip, puffer, sizeof puffer);
         geschrieben += static_cast<quint64>(std::max(n, 0));
@@ -188,8 +192,10 @@ bool SchreibeEintrag(unzFile aZip, const QString& aZiel, const QDateTime& aZeit,
             break;
         else if (tmp->write(puffer, n) != n)
             ok = false;
+        else
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(puffer), static_cast<uInt>(n));
     }
-    // The checksum is checked on closing.
+    ok = ok && geschrieben == aGroesse && crc == aCrc;
     ok = unzCloseCurrentFile(aZip) == UNZ_OK && ok;
     if (ok && aZeit.isValid())
         tmp->setFileTime(aZeit, QFileDevice::FileModificationTime);
@@ -318,8 +324,12 @@ TAuspackErgebnis PackeAus(QIODevice& aArchiv, const QString& aZiel, const TArchi
             e.Fehler << name;
             continue;
         }
+        if (aGrenzen.Vorbehalten && aGrenzen.Vorbehalten(name)) {
+            e.Fehler << name + QStringLiteral(" ist kein zulässiger Name");
+            continue;
+        }
         std::unique_ptr<QTemporaryFile> datei;
-        if (!SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, datei)) {
+        if (!SchreibeEintrag(zip, aZiel, zeit, info.uncompressed_size, info.crc, datei)) {
             // Nothing is renamed; the temporary files written so far go with entpackt.
             TAuspackErgebnis halt;
             halt.Fehler << name;

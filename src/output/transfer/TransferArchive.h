@@ -43,10 +43,13 @@ struct TAuspackErgebnis {
 // gigabytes); the archive is refused when its entries declare more than
 // MaxGesamt together, or more than MaxVerhaeltnis times the archive's size
 // plus Freibetrag (many small entries, each within its allowance).
+// Names the target folder keeps for itself (Vorbehalten true): an entry of such a
+// name is refused, named in Fehler as "<name> ist kein zulässiger Name".
 struct TAuspackGrenzen {
     qint64 MaxGesamt = 2LL << 30;
     qint64 MaxVerhaeltnis = 100;
     qint64 Freibetrag = 1LL << 20;
+    std::function<bool(const QString&)> Vorbehalten;
 };
 
 // Kept free on the receiving disk beyond what an archive unpacks to.

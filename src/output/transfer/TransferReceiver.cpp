@@ -32,7 +32,10 @@ QStringList ImportiereDaten(const TTransferOrdner& aOrdner, const QString& aZip,
         throw ETransferError(ImportFehler(problem));
     TAuspackErgebnis e;
     try {
-        e = PackeAus(aZip, staging, aFortschritt);
+        // The staging folder's own names are no names of received files.
+        TAuspackGrenzen grenzen;
+        grenzen.Vorbehalten = IsStagingOwnName;
+        e = PackeAus(aZip, staging, aFortschritt, {}, grenzen);
     } catch (const ETransferError& fehler) {
         DropReceivedDataStaging(staging, ordner);
         throw ETransferError(ImportFehler(fehler.Message()));

@@ -6,7 +6,10 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace tarv::transfer {
 
@@ -24,6 +27,38 @@ QByteArray Zeile(const QString& aText)
 
 // A line longer than this is no command.
 constexpr qsizetype kMaxZeile = 4096;
+
+// A reply never shows the peer where this installation lies on the disk: each
+// folder of the receiver in aText, in any spelling of its path, is given by
+// the name the peer knows it by, and the folder that holds the Data folder
+// (where the restore journal lies) by none; the deepest folders first, so
+// that a folder inside another keeps its own name.
+QString OhnePfade(QString aText, const TTransferOrdner& aOrdner)
+{
+    std::vector<std::pair<QString, QString>> ersatz;
+    const auto nimm = [&ersatz](const QString& aPfad, const QString& aName) {
+        if (aPfad.isEmpty())
+            return;
+        for (QString form :
+             {aPfad, QDir::cleanPath(QDir::current().absoluteFilePath(aPfad)), QFileInfo(aPfad).canonicalFilePath()}) {
+            while (form.size() > 1 && form.endsWith(QLatin1Char('/')))
+                form.chop(1);
+            if (form.size() > 1)
+                ersatz.emplace_back(form, aName);
+        }
+    };
+    for (const TOrdner o : {TOrdner::Programm, TOrdner::Daten, TOrdner::Layover, TOrdner::Temp})
+        nimm(aOrdner.Pfad(o), OrdnerName(o));
+    if (!aOrdner.Daten.isEmpty())
+        nimm(QFileInfo(QDir::cleanPath(QDir::current().absoluteFilePath(aOrdner.Daten))).absolutePath(), QString());
+    std::stable_sort(ersatz.begin(), ersatz.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [form, name] : ersatz) {
+        aText.replace(form + QLatin1Char('/'), name.isEmpty() ? QString() : name + QLatin1Char('/'));
+        aText.replace(form, name);
+    }
+    return aText;
+}
 
 }  // namespace
 
@@ -180,9 +215,11 @@ TFtpAntwort TTransferSession::Import(const QString& aArt)
     }
     try {
         const QStringList fehler = FHandler.Import(ordner);
-        a.Text = fehler.isEmpty() ? Zeile("204 OK") : Zeile(QStringLiteral("451 ") + fehler.join(QStringLiteral("; ")));
+        a.Text = fehler.isEmpty()
+                     ? Zeile("204 OK")
+                     : Zeile(QStringLiteral("451 ") + OhnePfade(fehler.join(QStringLiteral("; ")), FOrdner));
     } catch (const ETransferError& e) {
-        a.Text = Zeile(QStringLiteral("451 ") + e.Message());
+        a.Text = Zeile(QStringLiteral("451 ") + OhnePfade(e.Message(), FOrdner));
     }
     return a;
 }

@@ -211,7 +211,15 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent)
     FGlobaltimer->setInterval(1000);
     connect(FGlobaltimer, &QTimer::timeout, this, [this] { Guarded([this] { GlobaltimerTimer(); }); });
 
-    FormCreate();
+    // A constructor that raises gets no destructor call: a window whose making
+    // failed (a logbook the program cannot read) lets go of what it holds here
+    // and is no main window; the settings of that start are not written.
+    try {
+        FormCreate();
+    } catch (...) {
+        ReleaseViewModel();
+        throw;
+    }
 }
 
 QString TMainform::WindowTitle()
@@ -341,6 +349,11 @@ TMainform::~TMainform()
             ShowInfo(QString::fromUtf8(e.what()), QStringLiteral("Speicher-Einstellung"));
         }
     }
+    ReleaseViewModel();
+}
+
+void TMainform::ReleaseViewModel()
+{
     if (FViewModel) {
         MessageManager().Unsubscribe<TDetailMessage>(fIdDetail);
         MessageManager().Unsubscribe<TDruckMessage>(fIdDruck);

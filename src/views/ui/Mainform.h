@@ -155,6 +155,8 @@ protected:
 
 private:
     void FormCreate();
+    // Unsubscribes and frees the view model; the main window is none any more.
+    void ReleaseViewModel();
     void FormActivate();
     void BuildMenus();
     void BuildToolbar(QToolBar* bar);

@@ -2,6 +2,9 @@
 // Whole files and whole folders as bytes, hand-made archives and small
 // logbook databases, for the tests of backup and restore.
 
+#include "DMPriv.h"
+#include "DataAccess.h"
+
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
@@ -91,27 +94,23 @@ private:
     QByteArray FData;
 };
 
-// A small logbook database at path (replacing the file): the tables user and
-// flugdat, with the marker as the "Probe" row of user.
+// A small logbook database at path (replacing the file): the tables the
+// program's schema steps lay out, with the marker as the "Probe" row of user.
 inline void WriteLogbook(const QString& path, const QString& marker)
 {
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString name = QStringLiteral("testlogbook");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
+        const QSqlDatabase db = tarv::db::OpenSqlite(name, path);
+        tarv::db::TQuery schema(db);
+        TDataPriv::ApplySchemaSteps(db, schema);
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "CREATE TABLE user ('Name' VARCHAR(50), 'Value' VARCHAR(50), 'Info' BLOB, PRIMARY KEY ('Name'))")));
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE flugdat ('Tag' DATE, 'Leg' FLOAT, 'Flugnr' VARCHAR(7))")));
         ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO user VALUES ('Probe', 1, :info)")));
         q.bindValue(QStringLiteral(":info"), marker);
         ASSERT_TRUE(q.exec());
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    tarv::db::CloseConnection(name);
 }
 
 // The marker of a logbook written by WriteLogbook; "<missing>" without the

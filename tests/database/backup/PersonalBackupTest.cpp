@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "CommonSettings.h"
+#include "CommonSettingsFile.h"
 #include "DMPriv.h"
 #include "PersonalBackup.h"
 #include "RestoreFiles.h"
@@ -48,6 +49,27 @@ public:
     QStringList Events;
     bool Open = true;
 };
+
+// The bytes of a logbook file: written by WriteLogbook with the marker (an
+// empty file without one), then changed by the statements.
+QByteArray ChangedLogbook(const QString& path, const QString& marker, const QStringList& statements)
+{
+    if (marker.isEmpty())
+        QFile::remove(path);
+    else
+        WriteLogbook(path, marker);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changedlogbook");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("changedlogbook");
+    return ReadAll(path);
+}
 
 class PersonalBackupTest : public ::testing::Test {
 protected:
@@ -274,6 +296,18 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
         tableless = ReadAll(path);
         ASSERT_TRUE(tableless.startsWith("SQLite format 3"));
     }
+    // A sound SQLite file of the current version whose table flugdat is not
+    // the logbook's; a logbook of an older version without the tables its
+    // upgrade steps lay out; a logbook whose day column is of another type.
+    const QByteArray foreign =
+        ChangedLogbook(Root.File("parts/foreign.s3db"), {},
+                       {"CREATE TABLE flugdat(x text)", "INSERT INTO flugdat VALUES ('x')", "PRAGMA user_version = 5"});
+    const QByteArray older =
+        ChangedLogbook(Root.File("parts/older.s3db"), "archived",
+                       {"DROP TABLE kontoeuro", "DROP TABLE geburtstag", "PRAGMA user_version = 3"});
+    const QByteArray retyped =
+        ChangedLogbook(Root.File("parts/retyped.s3db"), "archived",
+                       {"DROP TABLE flugdat", "CREATE TABLE flugdat ('Tag' BLOB, 'Leg' FLOAT, 'Typ' SMALLINT)"});
     const QByteArray db = "c:\\tarv\\data\\tarvpers.s3db";
     const QByteArray ini = "c:\\tarv\\umlauf.ini";
 
@@ -289,8 +323,25 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
         {"empty database entry", {{db, ""}, {ini, goodIni}}, Unchanged, {}, "leer oder beschädigt"},
         {"tableless database", {{db, tableless}, {ini, goodIni}}, Unchanged, {}, "keine Flugbuch-Tabellen"},
         {"text file as database", {{db, "Das ist kein Flugbuch.\n"}, {ini, goodIni}}, Unchanged, {}, "keine Datenbank"},
-        {"empty settings", {{db, goodDb}, {ini, ""}}, Unchanged, {}, "Umlauf.ini"},
-        {"settings without sections", {{db, goodDb}, {ini, "Name=x\n"}}, Unchanged, {}, "Umlauf.ini"},
+        {"foreign table of the logbook's name",
+         {{db, foreign}, {ini, goodIni}},
+         Unchanged,
+         {},
+         "Tabelle flugdat ohne Spalte Tag"},
+        {"logbook column of another type",
+         {{db, retyped}, {ini, goodIni}},
+         Unchanged,
+         {},
+         "Spalte flugdat.Tag vom Typ"},
+        {"logbook of an older version", {{db, older}, {ini, goodIni}}, Restored, {}, ""},
+        // Settings the start reads (as far as they can be read) restore too.
+        {"empty settings", {{db, goodDb}, {ini, ""}}, Restored, {}, ""},
+        {"settings without sections", {{db, goodDb}, {ini, "Name=x\n"}}, Restored, {}, ""},
+        {"settings with a damaged line",
+         {{db, goodDb}, {ini, QByteArray("[User]\nName=Sicherung\nNotiz=x\0y\n", 32)}},
+         Restored,
+         {},
+         ""},
         {"database under another name",
          {{"c:\\tarv\\data\\logbuch.s3db", goodDb}, {ini, goodIni}},
          Unchanged,
@@ -338,9 +389,9 @@ TEST_F(PersonalBackupTest, ArchiveRestoresOnlyTheBackupsFilesAndOnlyWhenTheyAreS
             EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), "[User]\nName=live\n");
         } else {
             auto expected = dataBefore;
-            expected["tarvpers.s3db"] = goodDb;
+            expected["tarvpers.s3db"] = c.entries[0].second;
             EXPECT_EQ(Snapshot(Folders.DataDir), expected);
-            EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), goodIni);
+            EXPECT_EQ(ReadAll(Folders.ProgDir + "Umlauf.ini"), c.entries.last().second);
         }
         EXPECT_EQ(QDir(Folders.ProgDir).entryList({"*.ini", "*.INI", "*.bak"}, QDir::Files), QStringList{"Umlauf.ini"});
         EXPECT_TRUE(QDir(Folders.TempDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -457,6 +508,76 @@ TEST(PersonalBackupDatabase, ArchiveWhoseDatabaseDoesNotOpenRestoresNothing)
     EXPECT_EQ(value, 7);
     EXPECT_EQ(info, "live");
     EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), "live settings");
+}
+
+// Every settings file the start reads, also one with damaged lines, in UTF-16,
+// empty or missing, is backed up and that backup restores: the logbook comes
+// back, the settings file as it was archived, and loading it again reads it as
+// the start reads it (the lines that can be read, a damaged file kept beside
+// and the user told).
+TEST(PersonalBackupDatabase, EverySettingsFileTheStartReadsIsBackedUpAndRestored)
+{
+    const QByteArray text = "[User]\nName=Muster\nVorname=Eva\n[Pilot]\nHomebase=MUC\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : QString::fromLatin1(text)) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    struct Case {
+        const char* what;
+        bool file;
+        QByteArray bytes;
+        const char* name;     // the staff name read after the restore
+        const char* vorname;  // the first name
+        bool told;            // the loading tells of a damaged or UTF-16 file
+    };
+    const QList<Case> cases = {
+        {"sound", true, text, "Muster", "Eva", false},
+        {"NUL in the last line", true, text + QByteArray("[Notiz]\nNotiz=x\0y\n", 18), "Muster", "Eva", true},
+        {"two NUL at the end of a middle line", true,
+         QByteArray("[User]\nName=Muster\nVorname=Eva\0\0\n[Pilot]\nHomebase=MUC\n", 54), "Muster", "", true},
+        {"UTF-16", true, utf16, "Muster", "Eva", true},
+        {"empty", true, QByteArray(), "", "", false},
+        {"without sections", true, "Name=x\n", "", "", false},
+        {"missing", false, QByteArray(), "Später", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(InitDirectories());
+        TDataPriv db(DataDir);
+        ASSERT_TRUE(db.Connected());
+        db.SetUserValue("Probe", 1, "gesichert");
+        if (c.file)
+            WriteAll(ProgDir + GetIniFileName(), c.bytes);
+        LoadSettings();  // as the start reads it
+        TDataPrivBackupDatabase connection(db);
+        ASSERT_TRUE(BackupPersonalData(BackupDir, EncodeDate(2020, 3, 5), ProgramBackupFolders(), connection));
+
+        db.SetUserValue("Probe", 2, "danach");
+        WriteAll(ProgDir + GetIniFileName(), "[User]\nName=Später\n");
+        dialogs.Messages.clear();
+        TRestoreReport report;
+        ASSERT_TRUE(RestorePersonalData(BackupDir + "backuptarv200305.se", ProgramBackupFolders(), connection, nullptr,
+                                        &report))
+            << report.Problem.toStdString();
+        int value = 0;
+        QString info;
+        db.GetUserValue("Probe", value, info);
+        EXPECT_EQ(info, "gesichert");
+        EXPECT_EQ(ReadAll(ProgDir + GetIniFileName()), c.file ? c.bytes : QByteArray("[User]\nName=Später\n"));
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+        LoadSettings();  // as the program does after a restore
+        EXPECT_EQ(Settings::User::Name, QString::fromUtf8(c.name));
+        EXPECT_EQ(Settings::User::Vorname, QString::fromUtf8(c.vorname));
+        EXPECT_EQ(dialogs.Messages.size(), c.told ? 1 : 0);
+        if (c.told && !dialogs.Messages.isEmpty()) {
+            EXPECT_TRUE(dialogs.Messages[0].message.contains(GetIniFileName() + ".defekt-"))
+                << dialogs.Messages[0].message.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -65,4 +65,66 @@ TEST(IniFileDamaged, ReadsTheSameAfterSavingAndListsOnlyReadableKeys)
     }
 }
 
+// Only the lines that hold NUL bytes or other characters no text has are left
+// out, each named; every other line is read, also after the damage. A damaged
+// line that may have been a section's head takes that section's keys with it
+// (they would be read into the section before), up to the next sound head.
+TEST(IniFileDamaged, OnlyTheDamagedLinesAreLeftOut)
+{
+    struct Fall {
+        const char* was;
+        QByteArray bytes;
+        const char* inhalt;
+        QList<int> zeilen;
+        const char* zeilenText;
+        const char* schaden;
+    };
+    QByteArray lang = "[User]\n";
+    for (int i = 2; i <= 20; ++i)
+        lang +=
+            "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + (i == 16 ? QByteArray("\0\0", 2) : "") + "\n";
+    QByteArray langInhalt;
+    for (int i = 2; i <= 20; ++i)
+        if (i != 16)
+            langInhalt += "[User] Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    const QList<Fall> faelle = {
+        {"sound", "[User]\nName=Muster\n", "[User] Name=Muster\n", {}, "", ""},
+        {"NUL at the end of the last line",
+         QByteArray("[User]\nName=Muster\nNotiz=x\0y", 28),
+         "[User] Name=Muster\n",
+         {3},
+         "Zeile 3",
+         "enthält Null-Bytes"},
+        {"two NUL at the end of line 16", lang, langInhalt.constData(), {16}, "Zeile 16", "enthält Null-Bytes"},
+        {"two damaged lines",
+         QByteArray("[User]\nA=\x01\nB=2\nC=3\nD=\0\nE=5\n", 27),
+         "[User] B=2\n[User] C=3\n[User] E=5\n",
+         {2, 5},
+         "Zeilen 2, 5",
+         "ist keine Textdatei"},
+        {"a damaged section head",
+         QByteArray("[Pilot]\nHomebase=MUC\n[Us\0er]\nName=X\n\nVorname=Y\n[Export]\nTyp=2\n", 62),
+         "[Export] Typ=2\n[Pilot] Homebase=MUC\n",
+         {3, 4, 6},
+         "Zeilen 3–4, 6",
+         "enthält Null-Bytes"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TIniFile ini{QString()};
+        ini.LoadFromBytes(f.bytes);
+        EXPECT_EQ(Inhalt(ini).toStdString(), f.inhalt);
+        EXPECT_EQ(ini.DamagedLines(), f.zeilen);
+        EXPECT_EQ(ini.DamagedLine(), f.zeilen.isEmpty() ? 0 : f.zeilen.first());
+        EXPECT_EQ(ini.Damage(), QString::fromUtf8(f.schaden));
+        if (!f.zeilen.isEmpty()) {
+            EXPECT_EQ(ini.DamagedLinesText(), QString::fromUtf8(f.zeilenText));
+        }
+        EXPECT_EQ(ini.KeptBeforeWriting(), !f.zeilen.isEmpty());
+    }
+    TIniFile bereiche{QString()};
+    bereiche.LoadFromBytes(QByteArray("[A]\nx=\0\ny=\0\nz=\0\nw=1\nv=\0\n", 24));
+    EXPECT_EQ(bereiche.DamagedLinesText(), QStringLiteral("Zeilen 2–4, 6"));
+}
+
 }  // namespace

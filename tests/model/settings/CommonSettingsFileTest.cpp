@@ -346,8 +346,8 @@ QByteArray ReadBytes(const QString& path)
 
 // A settings file damaged by NUL bytes or garbage, or saved in UTF-16, is kept
 // beside, byte for byte and for the owner only, before anything of it starts
-// from a default; the user is told what was kept where; every key before the
-// damage (every key of the UTF-16 file) is read; the next save writes the file
+// from a default; the user is told what was kept where; every key but those of
+// the damaged lines (every key of the UTF-16 file) is read; the next save writes the file
 // anew and leaves the copy alone.
 TEST_F(SettingsFileTest, ADamagedOrUtf16SettingsFileIsKeptBesideAndTheUserTold)
 {
@@ -365,10 +365,11 @@ TEST_F(SettingsFileTest, ADamagedOrUtf16SettingsFileIsKeptBesideAndTheUserTold)
         int Typ;
     };
     const QList<Fall> faelle = {
-        {"NUL byte in [User]", mitNull, "sie enthält Null-Bytes (Zeile 5)", "MUC", "Müller", "", 0},
+        // Only the damaged line is left out: the lines after it are read.
+        {"NUL byte in [User]", mitNull, "sie enthält Null-Bytes (Zeile 5)", "MUC", "Müller", "", 2},
         {"UTF-16LE", Utf16(text, true), "im Format UTF-16LE gespeichert", "MUC", "Müller", "Eva", 2},
         {"UTF-16BE", Utf16(text, false), "im Format UTF-16BE gespeichert", "MUC", "Müller", "Eva", 2},
-        {"garbage", Muell(), "sie ist keine Textdatei (Zeile ", "FRA", "", "", 0},
+        {"garbage", Muell(), "sie ist keine Textdatei (Zeile", "FRA", "", "", 0},
     };
     const QString kopie = root.File("Umlauf.ini.defekt-20240517");
     for (const Fall& f : faelle) {

@@ -235,4 +235,22 @@ TEST_F(SpesenViewModelTest, OpeningTheAccount)
     }
 }
 
+// The account's start lost from the settings (a damaged settings line) while
+// rows are booked: the account stays open from the day of its earliest row,
+// nothing is offered for deletion and every row stays. An account without rows
+// is opened by the user as before.
+TEST_F(SpesenViewModelTest, AStartLostFromTheSettingsIsTakenFromTheBookedRows)
+{
+    Settings::Spesen::Start = 0;
+    EXPECT_TRUE(TSpesenViewModel::Aktiv());
+    EXPECT_EQ(Settings::Spesen::Start, EncodeDate(2024, 5, 1));
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+    EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 3);
+
+    tarv::db::ExecSQL(priv->Connection(), QStringLiteral("delete from kontoeuro"));
+    Settings::Spesen::Start = 0;
+    EXPECT_FALSE(TSpesenViewModel::Aktiv());
+    EXPECT_EQ(Settings::Spesen::Start, 0);
+}
+
 }  // namespace spesenviewmodeltest

@@ -243,3 +243,72 @@ TEST(TransferArchiveTest, EachFileIsSyncedBeforeItsRenameAndTheFolderAfter)
     EXPECT_EQ(syncs, QStringList({QStringLiteral(".tarv-import-=alt"), QStringLiteral(".tarv-import-=alt"),
                                   ordner + QStringLiteral("=neu")}));
 }
+
+namespace {
+
+// An archive of one stored entry "a.txt" whose bytes are aInhalt, declaring
+// aGroesse bytes and the checksum aCrc, and a sound entry "b.txt" after it.
+QByteArray RohArchiv(const QByteArray& aInhalt, uLong aGroesse, uLong aCrc)
+{
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("roh.zip"));
+    zipFile zip = zipOpen64(pfad.toUtf8().constData(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip2(zip, "a.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, aInhalt.constData(), static_cast<unsigned>(aInhalt.size())), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zip, aGroesse, aCrc), ZIP_OK);
+    EXPECT_EQ(
+        zipOpenNewFileInZip(zip, "b.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+        ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, "b", 1), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    return Lies(pfad);
+}
+
+}  // namespace
+
+// An entry whose bytes are not the size it declares, or whose checksum is not
+// the one it declares, refuses the archive by its name: nothing is placed,
+// the file it would replace stays. Checked for an entry that ends before its
+// declared size too, where the reader itself compares no checksum.
+TEST(TransferArchiveTest, AnEntryOfAnotherSizeOrChecksumThanItDeclaresRefusesTheArchive)
+{
+    const QByteArray inhalt = "zwoelf Bytes";
+    ASSERT_EQ(inhalt.size(), 12);
+    const uLong richtig = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(inhalt.constData()), 12);
+    struct Fall {
+        const char* Was;
+        uLong Groesse;
+        uLong Crc;
+        bool Genommen;
+    };
+    const QList<Fall> faelle = {
+        {"sound", 12, richtig, true},
+        {"shorter than declared, wrong checksum", 100000, richtig ^ 1, false},
+        {"shorter than declared, its checksum right", 100000, richtig, false},
+        {"its size, wrong checksum", 12, richtig ^ 1, false},
+        {"longer than declared", 5, richtig, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        QTemporaryDir ziel;
+        Schreibe(ziel.filePath(QStringLiteral("a.txt")), "alt");
+        QByteArray bytes = RohArchiv(inhalt, f.Groesse, f.Crc);
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const TAuspackErgebnis e = PackeAus(in, ziel.path(), {}, [](const QString&) { return qint64(1) << 30; });
+        if (f.Genommen) {
+            EXPECT_FALSE(e.Abgebrochen);
+            EXPECT_EQ(e.Dateien, QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+            EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.txt"))), inhalt);
+        } else {
+            EXPECT_TRUE(e.Abgebrochen);
+            EXPECT_EQ(e.Fehler, QStringList({QStringLiteral("a.txt")}));
+            EXPECT_TRUE(e.Dateien.isEmpty());
+            EXPECT_EQ(AlleDateien(ziel.path()), QStringList({QStringLiteral("a.txt")}));
+            EXPECT_EQ(Lies(ziel.filePath(QStringLiteral("a.txt"))), "alt");
+        }
+    }
+}

@@ -3,6 +3,7 @@
 // a session, the refusals at the virtual root's edges, the fallback port, the
 // whole transfer, and a receiver that refuses, drops or stays silent.
 
+#include "CommonSchema.h"
 #include "DiskSync.h"
 #include "PersonalBackup.h"
 #include "RestoreJournal.h"
@@ -534,8 +535,8 @@ QByteArray DatenArchiv(const QList<QPair<QString, QByteArray>>& aDateien)
     return Lies(zip);
 }
 
-// The bytes of a small logbook (the tables user and flugdat, aMarker in
-// user) after aNachher ran on it.
+// The bytes of a small logbook (the program's tables, aMarker in user) after
+// the statements of aNachher (separated by ";") ran on it.
 QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
 {
     QTemporaryDir ordner;
@@ -547,11 +548,32 @@ QByteArray LogbuchDatei(const QString& aMarker, const QString& aNachher = {})
             db.setDatabaseName(pfad);
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(aNachher)) << aNachher.toStdString();
+            for (const QString& sql : aNachher.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("logbuchdatei"));
     }
+    return Lies(pfad);
+}
+
+// The bytes of a common database as the program lays it out, after aNachher
+// ran on it.
+QByteArray GemeinsameDatei(const QStringList& aNachher = {})
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("tarvcomm.s3db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gemeinsam"));
+        db.setDatabaseName(pfad);
+        EXPECT_TRUE(db.open());
+        tarv::db::CreateCommonSchema(db);
+        QSqlQuery q(db);
+        for (const QString& sql : aNachher)
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        db.close();
+    }
+    tarv::db::CloseConnection(QStringLiteral("gemeinsam"));
     return Lies(pfad);
 }
 
@@ -588,6 +610,14 @@ TEST(TransferServerTest, ADataArchiveWithADatabaseThatFailsItsCheckIsRefusedWith
          "tarvpers.s3db – Datenbank-Version 99, dieses Programm kennt Version 5"},
         {"common database without airports", QStringLiteral("tarvcomm.s3db"), LogbuchDatei(QStringLiteral("neu")),
          "tarvcomm.s3db – keine Tabelle airports"},
+        // A sound file of the current version, but no logbook the program can read.
+        {"a foreign table of the logbook's name", QStringLiteral("tarvpers.s3db"),
+         LogbuchDatei(QStringLiteral("neu"),
+                      "DROP TABLE flugdat; CREATE TABLE flugdat(x text); INSERT INTO flugdat "
+                      "VALUES ('x')"),
+         "tarvpers.s3db – Tabelle flugdat ohne Spalte Tag"},
+        {"common database without a table the program reads", QStringLiteral("tarvcomm.s3db"),
+         GemeinsameDatei({QStringLiteral("DROP TABLE delaycodes")}), "tarvcomm.s3db – Tabelle delaycodes fehlt"},
         // SQLite would play them into the live logbook at its next opening.
         {"a journal without its logbook", QStringLiteral("tarvpers.s3db-journal"), QByteArray(512, '\x01'),
          "tarvpers.s3db-journal – Journal ohne Datenbank"},
@@ -638,6 +668,84 @@ TEST(TransferServerTest, AReceivedLogbookReplacesTheOldOneAndItsSideFiles)
     EXPECT_EQ(Lies(e.inst.ordner.Daten + QStringLiteral("/notiz.txt")), "neu");
     EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
     EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile(e.inst.ordner.Daten)));
+}
+
+// The names the staging folder uses for itself are refused as names, and a
+// refusal never shows the peer a path of the receiver's disk: neither the
+// journal of an unfinished restore nor a folder of the receiver. Every file
+// stays as it was.
+TEST(TransferServerTest, TheStagingsOwnNamesAreRefusedAndNoReplyNamesAPathOfTheReceiver)
+{
+    struct Fall {
+        const char* Was;
+        QString Name;  // an entry beside a sound logbook
+        bool Journal;  // an unfinished restore's journal lies beside the Data folder
+        const char* Antwort;
+    };
+    const QList<Fall> faelle = {
+        {"the folder of the kept files", QStringLiteral(".old"), false, ".old ist kein zulässiger Name"},
+        {"the same in capitals", QStringLiteral(".OLD"), false, ".OLD ist kein zulässiger Name"},
+        {"the check's folder", QStringLiteral(".pruefung"), false, ".pruefung ist kein zulässiger Name"},
+        {"an unfinished restore", QStringLiteral("notiz.txt"), true,
+         "Eine frühere Wiederherstellung ist nicht abgeschlossen: tarvrestore.journal"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        Empfaenger e;
+        AltesFlugbuch(e.inst.ordner);
+        if (f.Journal)
+            Schreibe(RestoreJournalFile(e.inst.ordner.Daten), "unfertig");
+        const auto vorher = tarv::test::Snapshot(e.inst.dir.path());
+        auto c = Verbunden(e.port);
+        c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+        c->Sende(QStringLiteral("Daten.zip"),
+                 DatenArchiv({{f.Name, QByteArray("neu")},
+                              {QStringLiteral("tarvpers.s3db"), LogbuchDatei(QStringLiteral("neu"))}}));
+        try {
+            c->Import(QStringLiteral("Daten"));
+            ADD_FAILURE() << "the archive was taken";
+        } catch (const ETransferError& fehler) {
+            EXPECT_EQ(fehler.Message(),
+                      QStringLiteral("IMPORT Daten: IMPORT FEHLER : ") + QString::fromUtf8(f.Antwort));
+            EXPECT_FALSE(fehler.Message().contains(e.inst.dir.path())) << fehler.what();
+        }
+        auto jetzt = tarv::test::Snapshot(e.inst.dir.path());
+        jetzt.remove(QStringLiteral("temp/Daten.zip"));
+        EXPECT_EQ(jetzt, vorher);
+        EXPECT_EQ(tarv::test::LogbookMarker(e.inst.ordner.Daten + QStringLiteral("/tarvpers.s3db")),
+                  QStringLiteral("alt"));
+    }
+}
+
+// An entry of "Daten.zip" with 12 real bytes that declares 100,000 and a wrong
+// checksum is refused by its name over the connection; nothing is placed.
+TEST(TransferServerTest, AnEntryShorterThanItDeclaresWithAWrongChecksumIsRefused)
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("Daten.zip"));
+    {
+        zipFile zip = zipOpen64(pfad.toUtf8().constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, "notiz.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, "zwoelf Bytes", 12), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZipRaw(zip, 100000, 0x12345678), ZIP_OK);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    }
+    Empfaenger e;
+    AltesFlugbuch(e.inst.ordner);
+    const auto vorher = tarv::test::Snapshot(e.inst.ordner.Daten);
+    auto c = Verbunden(e.port);
+    c->Wechsle(c->GetPath(QStringLiteral("Temp")));
+    c->Sende(QStringLiteral("Daten.zip"), Lies(pfad));
+    try {
+        c->Import(QStringLiteral("Daten"));
+        ADD_FAILURE() << "the archive was taken";
+    } catch (const ETransferError& fehler) {
+        EXPECT_EQ(fehler.Message(), QStringLiteral("IMPORT Daten: IMPORT FEHLER : notiz.txt"));
+    }
+    EXPECT_EQ(tarv::test::Snapshot(e.inst.ordner.Daten), vorher);
+    EXPECT_EQ(AlleDateien(e.inst.ordner.Temp), QStringList({QStringLiteral("Daten.zip")}));
 }
 
 // The transfer's placing stopped after any of its steps (as if the program had
