@@ -51,6 +51,20 @@ QByteArray Read(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
+// A crew-API answer of about aBytes bytes, gzip-compressed (header and deflate
+// stream; the trailer is left out, as the answers that use it are cut off anyway).
+QByteArray GzipAnfang(int aBytes)
+{
+    QByteArray json = R"({"flightDesignator":"LH400","legs":[)";
+    for (int i = 0; json.size() < aBytes * 4; ++i)
+        json +=
+            QStringLiteral(R"({"leg":%1,"from":"FRA","to":"JFK","std":"%2"},)").arg(i).arg(i * 7919 % 100000).toUtf8();
+    json += "{}]}";
+    // qCompress: four bytes of length, the zlib header of two, the deflate stream, the checksum of four.
+    const QByteArray zlib = qCompress(json, 9);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + zlib.mid(6, zlib.size() - 10);
+}
+
 class OpenAPIToDoTest : public tarv::test::MergeDbFixture {
 protected:
     void SetUp() override
@@ -222,7 +236,13 @@ TEST_F(OpenAPIToDoTest, AnAnswerThatIsNotWholeLeavesTheItemsFileAsItWas)
     const QByteArray stueck = R"({"flightDesignator":"LH400","legs":[)";
     const Fall faelle[] = {
         {"cut off", {200, "application/json", stueck, {}, 1000}, "1000"},
+        {"compressed, cut off after 40 of 1000 bytes",
+         {200, "application/json", GzipAnfang(1000).left(40), {{"Content-Encoding", "gzip"}}, 1000},
+         "nach 40 von 1000 Bytes"},
         {"larger than declared allowed", {200, "application/json", "{}", {}, 512LL * 1024 * 1024}, "größer|groß"},
+        {"declared a little larger than allowed",
+         {200, "application/json", "{}", {}, 256 * 1024 + 200},
+         "wäre 256,2 kB groß, mehr als die erlaubten 256,0 kB"},
         {"endless", {200, "application/json", stueck, {}, -1, 256LL * 1024 * 1024}, "größer"},
         {"one byte now and then", {200, "application/json", stueck, {}, -1, 0, 100}, "nicht innerhalb"},
     };
