@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -23,7 +22,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QUrlQuery>
 #include <memory>
 #include <vector>
@@ -378,18 +376,26 @@ TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
     k.LeerlaufMs = 400;
     TOAuth2AuthenticatorLH auth(k);
     auth.SetupServer();
-    const auto warte = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
     std::vector<std::unique_ptr<QTcpSocket>> stumm;
     for (int i = 0; i < 40; ++i) {
         stumm.push_back(std::make_unique<QTcpSocket>());
         stumm.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
         stumm.back()->write("GET /?code=");
     }
-    warte(150);
+    // While they come in (each has sent its bytes or was closed), the listener never
+    // keeps more than its places.
+    int gesehen = 0;
+    const auto alleGesehen = [&] {
+        gesehen = 0;
+        for (const auto& s : stumm)
+            gesehen += s->state() == QAbstractSocket::UnconnectedState ||
+                               (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0)
+                           ? 1
+                           : 0;
+        EXPECT_LE(auth.OffeneVerbindungen(), 4);
+        return gesehen == int(stumm.size());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(alleGesehen, 20000)) << gesehen;
     EXPECT_LE(auth.OffeneVerbindungen(), 4);
 
     QNetworkRequest r(auth.BuildAuthURI());
@@ -397,12 +403,17 @@ TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
     std::unique_ptr<QNetworkReply> seite(nam.get(r));
     EXPECT_TRUE(auth.WarteAufRedirect(5000)) << auth.Fehler().toStdString();
 
-    warte(800);
+    // The silent ones are closed after their while.
     int offen = 0;
-    for (const auto& s : stumm)
-        offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
-    EXPECT_EQ(offen, 0);
-    EXPECT_EQ(auth.OffeneVerbindungen(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            offen = 0;
+            for (const auto& s : stumm)
+                offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            return offen == 0 && auth.OffeneVerbindungen() == 0;
+        },
+        20000))
+        << offen << " connected, " << auth.OffeneVerbindungen() << " open";
 }
 
 // With every place taken by a silent connection, the next one (the browser's

@@ -21,7 +21,6 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTimer>
 
 namespace openapitodotest {
 
@@ -338,7 +337,8 @@ TEST_F(OpenAPIToDoTest, ClosingTheWindowEndsAWaitingRequest)
     tarv::test::ScopedValue<QString> url{Settings::CrewAPI::ApiUrl,
                                          QStringLiteral("http://127.0.0.1:%1").arg(stumm.serverPort())};
     request.SetTimeoutMs(30000);
-    QTimer::singleShot(100, [&] { request.Stop(); });
+    // The window is closed while the request waits for its answer.
+    QObject::connect(&stumm, &QTcpServer::newConnection, [&] { request.Stop(); });
     const auto f = Flight(DutyType::Flug, "LH400", EncodeDateTime(2024, 5, 5, 10, 0));
     const auto item = Item<TAPILLEG>(*f);
     try {
