@@ -327,7 +327,8 @@ bool TUpdateClient::StartDownload(const QString& progfile, const QString& target
     }
     QNetworkRequest request(DownloadUrl(progfile));
     PrepareRequest(request);
-    FDownload = new TBegrenzterAbruf(FNet->get(request), {FMaxDownloadBytes, FDownloadFristMs, FTimeoutMs}, this);
+    FDownload = new TBegrenzterAbruf(FNet->get(BegrenzteAnfrage(request)),
+                                     {FMaxDownloadBytes, FDownloadFristMs, FTimeoutMs}, this);
     FDownload->SetZiel([this](const QByteArray& chunk) {
         return FPartFile->write(chunk) == chunk.size() ? QString() : FPartFile->errorString();
     });

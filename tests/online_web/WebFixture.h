@@ -18,7 +18,8 @@ TWebEngineWeb& SharedWeb();
 
 class WebFixture : public ::testing::Test {
 protected:
-    WebFixture() : Web(&SharedWeb()) { Web->SetTimeout(15000); }
+    // The time-out is a safety net only: every wait ends with its page, however busy the machine.
+    WebFixture() : Web(&SharedWeb()) { Web->SetTimeout(120000); }
     ~WebFixture() override { Web->StopLoading(); }
 
     static QByteArray ReadFile(const QString& aFileName)

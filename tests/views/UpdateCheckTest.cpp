@@ -514,8 +514,8 @@ TEST_F(UpdateServerTest, ADownloadThatIsNotWhatItClaimsLeavesNoFile)
         {"log-in page without check sum", "", {200, anmeldeseite}, false, "keine Prüfsumme"},
         {"endless", Sha("x"), {200, "", -1, 256LL * 1024 * 1024}, false, "größer als 256 kB"},
         {"cut off", Sha("x"), {200, "abc", 100000}, false, "nicht ganz"},
-        {"one byte now and then", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 100}, false, "antwortet nicht"},
-        {"cancelled", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 100}, true, "abgebrochen"},
+        {"one byte now and then", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 300}, false, "antwortet nicht"},
+        {"cancelled", Sha("x"), {200, QByteArray(100, 'x'), -1, 0, 300}, true, "abgebrochen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,17 +530,26 @@ TEST_F(UpdateServerTest, ADownloadThatIsNotWhatItClaimsLeavesNoFile)
         dialogs.Answer(true);
         TUpdateForm* form = nullptr;
         bool couldCancel = false;
-        if (c.cancel)
-            QTimer::singleShot(400, [&] {
-                couldCancel = form && form->AbbrechenButton()->isEnabled();
-                if (form)
-                    form->AbbrechenButton()->click();
+        // "Abbrechen" is clicked once the download is under way: the server was asked
+        // for the file and the window offers to cancel.
+        QTimer klick;
+        if (c.cancel) {
+            QObject::connect(&klick, &QTimer::timeout, [&] {
+                if (!form || !server.requested.contains("/update/tarvolin-99.AppImage") ||
+                    !form->AbbrechenButton()->isEnabled())
+                    return;
+                klick.stop();
+                couldCancel = true;
+                form->AbbrechenButton()->click();
             });
+            klick.start(10);
+        }
         QElapsedTimer clock;
         clock.start();
         TDateTime next = 0;
         EXPECT_EQ(RunCheck(next, &form), 1);
-        EXPECT_LT(clock.elapsed(), 5000);
+        // Well before the trickled body (30 s) would end by itself.
+        EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_EQ(couldCancel, c.cancel);
         ASSERT_EQ(dialogs.Messages.size(), 1);
         EXPECT_TRUE(dialogs.Messages[0].message.contains(c.message)) << dialogs.Messages[0].message.toStdString();

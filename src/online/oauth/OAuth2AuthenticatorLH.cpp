@@ -5,6 +5,7 @@
 #include "PortalUrls.h"
 #include "Seams.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -195,11 +196,11 @@ void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
     while (QTcpSocket* socket = aServer->nextPendingConnection()) {
         // The connection outlives a listener closed after the exchange.
         socket->setParent(this);
-        // Connections that send nothing must not keep the browser's redirect out:
-        // when all places are taken, the oldest one still without its request goes.
-        FOhneAnfrage.removeAll(nullptr);
-        if (FOffen >= FKonfig.MaxVerbindungen && !FOhneAnfrage.isEmpty()) {
-            QTcpSocket* alt = FOhneAnfrage.takeFirst();
+        // Connections that send nothing, or do not take their answer, must not keep
+        // the browser's redirect out: when all places are taken, the oldest of them goes.
+        FVerdraengbar.removeAll(nullptr);
+        if (FOffen >= FKonfig.MaxVerbindungen && !FVerdraengbar.isEmpty()) {
+            QTcpSocket* alt = FVerdraengbar.takeFirst();
             // Counted out at once, so that the new one gets the place now, not when
             // the old one is finally destroyed.
             disconnect(alt, &QObject::destroyed, this, nullptr);
@@ -213,7 +214,7 @@ void TOAuth2AuthenticatorLH::NeueVerbindung(QTcpServer* aServer)
             continue;
         }
         ++FOffen;
-        FOhneAnfrage.append(socket);
+        FVerdraengbar.append(socket);
         connect(socket, &QObject::destroyed, this, [this] { --FOffen; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Lesen(socket); });
@@ -241,10 +242,11 @@ void TOAuth2AuthenticatorLH::Lesen(QTcpSocket* aSocket)
     }
     aSocket->setProperty("puffer", QVariant());
     disconnect(aSocket, &QTcpSocket::readyRead, this, nullptr);
-    // The request is whole: its answer may wait for the token exchange.
+    // The request is whole: its answer may wait for the token exchange. Antworten
+    // starts the time for taking the answer.
     if (auto* leerlauf = aSocket->findChild<QTimer*>(QStringLiteral("leerlauf")))
         leerlauf->stop();
-    FOhneAnfrage.removeAll(aSocket);
+    FVerdraengbar.removeAll(aSocket);
 
     const QList<QByteArray> zeilen = puffer.left(kopfEnde).split('\n');
     const QList<QByteArray> anfrage = zeilen.value(0).trimmed().split(' ');
@@ -324,6 +326,17 @@ void TOAuth2AuthenticatorLH::Antworten(QTcpSocket* aSocket, int aCode, const QSt
                    "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close"
                    "\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // An answer that is not taken within LeerlaufMs closes the connection; until
+    // then a new connection may push it out when every place is taken.
+    if (auto* leerlauf = aSocket->findChild<QTimer*>(QStringLiteral("leerlauf")))
+        leerlauf->start(FKonfig.LeerlaufMs);
+    FVerdraengbar.removeAll(aSocket);
+    FVerdraengbar.append(aSocket);
+    // The answer goes out also when this authenticator is gone before (the log-in
+    // ends as the answer is written): the connection belongs to the application
+    // until it is closed.
+    if (QCoreApplication::instance() && aSocket->parent() == this)
+        aSocket->setParent(QCoreApplication::instance());
     aSocket->disconnectFromHost();
 }
 
@@ -360,8 +373,8 @@ void TOAuth2AuthenticatorLH::GetAccesTokenfromAuthCode()
     const QByteArray body = "code=" + Kodiert(FAuthCode) + "&client_id=" + Kodiert(FKonfig.ClientID) + secret +
                             "&redirect_uri=" + Kodiert(RedirectionEndpoint()) +
                             "&grant_type=authorization_code&code_verifier=" + Kodiert(CodeVerifier());
-    auto* abruf =
-        new TBegrenzterAbruf(FNetz->post(request, body), {FKonfig.MaxTokenAntwort, FKonfig.TokenFristMs}, this);
+    auto* abruf = new TBegrenzterAbruf(FNetz->post(BegrenzteAnfrage(request), body),
+                                       {FKonfig.MaxTokenAntwort, FKonfig.TokenFristMs}, this);
     if (abruf->Fertig())
         TokenAntwort(abruf);
     else

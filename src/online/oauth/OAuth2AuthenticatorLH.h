@@ -61,7 +61,8 @@ public:
         qint64 MaxTokenAntwort = 32 * 1024;
         int TokenFristMs = 30 * 1000;
         // The listener serves this many connections at once; one that has not
-        // sent its whole request within LeerlaufMs is closed.
+        // sent its whole request within LeerlaufMs, or not taken its answer within
+        // LeerlaufMs after it was written, is closed.
         int MaxVerbindungen = 16;
         int LeerlaufMs = 5 * 1000;
     };
@@ -102,8 +103,10 @@ public:
     // Starts the listener on the loopback addresses (a running one is
     // restarted); state Lauscht. EOAuthError when the port cannot be bound.
     // It keeps at most MaxVerbindungen connections open: a new one takes the
-    // place of the oldest that has not sent its whole request yet, and one whose
-    // request is not whole after LeerlaufMs is closed.
+    // place of the oldest that has not sent its whole request yet or has its
+    // answer, and one whose request is not whole after LeerlaufMs, or whose answer
+    // is not taken LeerlaufMs after it was written, is closed. A written answer
+    // goes out also when the authenticator is destroyed meanwhile.
     void SetupServer();
     // Closes the listener; the state stays.
     void StopServer();
@@ -152,8 +155,9 @@ private:
     TKonfig FKonfig;
     QList<QTcpServer*> FServer;
     int FPort = 0;
-    int FOffen = 0;                            // connections of the listener not yet closed
-    QList<QPointer<QTcpSocket>> FOhneAnfrage;  // open ones without a whole request, oldest first
+    int FOffen = 0;  // connections of the listener not yet closed
+    // Open ones without a whole request or with their answer written, oldest first.
+    QList<QPointer<QTcpSocket>> FVerdraengbar;
     QString FCodeVerifier;
     QString FState;
     int FServerStatus = Erstellt;

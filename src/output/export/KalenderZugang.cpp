@@ -51,8 +51,12 @@ void PruefeSicher(const QString& aDienst, const QString& aAdresse)
                                   .arg(aDienst, aAdresse));
 }
 
+// The longest wait a Retry-After header is taken for (a day); a longer one counts
+// as this, which is past any request's deadline anyway.
+constexpr qint64 kMaxRetryAfterSek = 24 * 60 * 60;
+
 // The wait a Retry-After header asks for, in milliseconds: seconds or an HTTP
-// date; -1 when there is none or it cannot be read.
+// date, bounded before any arithmetic; -1 when there is none or it cannot be read.
 qint64 RetryAfterMs(const QByteArray& aKopf)
 {
     const QByteArray t = aKopf.trimmed();
@@ -61,13 +65,16 @@ qint64 RetryAfterMs(const QByteArray& aKopf)
     bool zahl = false;
     const qint64 sek = t.toLongLong(&zahl);
     if (zahl)
-        return sek < 0 ? -1 : sek * 1000;
+        return sek < 0 ? -1 : std::min(sek, kMaxRetryAfterSek) * 1000;
+    if (std::all_of(t.cbegin(), t.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        // Digits beyond what a number holds: a wait without end.
+        return kMaxRetryAfterSek * 1000;
     QDateTime d = QLocale::c().toDateTime(QString::fromLatin1(t), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
     if (!d.isValid())
         return -1;
     d.setTimeZone(QTimeZone::utc());
-    const double tage = FromQDateTime(d) - LTToUTC(tarv::Now());
-    return std::max<qint64>(0, qint64(tage * SecsPerDay * 1000));
+    const double sekunden = (FromQDateTime(d) - LTToUTC(tarv::Now())) * SecsPerDay;
+    return qint64(std::clamp(sekunden, 0.0, double(kMaxRetryAfterSek)) * 1000);
 }
 
 }  // namespace
@@ -280,7 +287,8 @@ TKalenderZugang::TRohAntwort TKalenderZugang::Senden(const QByteArray& aMethode,
 
 void TKalenderZugang::Warten(int aMs)
 {
-    TAbbrechbaresWarten([this] { return Abgebrochen(); }, aMs).Warte();
+    // A negative time would wait without end.
+    TAbbrechbaresWarten([this] { return Abgebrochen(); }, std::max(0, aMs)).Warte();
     if (Abgebrochen())
         throw EKalenderFehler(QStringLiteral("%1: abgebrochen.").arg(FDienst.Name));
 }

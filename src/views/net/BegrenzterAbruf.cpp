@@ -32,21 +32,67 @@ QString SekundenText(int aMs)
 
 }  // namespace
 
-QString ByteText(qint64 aBytes)
+namespace {
+
+// A count in its unit with aStellen decimals; without decimals the whole units.
+QString ByteTextMit(qint64 aBytes, int aStellen)
 {
     if (aBytes < 1024)
         return QStringLiteral("%1 Bytes").arg(aBytes);
-    if (aBytes < 1024 * 1024)
-        return QStringLiteral("%1 kB").arg(aBytes / 1024);
-    return QStringLiteral("%1 MB").arg(aBytes / (1024 * 1024));
+    const bool mb = aBytes >= 1024 * 1024;
+    const qint64 einheit = mb ? 1024 * 1024 : 1024;
+    const QString zahl =
+        aStellen == 0 ? QString::number(aBytes / einheit) : FormatFixed(double(aBytes) / double(einheit), aStellen);
+    return zahl + (mb ? QStringLiteral(" MB") : QStringLiteral(" kB"));
+}
+
+}  // namespace
+
+QString ByteText(qint64 aBytes, qint64 aNeben)
+{
+    if (aNeben < 0 || aNeben == aBytes)
+        return ByteTextMit(aBytes, 0);
+    // The same rule for both counts, so that each text finds the other's decimals.
+    for (int stellen = 0; stellen <= 3; ++stellen) {
+        if (ByteTextMit(aBytes, stellen) != ByteTextMit(aNeben, stellen))
+            return ByteTextMit(aBytes, stellen);
+    }
+    return QStringLiteral("%1 Bytes").arg(aBytes);
+}
+
+QNetworkRequest BegrenzteAnfrage(QNetworkRequest aRequest)
+{
+    aRequest.setRawHeader("Accept-Encoding", "identity");
+    return aRequest;
 }
 
 TBegrenzterAbruf::TBegrenzterAbruf(QNetworkReply* aReply, const TAbrufGrenzen& aGrenzen, QObject* aParent)
     : QObject(aParent), FReply(aReply), FGrenzen(aGrenzen)
 {
+    // Qt unpacks a body only when the request left the encoding to it; then the
+    // bytes on the wire are not what arrives here.
+    FUngepackt = !FReply->request().rawHeader("Accept-Encoding").isEmpty();
     FReply->setReadBufferSize(kLesePuffer);
+    // A request with a body reaches Qt's transfer only on the next turn of the
+    // event loop; the buffer set before that would not hold there, and an answer
+    // read meanwhile could fill memory. Set once more right after that turn (and
+    // when the request went out), before any answer can be read.
+    const auto nochmals = [this] {
+        if (FReply && !Fertig())
+            FReply->setReadBufferSize(kLesePuffer);
+    };
+    QMetaObject::invokeMethod(this, nochmals, Qt::QueuedConnection);
+    connect(FReply, &QNetworkReply::requestSent, this, nochmals);
     connect(FReply, &QNetworkReply::metaDataChanged, this, &TBegrenzterAbruf::KopfDa);
     connect(FReply, &QNetworkReply::readyRead, this, &TBegrenzterAbruf::Lesen);
+    // Counted as Qt takes the bytes, also when it holds back readyRead while more
+    // keep coming.
+    connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 aAngekommen, qint64) {
+        if (!Fertig() && aAngekommen > FGrenzen.MaxBytes + kLesePuffer)
+            Scheitern(ZuGross, QStringLiteral("die Antwort ist größer als die erlaubten %1; sie wurde nicht "
+                                              "weiter gelesen")
+                                   .arg(ByteText(FGrenzen.MaxBytes)));
+    });
     connect(FReply, &QNetworkReply::finished, this, &TBegrenzterAbruf::AmEnde);
     FFrist.setSingleShot(true);
     connect(&FFrist, &QTimer::timeout, this, [this] {
@@ -97,7 +143,7 @@ void TBegrenzterAbruf::KopfDa()
     const qint64 laenge = Angekuendigt();
     if (laenge > FGrenzen.MaxBytes)
         Scheitern(ZuGross, QStringLiteral("die Antwort wäre %1 groß, mehr als die erlaubten %2")
-                               .arg(ByteText(laenge), ByteText(FGrenzen.MaxBytes)));
+                               .arg(ByteText(laenge, FGrenzen.MaxBytes), ByteText(FGrenzen.MaxBytes, laenge)));
 }
 
 void TBegrenzterAbruf::Lesen()
@@ -139,11 +185,16 @@ void TBegrenzterAbruf::AmEnde()
     const QNetworkReply::NetworkError fehler = FReply->error();
     const qint64 laenge = Angekuendigt();
     const QByteArray kodierung = FReply->rawHeader("Content-Encoding").trimmed().toLower();
-    // Qt unpacks a compressed body itself; its declared length is that of the packed one.
-    const bool zuKurz = status.isValid() && laenge >= 0 && FEmpfangen < laenge &&
-                        (kodierung.isEmpty() || kodierung == "identity") && HatBody(status.toInt());
+    const bool gepackt = !kodierung.isEmpty() && kodierung != "identity";
+    // A body Qt unpacked itself has no length on the wire to compare with: whether
+    // it came whole cannot be told (the requests of BegrenzteAnfrage never get one).
+    const bool unpruefbar = gepackt && !FUngepackt && HatBody(status.toInt());
+    const bool zuKurz = status.isValid() && laenge >= 0 && FEmpfangen < laenge && HatBody(status.toInt());
     if (!status.isValid())
         Ende(KeineVerbindung, QStringLiteral("keine Verbindung (%1)").arg(FReply->errorString()));
+    else if (unpruefbar)
+        Ende(Unvollstaendig, QStringLiteral("die gepackte Antwort (%1) lässt sich nicht auf Vollständigkeit prüfen")
+                                 .arg(QString::fromLatin1(kodierung)));
     else if (zuKurz)
         // Whether the sender's close reaches Qt as an error or as the end: the
         // body is shorter than declared.
@@ -234,12 +285,25 @@ TAbbrechbaresWarten::TEnde TAbbrechbaresWarten::Warte()
     return FEnde;
 }
 
+std::unique_ptr<TBegrenzterAbruf> BegrenztSenden(QNetworkAccessManager& aNetz, const QNetworkRequest& aRequest,
+                                                 const QByteArray& aMethode, const QByteArray& aBody,
+                                                 const TAbrufGrenzen& aGrenzen)
+{
+    const QNetworkRequest r = BegrenzteAnfrage(aRequest);
+    // Without a body Qt starts the transfer at once, and the read buffer holds
+    // from its first byte on.
+    QNetworkReply* reply = aBody.isEmpty() && aMethode != "POST" && aMethode != "PUT" && aMethode != "PATCH"
+                               ? aNetz.sendCustomRequest(r, aMethode)
+                               : aNetz.sendCustomRequest(r, aMethode, aBody);
+    return std::make_unique<TBegrenzterAbruf>(reply, aGrenzen);
+}
+
 std::unique_ptr<TBegrenzterAbruf> BegrenztAbrufen(QNetworkAccessManager& aNetz, const QNetworkRequest& aRequest,
                                                   const QByteArray& aMethode, const QByteArray& aBody,
                                                   const TAbrufGrenzen& aGrenzen,
                                                   const std::function<bool()>& aAbgebrochen)
 {
-    auto abruf = std::make_unique<TBegrenzterAbruf>(aNetz.sendCustomRequest(aRequest, aMethode, aBody), aGrenzen);
+    auto abruf = BegrenztSenden(aNetz, aRequest, aMethode, aBody, aGrenzen);
     if (aAbgebrochen && aAbgebrochen())
         abruf->Abbrechen();
     abruf->Warte(aAbgebrochen);

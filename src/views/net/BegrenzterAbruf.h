@@ -11,9 +11,17 @@
 // Anything else is a failure with a German text: no connection, the ceiling
 // passed, the deadline passed, a body shorter than its Content-Length, a
 // cancellation, a target that refused the data.
+//
+// The ceiling holds whatever the framing (Content-Length, chunked, up to the
+// close): the reply gets a small read buffer, also when Qt starts the transfer
+// of a request with a body only later, and the bytes are counted as they arrive.
+// The request asks for the body unpacked (BegrenzteAnfrage), so that the bytes on
+// the wire are what is counted against the declared length: a compressed answer
+// cut short fails like any other.
 
 #include <QByteArray>
 #include <QEventLoop>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,7 +31,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QNetworkRequest;
 
 struct TAbrufGrenzen {
     qint64 MaxBytes = 4 * 1024 * 1024;  // the most the body may hold
@@ -93,6 +100,7 @@ private:
     QByteArray FBody;
     QString FFehler;
     qint64 FEmpfangen = 0;
+    bool FUngepackt = false;  // the request asked for the body as it is on the wire
 };
 
 // A wait in the event loop that the user can cancel. It ends when Beenden is
@@ -117,11 +125,23 @@ private:
     TEnde FEnde = Beendet;
 };
 
+// aRequest as the bounded fetch sends it: it asks for the body unpacked
+// ("Accept-Encoding: identity").
+QNetworkRequest BegrenzteAnfrage(QNetworkRequest aRequest);
+
+// Sends a request (aMethode with aBody, BegrenzteAnfrage) and starts its bounded
+// fetch; a request without body goes without one.
+std::unique_ptr<TBegrenzterAbruf> BegrenztSenden(QNetworkAccessManager& aNetz, const QNetworkRequest& aRequest,
+                                                 const QByteArray& aMethode, const QByteArray& aBody,
+                                                 const TAbrufGrenzen& aGrenzen);
+
 // Sends a request (aMethode with aBody) and waits for its bounded answer.
 std::unique_ptr<TBegrenzterAbruf> BegrenztAbrufen(QNetworkAccessManager& aNetz, const QNetworkRequest& aRequest,
                                                   const QByteArray& aMethode, const QByteArray& aBody,
                                                   const TAbrufGrenzen& aGrenzen,
                                                   const std::function<bool()>& aAbgebrochen = {});
 
-// A byte count as the messages show it: "900 Bytes", "64 kB", "4 MB".
-QString ByteText(qint64 aBytes);
+// A byte count as the messages show it: "900 Bytes", "64 kB", "4 MB". With
+// aNeben, another count the message names beside it, enough decimals that the
+// two texts differ when the counts do ("4,5 MB" beside "4 MB").
+QString ByteText(qint64 aBytes, qint64 aNeben = -1);

@@ -6,6 +6,7 @@
 
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
+#include "CommonUtils.h"
 #include "DMPriv.h"
 #include "DutyType.h"
 #include "Flugbuchitem.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstddef>
 

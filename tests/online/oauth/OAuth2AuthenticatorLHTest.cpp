@@ -6,22 +6,30 @@
 #include "OAuth2AuthenticatorLH.h"
 #include "TestEnvironment.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QUrlQuery>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// About as many characters as a request to the listener may carry in its address.
+constexpr int kMaxEchoZeichen = 5000;
 
 // The airline's OAuth server: the authorization page approves at once and
 // redirects with a code; the token request is recorded and answered as told.
@@ -368,18 +376,26 @@ TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
     k.LeerlaufMs = 400;
     TOAuth2AuthenticatorLH auth(k);
     auth.SetupServer();
-    const auto warte = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
     std::vector<std::unique_ptr<QTcpSocket>> stumm;
     for (int i = 0; i < 40; ++i) {
         stumm.push_back(std::make_unique<QTcpSocket>());
         stumm.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
         stumm.back()->write("GET /?code=");
     }
-    warte(150);
+    // While they come in (each has sent its bytes or was closed), the listener never
+    // keeps more than its places.
+    int gesehen = 0;
+    const auto alleGesehen = [&] {
+        gesehen = 0;
+        for (const auto& s : stumm)
+            gesehen += s->state() == QAbstractSocket::UnconnectedState ||
+                               (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0)
+                           ? 1
+                           : 0;
+        EXPECT_LE(auth.OffeneVerbindungen(), 4);
+        return gesehen == int(stumm.size());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(alleGesehen, 20000)) << gesehen;
     EXPECT_LE(auth.OffeneVerbindungen(), 4);
 
     QNetworkRequest r(auth.BuildAuthURI());
@@ -387,12 +403,17 @@ TEST_F(OAuth2Test, SilentConnectionsCannotCrowdOutTheRedirect)
     std::unique_ptr<QNetworkReply> seite(nam.get(r));
     EXPECT_TRUE(auth.WarteAufRedirect(5000)) << auth.Fehler().toStdString();
 
-    warte(800);
+    // The silent ones are closed after their while.
     int offen = 0;
-    for (const auto& s : stumm)
-        offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
-    EXPECT_EQ(offen, 0);
-    EXPECT_EQ(auth.OffeneVerbindungen(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            offen = 0;
+            for (const auto& s : stumm)
+                offen += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+            return offen == 0 && auth.OffeneVerbindungen() == 0;
+        },
+        20000))
+        << offen << " connected, " << auth.OffeneVerbindungen() << " open";
 }
 
 // With every place taken by a silent connection, the next one (the browser's
@@ -429,6 +450,93 @@ TEST_F(OAuth2Test, TheRedirectTakesThePlaceOfASilentConnectionAtOnce)
     EXPECT_TRUE(antwort.startsWith("HTTP/1.1 200")) << antwort.toStdString();
     EXPECT_TRUE(antwort.contains("access code received")) << antwort.toStdString();
     EXPECT_EQ(fake.TokenAnfragen, 1);
+}
+
+// A connection that sent its whole request and does not take its answer gives
+// its place: the browser's redirect pushes it out when all places are taken, and
+// it is closed after a short while.
+TEST_F(OAuth2Test, ConnectionsThatDoNotTakeTheirAnswerCannotCrowdOutTheRedirect)
+{
+    TOAuth2AuthenticatorLH::TKonfig k = Konfig();
+    k.MaxVerbindungen = 4;
+    k.LeerlaufMs = 1000;
+    TOAuth2AuthenticatorLH auth(k);
+    auth.SetupServer();
+    const QString state = QUrlQuery(QUrl(auth.BuildAuthURI())).queryItemValue(QStringLiteral("state"));
+    // Clients that take as little as a socket can; each takes a place.
+    std::vector<int> stumm;
+    const auto schliessen = qScopeGuard([&stumm] {
+        for (const int c : stumm)
+            close(c);
+    });
+    for (int i = 0; i < k.MaxVerbindungen; ++i) {
+        const int c = socket(AF_INET, SOCK_STREAM, 0);
+        const int klein = 1024;
+        setsockopt(c, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<quint16>(auth.Port()));
+        ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        stumm.push_back(c);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return auth.OffeneVerbindungen() == k.MaxVerbindungen; }, 20000));
+    // As on a machine whose sockets hold little: the answers do not fit into the
+    // network's buffers and wait to be taken.
+    for (QTcpSocket* s : auth.findChildren<QTcpSocket*>())
+        s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    // Each sends a whole request whose echo page is as large as the listener lets it be.
+    const QByteArray anfrage =
+        "GET /?test=" + QByteArray(kMaxEchoZeichen, '&').toPercentEncoding() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (const int c : stumm)
+        ASSERT_EQ(send(c, anfrage.constData(), size_t(anfrage.size()), MSG_NOSIGNAL), anfrage.size());
+    const auto alleBeantwortet = [&stumm] {
+        for (const int c : stumm) {
+            int da = 0;
+            if (ioctl(c, FIONREAD, &da) != 0 || da <= 0)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(alleBeantwortet, 20000));
+
+    QTcpSocket redirect;
+    QByteArray antwort;
+    QObject::connect(&redirect, &QTcpSocket::readyRead, &redirect, [&] { antwort += redirect.readAll(); });
+    redirect.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth.Port()));
+    ASSERT_TRUE(redirect.waitForConnected(5000));
+    redirect.write("GET /?code=C%2B1&state=" + QUrl::toPercentEncoding(state) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(auth.WarteAufRedirect(20000)) << auth.Fehler().toStdString();
+    if (redirect.state() != QAbstractSocket::UnconnectedState)
+        QSignalSpy(&redirect, &QTcpSocket::disconnected).wait(20000);
+    antwort += redirect.readAll();
+    EXPECT_TRUE(antwort.contains("token received")) << antwort.left(300).toStdString();
+
+    // The others that never take their answer are closed in the end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return auth.OffeneVerbindungen() == 0; }, 20000))
+        << auth.OffeneVerbindungen() << " still open";
+}
+
+// The browser gets the whole page that says the sign-in worked, also when the
+// log-in's end destroys the authenticator at once (the calendar's sign-in does).
+TEST_F(OAuth2Test, TheBrowserGetsItsPageAlsoWhenTheAuthenticatorIsGone)
+{
+    auto auth = std::make_unique<TOAuth2AuthenticatorLH>(Konfig());
+    auth->SetupServer();
+    const QString state = QUrlQuery(QUrl(auth->BuildAuthURI())).queryItemValue(QStringLiteral("state"));
+    QTcpSocket browser;
+    QByteArray antwort;
+    QObject::connect(&browser, &QTcpSocket::readyRead, &browser, [&] { antwort += browser.readAll(); });
+    browser.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(auth->Port()));
+    ASSERT_TRUE(browser.waitForConnected(5000));
+    browser.write("GET /?code=C%2B1&state=" + QUrl::toPercentEncoding(state) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(auth->WarteAufRedirect(20000)) << auth->Fehler().toStdString();
+    auth.reset();
+    if (browser.state() != QAbstractSocket::UnconnectedState)
+        QSignalSpy(&browser, &QTcpSocket::disconnected).wait(20000);
+    antwort += browser.readAll();
+    EXPECT_TRUE(antwort.startsWith("HTTP/1.1 200")) << antwort.toStdString();
+    EXPECT_TRUE(antwort.contains("<br/>token received<br/>processing...</body></html>")) << antwort.toStdString();
 }
 
 TEST_F(OAuth2Test, ABusyPortIsAClearMessage)

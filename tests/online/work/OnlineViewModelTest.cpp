@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTimer>
 
 namespace onlineviewmodeltest {
 
@@ -220,7 +219,8 @@ TEST_F(OnlineViewModelTest, StopEndsAWaitingRequestAndTheRun)
     request.SetTimeoutMs(30000);
     vm.AddDutyplan(EncodeDate(2024, 5, 20));
     TScriptItem* danach = Script(500, QStringLiteral("Danach"));
-    QTimer::singleShot(100, [&] { vm.Stop(); });
+    // Stopped while the request waits for its answer.
+    QObject::connect(&stumm, &QTcpServer::newConnection, [&] { vm.Stop(); });
     EXPECT_FALSE(vm.ExecuteToDoListe());
     EXPECT_EQ(vm.ToDoListe()[0]->Status(), ToDoStatus::Fehler);
     EXPECT_EQ(danach->Runs, 0);

@@ -21,7 +21,6 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTimer>
 
 namespace openapitodotest {
 
@@ -49,6 +48,20 @@ QByteArray Read(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+// A crew-API answer of about aBytes bytes, gzip-compressed (header and deflate
+// stream; the trailer is left out, as the answers that use it are cut off anyway).
+QByteArray GzipAnfang(int aBytes)
+{
+    QByteArray json = R"({"flightDesignator":"LH400","legs":[)";
+    for (int i = 0; json.size() < aBytes * 4; ++i)
+        json +=
+            QStringLiteral(R"({"leg":%1,"from":"FRA","to":"JFK","std":"%2"},)").arg(i).arg(i * 7919 % 100000).toUtf8();
+    json += "{}]}";
+    // qCompress: four bytes of length, the zlib header of two, the deflate stream, the checksum of four.
+    const QByteArray zlib = qCompress(json, 9);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + zlib.mid(6, zlib.size() - 10);
 }
 
 class OpenAPIToDoTest : public tarv::test::MergeDbFixture {
@@ -222,7 +235,13 @@ TEST_F(OpenAPIToDoTest, AnAnswerThatIsNotWholeLeavesTheItemsFileAsItWas)
     const QByteArray stueck = R"({"flightDesignator":"LH400","legs":[)";
     const Fall faelle[] = {
         {"cut off", {200, "application/json", stueck, {}, 1000}, "1000"},
+        {"compressed, cut off after 40 of 1000 bytes",
+         {200, "application/json", GzipAnfang(1000).left(40), {{"Content-Encoding", "gzip"}}, 1000},
+         "nach 40 von 1000 Bytes"},
         {"larger than declared allowed", {200, "application/json", "{}", {}, 512LL * 1024 * 1024}, "größer|groß"},
+        {"declared a little larger than allowed",
+         {200, "application/json", "{}", {}, 256 * 1024 + 200},
+         "wäre 256,2 kB groß, mehr als die erlaubten 256,0 kB"},
         {"endless", {200, "application/json", stueck, {}, -1, 256LL * 1024 * 1024}, "größer"},
         {"one byte now and then", {200, "application/json", stueck, {}, -1, 0, 100}, "nicht innerhalb"},
     };
@@ -318,7 +337,8 @@ TEST_F(OpenAPIToDoTest, ClosingTheWindowEndsAWaitingRequest)
     tarv::test::ScopedValue<QString> url{Settings::CrewAPI::ApiUrl,
                                          QStringLiteral("http://127.0.0.1:%1").arg(stumm.serverPort())};
     request.SetTimeoutMs(30000);
-    QTimer::singleShot(100, [&] { request.Stop(); });
+    // The window is closed while the request waits for its answer.
+    QObject::connect(&stumm, &QTcpServer::newConnection, [&] { request.Stop(); });
     const auto f = Flight(DutyType::Flug, "LH400", EncodeDateTime(2024, 5, 5, 10, 0));
     const auto item = Item<TAPILLEG>(*f);
     try {

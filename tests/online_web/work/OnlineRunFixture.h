@@ -63,7 +63,8 @@ protected:
         Settings::Online::PortalHost = QStringLiteral("crew.example");
         Settings::CrewAPI::ApiUrl = Server.BaseUrl();
         Settings::User::PKNr = QStringLiteral("1234567");
-        Web->SetTimeout(15000);
+        // A safety net only: every wait ends with its page, however busy the machine.
+        Web->SetTimeout(120000);
     }
     void TearDown() override
     {

@@ -770,7 +770,8 @@ TPortalResponse Fehler(int aStatus, const QByteArray& aRetryAfter = {})
 // A run that fails half-way never leaves the period emptier: the new events are
 // written first and the old ones deleted only when all were written, and the
 // message says what the calendar holds now. A wait the service asks for is kept
-// once, when it ends within the request's deadline.
+// once, when it ends within the request's deadline; a longer one, however large,
+// ends the request at once.
 TEST_F(KalenderExportTest, AnExportThatFailsHalfWayKeepsTheOldEntries)
 {
     using TAnders = TFakeGoogleKalender::TAnders;
@@ -816,6 +817,31 @@ TEST_F(KalenderExportTest, AnExportThatFailsHalfWayKeepsTheOldEntries)
          2,
          "noch 7 alte Einträge des Zeitraums; 1 neue"},
         {"503 asking for a wait past the deadline", beim(1, Fehler(503, "3600")), {}, false, 7, 0, 1, "HTTP 503"},
+        // Waits no arithmetic may take as they stand: they end the request at once too.
+        {"429 asking for the longest wait a number holds",
+         beim(1, Fehler(429, "9223372036854775807")),
+         {},
+         false,
+         7,
+         0,
+         1,
+         "HTTP 429"},
+        {"429 asking for a wait longer than any number",
+         beim(1, Fehler(429, "99999999999999999999999")),
+         {},
+         false,
+         7,
+         0,
+         1,
+         "HTTP 429"},
+        {"503 asking to come back in the year 9999",
+         beim(1, Fehler(503, "Fri, 31 Dec 9999 23:59:59 GMT")),
+         {},
+         false,
+         7,
+         0,
+         1,
+         "HTTP 503"},
         {"401 on every write",
          [](int) { return std::optional(Fehler(401)); },
          {},
