@@ -43,6 +43,7 @@
 #include "ModelSpesen.h"
 #include "PersonalBackup.h"
 #include "ProgramStart.h"
+#include "ProgressformSink.h"
 #include "RepositoryBLZ68.h"
 #include "Seams.h"
 #include "SpesenSql.h"
@@ -801,6 +802,23 @@ void GunzipFiles(const QString& gzDir, const QString& outDir)
     ::close(folder);
 }
 
+// SQLite's integrity check of every database among the files in aDir, each read
+// through a mapping of the file as the restore reads it.
+void CheckDatabases(const QString& aDir)
+{
+    const QByteArray header("SQLite format 3\0", 16);
+    for (const QString& name : QDir(aDir).entryList(QDir::Files)) {
+        const QString file = QDir(aDir).filePath(name);
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || f.read(header.size()) != header)
+            continue;
+        f.close();
+        TSqlite db(file);
+        db.Exec("PRAGMA mmap_size = 1073741824");
+        db.Exec("PRAGMA integrity_check");
+    }
+}
+
 // ---- one size ------------------------------------------------------------------------------
 
 struct TResult {
@@ -864,6 +882,38 @@ void Prepare(const TOptions& o, int years)
     m.open(QIODevice::WriteOnly);
 }
 
+// A data root's files and the contents of its settings files (the ini files the
+// program's end writes): equal before and after a run that must leave it as it is.
+using TFolderState = QList<std::pair<QString, QByteArray>>;
+
+TFolderState FolderState(const QString& root)
+{
+    TFolderState state;
+    const QDir from(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QByteArray content;
+        if (file.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                Fail(file);
+            content = f.readAll();
+        }
+        state.append({from.relativeFilePath(file), content});
+    }
+    std::sort(state.begin(), state.end());
+    return state;
+}
+
+// A fresh copy of the data root at aRoot in aWork, the program's modules left
+// closed: its folder.
+QString CopyClosed(const QString& aRoot, const QString& aWork)
+{
+    const TBenchContext closed{[](const QString&) {}, [] {}, Time, ResetPeakRss, PeakRssKb};
+    return CopyScratch(aRoot, aWork, closed);
+}
+
 // The program's own start to the main window shown, and its end. Questions are
 // answered No and messages go unseen: nobody sits at the screen.
 void StartOnce(const QString& at, const std::function<void(QWidget*)>& shown = {})
@@ -893,7 +943,8 @@ void StartOnce(const QString& at, const std::function<void(QWidget*)>& shown = {
 }
 
 // "Flugbuch überprüfen" as the main window runs it, its question answered Yes:
-// the check and corrections, the full rebuild, the per diems of every rotation.
+// the check and corrections, the full rebuild, the per diems of every rotation,
+// with the program's progress window.
 void LogbookCheck()
 {
     struct TYes : tarv::IUserDialogs {
@@ -902,10 +953,15 @@ void LogbookCheck()
     } yes;
     tarv::IUserDialogs* before = tarv::InstalledUserDialogs();
     tarv::SetUserDialogs(&yes);
+    // The program's own progress window shows the check's passes and the rebuild's
+    // steps, painted as they are in the program (offscreen here).
+    TProgressformSink progress;
+    tarv::db::SetProgressSink(&progress);
     {
         TMainViewModel vm;
         vm.FlugbuchPruefen();
     }
+    tarv::db::SetProgressSink(nullptr);
     tarv::SetUserDialogs(before);
 }
 
@@ -984,7 +1040,7 @@ int RunChild(const QString& op, const QString& root)
         return 0;
     } else if (op == QLatin1String("start")) {
         CloseModules();
-        StartOnce(root);
+        StartOnce(CopyClosed(root, QDir(root).filePath(QStringLiteral(".."))));
         std::printf("%ld\n", PeakRssKb());
         return 0;
     } else if (op == QLatin1String("shot")) {
@@ -992,7 +1048,7 @@ int RunChild(const QString& op, const QString& root)
         // (to compare what two builds show): shot-<logbook>-<n>.png beside the logbook.
         CloseModules();
         const QString stem = QDir(root).filePath(QStringLiteral("../shot-") + QFileInfo(root).fileName());
-        StartOnce(root, [&](QWidget* main) {
+        StartOnce(CopyClosed(root, QDir(root).filePath(QStringLiteral(".."))), [&](QWidget* main) {
             main->grab().save(stem + QStringLiteral("-0.png"));
             int n = 0;
             for (QTabWidget* tabs : main->findChildren<QTabWidget*>()) {
@@ -1107,11 +1163,12 @@ TResult Measure(const TOptions& o, int years)
     });
     const QString gunzipDir = QDir(o.Work).filePath(QStringLiteral("gunzip-%1y").arg(years));
     r.Gunzip = Time(o.Repeat, [&] { GunzipFiles(gzDir, gunzipDir); });
-    // The restore checks the unpacked logbook whole before it takes the old one's
-    // place: the same unpacking and SQLite's own integrity check of the file.
+    // The restore checks every database it unpacks whole before they take the old
+    // ones' place: the same unpacking on one thread and SQLite's own integrity check
+    // of each database among the files.
     r.GunzipChecked = Time(o.Repeat, [&] {
         GunzipFiles(gzDir, gunzipDir);
-        TSqlite(QDir(gunzipDir).filePath(QStringLiteral("tarvpers.s3db"))).Exec("PRAGMA integrity_check(1)");
+        CheckDatabases(gunzipDir);
     });
     CloseModules();
 
@@ -1129,11 +1186,17 @@ TResult Measure(const TOptions& o, int years)
         CloseModules();
     }
 
-    // Start-up: the program's own start to the main window shown, and its end.
-    auto start = [](const QString& at) { return [at] { StartOnce(at); }; };
-    r.Start = Time(o.Repeat, start(root));
-    r.StartEmpty = Time(o.Repeat, start(emptyRoot));
+    // Start-up: the program's own start to the main window shown, and its end, each
+    // on a fresh copy of the data root (the end stores the window's placement and
+    // settings there; the logbooks stay as they were made).
+    const TFolderState rootBefore = FolderState(root), emptyBefore = FolderState(emptyRoot);
+    QString copy;
+    const auto start = [&] { StartOnce(copy); };
+    r.Start = Time(o.Repeat, start, [&] { copy = CopyClosed(root, o.Work); });
+    r.StartEmpty = Time(o.Repeat, start, [&] { copy = CopyClosed(emptyRoot, o.Work); });
     SetProfile();
+    if (FolderState(root) != rootBefore || FolderState(emptyRoot) != emptyBefore)
+        Fail(QStringLiteral("the start-up rows changed %1 or %2").arg(root, emptyRoot));
 
     r.RebuildPeak = PeakOfChild(root, QStringLiteral("rebuild"));
     r.FloorPeak = PeakOfChild(root, QStringLiteral("floor"));
@@ -1166,8 +1229,9 @@ void Print(const QList<TResult>& results, int repeat)
               [](const TResult& r) { return std::pair(r.Backup, r.Blocks6); });
     table.Row(QStringLiteral("restore (floor: zlib gunzip)"),
               [](const TResult& r) { return std::pair(r.Restore, r.Gunzip); });
-    table.Row(QStringLiteral("restore (floor: zlib gunzip and SQLite's integrity check of the logbook)"),
-              [](const TResult& r) { return std::pair(r.Restore, r.GunzipChecked); });
+    table.Row(
+        QStringLiteral("restore (floor: zlib gunzip on one thread and SQLite's integrity check of each database)"),
+        [](const TResult& r) { return std::pair(r.Restore, r.GunzipChecked); });
     table.Row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
               [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
     table.Row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),

@@ -152,7 +152,9 @@ QString RosterIcs(const QString& aExport, const QString& aName)
 
 // A month's roster printout of a short-haul pilot: a duty day of two legs with
 // check-in and check-out every other day, the crews on the next page.
-QString RosterPdf(const QString& aDir)
+// aNext: the roster of January 2026, the month after the generated logbooks' last
+// (roster-next.pdf); otherwise June 2025, a month inside them (roster.pdf).
+QString RosterPdf(const QString& aDir, bool aNext = false)
 {
     using tarv::test::RosterCrew;
     using tarv::test::RosterDoc;
@@ -188,11 +190,12 @@ QString RosterPdf(const QString& aDir)
     }
     RosterDoc doc;
     doc.Header(QStringLiteral("FRAGWI/A320/4711/CREW-CP X"),
-               QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"), QStringLiteral("01JUN25 - 30JUN25"));
+               QStringLiteral("Individual duty plan for MUELLER, HANS (123456)"),
+               aNext ? QStringLiteral("01JAN26 - 31JAN26") : QStringLiteral("01JUN25 - 30JUN25"));
     doc.DutyTable(120, 30, duties);
     doc.NewPage();
     doc.CrewTable(60, 30, crews);
-    const QString file = QDir(aDir).filePath(QStringLiteral("roster.pdf"));
+    const QString file = QDir(aDir).filePath(aNext ? QStringLiteral("roster-next.pdf") : QStringLiteral("roster.pdf"));
     QFile o(file);
     const QByteArray pdf = doc.Pdf();
     if (!o.open(QIODevice::WriteOnly) || o.write(pdf) != pdf.size())
@@ -579,14 +582,25 @@ void MeasureRoster(TOutputResult& r, const QString& aRoot, const QString& aWork,
         NetlinePDFEinlesen(pdf);
         TMainViewModel().Flugbuchreset();
     };
-    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook;
+    // The roster of the month after the logbook's last, as a user imports his next
+    // month: no rotation of the logbook is regrouped after it.
+    const QString next = RosterPdf(aWork, true);
+    const auto naechsterMonat = [&] {
+        NetlinePDFEinlesen(next);
+        TMainViewModel().Flugbuchreset();
+    };
+    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook, nextEmpty, nextLogbook;
     for (int i = 0; i < 4 * repeat; ++i) {
         import << aContext.Time(1, einlesen, frisch);
         converter << aContext.Time(1, umwandeln, none);
         intoLogbook << aContext.Time(1, einlesen, kopie);
         rebuilt << aContext.Time(1, mitNeuaufbau, frisch);
         rebuiltLogbook << aContext.Time(1, mitNeuaufbau, kopie);
+        nextEmpty << aContext.Time(1, naechsterMonat, frisch);
+        nextLogbook << aContext.Time(1, naechsterMonat, kopie);
     }
+    r.RosterNext = Median(nextEmpty);
+    r.RosterNextLogbook = Median(nextLogbook);
     r.Roster = Median(import);
     r.Pdftohtml = Median(converter);
     r.RosterLogbook = Median(intoLogbook);
@@ -625,10 +639,12 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         MeasureRoster(r, root, QDir(root).filePath(QStringLiteral("..")), 5, aContext);
         std::printf(
             "import %.2f ms, converter %.2f ms, into the copy %.2f ms, with the rebuild %.2f ms, into the copy "
-            "%.2f ms: share %.0f %% / %.0f %%, rebuild copy against empty %.2f×\n",
+            "%.2f ms: share %.0f %% / %.0f %%, rebuild copy against empty %.2f×; the next month with the rebuild "
+            "%.2f ms, into the copy %.2f ms (%.2f×)\n",
             r.Roster, r.Pdftohtml, r.RosterLogbook, r.RosterRebuild, r.RosterRebuildLogbook,
             100.0 * (r.Roster - r.Pdftohtml) / r.Roster, 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook,
-            r.RosterRebuildLogbook / r.RosterRebuild);
+            r.RosterRebuildLogbook / r.RosterRebuild, r.RosterNext, r.RosterNextLogbook,
+            r.RosterNextLogbook / r.RosterNext);
         return 0;
     }
     aContext.Open(aRoot);
@@ -820,17 +836,22 @@ void PrintOutput(const QList<TOutputResult>& aResults)
     table.Row(QStringLiteral("roster PDF and the rebuild the main window follows it with, into a copy of the logbook "
                              "(floor: the same into an empty one)"),
               [](const TOutputResult& r) { return std::pair(r.RosterRebuildLogbook, r.RosterRebuild); });
+    table.Row(QStringLiteral("roster PDF of the month after the logbook's last and the rebuild after it, into a copy "
+                             "of the logbook (floor: the same into an empty one)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterNextLogbook, r.RosterNext); });
     std::printf("\n");
     for (const TOutputResult& r : aResults) {
         std::printf(
             "%d y: iCalendar file %.1f MB, %d events; export peak %ld KiB = %.2f× the file, read peak %ld KiB = "
             "%.2f× the file; roster PDF our share %.0f %% into an empty logbook, %.0f %% into a copy of the "
-            "logbook; printout of 2024 %d pages, of all years %d pages, %.0f pages/s\n",
+            "logbook; roster PDF of a month inside the logbook with the rebuild %+.1f ms into the copy against an "
+            "empty logbook; printout of 2024 %d pages, of all years %d pages, %.0f pages/s\n",
             r.Years, r.IcsBytes / 1e6, r.IcsEvents, r.ExportPeak,
             r.ExportPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes), r.ReadPeak,
             r.ReadPeak * 1024.0 / std::max<qint64>(1, r.IcsBytes),
             r.Roster > 0 ? 100.0 * (r.Roster - r.Pdftohtml) / r.Roster : 0.0,
-            r.RosterLogbook > 0 ? 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook : 0.0, r.PagesYear, r.Pages,
+            r.RosterLogbook > 0 ? 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook : 0.0,
+            r.RosterRebuildLogbook - r.RosterRebuild, r.PagesYear, r.Pages,
             r.Print > 0 ? r.Pages * 1000.0 / r.Print : 0.0);
     }
     if (aResults.size() >= 2) {

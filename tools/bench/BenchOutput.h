@@ -38,6 +38,8 @@ struct TOutputResult {
     // The import followed by the main window's rebuild from its first day, into
     // an empty logbook and into a copy of the logbook.
     double RosterRebuild = 0, RosterRebuildLogbook = 0;
+    // The same with the roster of the month after the logbook's last.
+    double RosterNext = 0, RosterNextLogbook = 0;
     int Pages = 0;
     double Print = 0, PrintFloor = 0;
     int PagesYear = 0;     // the printout of 2024

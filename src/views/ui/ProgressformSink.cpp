@@ -2,6 +2,18 @@
 
 #include "Progressform.h"
 
+#include <utility>
+
+TProgressformSink::TProgressformSink(std::function<qint64()> aNowMs) : FNowMs(std::move(aNowMs))
+{
+    FClock.start();
+}
+
+qint64 TProgressformSink::Now() const
+{
+    return FNowMs ? FNowMs() : FClock.elapsed();
+}
+
 void TProgressformSink::Start(const QString& title, const QString& detail, int max)
 {
     PrepareProgressform();
@@ -9,12 +21,20 @@ void TProgressformSink::Start(const QString& title, const QString& detail, int m
     Progressform->SetDetail(detail);
     Progressform->Setmax(max);
     Progressform->show();
+    // The window was just painted with its new text: the next position waits its
+    // turn.
+    FLastShown = Now();
 }
 
 void TProgressformSink::Position(int pos)
 {
-    if (Progressform)
-        Progressform->SetPposition(pos);
+    if (!Progressform)
+        return;
+    const qint64 now = Now();
+    if (now - FLastShown < ShownEveryMs)
+        return;
+    FLastShown = now;
+    Progressform->SetPposition(pos);
 }
 
 void TProgressformSink::Finish()

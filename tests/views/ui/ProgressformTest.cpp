@@ -1,4 +1,5 @@
 #include "Progressform.h"
+#include "ProgressformSink.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -58,4 +59,48 @@ TEST(Progressform, HiddenWindowStaysHiddenUntilACallerShowsIt)
     Progressform->setVisible(true);
     EXPECT_TRUE(Progressform->isVisible());
     Progressform->setVisible(false);
+}
+
+// The data layer reports a position every 50 rows; the window takes one every
+// ShownEveryMs and lets events through only then, so that a long pass is not
+// held up by painting. Each Start shows its new text at once.
+TEST(ProgressformSink, ShowsPositionsByTimeNotByCount)
+{
+    qint64 now = 1000;
+    TProgressformSink sink([&] { return now; });
+    sink.Start("Flugbuch", "flugdat", 60000);
+    TProgressform* p = Progressform;
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->titel(), "Flugbuch");
+    EXPECT_EQ(p->Detail(), "flugdat");
+
+    int passes = p->ProcessedEventPasses();
+    for (int row = 50; row < 60000; row += 50)
+        sink.Position(row);
+    EXPECT_EQ(p->ProcessedEventPasses(), passes);  // no time has passed since the start
+    EXPECT_EQ(p->Pposition(), 0);
+
+    now += TProgressformSink::ShownEveryMs;
+    sink.Position(30000);
+    EXPECT_EQ(p->ProcessedEventPasses(), passes + 1);
+    EXPECT_EQ(p->Pposition(), 30000);
+    EXPECT_EQ(p->Progressbar()->value(), 30000);
+
+    // A few times a second while the rows run: one shown position per interval.
+    passes = p->ProcessedEventPasses();
+    for (int row = 30050; row < 60000; row += 50) {
+        now += 1;
+        sink.Position(row);
+    }
+    const int shown = p->ProcessedEventPasses() - passes;
+    EXPECT_EQ(shown, int((60000 - 30050) / 50 / TProgressformSink::ShownEveryMs));
+
+    // The next step's start shows its text at once, whatever the time.
+    sink.Start("Einsätze", "Umläufe", 100);
+    EXPECT_EQ(p->titel(), "Einsätze");
+    EXPECT_EQ(p->Detail(), "Umläufe");
+    EXPECT_EQ(p->Pposition(), 0);
+    sink.Finish();
+    EXPECT_FALSE(p->isVisible());
 }
