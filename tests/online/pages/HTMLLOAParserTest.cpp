@@ -180,12 +180,12 @@ TEST_F(LOAPageStoreTest, ParseStoresThePageOrTellsWhyNot)
 }
 
 // The briefing's free texts keep tab and line breaks and lose every other
-// control character, which is counted.
+// control character (written as character references), which is counted.
 TEST_F(LOAPageStoreTest, ControlCharactersOfTheTextsAreDroppedAndCounted)
 {
     const QByteArray seite = QByteArray(FullPage)
-                                 .replace("<td>&nbsp;I</td>", "<td>&nbsp;\x07I</td>")
-                                 .replace("Night curfew", "Night\x01 cur\tfew");
+                                 .replace("<td>&nbsp;I</td>", "<td>&nbsp;&#7;I</td>")
+                                 .replace("Night curfew", "Night&#1; cur\tfew");
     THTMLLOAParser parser;
     EXPECT_TRUE(parser.Parse(root.Write(QStringLiteral("loaFRA.htm"), seite)));
     EXPECT_EQ(parser.Steuerzeichen(), 2);
