@@ -2,6 +2,7 @@
 // the first byte picks the reader, the rest is the file.
 
 #include "CommonUtils.h"
+#include "FuzzDienste.h"
 #include "FuzzSupport.h"
 #include "ICALEinlesen.h"
 #include "IcalKalenderLesen.h"
@@ -129,6 +130,8 @@ void Dienstplan(const QByteArray& aBytes)
                 Expect(!HatSteuerzeichen(m.Fkt() + m.id() + m.Name() + m.VorName()),
                        "a crew member with control characters");
     }
+    // The import declares no period: its kept events are stored as they are.
+    tarv::fuzz::ExpectGespeichert(items, TImportZeitraum{});
     (void)TICALEinlesen::Listing(items);
 }
 

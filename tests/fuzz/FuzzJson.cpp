@@ -8,6 +8,7 @@
 #include "APILLEG.h"
 #include "APILayover.h"
 #include "FuzzCrews.h"
+#include "FuzzDienste.h"
 #include "FuzzSupport.h"
 #include "GoogleExport.h"
 #include "ImpAPIDutyplan.h"
@@ -45,6 +46,7 @@ void Dienstplan(const QByteArray& aBytes)
         Expect((f->Von().isEmpty() || IstOrtCode(f->Von())) && (f->Nach().isEmpty() || IstOrtCode(f->Nach())),
                "a stored place outside the place rule");
     }
+    tarv::fuzz::ExpectGespeichert(result.Flights, result.Zeitraum);
     // What the merge stores of it lies in the plan's own days (a rotation
     // running past the end aside).
     if (!result.Zeitraum.Erklaert())
@@ -61,6 +63,8 @@ void Dienstplan(const QByteArray& aBytes)
         const TDateTime tag = DateOf(f->SchichtDatum() > 0 ? f->SchichtDatum() : f->Plan()->UTCStartdatum());
         Expect(tag >= result.Zeitraum.Von, "a stored entry before the period");
         Expect(tag <= result.Zeitraum.Bis || !IsGanztagTyp(f->Typ), "a stored day after the period");
+        Expect(tag <= DateOf(result.Zeitraum.Bis) + kZeitraumLuecke,
+               "a stored entry later than a week after the period");
     }
 }
 

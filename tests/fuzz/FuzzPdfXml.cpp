@@ -7,6 +7,7 @@
 
 #include "BCRLPDFEinlesen.h"
 #include "BasePDFEinlesen.h"
+#include "Datumsbereich.h"
 #include "FuzzSupport.h"
 #include "ImpBlz68.h"
 #include "ImportZeitraum.h"
@@ -39,6 +40,8 @@ void Roster(const QByteArray& aBytes)
             continue;
         Expect(f->SchichtDatum() >= DateOf(r.Start), "a stored entry before the period");
         Expect(f->SchichtDatum() < DateOf(r.Ende) + 1 || !IsGanztagTyp(f->Typ), "a stored day after the period");
+        Expect(f->SchichtDatum() <= DateOf(r.Ende) + kZeitraumLuecke,
+               "a stored entry later than a week after the period");
     }
 }
 
@@ -61,7 +64,14 @@ void Crewliste(const QByteArray& aBytes)
 
 void Blz68(const QByteArray& aBytes)
 {
-    BLZ68ReadXml(aBytes);
+    QStringList uebersprungen;
+    const std::vector<TImpBlz68> rows = BLZ68ReadXml(aBytes);
+    const std::vector<TImpBlz68> gut = BLZ68Pruefen(rows, uebersprungen);
+    Expect(gut.size() + static_cast<size_t>(uebersprungen.size()) == rows.size(), "a row neither kept nor counted");
+    for (const TImpBlz68& r : gut) {
+        Expect(IstOrtCode(r.von) && IstOrtCode(r.nach), "a stored place outside the place rule");
+        Expect(IstImportTag(r.from) && IstImportTag(r.till), "a stored day outside the years of a logbook");
+    }
 }
 
 QString Dump(const TPdfSeiten& aSeiten)

@@ -8,6 +8,7 @@
 #include "FlottenEinlesen.h"
 #include "Flugnummer.h"
 #include "FuzzCrews.h"
+#include "FuzzDienste.h"
 #include "FuzzSupport.h"
 #include "ImpCrewPruefen.h"
 #include "ImpOFFBlock.h"
@@ -91,6 +92,7 @@ void Dienstliste(const QByteArray& aBytes)
         Expect(ImpFlugMangel(*f).isEmpty(), "a duty with an unreadable place or text");
         Expect(f->Typ != 1 || IstFlugNummer(f->FlugNr()), "a flight without flight number");
     }
+    tarv::fuzz::ExpectGespeichert(r.Flights, r.Zeitraum);
 }
 
 void OffBlock(const QByteArray& aBytes)

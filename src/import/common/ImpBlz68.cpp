@@ -4,11 +4,14 @@
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
 #include "DMComm.h"
+#include "Datumsbereich.h"
 #include "Importer.h"
 #include "InstallPoint.h"
 #include "ModelBaseTime.h"
+#include "Ortscode.h"
 #include "PdfEinlesen.h"
 #include "RepositoryBLZ68.h"
+#include "UebersprungenText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,6 +121,22 @@ std::vector<TImpBlz68> BLZ68ReadXml(const QByteArray& aXml)
     return BLZ68ReadDoc(tarv::pdf::LoadXMLDocument(aXml));
 }
 
+std::vector<TImpBlz68> BLZ68Pruefen(const std::vector<TImpBlz68>& aRows, QStringList& aUebersprungen)
+{
+    std::vector<TImpBlz68> gut;
+    for (const TImpBlz68& r : aRows) {
+        if (!IstOrtCode(r.von) || !IstOrtCode(r.nach))
+            aUebersprungen << QStringLiteral("ohne lesbaren Ort");
+        else if (r.from <= 0 || r.till <= 0)
+            aUebersprungen << QStringLiteral("ohne lesbares Datum");
+        else if (!IstImportTag(r.from) || !IstImportTag(r.till))
+            aUebersprungen << QStringLiteral("mit Datum außerhalb %1").arg(ImportJahreText());
+        else
+            gut.push_back(r);
+    }
+    return gut;
+}
+
 int BLZ68Saisontyp(const TImpBlz68& aRow)
 {
     return aRow.Typ + (IsSommerzeit(aRow.from + 1) ? 7 : 1);
@@ -148,7 +167,13 @@ void BLZ68Einlesen(const QString& aPdf)
         qWarning().noquote() << "BLZ68-Liste nicht geschrieben:" << e.Message();
     }
 
-    BLZ68Store(rows);
+    QStringList uebersprungen;
+    const std::vector<TImpBlz68> gut = BLZ68Pruefen(rows, uebersprungen);
+    if (gut.empty())
+        throw EImportError(UebersprungenText(aPdf, uebersprungen) + QStringLiteral("\nEs wurde nichts eingelesen."));
+    BLZ68Store(gut);
+    if (!uebersprungen.isEmpty())
+        ShowInfo(UebersprungenText(aPdf, uebersprungen), QStringLiteral("BLZ68"));
 }
 
 void BLZ68Store(const std::vector<TImpBlz68>& rows)

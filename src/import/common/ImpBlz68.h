@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One row of the list as read.
@@ -31,6 +32,11 @@ struct TImpBlz68 {
 std::vector<TImpBlz68> BLZ68ReadDoc(const QDomDocument& aDoc);
 // The same from the converter's XML; a malformed document raises EImportError.
 std::vector<TImpBlz68> BLZ68ReadXml(const QByteArray& aXml);
+// The rows the table takes, in list order: both places airport codes
+// (IstOrtCode), both days readable and within the years a logbook holds
+// (IstImportTag). Each row left out adds its cause to aUebersprungen
+// ("ohne lesbaren Ort", "ohne lesbares Datum", "mit Datum außerhalb …").
+std::vector<TImpBlz68> BLZ68Pruefen(const std::vector<TImpBlz68>& aRows, QStringList& aUebersprungen);
 // The season key of a row: fleet type + 7 when the day after its first day lies
 // in summer time, else + 1.
 int BLZ68Saisontyp(const TImpBlz68& aRow);
@@ -42,8 +48,10 @@ QString BLZ68Liste(const std::vector<TImpBlz68>& aRows);
 // replaced); EDatabaseError with nothing stored when a row is refused.
 void BLZ68Store(const std::vector<TImpBlz68>& aRows);
 
-// Converts the PDF, writes the listing beside it (a listing that cannot be
-// written is left out) and stores the rows in the common database in one
-// transaction (see StoreBlz68). A PDF that cannot be converted raises
-// EImportError, a row the database refuses EDatabaseError; nothing is stored then.
+// Converts the PDF, writes the listing of every row read beside it (a listing
+// that cannot be written is left out) and stores the rows BLZ68Pruefen keeps in
+// the common database in one transaction (see StoreBlz68); the rows left out
+// are told with the file's name (caption "BLZ68"). A PDF that cannot be
+// converted, or that keeps no row, raises EImportError, a row the database
+// refuses EDatabaseError; nothing is stored then.
 void BLZ68Einlesen(const QString& aPdf);

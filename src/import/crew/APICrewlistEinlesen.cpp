@@ -4,6 +4,7 @@
 #include "CommonUtils.h"
 #include "Datumsbereich.h"
 #include "ImpFlug.h"
+#include "Importer.h"
 
 #include <cmath>
 #include <memory>
@@ -58,5 +59,11 @@ void APICrewlistTextLesen(const QByteArray& aJson, TImportResult& aResult)
 
 void APICrewlistEinlesen(const QString& aFile, TImportResult& aResult)
 {
-    APICrewlistLesen(*TAPICrewlist::LoadFromFile(aFile), aResult);
+    const std::unique_ptr<TAPICrewlist> liste = TAPICrewlist::LoadFromFile(aFile);
+    try {
+        APICrewlistLesen(*liste, aResult);
+    } catch (const EImportError& e) {
+        // A flight day that is no time of the API names the file.
+        throw StellenFehler(aFile, QStringLiteral("Feld \"flightDate\""), e.Message());
+    }
 }

@@ -1,12 +1,16 @@
 #include "SenListeEinlesen.h"
 
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "ImpFlug.h"
 #include "ImportText.h"
 #include "Importer.h"
 #include "InstallPoint.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -16,14 +20,39 @@ QString Feld(const QStringList& aFelder, int n)
     return n <= aFelder.size() ? aFelder[n - 1].trimmed() : QString();
 }
 
+// The year of a date text "dd.mm.<year>" when it is a whole number of any
+// length but two (two digits are read by SenDatum's pivot); none otherwise.
+std::optional<qint64> GanzesJahr(const QString& aText)
+{
+    const QString t = aText.trimmed();
+    if (t.size() < 7 || t.size() - 6 == 2)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 jahr = t.mid(6).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return jahr;
+}
+
 // The dates of a record in the order they are set: the first that cannot be
-// read leaves it and the ones after it unset.
-void SetzeDaten(std::initializer_list<std::pair<QString, TDateTime*>> aDaten)
+// read leaves it and the ones after it unset. A date outside the years a
+// logbook holds (IstImportTag) is refused with aFehler.
+void SetzeDaten(std::initializer_list<std::pair<QString, TDateTime*>> aDaten,
+                const std::function<EImportError(const QString&)>& aFehler)
 {
     bool weiter = true;
     for (const auto& [text, ziel] : aDaten) {
         *ziel = 0;
-        if (weiter && !SenDatum(text, *ziel)) {
+        if (!weiter)
+            continue;
+        const std::optional<qint64> jahr = GanzesJahr(text);
+        const bool gelesen = SenDatum(text, *ziel);
+        const bool ausserhalb = gelesen ? !IstImportTag(*ziel)
+                                        : jahr && !IstImportJahr(static_cast<int>(std::clamp<qint64>(*jahr, 0, 99999)));
+        if (ausserhalb)
+            throw aFehler(
+                QStringLiteral("Das Datum %1 liegt nicht %2.").arg(ImportAuszug(text), ImportJahreZwischen()));
+        if (!gelesen) {
             *ziel = 0;
             weiter = false;
         }
@@ -61,10 +90,15 @@ bool SenDatum(const QString& aText, TDateTime& aDatum)
     bool okT = false, okM = false, okJ = false;
     const int tag = t.mid(0, 2).toInt(&okT);
     const int monat = t.mid(3, 2).toInt(&okM);
-    const int jj = t.right(2).toInt(&okJ);
-    if (!okT || !okM || !okJ || jj < 0)
+    // "yy" by the pivot (00-40 the 2000s, 41-99 the 1900s), "yyyy" whole.
+    const QString jahrText = t.mid(6);
+    const bool ziffern = std::all_of(jahrText.begin(), jahrText.end(), [](QChar c) { return IstAsciiZiffer(c); });
+    if (!ziffern || (jahrText.size() != 2 && jahrText.size() != 4))
         return false;
-    const int jahr = jj <= 40 ? 2000 + jj : 1900 + jj;
+    const int jj = jahrText.toInt(&okJ);
+    if (!okT || !okM || !okJ)
+        return false;
+    const int jahr = jahrText.size() == 4 ? jj : jj <= 40 ? 2000 + jj : 1900 + jj;
     return TryEncodeDate(jahr, monat, tag, aDatum);
 }
 
@@ -118,7 +152,7 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
                 r.Fkt = Feld(f, 10);
                 if (r.Firma.isEmpty())
                     r.Firma = QStringLiteral("LH");
-                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}, {sen2, &r.SenDatum2}});
+                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}, {sen2, &r.SenDatum2}}, fehler);
                 break;
             case TSenListe::Kabine:
                 r.SenRang = -r.SenRang;
@@ -135,7 +169,7 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
                     r.Fkt = QStringLiteral("PUR");
                 if (r.Flotte.contains(QLatin1String("FB")))
                     r.Fkt += QStringLiteral("FB");
-                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}});
+                SetzeDaten({{geburtstag, &r.Geburtstag}, {sen1, &r.SenDatum1}}, fehler);
                 break;
             case TSenListe::CLH:
                 r.Name = Feld(f, 3);
@@ -147,7 +181,7 @@ QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText)
                 r.Firma = Feld(f, 13);
                 if (r.Firma.isEmpty())
                     r.Firma = QStringLiteral("CLH");
-                SetzeDaten({{geburtstag, &r.Geburtstag}});
+                SetzeDaten({{geburtstag, &r.Geburtstag}}, fehler);
                 break;
         }
         r.PkNr = UpperAscii(r.PkNr);

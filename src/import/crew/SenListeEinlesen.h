@@ -20,10 +20,11 @@ using TSenListe = TDataCrew::TSenListe;
 // fewer fields than its layout, a staff number that is no letters and digits
 // with a digit among them, or control characters in a field.
 QList<TDataCrew::TSenRow> SenListeLese(TSenListe aListe, const QString& aText);
-// A date of the lists ("dd.mm.yy" or with a four-digit year): day from the
-// first two characters, month from the fourth and fifth, the year from the
-// last two, 00 to 40 in 2000 to 2040 and 41 to 99 in the 1900s. False when it
-// cannot be read.
+// A date of the lists ("dd.mm.yy" or "dd.mm.yyyy"): day from the first two
+// characters, month from the fourth and fifth, a four-digit year whole, two
+// digits 00 to 40 in 2000 to 2040 and 41 to 99 in the 1900s. False when it
+// cannot be read. (The lists refuse a date outside the years a logbook holds,
+// IstImportTag, with its line.)
 bool SenDatum(const QString& aText, TDateTime& aDatum);
 
 // Imports one file into the crew master data (TDataCrew::SaveSenListe, one

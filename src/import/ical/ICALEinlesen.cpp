@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "ImportEinsatzplan.h"
 #include "LogCategories.h"
 #include "ModelAktuell.h"
@@ -13,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -42,10 +45,26 @@ TDateTime AlsUTC(const TVCalDateTime& d)
     return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime());
 }
 
+// The length of an RFC 5545 duration ("P2D", "PT1H30M", "P1W"), in days; none
+// for any other text (a negative one included).
+std::optional<TDateTime> IcalDauer(const QString& aText)
+{
+    static const QRegularExpression kDauer(QStringLiteral(
+        R"(^\+?P(?:(\d{1,6})W|(\d{1,6})D(?:T(?:(\d{1,7})H)?(?:(\d{1,9})M)?(?:(\d{1,9})S)?)?|T(?:(\d{1,7})H)?(?:(\d{1,9})M)?(?:(\d{1,9})S)?)$)"));
+    const QRegularExpressionMatch m = kDauer.match(aText.trimmed());
+    if (!m.hasMatch() || aText.trimmed().endsWith(QLatin1Char('T')))
+        return std::nullopt;
+    const auto zahl = [&m](int aTeil) { return m.captured(aTeil).toDouble(); };
+    if (m.capturedLength(1) > 0)
+        return zahl(1) * 7;
+    return zahl(2) + (zahl(3) + zahl(6)) / 24.0 + (zahl(4) + zahl(7)) / 1440.0 + (zahl(5) + zahl(8)) / 86400.0;
+}
+
 // Days a whole-day event may cover: a roster's leave or days off run over a
-// month at most. A longer one is a damaged end (a year typed wrong): it is
-// skipped and counted rather than filling and clearing months of days.
-constexpr int kMeisteGanzeTage = 31;
+// year at most, as the longest period an import clears. A longer one is a
+// damaged end (a year typed wrong): it is skipped and counted rather than
+// filling and clearing years of days.
+constexpr int kMeisteGanzeTage = 366;
 
 // A copy of aQuelle's values and its texts as a T (TIcalFlug or TImpFlug),
 // without its crew.
@@ -61,8 +80,9 @@ std::unique_ptr<T> IcalKopie(const TIcalFlug& aQuelle)
     return f;
 }
 
-// Whole days, and events from local midnight to local midnight, become whole
-// local days; a duty that would end at its own start time ends a minute earlier.
+// Whole days, and events from local midnight to a later local midnight, become
+// whole local days; a duty that would end at its own start time ends a minute
+// earlier.
 // The number of local days the event covers: an event that ends at local
 // midnight (the exclusive end of whole days, as "VALUE=DATE" gives it) covers
 // every day from its start to the day before its end; any other covers one.
@@ -73,7 +93,8 @@ int Normalisiere(TIcalFlug& f)
     const TDateTime ltStart = UTCToLT(p->UTCStart());
     const TDateTime ltEnde = UTCToLT(p->UTCEnde());
     int tage = 1;
-    if (IsGanztagTyp(f.Typ) || (MinutenDesTages(ltStart) == 0 && MinutenDesTages(ltEnde) == 0)) {
+    if (IsGanztagTyp(f.Typ) ||
+        (MinutenDesTages(ltStart) == 0 && MinutenDesTages(ltEnde) == 0 && p->UTCEnde() > p->UTCStart())) {
         f.SetLeg(0);
         const TDateTime tag = DateOf(ltStart);
         if (MinutenDesTages(ltEnde) == 0 && ltEnde > tag + GanzerTag) {
@@ -85,6 +106,10 @@ int Normalisiere(TIcalFlug& f)
         f.SetSchichtDatum(tag);
     } else {
         f.SetSchichtDatum(DateOf(p->UTCStart()));
+        // Without its length it stays so, for ImpFlugMangel to refuse: made a
+        // minute shorter, it would run over the whole day and clear the next.
+        if (p->UTCEnde() <= p->UTCStart())
+            return 1;
     }
     const TDateTime s = UTCToLT(p->UTCStart());
     const TDateTime e = UTCToLT(p->UTCEnde());
@@ -129,6 +154,20 @@ private:
 };
 
 }  // namespace
+
+std::pair<TDateTime, TDateTime> IcalZeiten(const TVCalEntity& aEreignis)
+{
+    const TVCalDateTime& beginn = aEreignis.VDtStart;
+    const TDateTime start = AlsUTC(beginn);
+    if (aEreignis.VDtEnd.IsSet())
+        return {start, AlsUTC(aEreignis.VDtEnd)};
+    // A day's length is counted in its local days, a time's in UTC.
+    if (const auto dauer = aEreignis.VDuration.IsSet() ? IcalDauer(aEreignis.VDuration.PropertyValue()) : std::nullopt)
+        return {start, beginn.IstTag() && !beginn.IsUtc() ? LTToUTC(beginn.DateTime() + *dauer) : start + *dauer};
+    if (beginn.IstTag())
+        return {start, beginn.IsUtc() ? start + 1 : LTToUTC(beginn.DateTime() + 1)};
+    return {start, start};
+}
 
 bool TICALEinlesen::Erkennt(const QString& aFile) const
 {
@@ -329,16 +368,23 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
     }
     LeseCrew(f);
     const int tage = Normalisiere(f);
+    // A day outside the years a logbook holds is no day of this roster: it
+    // would make the period the import clears run over decades.
+    if (!IstImportTag(f.SchichtDatum()) || !IstImportTag(DateOf(UTCToLT(f.Plan()->UTCEnde())))) {
+        FVerworfen = true;
+        FUebersprungen << QStringLiteral("mit Datum außerhalb %1").arg(ImportJahreText());
+        return;
+    }
     if (tage > kMeisteGanzeTage) {
         FVerworfen = true;
         FUebersprungen << QStringLiteral("über mehr als %1 Tage").arg(kMeisteGanzeTage);
         return;
     }
     // A ground duty keeps its day at the home base when its place is
-    // unreadable; a damaged roster's flight without its number or places, or
-    // texts with control characters, would stay in the logbook as such.
-    if (ImpOrtAufHeimatbasis(f))
-        ++FOrteErsetzt;
+    // unreadable (counted when it is kept); a damaged roster's flight without
+    // its number or places, a duty without its length, or texts with control
+    // characters, would stay in the logbook as such.
+    const bool ortErsetzt = ImpOrtAufHeimatbasis(f);
     QString mangel = ImpFlugMangel(f);
     if (mangel.isEmpty() && f.crew)
         for (const TIcalCrewName& m : f.crew->CrewName)
@@ -351,6 +397,8 @@ void TICALEinlesen::Klassifiziere(std::unique_ptr<TIcalFlug> aItem, std::vector<
         FUebersprungen << mangel;
         return;
     }
+    if (ortErsetzt)
+        ++FOrteErsetzt;
     aKept.push_back(std::move(aItem));
     // Leave or days off over several days: every day of them.
     for (int n = 1; n < tage; ++n)
@@ -423,9 +471,9 @@ std::vector<std::unique_ptr<TIcalFlug>> TICALEinlesen::LeseKalender(TVLineSource
             if (duty.startsWith(QLatin1String("* ")))
                 duty.remove(0, 2);
             f->SDuty = Gemeinsam(std::move(duty));
-            f->Plan()->SetUTCStart(AlsUTC(e.VDtStart));
-            if (e.VDtEnd.IsSet())
-                f->Plan()->SetUTCEnde(AlsUTC(e.VDtEnd));
+            const auto [start, ende] = IcalZeiten(e);
+            f->Plan()->SetUTCStart(start);
+            f->Plan()->SetUTCEnde(ende);
             if (e.VLocation.IsSet())
                 f->sdep = Code(e.VLocation.PropertyValue());
             f->SInfo = e.VDescription.PropertyValue();

@@ -4,6 +4,7 @@
 // duty before it; the event description names the crew of a flight or
 // simulator duty.
 
+#include "DateTime.h"
 #include "ImpCrew.h"
 #include "ImpFlug.h"
 #include "Importer.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TVCalEntity;
@@ -79,6 +81,12 @@ public:
 private:
     bool internIsIt(const QString& aCode) const { return sreq.contains(aCode); }
 };
+
+// The planned UTC start and end of an event as RFC 5545 gives them: DTEND,
+// else DTSTART plus DURATION; without either a day (VALUE=DATE) lasts that
+// day and a time of day ends at its start, without a length. A DURATION that
+// cannot be read counts as none.
+std::pair<TDateTime, TDateTime> IcalZeiten(const TVCalEntity& aEreignis);
 
 class TICALEinlesen : public IImporter {
 public:

@@ -11,7 +11,7 @@ const char* const kPropNames[VCalPropertyCount] = {
     "EXRULE",     "LAST-MODIFIED", "LOCATION",    "RNUM",      "PRIORITY",    "RELATED-TO", "RRULE",
     "SEQUENCE",   "DTSTART",       "SUMMARY",     "TRANSP",    "URL",         "UID",        "AALARM",
     "CATEGORIES", "CLASS",         "DALARM",      "EXDATE",    "MALARM",      "PALARM",     "RDATE",
-    "RESOURCES",  "STATUS",        "X-IRMC-LUID", "X-ALERTED", "DTSTAMP"};
+    "RESOURCES",  "STATUS",        "X-IRMC-LUID", "X-ALERTED", "DTSTAMP",     "DURATION"};
 
 // The names as views, their lengths counted once.
 const std::array<QLatin1String, VCalPropertyCount>& PropNames()
@@ -435,6 +435,7 @@ TVCalEntity::TVCalEntity()
       VDescription(this, VCalEntPropertyType::tprDescription),
       VDue(this, VCalEntPropertyType::tprDue),
       VDtEnd(this, VCalEntPropertyType::tprDtEnd),
+      VDuration(this, VCalEntPropertyType::tprDuration),
       VLastModified(this, VCalEntPropertyType::tprLastModified),
       VLocation(this, VCalEntPropertyType::tprLocation),
       VPriority(this, VCalEntPropertyType::tprPriority),
@@ -488,6 +489,8 @@ TVProperty* TVCalEntity::PropertyOf(VCalEntPropertyType aType)
             return &VAlertShown;
         case P::tprDTStamp:
             return &VDTStamp;
+        case P::tprDuration:
+            return &VDuration;
         default:
             return nullptr;
     }
@@ -515,9 +518,9 @@ void TVCalEntity::ReadProperty(TVProperty& aLine)
 QStringList TVCalEntity::Raw()
 {
     FStrList.clear();
-    const TVProperty* order[] = {&VDtStart,    &VDtEnd,      &VSummary,  &VLocation, &VDescription, &VCompleted,
-                                 &VAAlarm,     &VCategories, &VPriority, &VStatus,   &VClass,       &VIrmcLUID,
-                                 &VAlertShown, &VDTStamp,    &VUID,      &VRRule};
+    const TVProperty* order[] = {&VDtStart,   &VDtEnd,      &VDuration,   &VSummary,  &VLocation, &VDescription,
+                                 &VCompleted, &VAAlarm,     &VCategories, &VPriority, &VStatus,   &VClass,
+                                 &VIrmcLUID,  &VAlertShown, &VDTStamp,    &VUID,      &VRRule};
     for (const TVProperty* p : order)
         if (p->IsSet())
             FStrList << p->EncodedText();
@@ -527,10 +530,10 @@ QStringList TVCalEntity::Raw()
 void TVCalEntity::Clear()
 {
     TVBaseObj::Clear();
-    for (TVProperty* p :
-         std::initializer_list<TVProperty*>{&VDCreated, &VCompleted, &VDescription, &VDue, &VDtEnd, &VLastModified,
-                                            &VLocation, &VPriority, &VRRule, &VDtStart, &VDTStamp, &VSummary, &VUID,
-                                            &VAAlarm, &VCategories, &VClass, &VStatus, &VIrmcLUID, &VAlertShown})
+    for (TVProperty* p : std::initializer_list<TVProperty*>{
+             &VDCreated, &VCompleted,  &VDescription, &VDue,     &VDtEnd,    &VDuration,  &VLastModified,
+             &VLocation, &VPriority,   &VRRule,       &VDtStart, &VDTStamp,  &VSummary,   &VUID,
+             &VAAlarm,   &VCategories, &VClass,       &VStatus,  &VIrmcLUID, &VAlertShown})
         p->SetIsSet(false);
     VAttach.clear();
     VAttendee.clear();

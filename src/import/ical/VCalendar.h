@@ -45,8 +45,9 @@ enum class VCalEntPropertyType {
     tprIrmcLuid,
     tprAlertShown,
     tprDTStamp,
+    tprDuration,
 };
-constexpr int VCalPropertyCount = 33;
+constexpr int VCalPropertyCount = 34;
 QString VCalPropertyName(VCalEntPropertyType aType);
 
 // A property with a fixed name.
@@ -69,6 +70,8 @@ public:
     void SetDateTime(TDateTime aValue);
     bool IsUtc() const { return FIsUtc; }
     void SetIsUtc(bool aUtc) { FIsUtc = aUtc; }
+    // A day without a time of day ("VALUE=DATE").
+    bool IstTag() const { return PropertyParams().contains(QStringLiteral("VALUE=DATE"), Qt::CaseInsensitive); }
     QString PropertyValue() const override;
     // A text that is no valid date and time leaves the property not set.
     void SetPropertyValue(const QString& aValue) override;
@@ -184,6 +187,8 @@ public:
     TVCalDateTime VDCreated, VCompleted;
     TVCalProperty VDescription;
     TVCalDateTime VDue, VDtEnd;
+    // The length of an event without DTEND ("PT1H30M", "P2D"), as written.
+    TVCalProperty VDuration;
     QString VExRule;
     TVCalDateTime VLastModified;
     TVCalProperty VLocation;

@@ -230,10 +230,17 @@ void LLEGLayout(TLLEG& r, const QStringList& aZeilen)
     }
 }
 
-// An ISO 8601 time of the API; none when the text is empty.
-TDateTime JsonZeit(const QString& aIso)
+// An ISO 8601 time of the API; none when the text is empty. A text that is
+// no such time is refused naming the file aName and the field aFeld.
+TDateTime JsonZeit(const QString& aIso, const QString& aName, const char* aFeld)
 {
-    return aIso.trimmed().isEmpty() ? -1 : ApiZeitUTC(aIso);
+    if (aIso.trimmed().isEmpty())
+        return -1;
+    try {
+        return ApiZeitUTC(aIso);
+    } catch (const EImportError& e) {
+        throw StellenFehler(aName, QStringLiteral("Feld \"%1\"").arg(QLatin1String(aFeld)), e.Message());
+    }
 }
 
 void JsonLesen(TLLEG& r, const QByteArray& aBytes, const QString& aName)
@@ -241,7 +248,7 @@ void JsonLesen(TLLEG& r, const QByteArray& aBytes, const QString& aName)
     const std::unique_ptr<TAPILLEGClass> doc = LoadJsonRecordBytes<TAPILLEGClass>(aBytes, QFileInfo(aName).fileName());
     r.FlugNr = DesignatorToFlugNr(doc->flightDesignator);
     r.Von = doc->departureAirport;
-    r.Datum = doc->flightDate.trimmed().isEmpty() ? 0 : DateOf(ApiZeitUTC(doc->flightDate));
+    r.Datum = doc->flightDate.trimmed().isEmpty() ? 0 : DateOf(JsonZeit(doc->flightDate, aName, "flightDate"));
     r.Tag = r.Datum != 0 ? DayOf(r.Datum) : 0;
     r.KZ = doc->tailsign;
     r.LVO = doc->lowVisibilityApproach.contains(QLatin1String("true"));
@@ -250,13 +257,13 @@ void JsonLesen(TLLEG& r, const QByteArray& aBytes, const QString& aName)
     else if (doc->landingPerformed.contains(QLatin1String("false")))
         r.Gelandet = -1;
     const APILLEG::TEventsClass& e = doc->events;
-    r.FlOUT = JsonZeit(e.aircraft.out);
-    r.FlIN = JsonZeit(e.aircraft.in);
+    r.FlOUT = JsonZeit(e.aircraft.out, aName, "aircraft.out");
+    r.FlIN = JsonZeit(e.aircraft.in, aName, "aircraft.in");
     // The crew's flight log overrides what the aircraft reported.
     if (!e.flightLog.out.trimmed().isEmpty())
-        r.FlOUT = JsonZeit(e.flightLog.out);
+        r.FlOUT = JsonZeit(e.flightLog.out, aName, "flightLog.out");
     if (!e.flightLog.in.trimmed().isEmpty())
-        r.FlIN = JsonZeit(e.flightLog.in);
+        r.FlIN = JsonZeit(e.flightLog.in, aName, "flightLog.in");
 }
 
 QStringList Zeilen(const QByteArray& aBytes)

@@ -16,6 +16,7 @@ TImportEinsatzplan::TErgebnis SpeichereGelesen(TImportEinsatzplan& aPlan, TImpor
     QStringList uebersprungen = aGelesen.Uebersprungen;
     for (int i = 0; i < ergebnis.AusserhalbZeitraum; ++i)
         uebersprungen << ergebnis.Ursache;
+    uebersprungen << ergebnis.Uebersprungen;
     if (!uebersprungen.isEmpty())
         ShowInfo(UebersprungenText(aFile, uebersprungen), QStringLiteral("Import"));
     if (aGelesen.OrteErsetzt > 0)

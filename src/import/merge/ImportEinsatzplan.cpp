@@ -85,6 +85,11 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::Save()
     std::erase_if(FImpFlights, [&wache](const auto& f) { return !wache.Erlaubt(*f); });
     ergebnis.AusserhalbZeitraum = wache.Abgelehnt();
     ergebnis.Ursache = wache.Ursache();
+    // A duty the file repeats is stored once, not as the next leg of its day.
+    TDoppelWache einmal;
+    std::erase_if(FImpFlights, [&einmal](const auto& f) { return !einmal.Erstmals(*f); });
+    for (int i = 0; i < einmal.Doppelt(); ++i)
+        ergebnis.Uebersprungen << TDoppelWache::Ursache();
     if (FImpFlights.empty())
         return ergebnis;
     FVonBis.SetUTCStartdatum(FImpFlights.front()->SchichtDatum());
@@ -160,6 +165,7 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
     PruefeZeitraum(aVon, aBis);
     TErgebnis ergebnis;
     TZeitraumWache wache(aErklaert);
+    TDoppelWache einmal;
     QStringList abgelehnt;
     TDataPriv& priv = RequireDataPriv();
     {
@@ -168,10 +174,23 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
         const TFlugbuchitem* vorher = nullptr;
         TBelegteLegs belegt;
         TGespeicherteCrew gespeichert;
+        // The flight each stored leg's crew went under, by the leg's duty
+        // (TDoppelWache::Schluessel); the kept rows stay for it.
+        QHash<QString, const TFlugbuchitem*> crewFlug;
+        std::vector<std::unique_ptr<TFlugbuchitem>> behaltene;
         for (const TLegMitCrew& l : aLegs) {
             TFlugbuchitem* leg = l.Leg;
             if (!wache.Erlaubt(*leg))
                 continue;
+            const QString schluessel = TDoppelWache::Schluessel(*leg);
+            if (!einmal.Erstmals(*leg)) {
+                ergebnis.Uebersprungen << TDoppelWache::Ursache();
+                // The crew of the later listing is the newer one: it goes
+                // under the flight the first listing stored.
+                if (const TFlugbuchitem* flug = crewFlug.value(schluessel); flug && l.Crew)
+                    SpeichereCrew(*flug, leg->AC, *l.Crew, gespeichert, ergebnis.Uebersprungen);
+                continue;
+            }
             leg->ZeitenKorrigieren(vorher);
             belegt.Vergib(*leg);
             std::unique_ptr<TFlugbuchitem> behalten;
@@ -189,6 +208,10 @@ TImportEinsatzplan::TErgebnis TImportEinsatzplan::SaveLegs(const std::vector<TLe
                                   behalten->Von() == leg->Von() && behalten->Nach() == leg->Nach());
                 if (l.Crew && mitFlug)
                     SpeichereCrew(flug, leg->AC, *l.Crew, gespeichert, ergebnis.Uebersprungen);
+                if (mitFlug)
+                    crewFlug.insert(schluessel, &flug);
+                if (behalten)
+                    behaltene.push_back(std::move(behalten));
                 // Only a stored leg carries the numbering on.
                 vorher = leg;
             } else {

@@ -30,8 +30,10 @@ public:
         // neither stored nor counted in Abgelehnt; Ursache tells why.
         int AusserhalbZeitraum = 0;
         QString Ursache;
-        // SaveLegs: a cause for each crew member the crew rule refused and each
-        // crew left with none (CrewMitgliedMangel, OhneLesbaresMitglied).
+        // A cause for each repetition of a duty the file held before
+        // (TDoppelWache, stored once); SaveLegs: and for each crew member the
+        // crew rule refused and each crew left with none (CrewMitgliedMangel,
+        // OhneLesbaresMitglied).
         QStringList Uebersprungen;
     };
 

@@ -729,7 +729,16 @@ void TBasePDFEinlesen::Einlesen(const QString& aFile, bool aDetail, bool aShowPr
     Fortschritt(QStringLiteral("Einlesen"), 20);
     const QByteArray xml = tarv::pdf::PdfXml(aFile, aDetail);
     Fortschritt(QStringLiteral("Analysiere"), 50);
-    AnalyseXml(xml);
+    // What cannot be read of the converted document names the PDF; what the
+    // reader's steps refuse names it on its own.
+    TPdfSeiten seiten = [&] {
+        try {
+            return PdfSeiten(xml);
+        } catch (const EImportError& e) {
+            throw tarv::pdf::MitPdfDatei(aFile, e);
+        }
+    }();
+    AnalyseDocument(std::move(seiten));
     Fortschritt(QStringLiteral("Speichern"), 80);
     if (aSave)
         SaveImports();

@@ -151,17 +151,27 @@ QDomDocument LoadXMLDocument(const QByteArray& xml)
     QString fehler;
     int zeile = 0;
     int spalte = 0;
-    if (!doc.setContent(xml, &fehler, &zeile, &spalte))
-        throw EImportError(QStringLiteral("Die umgewandelte PDF-Datei ist fehlerhaft (Zeile %1, Spalte %2): %3")
-                               .arg(zeile)
-                               .arg(spalte)
-                               .arg(fehler));
+    if (!doc.setContent(xml, &fehler, &zeile, &spalte)) {
+        // The XML reader's own words (in English) are left out.
+        throw EImportError(
+            QStringLiteral("Die umgewandelte PDF-Datei ist fehlerhaft (Zeile %1, Spalte %2).").arg(zeile).arg(spalte));
+    }
     return doc;
+}
+
+EImportError MitPdfDatei(const QString& aPdf, const EImportError& aFehler)
+{
+    return StellenFehler(aPdf, QStringLiteral("nach der Umwandlung"), aFehler.Message());
 }
 
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail)
 {
-    return LoadXMLDocument(PdfXml(aPdf, aDetail));
+    const QByteArray xml = PdfXml(aPdf, aDetail);
+    try {
+        return LoadXMLDocument(xml);
+    } catch (const EImportError& e) {
+        throw MitPdfDatei(aPdf, e);
+    }
 }
 
 void RemoveLeftoverPdfFolders()

@@ -48,5 +48,8 @@ QByteArray PdfXml(const QString& aPdf, bool aDetail = false);
 void RemoveLeftoverPdfFolders();
 // Converts and loads a PDF (the detailed form with aDetail).
 QDomDocument PdfEinlesen(const QString& aPdf, bool aDetail = false);
+// The refusal of aPdf's converted document (aFehler) naming the PDF:
+// 'Die Datei "x.pdf", nach der Umwandlung: …; es wurde nichts eingelesen.'
+EImportError MitPdfDatei(const QString& aPdf, const EImportError& aFehler);
 
 }  // namespace tarv::pdf

@@ -64,6 +64,9 @@ QString ImpFlugMangel(const TFlugbuchitem& aFlug)
     for (const QString& ort : {aFlug.Von(), aFlug.Nach()})
         if ((flug || !ort.isEmpty()) && !IstOrtCode(ort))
             return QStringLiteral("ohne lesbaren Ort");
+    const TBasetime* zeit = aFlug.Plan();
+    if (!IsGanztagTyp(aFlug.Typ) && zeit->UTCStart() > 0 && zeit->UTCEnde() <= zeit->UTCStart())
+        return QStringLiteral("ohne Dauer");
     return QString();
 }
 

@@ -8,17 +8,21 @@
 // on a day of the period is stored; one after the last day is stored only
 // while it continues the rotation that runs past the end: it is no whole-day
 // entry (IsGanztagTyp), and neither is any entry since the last one of the
-// period, and it lies at most kZeitraumLuecke days after the entry before it.
+// period, it lies at most kZeitraumLuecke days after the entry before it, and
+// at most kZeitraumLuecke days after the declared last day, however long the
+// chain: nothing is stored or cleared later than that.
 // Refused entries are skipped and counted by the writer; they neither clear
 // nor take a row.
 
 #include "DateTime.h"
 
+#include <QSet>
 #include <QString>
 
 class TFlugbuchitem;
 
-// Days between two entries of one rotation past the period's end, at most.
+// Days a rotation may run on past the period's last day, at most: both
+// between two of its entries and from the declared last day.
 inline constexpr int kZeitraumLuecke = 7;
 
 // First and last day a file declares; both 0 when it declares none.
@@ -28,6 +32,9 @@ struct TImportZeitraum {
     bool Erklaert() const { return Von > 0 || Bis > 0; }
     // "01.06.2024 - 30.06.2024"
     QString Text() const;
+    // The last day anything of the file may be stored or cleared on: the
+    // declared last day and the days a rotation may run on past it.
+    TDateTime LetzterTag() const { return DateOf(Bis) + kZeitraumLuecke; }
 };
 
 class TZeitraumWache {
@@ -48,4 +55,24 @@ private:
     bool FKette = false;  // the entries since the period's last one continue a rotation
     TDateTime FLetzterTag = 0;
     int FAbgelehnt = 0;
+};
+
+// The duties one import stores once: an entry that is the same duty as one
+// before it in storing order (same day, type, flight number or duty code,
+// places, planned start and end to the minute) is a repetition of the file,
+// not a second leg of its day. Refused entries are skipped and counted by
+// the writer; they neither clear nor take a row.
+class TDoppelWache {
+public:
+    // aFlug is no repetition of an entry let through before (which it then is).
+    bool Erstmals(const TFlugbuchitem& aFlug);
+    // What makes two entries the same duty, as one text.
+    static QString Schluessel(const TFlugbuchitem& aFlug);
+    int Doppelt() const { return FDoppelt; }
+    // The cause the writers count a repetition with: "doppelt in der Datei".
+    static QString Ursache();
+
+private:
+    QSet<QString> FGesehen;
+    int FDoppelt = 0;
 };

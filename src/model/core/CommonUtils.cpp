@@ -147,6 +147,22 @@ QString TrimControl(const QString& S)
     return S.mid(b, e - b);
 }
 
+QString FreierText(const QString& aText, int* aEntfernt)
+{
+    QString text;
+    text.reserve(aText.size());
+    for (QChar c : aText) {
+        const bool erlaubt = c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        if (c.category() == QChar::Other_Control && !erlaubt) {
+            if (aEntfernt)
+                ++*aEntfernt;
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
 QString DecodeUtf8Or1252(const QByteArray& Bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

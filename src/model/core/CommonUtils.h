@@ -57,6 +57,10 @@ bool IstAsciiBuchstabe(QChar c);
 bool IstAsciiZiffer(QChar c);
 // Strips leading and trailing characters up to U+0020.
 QString TrimControl(const QString& S);
+// A free text (a note, a briefing's or a layover's text) as it is stored: tab
+// and line breaks (CR, LF) stay, every other control character is dropped;
+// aEntfernt, when given, grows by the characters dropped.
+QString FreierText(const QString& aText, int* aEntfernt = nullptr);
 // Text from older Windows installations: Bytes as UTF-8 (a leading byte-order mark
 // dropped), or as Windows-1252 when they are no complete, valid UTF-8.
 QString DecodeUtf8Or1252(const QByteArray& Bytes);

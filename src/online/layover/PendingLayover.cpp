@@ -254,14 +254,21 @@ void TAnalyseAPILayover::Analyse(const TLayobj& aObj)
     if (!RepositoryLayover)
         throw ENotInstalled("RepositoryLayover");
     int pos = 0;
+    int steuerzeichen = 0;
     for (const TLayCategorie& c : LayCategories()) {
         if (!*c.Section)
             continue;
         for (const TEntryClass* e : doc->GetEntry(QString::fromUtf8(c.Key))) {
-            // The store keeps the document's texts as UTF-8 bytes, one character each.
+            // The store keeps the document's texts as UTF-8 bytes, one character
+            // each; a section's text keeps tab and line breaks, no other
+            // control character.
+            const QString text = FreierText(e->ToString(), &steuerzeichen);
             RepositoryLayover->AddLaySection(aObj.IATA(), QString::fromUtf8(c.Section), QString(),
-                                             QString::fromLatin1(e->ToString().toUtf8()), pos);
+                                             QString::fromLatin1(text.toUtf8()), pos);
             ++pos;
         }
     }
+    if (steuerzeichen > 0)
+        qCWarning(lcDb).noquote() << "layover" << aObj.FileName() << ":" << steuerzeichen
+                                  << "control characters dropped";
 }

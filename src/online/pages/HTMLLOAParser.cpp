@@ -1,9 +1,12 @@
 #include "HTMLLOAParser.h"
 
 #include "CommonExceptions.h"
+#include "CommonUtils.h"
 #include "Importer.h"
 #include "LOAList.h"
 #include "Ortscode.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -75,6 +78,7 @@ void THTMLLOAParser::ResetData()
     THTMLStatusParser::ResetData();
     FLOA = std::make_unique<TLOA>();
     FFehler.clear();
+    FSteuerzeichen = 0;
 }
 
 void THTMLLOAParser::ParseElement(const TElementInfo& aElement)
@@ -147,9 +151,10 @@ void THTMLLOAParser::ParseElement(const TElementInfo& aElement)
     }
 }
 
-void THTMLLOAParser::SetTypeCell(const QString& aText)
+void THTMLLOAParser::SetTypeCell(const QString& aCell)
 {
-    const QString text = aText.isEmpty() ? QStringLiteral(" ") : aText;
+    const QString zelle = FreierText(aCell, &FSteuerzeichen);
+    const QString text = zelle.isEmpty() ? QStringLiteral(" ") : zelle;
     const int index = fScanCol - 1;
     switch (fScanRow) {
         case 1:
@@ -193,7 +198,7 @@ void THTMLLOAParser::SetAlternateCell(const QString& aText)
 
 void THTMLLOAParser::SplitBlocks(const QString& aText)
 {
-    QStringList lines = aText.split(QLatin1Char('\n'));
+    QStringList lines = FreierText(aText, &FSteuerzeichen).split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
@@ -232,9 +237,9 @@ QString THTMLLOAParser::Mangel(const TLOA& aLOA, const QString& aName)
     for (const QString& code : {aLOA.Lang, aLOA.Kurz})
         if (!code.isEmpty() && !IstOrtCode(code))
             return QStringLiteral(
-                       "Die Überschrift der Seite nennt \"%1\", keinen Flughafencode; es wurde nichts "
+                       "Die Überschrift der Seite \"%1\" nennt \"%2\", keinen Flughafencode; es wurde nichts "
                        "eingelesen.")
-                .arg(code.simplified());
+                .arg(QFileInfo(aName).fileName(), code.simplified());
     return QString();
 }
 
@@ -242,7 +247,10 @@ bool THTMLLOAParser::SaveData()
 {
     FLOA->Status = 1;
     if (FLOA->Lang.isEmpty()) {
-        FFehler = QStringLiteral("Die Seite hat keine Überschrift mit dem ICAO-Code des Flughafens.");
+        FFehler = QStringLiteral(
+                      "Die Seite \"%1\" hat keine Überschrift mit dem ICAO-Code des Flughafens; es wurde nichts "
+                      "eingelesen.")
+                      .arg(QFileInfo(fName).fileName());
         return false;
     }
     FFehler = Mangel(*FLOA, fName);

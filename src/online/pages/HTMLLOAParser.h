@@ -29,6 +29,9 @@ public:
     static QString Mangel(const TLOA& aLOA, const QString& aName);
     // Why the last SaveData stored nothing; empty after a stored page.
     QString Fehler() const { return FFehler; }
+    // The control characters the last page's type cells and text blocks lost
+    // (tab and line breaks stay: FreierText).
+    int Steuerzeichen() const { return FSteuerzeichen; }
 
     // The headline's parts (U+00A0 counts as a blank).
     struct THeadline {
@@ -49,7 +52,7 @@ protected:
     bool SaveData() override;
 
 private:
-    void SetTypeCell(const QString& aText);
+    void SetTypeCell(const QString& aCell);
     void SetRunwayCell(const QString& aText);
     void SetAlternateCell(const QString& aText);
     void SplitBlocks(const QString& aText);
@@ -57,6 +60,7 @@ private:
 
     std::unique_ptr<TLOA> FLOA;
     QString FFehler;
+    int FSteuerzeichen = 0;
 };
 
 // "LOA einlesen": one saved briefing page into the common database; the

@@ -193,6 +193,28 @@ TEST_F(BDFLTest, AFileThatIsNoDutyListOrHasAnImpossibleDayIsRefusedByTheCommand)
     }
 }
 
+// A list the file holds twice gives each duty once, and says so: the same
+// flight is no second leg of its day.
+TEST_F(BDFLTest, AListRepeatedInItsFileStoresEachDutyOnce)
+{
+    const QString datei = root.Write(QStringLiteral("bdfl/bdfl_2406.txt"), QByteArray(kJuni) + QByteArray(kJuni));
+    TMainActions actions(&main);
+    actions.ChooseFiles = [datei](int, const QString&) { return QStringList({datei}); };
+    actions.Run(TMainImport::BDFL);
+
+    EXPECT_EQ(
+        Rows(QStringLiteral("select Tag, Leg, Typ, Flugnr, Von, Nach, Ab, An from flugdat order by Tag, Leg")),
+        QStringList({"2024-06-03|1|1|LH100|FRA|MUC|06:00:00|07:05:00", "2024-06-03|2|1|LH101|MUC|FRA|08:00:00|09:05:00",
+                     "2024-06-04|1|1|SB12|FRA|FRA|09:00:00|13:00:00", "2024-06-04|2|1|LH105|FRA|MUC|14:00:00|15:00:00",
+                     "2024-06-05|1|13|SB|||05:00:00|11:00:00", "2024-06-10|1|2|U|||22:00:00|21:59:00"}));
+    QStringList meldungen;
+    for (const auto& m : dialogs.Messages)
+        meldungen << m.caption + QStringLiteral(": ") + m.message;
+    EXPECT_EQ(meldungen, QStringList({"Einlesen: BDFL wird eingelesen",
+                                      "Import: Nicht eingelesen aus " + datei + ":\n6 Einträge doppelt in der Datei",
+                                      "BDFL einlesen: Fertig"}));
+}
+
 TEST_F(BDFLTest, ShiftedBlocksAndDaysOutsideThePeriodAreSkippedAndCounted)
 {
     // A damaged list: a block without flight number, places ".12", "00-" and

@@ -4,9 +4,12 @@
 
 #include "CommonDbFixture.h"
 #include "ImpBlz68.h"
+#include "Importer.h"
 #include "MiniPdf.h"
 #include "ModelBaseTime.h"
 #include "PdfXmlBuilder.h"
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
 #include "ViewModelBLZ68.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,29 @@ TEST(ImpBlz68Read, RowsByPositionWithTheirSeasonKeys)
     EXPECT_EQ(BLZ68Liste({rows.front()}), QStringLiteral("FRA MUC 0 01:05:00 01.04.2024 26.10.2024\n"));
 }
 
+// The one rule of every reader: places are airport codes, days are readable
+// and lie within the years a logbook holds; a row that breaks it is left out
+// and counted.
+TEST(ImpBlz68Read, RowsOutsideThePlaceAndDayRuleAreLeftOutAndCounted)
+{
+    tarv::test::FixedNow now{EncodeDate(2024, 5, 15)};
+    const auto rows = BLZ68ReadXml(Liste({
+        {200, "A320", "FRA", "MUC", "1:05", "01.04.2024", "26.10.2024"},
+        {220, "A320", "FRANKFURT", "MUC", "1:05", "01.04.2024", "26.10.2024"},
+        {240, "A320", "FRA", "1234", "1:05", "01.04.2024", "26.10.2024"},
+        {260, "A320", "FRA", "EDDM", "1:05", "01.01.1900", "26.10.2024"},
+        {280, "A320", "FRA", "MUC", "1:05", "01.04.2024", "31.12.2100"},
+        {300, "A320", "FRA", "MUC", "1:05", "31.02.2024", "26.10.2024"},
+        {320, "B737", "HAM", "EDDM", "0:55", "27.10.2024", "29.03.2025"},
+    }));
+    QStringList uebersprungen;
+    EXPECT_EQ(Gelesen(BLZ68Pruefen(rows, uebersprungen)),
+              QStringList({"FRA MUC 0 01:05:00 2024-04-01 2024-10-26 key 7",
+                           "HAM EDDM 1 00:55:00 2024-10-27 2025-03-29 key 2"}));
+    EXPECT_EQ(uebersprungen, QStringList({"ohne lesbaren Ort", "ohne lesbaren Ort", "mit Datum außerhalb 1950–2025",
+                                          "mit Datum außerhalb 1950–2025", "ohne lesbares Datum"}));
+}
+
 class ImpBlz68Test : public tarv::test::CommonDbFixture {
 protected:
     static double Minuten(double aTage) { return std::round(aTage * 1440 * 60) / 60; }
@@ -157,6 +183,49 @@ TEST_F(ImpBlz68Test, AListFromAPdfGoesIntoTheTableWithItsListingBeside)
     QFile liste(root.File(QStringLiteral("listen/blz68.txt")));
     ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
     EXPECT_EQ(liste.readAll(), QByteArray("FRA MUC 0 01:05:00 01.04.2024 26.10.2024\n"));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from blz68")), QStringList({"1"}));
+}
+
+// A row outside the one rule is listed as read but not stored, and the user is
+// told which file left what out; a list that keeps no row stores nothing.
+TEST_F(ImpBlz68Test, RowsOutsideTheRuleAreToldWithTheFileAndNotStored)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
+    tarv::test::FixedNow now{EncodeDate(2024, 5, 15)};
+    tarv::test::ScriptedDialogs dialogs;
+    const auto at = [](double top, double left, const char* text) {
+        return tarv::test::MiniPdfText{left / 1.5, top / 1.5 + 8, QString::fromLatin1(text)};
+    };
+    const QString pdf = root.Write(
+        QStringLiteral("listen/blz68.pdf"),
+        tarv::test::MiniPdf(
+            {{at(300, 40, "A320"), at(300, 165, "FRA"), at(300, 240, "MUC"), at(300, 360, "1:05"),
+              at(300, 540, "01.04.2024"), at(300, 660, "26.10.2024"), at(340, 40, "A320"), at(340, 165, "FRANKFURT"),
+              at(340, 240, "MUC"), at(340, 360, "1:05"), at(340, 540, "01.04.2024"), at(340, 660, "26.10.2024")}}));
+    BLZ68Einlesen(pdf);
+    EXPECT_EQ(Rows(QStringLiteral("select Von, Nach, Typ, Datum, DatumBis from blz68")),
+              QStringList({"FRA|MUC|7|2024-04-01|2024-10-26"}));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].caption, QStringLiteral("BLZ68"));
+    EXPECT_EQ(dialogs.Messages[0].message,
+              QStringLiteral("Nicht eingelesen aus ") + pdf + QStringLiteral(":\n1 Eintrag ohne lesbaren Ort"));
+    QFile liste(root.File(QStringLiteral("listen/blz68.txt")));
+    ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
+    EXPECT_EQ(liste.readAll(), QByteArray("FRA MUC 0 01:05:00 01.04.2024 26.10.2024\n"
+                                          "FRANKFURT MUC 0 01:05:00 01.04.2024 26.10.2024\n"));
+
+    const QString nurFalsch = root.Write(
+        QStringLiteral("listen/blz68_falsch.pdf"),
+        tarv::test::MiniPdf({{at(340, 40, "A320"), at(340, 165, "FRANKFURT"), at(340, 240, "MUC"), at(340, 360, "1:05"),
+                              at(340, 540, "01.04.2024"), at(340, 660, "26.10.2024")}}));
+    try {
+        BLZ68Einlesen(nurFalsch);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nicht eingelesen aus ") + nurFalsch +
+                                   QStringLiteral(":\n1 Eintrag ohne lesbaren Ort\nEs wurde nichts eingelesen."));
+    }
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from blz68")), QStringList({"1"}));
 }
 

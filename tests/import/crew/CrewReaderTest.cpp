@@ -285,6 +285,19 @@ TEST(APICrewlist, MembersWithoutStaffNumberAndOffDuty)
         EXPECT_EQ(r.Crews.Count(), 0) << tag;
         EXPECT_EQ(r.Uebersprungen, QStringList{QStringLiteral("mit einem Flugtag außerhalb 1950–2027")}) << tag;
     }
+
+    // A saved list whose day is no time of the API is refused naming the file.
+    tarv::test::TempRoot root;
+    const QString datei =
+        root.Write(QStringLiteral("crewlist_LH400.json"), R"({"flightDesignator": "LH400", "flightDate": "gestern"})");
+    TImportResult gespeichert;
+    try {
+        APICrewlistEinlesen(datei, gespeichert);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei \"crewlist_LH400.json\", Feld \"flightDate\": \"gestern\" ist "
+                                              "keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen."));
+    }
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(SenListeLese, FieldsOfTheThreeLayouts)
                      "13;Kurz;Eva;123457;xx.02.70;03.04.18;;LH;B747;FO\n"),
               QStringList({"12|123456|MEIER|HANS|CP|A320|LH||01.02.1962|03.04.2018|05.06.2019",
                            "13|123457|KURZ|EVA|FO|B747|LH||-|-|-"}));
+    // A four-digit year is read whole.
+    EXPECT_EQ(Zeilen(TSenListe::Cockpit, "14;Lang;Udo;123458;01.02.1962;03.04.2018;;LH;B747;FO\n"),
+              QStringList({"14|123458|LANG|UDO|FO|B747|LH||01.02.1962|03.04.2018|-"}));
     // Cabin: the rank negative; "PU" with a fleet naming "FB" is "PUFB", a
     // fleet naming "PUR" makes the function "PUR".
     EXPECT_EQ(Zeilen(TSenListe::Kabine,
@@ -96,6 +99,16 @@ TEST(SenListeLese, ABadRecordIsRefusedWithItsLine)
         {TSenListe::Cockpit, QStringLiteral("1;A;B;CP;;;;;;CP\n"), "Zeile 1: \"CP\" ist keine Personalnummer."},
         {TSenListe::Kabine, QStringLiteral("1;A;B;01.02.62;LH;;;;PU;A340\n"),
          "Zeile 1: \"01.02.62\" ist keine Personalnummer."},
+        // A date outside the years a logbook holds: a four-digit year is read
+        // whole, two digits by the pivot (39: 2039).
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;111;05.06.2049;;;;;CP\n"),
+         "Zeile 1: Das Datum \"05.06.2049\" liegt nicht zwischen 1950 und"},
+        {TSenListe::Cockpit, QStringLiteral("1;A;B;111;01.02.62;05.06.-2147483649;;;;CP\n"),
+         "Zeile 1: Das Datum \"05.06.-2147483649\" liegt nicht zwischen 1950 und"},
+        {TSenListe::Kabine, QStringLiteral("1;A;B;111;LH;24.12.80;01.01.39;K1;PU;A340\n"),
+         "Zeile 1: Das Datum \"01.01.39\" liegt nicht zwischen 1950 und"},
+        {TSenListe::CLH, QStringLiteral("ID\n7,x,Berg,Jan,a,b,FO,CRJ,c123,c,d,09.09.1949,\n"),
+         "Zeile 2: Das Datum \"09.09.1949\" liegt nicht zwischen 1950 und"},
         // Control characters in a staff number or a name: shown as blanks.
         {TSenListe::Cockpit, QStringLiteral("1;A;B;345\u000778;;;;;;CP\n"),
          "Zeile 1: Die Zeile enthält Steuerzeichen.\n1;A;B;345 78;;;;;;CP"},

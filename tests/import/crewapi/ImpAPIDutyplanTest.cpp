@@ -272,6 +272,61 @@ TEST_F(ImpAPIDutyplanTest, TheOnlineImportKeepsToThePeriodOfThePlan)
                            QStringLiteral(":\n1 Eintrag außerhalb des Zeitraums 01.05.2024 - 31.05.2024")}));
 }
 
+// A rotation may run on past the plan's last day, but a week at most from it:
+// a chain of daily flights never breaks, and still nothing later is stored,
+// and no stored row there is replaced.
+TEST_F(ImpAPIDutyplanTest, NothingIsStoredLaterThanAWeekAfterTheDeclaredEnd)
+{
+    // A planned flight the user has on 15 June (no longer the plan's).
+    auto gespeichert =
+        tarv::test::PlannedEntry(1, QStringLiteral("LH999"), QStringLiteral("FRA"), QStringLiteral("MUC"),
+                                 EncodeDate(2024, 6, 15) + 8.0 / 24, EncodeDate(2024, 6, 15) + 9.0 / 24);
+    ASSERT_TRUE(priv->SaveNewFlug(gespeichert.get()));
+    GAktuell().SetLastModified(0);
+    QString tage;
+    for (int tag = 3; tag <= 20; ++tag) {
+        const QString d = QStringLiteral("2024-06-%1").arg(tag, 2, 10, QLatin1Char('0'));
+        tage += QStringLiteral(R"(%1{"day": "%2", "events": [{"eventCategory": "flight", "eventDetails": "LH400",
+          "startLocation": "FRA", "endLocation": "MUC", "startTime": "%2T08:00:00Z", "endTime": "%2T09:00:00Z"}]})")
+                    .arg(tag == 3 ? QString() : QStringLiteral(","), d);
+    }
+    const QString datei = root.Write(
+        QStringLiteral("Dutyplan/dutyplan_kette.json"),
+        QStringLiteral(R"({"fromDate": "2024-06-03", "toDate": "2024-06-04", "rosterDays": [%1]})").arg(tage).toUtf8());
+    Import(datei);
+    QStringList erwartet;
+    for (int tag = 3; tag <= 11; ++tag)
+        erwartet << QStringLiteral("2024-06-%1|LH400").arg(tag, 2, 10, QLatin1Char('0'));
+    erwartet << QStringLiteral("2024-06-15|LH999");
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Flugnr from flugdat order by Tag, Leg")), erwartet);
+    EXPECT_TRUE(Meldungen().contains(QStringLiteral("Import: Nicht eingelesen aus ") + datei +
+                                     QStringLiteral(":\n9 Einträge außerhalb des Zeitraums 03.06.2024 - 04.06.2024")))
+        << Meldungen().join(QLatin1Char('\n')).toStdString();
+}
+
+// An event the plan repeats is one duty, stored once and told; another
+// flight of the day becomes its second leg.
+TEST_F(ImpAPIDutyplanTest, AnEventRepeatedInThePlanIsStoredOnce)
+{
+    const char* const flug = R"({"eventCategory": "flight", "eventDetails": "LH400", "startLocation": "FRA",
+       "endLocation": "MUC", "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T09:00:00Z"})";
+    const char* const weiter = R"({"eventCategory": "flight", "eventDetails": "LH401", "startLocation": "MUC",
+       "endLocation": "FRA", "startTime": "2024-06-05T10:00:00Z", "endTime": "2024-06-05T11:00:00Z"})";
+    const QString datei =
+        root.Write(QStringLiteral("Dutyplan/dutyplan_doppelt.json"),
+                   QStringLiteral(R"({"fromDate": "2024-06-03", "toDate": "2024-06-09", "rosterDays": [
+          {"day": "2024-06-05", "events": [%1, %2, %1]}, {"day": "2024-06-05", "events": [%1]}]})")
+                       .arg(QLatin1String(flug), QLatin1String(weiter))
+                       .toUtf8());
+    Import(datei);
+    EXPECT_EQ(Rows(QStringLiteral("select Tag, Leg, Flugnr from flugdat order by Tag, Leg")),
+              QStringList({QStringLiteral("2024-06-05|1|LH400"), QStringLiteral("2024-06-05|2|LH401")}));
+    EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
+                                        QStringLiteral("Import: Nicht eingelesen aus ") + datei +
+                                            QStringLiteral(":\n2 Einträge doppelt in der Datei"),
+                                        QStringLiteral("Dutyplan einlesen: Fertig")}));
+}
+
 // The plan's own period and the one place rule: a Boolean or a number as a
 // place damages its event (skipped and counted, the rest is stored); a ground
 // duty at a place that is no code keeps its day at the home base; what starts

@@ -683,9 +683,104 @@ TEST_F(ICALEinlesenTest, AWholeDayEventOverSeveralDaysIsStoredOnEachOfThem)
     }
 }
 
-// A whole-day event runs over a month at most: one whose end lies further off
-// (a year typed wrong) is skipped and told, and clears no day of its own.
-TEST_F(ICALEinlesenTest, AWholeDayEventOverMoreThanAMonthIsSkippedAndTold)
+// An event's end as RFC 5545 gives it: DTEND, else DTSTART plus DURATION; a day
+// without either lasts that day, a time of day without either has no length. A
+// flight or duty without a length is skipped and told, and clears nothing: the
+// day after it, which the file never names, keeps its entry.
+TEST_F(ICALEinlesenTest, AnEventWithoutItsEndEndsAsTheStandardSays)
+{
+    const auto flug = [](const char* aEnde) {
+        return QByteArray(
+                   "BEGIN:VEVENT\r\nSUMMARY:LH1586: AMS-FRA\r\nCATEGORIES:DP-FLT\r\n"
+                   "DTSTART:20240615T161700Z\r\n") +
+               aEnde + "END:VEVENT\r\n";
+    };
+    const QString ohneDauer = QStringLiteral("\n1 Eintrag ohne Dauer wurde übersprungen.");
+    struct Fall {
+        const char* name;
+        QByteArray eintrag;
+        QString meldung;
+        QStringList eintraege;  // Tag|FlugNr|Ab|An besides LH400 and the OFF day
+    };
+    const QString morgen = QStringLiteral("2024-06-16|SB|08:00:00|10:00:00");
+    const Fall faelle[] = {
+        {"a flight without DTEND", flug(""), ohneDauer, {morgen}},
+        {"a flight with an unreadable DTEND", flug("DTEND:2024061XT1830Z\r\n"), ohneDauer, {morgen}},
+        {"a flight that ends at its start", flug("DTEND:20240615T161700Z\r\n"), ohneDauer, {morgen}},
+        {"a flight with a negative DURATION", flug("DURATION:-PT1H\r\n"), ohneDauer, {morgen}},
+        {"a flight of a DURATION",
+         flug("DURATION:PT1H15M\r\n"),
+         QString(),
+         {"2024-06-15|LH1586|16:17:00|17:32:00", morgen}},
+        {"a flight at midnight without DTEND",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:LH1586: AMS-FRA\r\nCATEGORIES:DP-FLT\r\n"
+                    "DTSTART:20240612T000000\r\nEND:VEVENT\r\n"),
+         ohneDauer,
+         {morgen}},
+        {"a day without DTEND",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:U\r\nDTSTART;VALUE=DATE:20240612\r\nEND:VEVENT\r\n"),
+         QString(),
+         {"2024-06-12|U|22:00:00|21:59:00", morgen}},
+        {"days of a DURATION",
+         QByteArray("BEGIN:VEVENT\r\nSUMMARY:U\r\nDTSTART;VALUE=DATE:20240612\r\nDURATION:P2D\r\n"
+                    "END:VEVENT\r\n"),
+         QString(),
+         {"2024-06-12|U|22:00:00|21:59:00", "2024-06-13|U|22:00:00|21:59:00", morgen}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(priv->Connection().exec(QStringLiteral("delete from flugdat")).isActive());
+        dialogs.Messages.clear();
+        // The day after the roster's last one.
+        Stored(13, "SB", EncodeDateTime(2024, 6, 16, 8, 0), EncodeDateTime(2024, 6, 16, 10, 0));
+        importer.Importiere(Datei("roster.ics", RosterMit(f.eintrag.constData(), false)));
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({QStringLiteral("ICAL Import: Import beendet") + f.meldung}));
+        EXPECT_EQ(Zeilen(Rows(QStringLiteral("select Tag, FlugNr, Ab, An from flugdat where FlugNr not in "
+                                             "('LH400', 'OFF') order by Tag, Leg"))),
+                  Zeilen(f.eintraege));
+    }
+}
+
+// An event the file holds twice is one duty: stored once, the repetition told;
+// another flight of the same day becomes its next leg.
+TEST_F(ICALEinlesenTest, AnEventRepeatedInTheFileIsStoredOnce)
+{
+    const QByteArray flug =
+        "BEGIN:VEVENT\r\nSUMMARY:LH400: FRA-JFK\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T100000Z\r\n"
+        "DTEND:20240610T184000Z\r\nEND:VEVENT\r\n";
+    const QByteArray weiter =
+        "BEGIN:VEVENT\r\nSUMMARY:LH402: JFK-BOS\r\nCATEGORIES:DP-FLT\r\nDTSTART:20240610T200000Z\r\n"
+        "DTEND:20240610T210000Z\r\nEND:VEVENT\r\n";
+    importer.Importiere(Datei("roster.ics", RosterMit((flug + weiter + flug).constData(), false)));
+    EXPECT_EQ(Zeilen(Meldungen()),
+              Zeilen({QStringLiteral("ICAL Import: Import beendet\n2 Einträge doppelt in der Datei wurden "
+                                     "übersprungen.")}));
+    EXPECT_EQ(Zeilen(Eintraege()), Zeilen({"2024-06-10|1|LH400|1", "2024-06-10|2|LH402|1", "2024-06-15|0|OFF|6"}));
+}
+
+// An event on a day outside the years a logbook holds is skipped and told; the
+// rest of the calendar is stored.
+TEST_F(ICALEinlesenTest, AnEventOutsideTheLogbooksYearsIsSkippedAndTold)
+{
+    // The fixture's today lies in 2024.
+    for (const char* tag : {"19490612", "20260612"}) {
+        SCOPED_TRACE(tag);
+        dialogs.Messages.clear();
+        const QByteArray eintrag = QByteArray(
+                                       "BEGIN:VEVENT\r\nSUMMARY:LH402: FRA-MUC\r\nCATEGORIES:DP-FLT\r\n"
+                                       "DTSTART:") +
+                                   tag + "T080000Z\r\nDTEND:" + tag + "T090000Z\r\nEND:VEVENT\r\n";
+        importer.Importiere(Datei("roster.ics", RosterMit(eintrag.constData(), false)));
+        EXPECT_EQ(Zeilen(Meldungen()), Zeilen({QStringLiteral("ICAL Import: Import beendet\n1 Eintrag mit Datum "
+                                                              "außerhalb 1950–2025 wurde übersprungen.")}));
+        EXPECT_EQ(Zeilen(Eintraege()), Zeilen({"2024-06-10|1|LH400|1", "2024-06-15|0|OFF|6"}));
+    }
+}
+
+// A whole-day event runs over a year at most: each of its days is stored; one
+// whose end lies further off (a year typed wrong) is skipped and told, and
+// clears no day of its own.
+TEST_F(ICALEinlesenTest, AWholeDayEventOverMoreThanAYearIsSkippedAndTold)
 {
     struct Fall {
         const char* name;
@@ -695,8 +790,9 @@ TEST_F(ICALEinlesenTest, AWholeDayEventOverMoreThanAMonthIsSkippedAndTold)
     };
     const Fall faelle[] = {
         {"a month of leave", "20240801", 31, nullptr},
-        {"a day more", "20240802", 0, "1 Eintrag über mehr als 31 Tage wurde übersprungen."},
-        {"a year typed wrong", "20250702", 0, "1 Eintrag über mehr als 31 Tage wurde übersprungen."},
+        {"six weeks of leave", "20240812", 42, nullptr},
+        {"a year and a day typed wrong", "20250703", 0, "1 Eintrag über mehr als 366 Tage wurde übersprungen."},
+        {"a year typed wrong", "20260702", 0, "1 Eintrag über mehr als 366 Tage wurde übersprungen."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -19,7 +19,6 @@ inline std::vector<std::unique_ptr<TIcalFlug>> IcalKalenderLesen(const TVCalenda
 {
     std::vector<std::unique_ptr<TIcalFlug>> gelesen;
     aOhne = 0;
-    const auto utc = [](const TVCalDateTime& d) { return d.IsUtc() ? d.DateTime() : LTToUTC(d.DateTime()); };
     for (int n = 0; n < aCal.Count(); ++n) {
         const TVCalEntity* e = aCal.GetCalEntityByItemIndex(n);
         if (!e->VDtStart.IsSet()) {
@@ -30,9 +29,9 @@ inline std::vector<std::unique_ptr<TIcalFlug>> IcalKalenderLesen(const TVCalenda
         f->SDuty = e->VSummary.PropertyValue();
         if (f->SDuty.startsWith(QLatin1String("* ")))
             f->SDuty.remove(0, 2);
-        f->Plan()->SetUTCStart(utc(e->VDtStart));
-        if (e->VDtEnd.IsSet())
-            f->Plan()->SetUTCEnde(utc(e->VDtEnd));
+        const auto [start, ende] = IcalZeiten(*e);
+        f->Plan()->SetUTCStart(start);
+        f->Plan()->SetUTCEnde(ende);
         if (e->VLocation.IsSet())
             f->sdep = e->VLocation.PropertyValue();
         f->SInfo = e->VDescription.PropertyValue();

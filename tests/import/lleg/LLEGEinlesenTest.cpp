@@ -182,9 +182,17 @@ TEST_F(LLEGEinlesenTest, JsonLayout)
         Import(kaputt);
         ADD_FAILURE() << "no error";
     } catch (const ETarvException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("kaputt.json: "))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Die Datei \"kaputt.json\""))) << e.what();
     }
     EXPECT_EQ(Flight().toStdString(), "00:00:00|00:00:00||0|0");
+    // The reader names the file and the field itself, in German.
+    try {
+        LLEGLesen(kaputt);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Datei \"kaputt.json\", Feld \"aircraft.out\": \"02.05.2024 08:05\" "
+                                              "ist keine Zeitangabe nach ISO 8601; es wurde nichts eingelesen."));
+    }
 }
 
 TEST_F(LLEGEinlesenTest, AReportForAFlightNotInTheLogbookChangesNothing)

@@ -485,6 +485,36 @@ TEST_F(PdfConverterTest, DetailedFormReadsTheSameDocument)
     EXPECT_NE(r.Schritte.last(), QStringLiteral("save"));
 }
 
+// A converted document that cannot be read is refused naming the PDF, in
+// German, for the readers of the pages and of the document alike.
+TEST_F(PdfConverterTest, AConvertedDocumentCutShortIsRefusedNamingThePdf)
+{
+    // A converter that writes half a document (it ends before its root closes).
+    const QString skript =
+        root.Write(QStringLiteral("half.sh"),
+                   "#!/bin/sh\nfor a; do last=\"$a\"; done\nprintf '<pdf2xml><page number=\"1\">' > \"$last.xml\"\n");
+    QFile::setPermissions(skript, QFile::permissions(skript) | QFileDevice::ExeOwner);
+    tarv::pdf::SetConverter(skript);
+    const QString pdf = WritePdf(QStringLiteral("dienstplan.pdf"), {{{50, 100, QStringLiteral("x")}}});
+    const QString erwartet = QStringLiteral(
+        "Die Datei \"dienstplan.pdf\", nach der Umwandlung: Die umgewandelte PDF-Datei ist fehlerhaft (Zeile 1, Spalte "
+        "26); es wurde nichts eingelesen.");
+    TProtokollReader r;
+    try {
+        r.Einlesen(pdf, false, false, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), erwartet);
+    }
+    EXPECT_TRUE(r.Schritte.isEmpty());
+    try {
+        tarv::pdf::PdfEinlesen(pdf);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError& e) {
+        EXPECT_EQ(e.Message(), erwartet);
+    }
+}
+
 TEST_F(PdfConverterTest, FailuresGiveAMessageAndNoAnalysis)
 {
     const QString kaputt = root.Write(QStringLiteral("user/broken.pdf"), "%PDF-1.4 this is no pdf");

@@ -295,6 +295,18 @@ TEST(TZeitraumWache, RefusesWhatStartsOutsideAndKeepsARotationRunningPastTheEnd)
         {"a gap of more than a week", {{1, juni30}, {1, DT(2024, 7, 8)}}, "jn"},
         {"far beyond the end", {{1, juni30}, {1, DT(2099, 1, 1)}}, "jn"},
         {"nothing before the first day of the period", {{1, DT(2024, 7, 2)}}, "n"},
+        // Each entry a day after the one before: the chain never breaks, but
+        // nothing is stored later than a week after the declared end.
+        {"a daily chain runs on no more than a week past the end",
+         {{1, juni30},
+          {1, juli1},
+          {1, DT(2024, 7, 3)},
+          {1, DT(2024, 7, 5)},
+          {1, DT(2024, 7, 7)},
+          {1, DT(2024, 7, 8)},
+          {1, DT(2024, 7, 9)},
+          {1, DT(2024, 7, 14)}},
+         "jjjjjnnn"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

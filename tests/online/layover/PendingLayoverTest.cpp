@@ -233,6 +233,19 @@ TEST_F(PendingLayoverTest, UpdateStoresArrivalDepartureAndHotelOfThePendingDocum
     EXPECT_FALSE(scanner.isPending(QStringLiteral("JFK")));
 }
 
+// A section's text keeps tab and line breaks; a raw control byte or an escaped
+// one ("\u0007") is not stored.
+TEST_F(PendingLayoverTest, ASectionsTextLosesItsControlCharacters)
+{
+    WriteDoc(QStringLiteral("JFK.json"),
+             "{\"response\":[{\"category\":\"arrival_LH\",\"sections\":[{\"title\":\"Ein\x01reise\","
+             "\"description\":\"ESTA\\u0007 n\\tötig\",\"tags\":[]}]}]}",
+             QDate(2024, 3, 1));
+    Send(ly_Check);
+    Send(ly_update, QStringLiteral("JFK"));
+    EXPECT_EQ(Sections(QStringLiteral("JFK")), (QStringList{"Ankunft|0|Einreise\r\nESTA n\tötig\r\n\r\n"}));
+}
+
 TEST_F(PendingLayoverTest, UnreadableDocumentStaysPendingAndTheStoreStillAnswers)
 {
     WriteDoc(QStringLiteral("JFK.json"), "{\"response\":[", QDate(2024, 3, 1));

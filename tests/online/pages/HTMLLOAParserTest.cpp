@@ -174,8 +174,24 @@ TEST_F(LOAPageStoreTest, ParseStoresThePageOrTellsWhyNot)
               QStringList{"1"});
 
     EXPECT_FALSE(parser.Parse(root.Write(QStringLiteral("loaXXX.htm"), QByteArray("<p>Fuel: 3t</p>"))));
-    EXPECT_FALSE(parser.Fehler().isEmpty());
+    EXPECT_EQ(parser.Fehler(), QStringLiteral("Die Seite \"loaXXX.htm\" hat keine Überschrift mit dem ICAO-Code des "
+                                              "Flughafens; es wurde nichts eingelesen."));
     EXPECT_EQ(tarv::test::SqlRows(db, QStringLiteral("select count(*) from loalh")), QStringList{"1"});
+}
+
+// The briefing's free texts keep tab and line breaks and lose every other
+// control character (written as character references), which is counted.
+TEST_F(LOAPageStoreTest, ControlCharactersOfTheTextsAreDroppedAndCounted)
+{
+    const QByteArray seite = QByteArray(FullPage)
+                                 .replace("<td>&nbsp;I</td>", "<td>&nbsp;&#7;I</td>")
+                                 .replace("Night curfew", "Night&#1; cur\tfew");
+    THTMLLOAParser parser;
+    EXPECT_TRUE(parser.Parse(root.Write(QStringLiteral("loaFRA.htm"), seite)));
+    EXPECT_EQ(parser.Steuerzeichen(), 2);
+    const QSqlDatabase db = com->Connection();
+    EXPECT_EQ(tarv::test::SqlRows(db, QStringLiteral("select substr(Handling, 1, 3), OPS from loalh")),
+              QStringList{QStringLiteral("HIJ|  Night cur\tfew 2300-0500 LT")});
 }
 
 TEST_F(LOAPageStoreTest, APageWithoutItsBriefingOrWithoutAnAirportCodeStoresNothing)
@@ -200,9 +216,11 @@ TEST_F(LOAPageStoreTest, APageWithoutItsBriefingOrWithoutAnAirportCodeStoresNoth
         {"a whole headline alone", "<h2>Frankfurt Main&nbsp;&nbsp;&nbsp;EDDF/FRA EM-Field: 123</h2>",
          "Die Datei \"loaXXX.htm\" enthält kein Briefing; es wurde nichts eingelesen."},
         {"an ICAO code that is none", QByteArray(voll).replace("EDDF/FRA", "1DDF/FRA"),
-         "Die Überschrift der Seite nennt \"1DDF\", keinen Flughafencode; es wurde nichts eingelesen."},
+         "Die Überschrift der Seite \"loaXXX.htm\" nennt \"1DDF\", keinen Flughafencode; es wurde nichts "
+         "eingelesen."},
         {"an IATA code that is none", QByteArray(voll).replace("EDDF/FRA", "EDDF/F-A"),
-         "Die Überschrift der Seite nennt \"F-A\", keinen Flughafencode; es wurde nichts eingelesen."},
+         "Die Überschrift der Seite \"loaXXX.htm\" nennt \"F-A\", keinen Flughafencode; es wurde nichts "
+         "eingelesen."},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
