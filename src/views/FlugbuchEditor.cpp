@@ -365,8 +365,8 @@ QString TFlugbuchEditor::LoeschName(int R) const
         return QString();
     if (E->Layover)
         return QStringLiteral("Layover");
-    if (E->Typ == 1)
-        return QStringLiteral("Flug ") + E->FlugNr();
+    if (E->Typ == 1)  // a new leg has no flight number yet
+        return E->FlugNr().trimmed().isEmpty() ? QStringLiteral("Flug") : QStringLiteral("Flug ") + E->FlugNr();
     return FGrid->Cell(1, R).Text;
 }
 

@@ -990,6 +990,8 @@ TEST_F(EditorDbTest, ReturnInTheLandingsKeepsTheLastFlightForEinfuegen)
     ASSERT_NE(neu, nullptr);
     EXPECT_TRUE(neu->FlugNr().isEmpty());
     EXPECT_EQ(DateOf(neu->Plan()->UTCStartdatum()), EncodeDate(2024, 5, 3));
+    // Deleting it again asks for "Flug", without a gap for the missing number.
+    EXPECT_EQ(page.Editor()->LoeschName(R + 1), "Flug");
 }
 
 // What is typed into times and airports is checked before it is taken: a time
