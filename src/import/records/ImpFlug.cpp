@@ -2,6 +2,7 @@
 
 #include "CommonMyDateUtils.h"
 #include "CommonUtils.h"
+#include "Datumsbereich.h"
 #include "DutyType.h"
 #include "ModelBaseTime.h"
 #include "ModelProfil.h"
@@ -64,9 +65,15 @@ QString ImpFlugMangel(const TFlugbuchitem& aFlug)
     for (const QString& ort : {aFlug.Von(), aFlug.Nach()})
         if ((flug || !ort.isEmpty()) && !IstOrtCode(ort))
             return QStringLiteral("ohne lesbaren Ort");
+    // A duty without times yet is judged by the caller; one with times holds
+    // them in the years the logbook holds, and lasts.
     const TBasetime* zeit = aFlug.Plan();
-    if (!IsGanztagTyp(aFlug.Typ) && zeit->UTCStart() > 0 && zeit->UTCEnde() <= zeit->UTCStart())
+    if (zeit->UTCStart() == 0)
+        return QString();
+    if (!IsGanztagTyp(aFlug.Typ) && zeit->UTCEnde() <= zeit->UTCStart())
         return QStringLiteral("ohne Dauer");
+    if (!IstImportTag(zeit->UTCStart()) || !IstImportTag(zeit->UTCEnde()))
+        return QStringLiteral("mit Datum außerhalb %1").arg(ImportJahreText());
     return QString();
 }
 

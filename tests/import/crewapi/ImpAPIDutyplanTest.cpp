@@ -205,7 +205,8 @@ TEST_F(ImpAPIDutyplanTest, AnEventWithoutTimesCoversItsDayAndWithoutADayIsSkippe
 }
 
 // A damaged plan: a flight without its number or places, a place that is no
-// code, or control characters in its texts is skipped and counted; a code no
+// code, control characters in its texts, or a time outside the years a logbook
+// holds is skipped and counted; a code no
 // airport list knows and a ground duty without places are stored.
 TEST_F(ImpAPIDutyplanTest, DamagedEventsAreSkippedAndCounted)
 {
@@ -220,7 +221,11 @@ TEST_F(ImpAPIDutyplanTest, DamagedEventsAreSkippedAndCounted)
           {"eventCategory": "flight", "eventDetails": "LH\u0001406", "startLocation": "FRA", "endLocation": "JFK",
            "startTime": "2024-06-04T14:00:00Z", "endTime": "2024-06-04T15:00:00Z"},
           {"eventCategory": "flight", "eventDetails": "LH408", "startLocation": "FRA", "endLocation": "MU\tC",
-           "startTime": "2024-06-04T16:00:00Z", "endTime": "2024-06-04T17:00:00Z"}]},
+           "startTime": "2024-06-04T16:00:00Z", "endTime": "2024-06-04T17:00:00Z"},
+          {"eventCategory": "sb", "eventDetails": "SB", "startLocation": "FRA", "endLocation": "FRA",
+           "startTime": "1012-06-04T04:00:00Z", "endTime": "2024-06-04T10:00:00Z"},
+          {"eventCategory": "flight", "eventDetails": "LH412", "startLocation": "FRA", "endLocation": "JFK",
+           "startTime": "2024-06-04T18:00:00Z", "endTime": "4048-06-04T19:00:00Z"}]},
         {"day": "2024-06-05", "events": [
           {"eventCategory": "flight", "eventDetails": "LH410", "startLocation": "XQZ", "endLocation": "ZZZZ",
            "startTime": "2024-06-05T08:00:00Z", "endTime": "2024-06-05T09:00:00Z"},
@@ -231,7 +236,8 @@ TEST_F(ImpAPIDutyplanTest, DamagedEventsAreSkippedAndCounted)
     EXPECT_EQ(Meldungen(), QStringList({QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
                                         QStringLiteral("Import: Nicht eingelesen aus ") + datei +
                                             QStringLiteral(":\n1 Eintrag ohne Flugnummer\n2 Einträge ohne "
-                                                           "lesbaren Ort\n2 Einträge mit Steuerzeichen"),
+                                                           "lesbaren Ort\n2 Einträge mit Steuerzeichen\n2 Einträge mit "
+                                                           "Datum außerhalb 1950–2025"),
                                         QStringLiteral("Dutyplan einlesen: Fertig")}));
 }
 
@@ -330,7 +336,7 @@ TEST_F(ImpAPIDutyplanTest, AnEventRepeatedInThePlanIsStoredOnce)
 // The plan's own period and the one place rule: a Boolean or a number as a
 // place damages its event (skipped and counted, the rest is stored); a ground
 // duty at a place that is no code keeps its day at the home base; what starts
-// outside the days the plan declares is not stored.
+// outside the years a logbook holds is not stored.
 TEST_F(ImpAPIDutyplanTest, PlacesOfTheWrongKindAndDaysOutsideThePlanAreNotStored)
 {
     const QString datei = root.Write(QStringLiteral("Dutyplan/dutyplan_orte.json"), R"({
@@ -355,8 +361,8 @@ TEST_F(ImpAPIDutyplanTest, PlacesOfTheWrongKindAndDaysOutsideThePlanAreNotStored
               QStringList(
                   {QStringLiteral("Einlesen: Dutyplan wird eingelesen"),
                    QStringLiteral("Import: Nicht eingelesen aus ") + datei +
-                       QStringLiteral(":\n2 Einträge mit einem Wert falscher Art\n1 Eintrag außerhalb des "
-                                      "Zeitraums 03.06.2024 - 09.06.2024"),
+                       QStringLiteral(":\n2 Einträge mit einem Wert falscher Art\n1 Eintrag mit Datum "
+                                      "außerhalb 1950–2025"),
                    QStringLiteral("Import: ") + datei + QStringLiteral(":\n1 Ort nicht lesbar, Heimatbasis eingesetzt"),
                    QStringLiteral("Dutyplan einlesen: Fertig")}));
 }
