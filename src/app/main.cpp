@@ -6,9 +6,11 @@
 #include "ProgramStart.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
+#include "Stoppuhr.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@ void StartRefused(const QString& aText)
 
 int main(int argc, char* argv[])
 {
+    TStoppuhr start("Start bis zum Hauptfenster");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Tarvolin %s\n", TARV_VERSION);
@@ -72,6 +75,8 @@ int main(int argc, char* argv[])
     int rc = 0;
     if (StartProgram(rc)) {
         Mainform->show();
+        // The window is drawn before the loop takes its first timer.
+        QTimer::singleShot(0, [&start] { start.Stop(); });
         rc = app.exec();
     }
     EndProgram();

@@ -8,6 +8,7 @@
 #include "MessagesBase.h"
 #include "ModelAktuell.h"
 #include "Seams.h"
+#include "Stoppuhr.h"
 
 #include <QFileInfo>
 
@@ -95,9 +96,11 @@ void TMainViewModel::FlugbuchPruefen()
 {
     if (!AskYesNo(QStringLiteral("Flugbuch auf Fehler überprüfen und korrigieren?"), QStringLiteral("Flugbuch prüfen")))
         return;
+    TStoppuhr uhr("Flugbuch überprüfen");
     RunCheckDatabase();
     Flugbuchreset(0);
     RunAlleSpesenEintragen();
+    uhr.Stop();
     ShowInfo(QStringLiteral("Flugbuch überprüft."), QStringLiteral("Flugbuch prüfen"));
     if (DataPriv)
         DataPriv->SetVersion(1);

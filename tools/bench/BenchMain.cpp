@@ -46,6 +46,7 @@
 #include "ProgressformSink.h"
 #include "RepositoryBLZ68.h"
 #include "Seams.h"
+#include "SqliteFloor.h"
 #include "SpesenSql.h"
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
@@ -488,122 +489,8 @@ private:
     sqlite3* FDb = nullptr;
 };
 
-// The rebuild's floor, written against SQLite's C interface alone (no container or
-// string of ours): reads every logbook row and rewrites the rotations and layover
-// days, in one transaction, with the program's pragmas and the page cache of its
-// rebuild. The rows rewritten are held as SQLite's own values.
-namespace floor_c {
-
-void Check(sqlite3* db, int rc, int ok)
-{
-    if (rc != ok) {
-        std::fprintf(stderr, "tarv_bench: floor: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
-    return st;
-}
-
-// Steps through every row, touching every column as its type is stored; returns a
-// sum of what was read so that nothing is left out.
-size_t ReadAll(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = Prepare(db, sql);
-    const int cols = sqlite3_column_count(st);
-    size_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    sum += size_t(sqlite3_column_int64(st, c));
-                    break;
-                case SQLITE_FLOAT:
-                    sum += size_t(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_TEXT:
-                    sum += size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_text(st, c) ? 1 : 0);
-                    break;
-                case SQLITE_BLOB:
-                    sum += size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_blob(st, c) ? 1 : 0);
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    return sum;
-}
-
-// The rows of a query as copies of SQLite's values, row after row, and the insert
-// statement that writes them back into table (column names of the query).
-struct TRows {
-    int Cols = 0;
-    std::vector<sqlite3_value*> Values;
-    std::string Insert;
-    ~TRows()
-    {
-        for (sqlite3_value* v : Values)
-            sqlite3_value_free(v);
-    }
-};
-
-void Keep(sqlite3* db, const char* sql, const char* table, TRows& rows)
-{
-    sqlite3_stmt* st = Prepare(db, sql);
-    rows.Cols = sqlite3_column_count(st);
-    rows.Insert = std::string("insert into ") + table + " (";
-    for (int c = 0; c < rows.Cols; ++c)
-        rows.Insert += std::string(c ? ",\"" : "\"") + sqlite3_column_name(st, c) + "\"";
-    rows.Insert += ") values (";
-    for (int c = 0; c < rows.Cols; ++c)
-        rows.Insert += c ? ",?" : "?";
-    rows.Insert += ")";
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < rows.Cols; ++c)
-            rows.Values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-    }
-    sqlite3_finalize(st);
-}
-
-void InsertAll(sqlite3* db, const TRows& rows)
-{
-    sqlite3_stmt* st = Prepare(db, rows.Insert.c_str());
-    for (size_t at = 0; rows.Cols > 0 && at < rows.Values.size(); at += size_t(rows.Cols)) {
-        sqlite3_reset(st);
-        for (int c = 0; c < rows.Cols; ++c)
-            sqlite3_bind_value(st, c + 1, rows.Values[at + size_t(c)]);
-        Check(db, sqlite3_step(st), SQLITE_DONE);
-    }
-    sqlite3_finalize(st);
-}
-
-}  // namespace floor_c
 
 size_t FloorSink = 0;
-
-// The logbook opened as the program opens it, with its pragmas and cache, in a
-// transaction begun.
-sqlite3* OpenFloorDb(const QString& dbFile)
-{
-    using namespace floor_c;
-    sqlite3* db = OpenSqliteFile(dbFile);
-    Exec(db, "pragma synchronous = full");
-    Exec(db, "pragma journal_mode = wal");
-    Exec(db, "pragma cache_size = -32768");
-    Exec(db, "begin");
-    return db;
-}
 
 void RebuildFloor(const QString& dbFile)
 {

@@ -10,10 +10,14 @@
 #include "ICALEinlesen.h"
 #include "ICALExport.h"
 #include "MyPreview.h"
+#include "ModelAktuell.h"
+#include "ModelProfil.h"
 #include "NetLinePDF.h"
+#include "PdfEinlesen.h"
 #include "PainterDevice.h"
 #include "RosterDoc.h"
 #include "Seams.h"
+#include "SqliteFloor.h"
 #include "VCalendar.h"
 #include "ViewModelMain.h"
 #include "Zeitraumframe.h"
@@ -560,6 +564,26 @@ QString CopyScratch(const QString& aRoot, const QString& aWork, const TBenchCont
 
 namespace {
 
+// The roster import's own work: what NetlinePDFEinlesen does after the
+// converter, on the converter's document given (reading it and storing).
+class TRosterOwnWork : public TNetLinePDF {
+public:
+    void Run(const QString& aPdf, const QByteArray& aXml)
+    {
+        if (IsGW())
+            company = QStringLiteral("GWI");
+        else if (IsCIB())
+            company = QStringLiteral("CIB");
+        else if (IsCondor())
+            company = QStringLiteral("CFG");
+        FName = aPdf;
+        AnalyseDocument(PdfSeiten(aXml));
+        SaveImports();
+        if (Start != 0)
+            GAktuell().SetLastModified(Start);
+    }
+};
+
 // The roster PDF's rows: the import alone, the converter alone, the import
 // into a copy of the logbook, and both imports with the rebuild after them.
 void MeasureRoster(TOutputResult& r, const QString& aRoot, const QString& aWork, int repeat,
@@ -589,8 +613,27 @@ void MeasureRoster(TOutputResult& r, const QString& aRoot, const QString& aWork,
         NetlinePDFEinlesen(next);
         TMainViewModel().Flugbuchreset();
     };
-    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook, nextEmpty, nextLogbook;
+    // The import's own work into a copy of the logbook, the converter's document
+    // given, against the same change of the logbook file (the rows it took out and
+    // wrote, found once) written through SQLite's C interface into a copy.
+    const QByteArray xml = tarv::pdf::PdfXml(pdf);
+    const auto eigene = [&] { TRosterOwnWork().Run(pdf, xml); };
+    // The logbook as the import meets it: the copy as the program opened it.
+    CopyScratch(aRoot, aWork, aContext);
+    const QString dbFile = RequireDataPriv().DatabaseFile();
+    const QString vorher = QDir(aWork).filePath(QStringLiteral("roster-before.s3db"));
+    floor_c::Snapshot(dbFile, vorher);
+    eigene();
+    aContext.Close();
+    const floor_c::TChange change(vorher, dbFile);
+    floor_c::RemoveDatabase(vorher);
+    r.RosterDeleted = change.Deleted();
+    r.RosterInserted = change.Inserted();
+    const auto boden = [&] { change.Replay(RequireDataPriv().DatabaseFile()); };
+    QList<double> import, converter, intoLogbook, rebuilt, rebuiltLogbook, nextEmpty, nextLogbook, own, ownFloor;
     for (int i = 0; i < 4 * repeat; ++i) {
+        own << aContext.Time(1, eigene, kopie);
+        ownFloor << aContext.Time(1, boden, kopie);
         import << aContext.Time(1, einlesen, frisch);
         converter << aContext.Time(1, umwandeln, none);
         intoLogbook << aContext.Time(1, einlesen, kopie);
@@ -599,6 +642,8 @@ void MeasureRoster(TOutputResult& r, const QString& aRoot, const QString& aWork,
         nextEmpty << aContext.Time(1, naechsterMonat, frisch);
         nextLogbook << aContext.Time(1, naechsterMonat, kopie);
     }
+    r.RosterOwn = Median(own);
+    r.RosterOwnFloor = Median(ownFloor);
     r.RosterNext = Median(nextEmpty);
     r.RosterNextLogbook = Median(nextLogbook);
     r.Roster = Median(import);
@@ -640,11 +685,13 @@ int RunOutputChild(const QString& aOp, const QString& aRoot, const TBenchContext
         std::printf(
             "import %.2f ms, converter %.2f ms, into the copy %.2f ms, with the rebuild %.2f ms, into the copy "
             "%.2f ms: share %.0f %% / %.0f %%, rebuild copy against empty %.2f×; the next month with the rebuild "
-            "%.2f ms, into the copy %.2f ms (%.2f×)\n",
+            "%.2f ms, into the copy %.2f ms (%.2f×); own work into the copy %.2f ms, its floor %.2f ms (%.2f×, "
+            "%d rows out, %d in)\n",
             r.Roster, r.Pdftohtml, r.RosterLogbook, r.RosterRebuild, r.RosterRebuildLogbook,
             100.0 * (r.Roster - r.Pdftohtml) / r.Roster, 100.0 * (r.RosterLogbook - r.Pdftohtml) / r.RosterLogbook,
             r.RosterRebuildLogbook / r.RosterRebuild, r.RosterNext, r.RosterNextLogbook,
-            r.RosterNextLogbook / r.RosterNext);
+            r.RosterNextLogbook / r.RosterNext, r.RosterOwn, r.RosterOwnFloor, r.RosterOwn / r.RosterOwnFloor,
+            r.RosterDeleted, r.RosterInserted);
         return 0;
     }
     aContext.Open(aRoot);
@@ -831,6 +878,10 @@ void PrintOutput(const QList<TOutputResult>& aResults)
               [](const TOutputResult& r) { return std::pair(r.Roster, r.Pdftohtml); });
     table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: pdftohtml alone)"),
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Pdftohtml); });
+    table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook, the import's own work: reading the "
+                             "converted document and storing (floor: the rows it changed, written through SQLite's "
+                             "C interface in one transaction)"),
+              [](const TOutputResult& r) { return std::pair(r.RosterOwn, r.RosterOwnFloor); });
     table.Row(QStringLiteral("roster PDF, one month into a copy of the logbook (floor: the same into an empty one)"),
               [](const TOutputResult& r) { return std::pair(r.RosterLogbook, r.Roster); });
     table.Row(QStringLiteral("roster PDF and the rebuild the main window follows it with, into a copy of the logbook "

@@ -38,6 +38,11 @@ struct TOutputResult {
     // The import followed by the main window's rebuild from its first day, into
     // an empty logbook and into a copy of the logbook.
     double RosterRebuild = 0, RosterRebuildLogbook = 0;
+    // The import's own work into a copy of the logbook (the converter's document
+    // given) and its floor: the same change of the logbook file through SQLite's C
+    // interface; the rows that change took out and wrote.
+    double RosterOwn = 0, RosterOwnFloor = 0;
+    int RosterDeleted = 0, RosterInserted = 0;
     // The same with the roster of the month after the logbook's last.
     double RosterNext = 0, RosterNextLogbook = 0;
     int Pages = 0;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 using namespace tarv::db;
 
@@ -258,7 +259,36 @@ QString TDatacom::Finddelay(const QString& code)
 
 QString TDatacom::FindMuster(const QString& tailsign, TDateTime date)
 {
-    return FindMusterIn(Connection(), tailsign, date);
+    if (!FMusterMerker)
+        return FindMusterIn(Connection(), tailsign, date);
+    const QPair<QString, qint64> schluessel(tailsign, static_cast<qint64>(DateOf(date)));
+    auto it = FMusterMerker->constFind(schluessel);
+    if (it == FMusterMerker->constEnd())
+        it = FMusterMerker->insert(schluessel, FindMusterIn(Connection(), tailsign, date));
+    return *it;
+}
+
+TDatacom::TMusterPass::TMusterPass(TDatacom* aModule)
+{
+    if (!aModule || !aModule->Connected() || QThread::currentThread() != aModule->thread() ||
+        aModule->FMusterMerker)
+        return;
+    FLesen = std::make_unique<tarv::db::TSavepoint>(aModule->Connection(), QStringLiteral("musterpass"));
+    aModule->FMusterMerker = std::make_unique<QHash<QPair<QString, qint64>, QString>>();
+    FModule = aModule;
+}
+
+TDatacom::TMusterPass::~TMusterPass()
+{
+    if (!FModule)
+        return;
+    FModule->FMusterMerker.reset();
+    // Nothing was written: the end of the read needs no undo.
+    try {
+        FLesen->Release();
+    } catch (const EDatabaseError& e) {
+        qCWarning(lcDb).noquote() << "read of the aircraft types not ended:" << e.Message();
+    }
 }
 
 QString TDatacom::FindMusterIn(QSqlDatabase db, const QString& tailsign, TDateTime date)

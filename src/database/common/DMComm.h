@@ -6,8 +6,11 @@
 // answers a few look-ups.
 
 #include "DataAccess.h"
+#include "DbSavepoint.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <memory>
@@ -49,6 +52,22 @@ public:
     QString Finddelay(const QString& code);
     // Aircraft type of a registration on a date; empty when unknown.
     QString FindMuster(const QString& tailsign, TDateTime date);
+    // For a pass that looks up the aircraft type of every flight: while one
+    // lives, the common database is read in one transaction (its lock and
+    // journal check taken once, not per flight) and each registration and day
+    // is looked up once. Made on another thread than the module's, or without
+    // a connected module, it does nothing.
+    class TMusterPass {
+    public:
+        explicit TMusterPass(TDatacom* aModule);
+        ~TMusterPass();
+        TMusterPass(const TMusterPass&) = delete;
+        TMusterPass& operator=(const TMusterPass&) = delete;
+
+    private:
+        TDatacom* FModule = nullptr;
+        std::unique_ptr<tarv::db::TSavepoint> FLesen;
+    };
     // The same on any connection to the common database (a worker's own).
     static QString FindMusterIn(QSqlDatabase db, const QString& tailsign, TDateTime date);
     bool IsMusterVorhanden(const QString& type);
@@ -60,6 +79,8 @@ private:
 
     QString FDataDir;
     QString FSeedFile;
+    // The types a TMusterPass found, by registration and day.
+    std::unique_ptr<QHash<QPair<QString, qint64>, QString>> FMusterMerker;
     QSqlDatabase FDConnCom;
     std::unique_ptr<tarv::db::TQuery> FCommQry;
 };

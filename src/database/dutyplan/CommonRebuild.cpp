@@ -2,6 +2,7 @@
 
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "DMComm.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DataCrew.h"
@@ -1197,6 +1198,8 @@ void MusterPruefen(bool aShowProgress)
     TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"), zeilen.Anzahl);
     TFlugdatKorrekturen korrekturen(QStringLiteral("Muster"), "aircraft type");
+    // Every flight looks up its aircraft type in the common database.
+    std::optional<TDatacom::TMusterPass> typen(std::in_place, Datacom);
     const TDateTime heute = tarv::Today();
     std::unique_ptr<TFlugbuchitem> vor;
     int n = 0;
@@ -1221,6 +1224,7 @@ void MusterPruefen(bool aShowProgress)
         vor = std::move(f);
     }
     zeilen.Leser.reset();
+    typen.reset();
     korrekturen.Schreiben();
     sp.Release();
 }

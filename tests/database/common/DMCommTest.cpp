@@ -146,6 +146,34 @@ TEST_F(DMCommTest, LookUps)
     EXPECT_EQ(com.GetLOAIATAList(), (QStringList{"BOS", "JFK"}));
 }
 
+// A pass over every flight answers as the single look-ups do, and its end
+// leaves the common database as it found it: no read held open, a change made
+// afterwards is seen, and writing goes on.
+TEST_F(DMCommTest, AMusterPassAnswersAsTheLookUpsAndEndsItsRead)
+{
+    TDatacom com(root.File(QStringLiteral("Data")), WriteSeed(root, false));
+    const TDateTime tage[] = {EncodeDate(2012, 6, 1), EncodeDateTime(2004, 1, 1, 15, 0, 0), EncodeDate(2003, 12, 31),
+                              EncodeDate(2000, 1, 1)};
+    QStringList einzeln;
+    for (TDateTime t : tage)
+        einzeln << com.FindMuster(QStringLiteral("D-AIKA"), t);
+    {
+        TDatacom::TMusterPass pass(&com);
+        QStringList imPass;
+        for (int runde = 0; runde < 2; ++runde)
+            for (TDateTime t : tage)
+                imPass << com.FindMuster(QStringLiteral("D-AIKA"), t);
+        EXPECT_EQ(imPass, einzeln + einzeln);
+    }
+    ExecSQL(com.Connection(), QStringLiteral("update aircraft set Type = 'B744' where Tailsign = 'D-AIKA'"));
+    EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDate(2012, 6, 1)), QStringLiteral("B744"));
+    // Another connection can write: the pass holds no lock any more.
+    QSqlDatabase andere = OpenSqlite(QStringLiteral("andere"), com.DatabaseFile());
+    ExecSQL(andere, QStringLiteral("update aircraft set Type = 'A388' where Tailsign = 'D-AIKA'"));
+    andere.close();
+    EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDate(2012, 6, 1)), QStringLiteral("A388"));
+}
+
 // Every table and column the program reads from the shipped file, with real data.
 TEST(ShippedCommonDatabase, HasEveryTableAndColumnTheProgramReads)
 {
