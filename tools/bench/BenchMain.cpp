@@ -46,8 +46,8 @@
 #include "ProgressformSink.h"
 #include "RepositoryBLZ68.h"
 #include "Seams.h"
-#include "SqliteFloor.h"
 #include "SpesenSql.h"
+#include "SqliteFloor.h"
 #include "UmlaufStoreSql.h"
 #include "ViewModelFlugbuch.h"
 #include "ViewModelMain.h"
@@ -488,7 +488,6 @@ public:
 private:
     sqlite3* FDb = nullptr;
 };
-
 
 size_t FloorSink = 0;
 

@@ -118,8 +118,7 @@ void Snapshot(const QString& aFrom, const QString& aTo)
     RemoveDatabase(aTo);
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    Check(from, sqlite3_open_v2(QFile::encodeName(aFrom).constData(), &from, SQLITE_OPEN_READONLY, nullptr),
-          SQLITE_OK);
+    Check(from, sqlite3_open_v2(QFile::encodeName(aFrom).constData(), &from, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     Check(to, sqlite3_open(QFile::encodeName(aTo).constData(), &to), SQLITE_OK);
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
@@ -154,8 +153,9 @@ TChange::TChange(const QString& aBefore, const QString& aAfter)
     std::vector<std::string> tables;
     {
         sqlite3_stmt* st =
-            Prepare(db, "select name from main.sqlite_master where type = 'table' and name not like 'sqlite%' "
-                        "order by name");
+            Prepare(db,
+                    "select name from main.sqlite_master where type = 'table' and name not like 'sqlite%' "
+                    "order by name");
         while (sqlite3_step(st) == SQLITE_ROW)
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
@@ -165,7 +165,8 @@ TChange::TChange(const QString& aBefore, const QString& aAfter)
     QSet<QString> folgen;
     {
         static const QRegularExpression ziel(
-            QStringLiteral("\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)\\s+[\"`\\[]?(\\w+)"),
+            QStringLiteral(
+                "\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)\\s+[\"`\\[]?(\\w+)"),
             QRegularExpression::CaseInsensitiveOption);
         sqlite3_stmt* st = Prepare(db, "select sql from main.sqlite_master where type = 'trigger'");
         while (sqlite3_step(st) == SQLITE_ROW) {

@@ -270,8 +270,7 @@ QString TDatacom::FindMuster(const QString& tailsign, TDateTime date)
 
 TDatacom::TMusterPass::TMusterPass(TDatacom* aModule)
 {
-    if (!aModule || !aModule->Connected() || QThread::currentThread() != aModule->thread() ||
-        aModule->FMusterMerker)
+    if (!aModule || !aModule->Connected() || QThread::currentThread() != aModule->thread() || aModule->FMusterMerker)
         return;
     FLesen = std::make_unique<tarv::db::TSavepoint>(aModule->Connection(), QStringLiteral("musterpass"));
     aModule->FMusterMerker = std::make_unique<QHash<QPair<QString, qint64>, QString>>();
