@@ -168,9 +168,11 @@ TEST_F(DMCommTest, AMusterPassAnswersAsTheLookUpsAndEndsItsRead)
     ExecSQL(com.Connection(), QStringLiteral("update aircraft set Type = 'B744' where Tailsign = 'D-AIKA'"));
     EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDate(2012, 6, 1)), QStringLiteral("B744"));
     // Another connection can write: the pass holds no lock any more.
-    QSqlDatabase andere = OpenSqlite(QStringLiteral("andere"), com.DatabaseFile());
-    ExecSQL(andere, QStringLiteral("update aircraft set Type = 'A388' where Tailsign = 'D-AIKA'"));
-    andere.close();
+    {
+        QSqlDatabase andere = OpenSqlite(QStringLiteral("andere"), com.DatabaseFile());
+        ExecSQL(andere, QStringLiteral("update aircraft set Type = 'A388' where Tailsign = 'D-AIKA'"));
+    }
+    CloseConnection(QStringLiteral("andere"));
     EXPECT_EQ(com.FindMuster(QStringLiteral("D-AIKA"), EncodeDate(2012, 6, 1)), QStringLiteral("A388"));
 }
 
