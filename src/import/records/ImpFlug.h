@@ -56,9 +56,11 @@ std::unique_ptr<TBasetime> ImpPlanzeit(const QString& aStart, const QString& aEn
 
 // Why an imported entry cannot be stored as it was read, as the import counts
 // it ("ohne Flugnummer", "ohne lesbaren Ort", "mit Steuerzeichen", "ohne
-// Dauer"); empty when it can. A flight (type 1) carries a flight number and
-// both places; a timed entry (no whole-day type) with a planned start ends
-// after it (never running backwards, never cut to nothing); every
+// Dauer", "mit Datum außerhalb 1950–2027"); empty when it can. A flight (type
+// 1) carries a flight number and both places; a timed entry (no whole-day
+// type) with a planned start ends after it (never running backwards, never cut
+// to nothing); planned times lie in the years a logbook holds (IstImportTag in
+// Datumsbereich.h); every
 // place given is an airport code by the one place rule (IstOrtCode in
 // Ortscode.h: a code no airport list knows is kept, the crew may fly there);
 // no text holds control characters (the comment's own separators, code 6 and
