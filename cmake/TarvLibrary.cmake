@@ -16,14 +16,14 @@ function(tarv_no_unity)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# The folders below dir that hold sources, ui/ left out (it is a library of its own).
+# The folders below dir that hold sources, ui/ and engine/ left out (each is a library of its own).
 function(tarv_source_dirs out dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   set(dirs ${dir})
   foreach(f ${files})
     get_filename_component(d ${f} DIRECTORY)
     file(RELATIVE_PATH rel ${dir} ${d})
-    if(NOT rel MATCHES "^ui(/|$)")
+    if(NOT rel MATCHES "^(ui|engine)(/|$)")
       list(APPEND dirs ${d})
     endif()
   endforeach()

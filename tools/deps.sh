@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git clang-format lld
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libqt6opengl6-dev
   qt6-charts-dev qt6-webengine-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglu1-mesa-dev
   # The globe: earth pictures, star catalogue and constellation outlines.

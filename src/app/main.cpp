@@ -37,8 +37,6 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The online import's browser (Qt WebEngine) shares its drawing context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationVersion(QStringLiteral(TARV_VERSION));

@@ -4,6 +4,7 @@
 // time before its first pages load; every wait of it ends after a few seconds at most, so a
 // fault fails the test instead of hanging it.
 
+#include "BrowserModule.h"
 #include "FakePortal.h"
 #include "TestEnvironment.h"
 #include "WebEngineWeb.h"

@@ -24,7 +24,7 @@ public:
     void SetUp() override
     {
         BrowserRoot = new tarv::test::TempRoot;
-        Browser = new TWebEngineWeb;
+        Browser = new TWebEngineWeb(BrowserUmfeld());
         tarv::test::TFakePortal portal;
         portal.Route("/", "<html><body>start</body></html>");
         Browser->SetTimeout(3000);

@@ -1,5 +1,6 @@
 #include "IEOnlineform.h"
 
+#include "BrowserModule.h"
 #include "BrowserStart.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
@@ -10,7 +11,7 @@
 #include "PortalUrls.h"
 #include "ScanToDo.h"
 #include "Seams.h"
-#include "WebEngineWeb.h"
+#include "WebInterface.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -148,14 +147,12 @@ public:
     }
 };
 
-// The window's browser of the running program: a Qt WebEngine page without context menu.
+// The window's browser of the running program: a Qt WebEngine page without context menu,
+// from the browser module.
 TOnlineBrowser WebEngineBrowser(QWidget* aParent)
 {
-    auto web = std::make_unique<TWebEngineWeb>();
-    auto* view = new QWebEngineView(aParent);
-    view->setObjectName(QStringLiteral("EmbeddedWB1"));
-    view->setContextMenuPolicy(Qt::NoContextMenu);
-    view->setPage(web->Page());
+    QWidget* view = nullptr;
+    std::unique_ptr<IWebInterface> web(BrowserModul().NeuerBrowser(BrowserUmfeld(), aParent, &view));
     return {std::move(web), view};
 }
 

@@ -2,7 +2,9 @@
 
 #include "AirportFrame.h"
 #include "AlphaCellPainter.h"
+#include "BrowserModule.h"
 #include "BrowserStart.h"
+#include "CommonExceptions.h"
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
 #include "LOA.h"
@@ -29,9 +31,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <algorithm>
 #include <tuple>
 
@@ -44,32 +43,12 @@ TLOA* LoaOf(const QTreeWidgetItem* aItem)
     return aItem ? reinterpret_cast<TLOA*>(aItem->data(0, LoaRole).value<quintptr>()) : nullptr;
 }
 
-// The embedded browser of the map, in a profile of its own that keeps nothing
-// on disk.
-class TWebMapView : public IMapView {
-public:
-    explicit TWebMapView(QWidget* aParent) : FView(new QWebEngineView(aParent))
-    {
-        FView->setObjectName(QStringLiteral("googlewb"));
-        // Made after the view on the same parent, so the view and its page go
-        // first.
-        auto* profile = new QWebEngineProfile(aParent);
-        FView->setPage(new QWebEnginePage(profile, FView));
-    }
-    QWidget* Widget() override { return FView; }
-    QUrl Url() const override { return FView->url(); }
-    void Load(const QUrl& aUrl) override { FView->load(aUrl); }
-
-private:
-    QWebEngineView* FView;
-};
-
 // In place of the map where the browser cannot start (the user root with the
-// browser's sandbox on): the place's address, not loaded, and why.
+// browser's sandbox on, or the browser module not loaded): the place's address,
+// not loaded, and why.
 class TKeineKarte : public IMapView {
 public:
-    explicit TKeineKarte(QWidget* aParent)
-        : FLabel(new QLabel(QStringLiteral("Die Karte kann nicht unter dem Benutzer root angezeigt werden."), aParent))
+    TKeineKarte(QWidget* aParent, const QString& aGrund) : FLabel(new QLabel(aGrund, aParent))
     {
         FLabel->setObjectName(QStringLiteral("googlewb"));
         FLabel->setAlignment(Qt::AlignCenter);
@@ -108,8 +87,14 @@ TMapViewFactory& TLOAirportFrame::MapViewFactory()
 {
     static TMapViewFactory factory = [](QWidget* aParent) -> std::unique_ptr<IMapView> {
         if (!BrowserKannStarten())
-            return std::make_unique<TKeineKarte>(aParent);
-        return std::make_unique<TWebMapView>(aParent);
+            return std::make_unique<TKeineKarte>(
+                aParent, QStringLiteral("Die Karte kann nicht unter dem Benutzer root angezeigt werden."));
+        try {
+            return std::unique_ptr<IMapView>(BrowserModul().NeueKarte(aParent));
+        } catch (const ETarvException& e) {
+            return std::make_unique<TKeineKarte>(
+                aParent, QStringLiteral("Die Karte kann nicht angezeigt werden.\n") + e.Message());
+        }
     };
     return factory;
 }

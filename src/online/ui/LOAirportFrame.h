@@ -4,6 +4,8 @@
 // the selected airport's briefing on the right: class table with the airport
 // information panel, runways, alternates, the text blocks and a map.
 
+#include "MapView.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -22,15 +24,6 @@ class QTreeWidgetItem;
 class TAirportFrame;
 class TLOA;
 
-// The map of the "Grafik" page: an embedded browser in the program, a fake in
-// tests.
-class IMapView {
-public:
-    virtual ~IMapView() = default;
-    virtual QWidget* Widget() = 0;
-    virtual QUrl Url() const = 0;
-    virtual void Load(const QUrl& aUrl) = 0;
-};
 using TMapViewFactory = std::function<std::unique_ptr<IMapView>(QWidget* aParent)>;
 
 class TLOAirportFrame : public QWidget {

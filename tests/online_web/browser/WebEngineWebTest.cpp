@@ -88,7 +88,7 @@ TEST_F(WebEngineWebTest, CaptchaPageKeepsTheWaitUntilTheNextPage)
 TEST_F(WebEngineWebTest, EveryWaitHasATimeLimit)
 {
     // A driver as the program makes it: no caller has set a limit yet.
-    TWebEngineWeb fresh;
+    TWebEngineWeb fresh(BrowserUmfeld());
     EXPECT_GT(fresh.Timeout(), 0);
     EXPECT_LE(fresh.Timeout(), 5 * 60 * 1000);
 
@@ -276,7 +276,7 @@ TEST_F(WebEngineWebTest, NothingOfALogInIsWrittenToDisk)
     });
     const QStringList before = QDir(Root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     {
-        TWebEngineWeb own;
+        TWebEngineWeb own(BrowserUmfeld());
         own.SetTimeout(3000);
         bool loaded = false;
         for (int i = 0; i < 20 && !loaded; ++i)

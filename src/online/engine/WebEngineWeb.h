@@ -5,6 +5,7 @@
 // online window shows the page in its view; the driver drives it. Every wait runs a local event loop (the window stays
 // usable) and ends by the browser's events, StopLoading or the time-out.
 
+#include "BrowserModule.h"
 #include "WebInterface.h"
 
 #include <QObject>
@@ -20,14 +21,15 @@ class QWebEngineLoadingInfo;
 
 class TWebEngineWeb : public QObject, public IWebInterface {
 public:
-    explicit TWebEngineWeb(QObject* aParent = nullptr);
+    // The caller has asked BrowserKannStarten: the engine would end the whole process otherwise.
+    explicit TWebEngineWeb(const TBrowserUmfeld& aUmfeld, QObject* aParent = nullptr);
     ~TWebEngineWeb() override;
 
     // The page the driver works on; a view may show it (the driver keeps ownership).
     QWebEnginePage* Page() const { return FPage; }
     // The browser profile (off the record).
     const QWebEngineProfile* Profile() const { return FProfile; }
-    // Where downloads arrive before they are moved to their target: the temp folder.
+    // Where downloads arrive before they are moved to their target.
     QString DownloadDir() const;
 
     bool Navigate(const QString& aUrl) override;
@@ -84,6 +86,7 @@ private:
     QPointer<QWebEngineDownloadRequest> FDownload;
     // A file of the portal (a layover's PDF, a roster) is far smaller.
     qint64 FMaxDownload = 64 * 1024 * 1024;
+    TBrowserUmfeld FUmfeld;
     QString FDownloadZiel;  // the target's file name, for the message
     QString FDownloadFehler;
     QString FDownloadedFile;

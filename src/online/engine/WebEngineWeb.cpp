@@ -1,11 +1,5 @@
 #include "WebEngineWeb.h"
 
-#include "BegrenzterAbruf.h"
-#include "BrowserStart.h"
-#include "CommonExceptions.h"
-#include "CommonSettings.h"
-#include "DataRoot.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -89,17 +83,14 @@ void ExecWithin(QEventLoop& aLoop, int aTimeout)
 
 }  // namespace
 
-TWebEngineWeb::TWebEngineWeb(QObject* aParent) : QObject(aParent)
+TWebEngineWeb::TWebEngineWeb(const TBrowserUmfeld& aUmfeld, QObject* aParent) : QObject(aParent), FUmfeld(aUmfeld)
 {
-    // The engine would end the whole process here.
-    if (!BrowserKannStarten())
-        throw ETarvException(OnlineFensterRootText());
     // A profile without a storage name is off the record: the session cookies of a log-in,
     // the cache and the pages' storage stay in memory and end with the driver.
     FProfile = new QWebEngineProfile(this);
     FProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    FProfile->setDownloadPath(TempDir.isEmpty() ? tarv::DataRoot() + QStringLiteral("/temp") : TempDir);
+    FProfile->setDownloadPath(FUmfeld.DownloadOrdner);
     connect(FProfile, &QWebEngineProfile::downloadRequested, this, &TWebEngineWeb::OnDownloadRequested);
 
     FPage = new TDriverPage(FProfile, this);
@@ -256,7 +247,7 @@ void TWebEngineWeb::OnDownloadRequested(QWebEngineDownloadRequest* aDownload)
         if (aDownload != FDownload || aDownload->isFinished() || aDownload->receivedBytes() <= FMaxDownload)
             return;
         FDownloadFehler = QStringLiteral("Der Download von %1 wurde abgebrochen: die Datei ist größer als %2.")
-                              .arg(FDownloadZiel, ByteText(FMaxDownload));
+                              .arg(FDownloadZiel, FUmfeld.ByteText(FMaxDownload, -1));
         aDownload->cancel();
     });
     connect(aDownload, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, aDownload] {
