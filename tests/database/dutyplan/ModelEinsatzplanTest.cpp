@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 
 namespace modeleinsatzplantest {
 
@@ -476,6 +477,65 @@ TEST_F(DutyPlanTest, BirthdaysOfADay)
     priv->SetConnected(false);
     EXPECT_EQ(priv->GetGeburtstag(EncodeDate(2021, 3, 3)), QString());
     EXPECT_FALSE(priv->IsGeburtstag(EncodeDate(2021, 3, 3)));
+}
+
+// Compacting shrinks the logbook and keeps every row, its version and its
+// journal mode, also with another connection open on the file, which goes on
+// reading and writing the same logbook (a compacted copy renamed over the file
+// would leave it on the old one: its reads then fail as a damaged file).
+TEST_F(DutyPlanTest, CompactingShrinksTheLogbookAndKeepsEveryRow)
+{
+    const QString datei = priv->DatabaseFile();
+    auto zahl = [&](QSqlDatabase db, const char* sql) {
+        TQuery q(db);
+        q.Add(QString::fromLatin1(sql));
+        q.Open();
+        return q.Field(0).toString();
+    };
+    const QString version = zahl(priv->Connection(), "PRAGMA user_version");
+    for (const bool andereVerbindung : {false, true}) {
+        SCOPED_TRACE(andereVerbindung ? "another connection open" : "alone");
+        {
+            TTransactionGuard sp(priv->Connection());
+            for (int i = 0; i < 3000; ++i)
+                InsertRow(priv->Connection(), QStringLiteral("geburtstag"),
+                          {{QStringLiteral("Tag"), QStringLiteral("0101")},
+                           {QStringLiteral("Jahr"), 1900 + i % 100},
+                           {QStringLiteral("Name"), QStringLiteral("Name %1 ").arg(i).repeated(20)}});
+            sp.Commit();
+        }
+        ExecSQL(priv->Connection(), QStringLiteral("delete from geburtstag where Tag = '0101'"));
+        InsertRow(priv->Connection(), QStringLiteral("geburtstag"),
+                  {{QStringLiteral("Tag"), QStringLiteral("0505")},
+                   {QStringLiteral("Jahr"), 1970},
+                   {QStringLiteral("Name"), QStringLiteral("Bleibt")}});
+        ExecSQL(priv->Connection(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const qint64 vorher = QFileInfo(datei).size();
+
+        const QString andere = QStringLiteral("andere");
+        if (andereVerbindung)
+            tarv::db::OpenSqlite(andere, datei);
+        priv->Shrink();
+
+        // The compacted pages reach the file by the log's checkpoint.
+        ExecSQL(priv->Connection(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        EXPECT_LT(QFileInfo(datei).size() + 100 * 4096, vorher);
+        EXPECT_EQ(priv->GetGeburtstag(EncodeDate(2020, 5, 5)), QStringLiteral("Bleibt (50)"));
+        EXPECT_EQ(zahl(priv->Connection(), "PRAGMA user_version"), version);
+        EXPECT_EQ(zahl(priv->Connection(), "PRAGMA journal_mode"), QStringLiteral("wal"));
+        EXPECT_EQ(zahl(priv->Connection(), "PRAGMA quick_check"), QStringLiteral("ok"));
+        if (andereVerbindung) {
+            // The other connection reads the logbook as it now is, with what is written after.
+            InsertRow(priv->Connection(), QStringLiteral("geburtstag"),
+                      {{QStringLiteral("Tag"), QStringLiteral("0606")},
+                       {QStringLiteral("Jahr"), 1970},
+                       {QStringLiteral("Name"), QStringLiteral("Danach")}});
+            EXPECT_EQ(zahl(QSqlDatabase::database(andere), "select Name from geburtstag where Tag = '0606'"),
+                      QStringLiteral("Danach"));
+            tarv::db::CloseConnection(andere);
+        }
+        ExecSQL(priv->Connection(), QStringLiteral("delete from geburtstag"));
+    }
 }
 
 TEST_F(DutyPlanTest, PlaceOfASimulatorAndTheNextNightStop)
