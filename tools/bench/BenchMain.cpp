@@ -719,6 +719,7 @@ struct TResult {
     double Totals = 0, TotalsFloor = 0, Stats = 0, StatsFloor = 0;
     double Restore = 0, Gunzip = 0, GunzipChecked = 0;
     double Start = 0, StartEmpty = 0;
+    double StartExec = 0;              // the program's executable, to its window shown
     double Check = 0, CheckFloor = 0;  // each on a fresh copy of the logbook
 };
 
@@ -798,6 +799,42 @@ QString CopyClosed(const QString& aRoot, const QString& aWork)
 {
     const TBenchContext closed{[](const QString&) {}, [] {}, Time, ResetPeakRss, PeakRssKb};
     return CopyScratch(aRoot, aWork, closed);
+}
+
+// The program started as a user starts it: its executable beside the benchmark's
+// on the data root at, from the start of the process to its main window shown (the
+// line of its stopwatch), then ended. Milliseconds. On a screen when the benchmark
+// has one (DISPLAY), so that the drawing contexts are made as on a desktop.
+double ExecStartOnce(const QString& at)
+{
+    QFile ini(QDir(at).filePath(QStringLiteral("Umlauf.ini")));
+    if (!ini.open(QIODevice::Append))
+        Fail(QStringLiteral("Umlauf.ini of %1").arg(at));
+    ini.write("\n[TipOfTheDay]\nOnStart=0\n");
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarvolin.time.info=true"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               env.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setReadChannel(QProcess::StandardError);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolin"), {QStringLiteral("--root"), at});
+    QByteArray err;
+    while (!err.contains("Start bis zum Hauptfenster")) {
+        if (!p.waitForReadyRead(120000))
+            Fail(QStringLiteral("program start on %1: %2").arg(at, QString::fromLocal8Bit(err)));
+        err += p.readAllStandardError();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    p.terminate();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return ms;
 }
 
 // The program's own start to the main window shown, and its end. Questions are
@@ -1080,6 +1117,10 @@ TResult Measure(const TOptions& o, int years)
     const auto start = [&] { StartOnce(copy); };
     r.Start = Time(o.Repeat, start, [&] { copy = CopyClosed(root, o.Work); });
     r.StartEmpty = Time(o.Repeat, start, [&] { copy = CopyClosed(emptyRoot, o.Work); });
+    QList<double> exec;
+    for (int i = 0; i < o.Repeat; ++i)
+        exec.append(ExecStartOnce(CopyClosed(root, o.Work)));
+    r.StartExec = Median(exec);
     SetProfile();
     if (FolderState(root) != rootBefore || FolderState(emptyRoot) != emptyBefore)
         Fail(QStringLiteral("the start-up rows changed %1 or %2").arg(root, emptyRoot));
@@ -1120,6 +1161,9 @@ void Print(const QList<TResult>& results, int repeat)
         [](const TResult& r) { return std::pair(r.Restore, r.GunzipChecked); });
     table.Row(QStringLiteral("start-up to the main window (floor: empty logbook)"),
               [](const TResult& r) { return std::pair(r.Start, r.StartEmpty); });
+    table.Row(QStringLiteral("the program started as a user starts it, to its main window shown (floor: the same "
+                             "start inside the benchmark's process)"),
+              [](const TResult& r) { return std::pair(r.StartExec, r.Start); });
     table.Row(QStringLiteral("career totals with night time (floor: one GROUP BY per type)"),
               [](const TResult& r) { return std::pair(r.Totals, r.TotalsFloor); });
     table.Row(QStringLiteral("statistics view model, whole logbook (floor: one GROUP BY per month)"),
