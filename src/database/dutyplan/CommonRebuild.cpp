@@ -1086,6 +1086,13 @@ void Rebuild(bool aSilent, TDateTime aDate)
         SelectProfil(tarv::Today());
 
         if (fehler.isEmpty()) {
+            // The change this rebuild was waiting for is done with (before the per
+            // diems, so that their run is the last to write).
+            try {
+                RequireDataPriv().RebuildErledigt(start);
+            } catch (const std::exception& e) {
+                qCWarning(lcDb) << "The pending rebuild stays marked:" << e.what();
+            }
             schritte.Schritt(QStringLiteral("Spesen Eintragen"), 80);
             if (Settings::Spesen::Start > 0) {
                 try {
@@ -1095,12 +1102,6 @@ void Rebuild(bool aSilent, TDateTime aDate)
                 }
             }
             GAktuell().SetLastModified(0);
-            // The change this rebuild was waiting for is done with.
-            try {
-                RequireDataPriv().RebuildErledigt(start);
-            } catch (const std::exception& e) {
-                qCWarning(lcDb) << "The pending rebuild stays marked:" << e.what();
-            }
             schritte.Schritt(QStringLiteral("Refresh"), 90);
             schritte.Position(100);
         } else {

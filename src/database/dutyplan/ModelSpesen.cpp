@@ -2,6 +2,7 @@
 
 #include "CommonSettingsFile.h"
 #include "CommonUtils.h"
+#include "DMComm.h"
 #include "DMPriv.h"
 #include "DataAccess.h"
 #include "DbSavepoint.h"
@@ -13,9 +14,11 @@
 #include "Spesensatz.h"
 #include "UmlaufStoreSql.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace tarv::db;
@@ -275,14 +278,73 @@ void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfueg
     }
 }
 
+// What a run of the per diems read: the logbook's and the rate tables'
+// connections with the rows written through them, the commits of other
+// connections and the schema, the source of the rates and the run's first day.
+// The same state gives the same rows.
+struct TSpesenStand {
+    sqlite3* Priv = nullptr;
+    sqlite3* Com = nullptr;
+    qint64 PrivZeilen = -1, PrivFremd = -1, PrivSchema = -1;
+    qint64 ComZeilen = -1, ComFremd = -1, ComSchema = -1;
+    const ISpesenSource* Saetze = nullptr;
+    TDateTime Ab = 0;
+    bool operator==(const TSpesenStand&) const = default;
+};
+
+qint64 PragmaWert(const QSqlDatabase& aDb, const QString& aPragma)
+{
+    TQuery q(aDb);
+    q.Add(QStringLiteral("PRAGMA ") + aPragma);
+    q.Open();
+    return q.Eof() ? -1 : q.Field(0).toLongLong();
+}
+
+TSpesenStand SpesenStand(TDateTime aAb, const ISpesenSource* aSaetze)
+{
+    TSpesenStand stand;
+    const QSqlDatabase priv = RequireDataPriv().Connection();
+    stand.Priv = SqliteOf(priv);
+    stand.PrivZeilen = sqlite3_total_changes64(stand.Priv);
+    stand.PrivFremd = PragmaWert(priv, QStringLiteral("data_version"));
+    stand.PrivSchema = PragmaWert(priv, QStringLiteral("schema_version"));
+    if (Datacom) {
+        const QSqlDatabase com = Datacom->Connection();
+        stand.Com = SqliteOf(com);
+        if (stand.Com) {
+            stand.ComZeilen = sqlite3_total_changes64(stand.Com);
+            stand.ComFremd = PragmaWert(com, QStringLiteral("data_version"));
+            stand.ComSchema = PragmaWert(com, QStringLiteral("schema_version"));
+        }
+    }
+    stand.Saetze = aSaetze;
+    stand.Ab = aAb;
+    return stand;
+}
+
+// The state after the last run that went through; none after a failed one.
+std::optional<TSpesenStand>& LetzterSpesenLauf()
+{
+    static std::optional<TSpesenStand> stand;
+    return stand;
+}
+
+// The first day a run from aDate enters: the first of its month, not before the account's start.
+TDateTime SpesenAb(TDateTime aDate)
+{
+    const TDateTime kontoStart = DateOf(Settings::Spesen::Start);
+    const TDateTime s = StartOfTheMonth(DateOf(aDate));
+    return kontoStart > s ? kontoStart : s;
+}
+
 }  // namespace
 
 void SpesenEintragen(TDateTime aDate)
 {
-    const TDateTime kontoStart = DateOf(Settings::Spesen::Start);
-    TDateTime s = StartOfTheMonth(DateOf(aDate));
-    if (kontoStart > s)
-        s = kontoStart;
+    const TDateTime s = SpesenAb(aDate);
+    LetzterSpesenLauf().reset();
+    // The rates' source as installed (the run puts a cache of its own in front).
+    const ISpesenSource* saetzeQuelle = SpesenSource();
     TProfilRestorer profil;
     try {
         TDataPriv& priv = RequireDataPriv();
@@ -322,6 +384,9 @@ void SpesenEintragen(TDateTime aDate)
                 SpesenEintragenFuer(priv, einfuegen, abgeglichene, *uml);
         }
         sp.Release();
+        // Only a run that is committed stands for the rows it wrote.
+        if (!InTransaction(priv.Connection()))
+            LetzterSpesenLauf() = SpesenStand(s, saetzeQuelle);
     } catch (const std::exception& e) {
         throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden\r") +
                                QString::fromUtf8(e.what()));
@@ -330,5 +395,13 @@ void SpesenEintragen(TDateTime aDate)
 
 void AlleSpesenEintragen()
 {
+    // The logbook check rebuilds the rotations, which enters the per diems from the
+    // account's start, and then asks for them all: with nothing written or changed
+    // since that run, this one would delete and write the same rows again.
+    std::optional<TSpesenStand>& letzter = LetzterSpesenLauf();
+    if (letzter && *letzter == SpesenStand(SpesenAb(0), SpesenSource())) {
+        letzter.reset();
+        return;
+    }
     SpesenEintragen(0);
 }

@@ -95,5 +95,7 @@ bool IsAutoSpesenAbgeglichen(TDateTime aDate);
 // before the account's start date). Raises ESpesenException when it fails; the
 // account then stays as it was.
 void SpesenEintragen(TDateTime aDate);
-// From the account's start date on.
+// From the account's start date on. Right after a run from the same day with
+// nothing written since (to the logbook or the rate tables, by any connection),
+// and the same source of rates, the rows are those of that run and stay.
 void AlleSpesenEintragen();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 namespace modeleinsatzplantest {
 
@@ -377,6 +378,68 @@ TEST_F(DutyPlanTest, AutomaticPerDiems)
     ExecSQL(priv->Connection(), QStringLiteral("drop table flugbuch"));
     EXPECT_THROW(AlleSpesenEintragen(), ESpesenException);
     EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 2);  // nothing lost
+}
+
+// The logbook check rebuilds the rotations, which enters the per diems from the
+// account's start, and then asks for all per diems: right after that run, with
+// nothing changed, the rows stay as they are. Every change since makes the run
+// write them again: a row written, a commit of another connection, a change of
+// the schema, another source of rates, and a run whose transaction was undone.
+TEST_F(DutyPlanTest, AllPerDiemsRightAfterARunFromTheStartAreNotWrittenAgain)
+{
+    Settings::Spesen::Start = EncodeDate(2024, 3, 1);
+    Save(Flug(DT(2024, 5, 3, 10), DT(2024, 5, 3, 18), "FRA", "JFK"));
+    Save(Flug(DT(2024, 5, 5, 22), DT(2024, 5, 6, 6), "JFK", "FRA"));
+    const auto laeufe = [&] {
+        return Wert(QStringLiteral("select group_concat(Lauf) from (select Lauf from kontoeuro order by Lauf)"))
+            .toString();
+    };
+    TFesteSaetze andereSaetze;
+    const QString andere = QStringLiteral("andere");
+    const struct {
+        const char* was;
+        std::function<void()> aendern;
+        bool neu;
+    } faelle[] = {
+        {"nothing", [] {}, false},
+        {"a row written",
+         [&] {
+             ExecSQL(priv->Connection(),
+                     QStringLiteral("insert into uparam (cat, subcat, value) values ('a', 'b', 'c')"));
+         },
+         true},
+        {"a commit of another connection",
+         [&] {
+             ExecSQL(tarv::db::OpenSqlite(andere, priv->DatabaseFile()),
+                     QStringLiteral("insert into uparam (cat, subcat, value) values ('d', 'e', 'f')"));
+             tarv::db::CloseConnection(andere);
+         },
+         true},
+        {"the schema", [&] { ExecSQL(priv->Connection(), QStringLiteral("create table neu (x)")); }, true},
+        {"another source of rates", [&] { SetSpesenSource(&andereSaetze); }, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        SetSpesenSource(&saetze);
+        Rebuild(true, 0);
+        const QString vorher = laeufe();
+        ASSERT_FALSE(vorher.isEmpty());
+        f.aendern();
+        AlleSpesenEintragen();
+        EXPECT_EQ(laeufe() != vorher, f.neu) << vorher.toStdString() << " / " << laeufe().toStdString();
+        EXPECT_EQ(Wert(QStringLiteral("select count(*) from kontoeuro")).toInt(), 1);
+    }
+    SetSpesenSource(&saetze);
+
+    // A run inside a transaction that is then undone stands for nothing.
+    Rebuild(true, 0);
+    {
+        TTransactionGuard t(priv->Connection());
+        SpesenEintragen(0);
+    }
+    const QString vorher = laeufe();
+    AlleSpesenEintragen();
+    EXPECT_NE(laeufe(), vorher);
 }
 
 // The per diems of a whole logbook ask the rate tables once for each place, however many
