@@ -1045,6 +1045,7 @@ void Rebuild(bool aSilent, TDateTime aDate)
     } flag;
 
     MessageManager().SendMessage(nullptr, new TCheckUpdatesPending(GAktuell().AktDay()));
+    SpesenLaufVergessen();
     if (!DataPriv || !DataPriv->Connected())
         return;
 

@@ -393,6 +393,11 @@ void SpesenEintragen(TDateTime aDate)
     }
 }
 
+void SpesenLaufVergessen()
+{
+    LetzterSpesenLauf().reset();
+}
+
 void AlleSpesenEintragen()
 {
     // The logbook check rebuilds the rotations, which enters the per diems from the

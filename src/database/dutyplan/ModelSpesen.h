@@ -99,3 +99,7 @@ void SpesenEintragen(TDateTime aDate);
 // nothing written since (to the logbook or the rate tables, by any connection),
 // and the same source of rates, the rows are those of that run and stay.
 void AlleSpesenEintragen();
+// Forgets the last run: the next AlleSpesenEintragen enters every per diem. A
+// rebuild starts with it, so that only its own run can stand for the rows
+// (settings such as the profiles change without a write to the logbook).
+void SpesenLaufVergessen();

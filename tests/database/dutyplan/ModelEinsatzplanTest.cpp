@@ -384,7 +384,8 @@ TEST_F(DutyPlanTest, AutomaticPerDiems)
 // account's start, and then asks for all per diems: right after that run, with
 // nothing changed, the rows stay as they are. Every change since makes the run
 // write them again: a row written, a commit of another connection, a change of
-// the schema, another source of rates, and a run whose transaction was undone.
+// the schema, another source of rates, a rebuild begun, and a run whose
+// transaction was undone.
 TEST_F(DutyPlanTest, AllPerDiemsRightAfterARunFromTheStartAreNotWrittenAgain)
 {
     Settings::Spesen::Start = EncodeDate(2024, 3, 1);
@@ -417,6 +418,8 @@ TEST_F(DutyPlanTest, AllPerDiemsRightAfterARunFromTheStartAreNotWrittenAgain)
          true},
         {"the schema", [&] { ExecSQL(priv->Connection(), QStringLiteral("create table neu (x)")); }, true},
         {"another source of rates", [&] { SetSpesenSource(&andereSaetze); }, true},
+        // A rebuild begins so: only its own run stands for the rows then.
+        {"the run forgotten", [] { SpesenLaufVergessen(); }, true},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
