@@ -15,8 +15,10 @@
 #include "UmlaufStoreSql.h"
 
 #include <sqlite3.h>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -282,11 +284,11 @@ void SpesenEintragenFuer(TDataPriv& priv, std::unique_ptr<TInsertQuery>& einfueg
 // connections with the rows written through them, the commits of other
 // connections and the schema, the source of the rates and the run's first day.
 // The same state gives the same rows.
+// A connection is known by a mark in its own temporary schema, which a
+// connection opened later (also one at the same address) does not carry.
 struct TSpesenStand {
-    sqlite3* Priv = nullptr;
-    sqlite3* Com = nullptr;
-    qint64 PrivZeilen = -1, PrivFremd = -1, PrivSchema = -1;
-    qint64 ComZeilen = -1, ComFremd = -1, ComSchema = -1;
+    qint64 PrivMarke = 0, PrivZeilen = -1, PrivFremd = -1, PrivSchema = -1;
+    qint64 ComMarke = 0, ComZeilen = -1, ComFremd = -1, ComSchema = -1;
     const ISpesenSource* Saetze = nullptr;
     TDateTime Ab = 0;
     bool operator==(const TSpesenStand&) const = default;
@@ -300,23 +302,32 @@ qint64 PragmaWert(const QSqlDatabase& aDb, const QString& aPragma)
     return q.Eof() ? -1 : q.Field(0).toLongLong();
 }
 
-TSpesenStand SpesenStand(TDateTime aAb, const ISpesenSource* aSaetze)
+// The connection's mark; with aNeu a new one is set first. 0 for a closed connection.
+qint64 VerbindungsMarke(const QSqlDatabase& aDb, bool aNeu)
+{
+    if (!SqliteOf(aDb))
+        return 0;
+    if (aNeu)
+        ExecSQL(aDb, QStringLiteral("PRAGMA temp.user_version = %1")
+                         .arg(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max())));
+    return PragmaWert(aDb, QStringLiteral("temp.user_version"));
+}
+
+TSpesenStand SpesenStand(TDateTime aAb, const ISpesenSource* aSaetze, bool aNeueMarken)
 {
     TSpesenStand stand;
-    const QSqlDatabase priv = RequireDataPriv().Connection();
-    stand.Priv = SqliteOf(priv);
-    stand.PrivZeilen = sqlite3_total_changes64(stand.Priv);
-    stand.PrivFremd = PragmaWert(priv, QStringLiteral("data_version"));
-    stand.PrivSchema = PragmaWert(priv, QStringLiteral("schema_version"));
-    if (Datacom) {
-        const QSqlDatabase com = Datacom->Connection();
-        stand.Com = SqliteOf(com);
-        if (stand.Com) {
-            stand.ComZeilen = sqlite3_total_changes64(stand.Com);
-            stand.ComFremd = PragmaWert(com, QStringLiteral("data_version"));
-            stand.ComSchema = PragmaWert(com, QStringLiteral("schema_version"));
-        }
-    }
+    const auto lesen = [aNeueMarken](const QSqlDatabase& db, qint64& marke, qint64& zeilen, qint64& fremd,
+                                     qint64& schema) {
+        marke = VerbindungsMarke(db, aNeueMarken);
+        if (marke == 0)
+            return;
+        zeilen = sqlite3_total_changes64(SqliteOf(db));
+        fremd = PragmaWert(db, QStringLiteral("data_version"));
+        schema = PragmaWert(db, QStringLiteral("schema_version"));
+    };
+    lesen(RequireDataPriv().Connection(), stand.PrivMarke, stand.PrivZeilen, stand.PrivFremd, stand.PrivSchema);
+    if (Datacom)
+        lesen(Datacom->Connection(), stand.ComMarke, stand.ComZeilen, stand.ComFremd, stand.ComSchema);
     stand.Saetze = aSaetze;
     stand.Ab = aAb;
     return stand;
@@ -386,7 +397,7 @@ void SpesenEintragen(TDateTime aDate)
         sp.Release();
         // Only a run that is committed stands for the rows it wrote.
         if (!InTransaction(priv.Connection()))
-            LetzterSpesenLauf() = SpesenStand(s, saetzeQuelle);
+            LetzterSpesenLauf() = SpesenStand(s, saetzeQuelle, true);
     } catch (const std::exception& e) {
         throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden\r") +
                                QString::fromUtf8(e.what()));
@@ -404,7 +415,7 @@ void AlleSpesenEintragen()
     // account's start, and then asks for them all: with nothing written or changed
     // since that run, this one would delete and write the same rows again.
     std::optional<TSpesenStand>& letzter = LetzterSpesenLauf();
-    if (letzter && *letzter == SpesenStand(SpesenAb(0), SpesenSource())) {
+    if (letzter && letzter->PrivMarke != 0 && *letzter == SpesenStand(SpesenAb(0), SpesenSource(), false)) {
         letzter.reset();
         return;
     }

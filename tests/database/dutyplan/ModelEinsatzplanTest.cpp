@@ -384,8 +384,8 @@ TEST_F(DutyPlanTest, AutomaticPerDiems)
 // account's start, and then asks for all per diems: right after that run, with
 // nothing changed, the rows stay as they are. Every change since makes the run
 // write them again: a row written, a commit of another connection, a change of
-// the schema, another source of rates, a rebuild begun, and a run whose
-// transaction was undone.
+// the schema, another source of rates, a rebuild begun, the logbook opened
+// again, and a run whose transaction was undone.
 TEST_F(DutyPlanTest, AllPerDiemsRightAfterARunFromTheStartAreNotWrittenAgain)
 {
     Settings::Spesen::Start = EncodeDate(2024, 3, 1);
@@ -420,6 +420,13 @@ TEST_F(DutyPlanTest, AllPerDiemsRightAfterARunFromTheStartAreNotWrittenAgain)
         {"another source of rates", [&] { SetSpesenSource(&andereSaetze); }, true},
         // A rebuild begins so: only its own run stands for the rows then.
         {"the run forgotten", [] { SpesenLaufVergessen(); }, true},
+        // Counted anew by a new connection, also one at the same address.
+        {"the logbook opened again",
+         [&] {
+             priv->SetConnected(false);
+             priv->Connection();
+         },
+         true},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
