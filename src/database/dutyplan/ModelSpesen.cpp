@@ -395,12 +395,17 @@ void SpesenEintragen(TDateTime aDate)
                 SpesenEintragenFuer(priv, einfuegen, abgeglichene, *uml);
         }
         sp.Release();
-        // Only a run that is committed stands for the rows it wrote.
-        if (!InTransaction(priv.Connection()))
-            LetzterSpesenLauf() = SpesenStand(s, saetzeQuelle, true);
     } catch (const std::exception& e) {
         throw ESpesenException(QStringLiteral("Spesen konnten nicht eingetragen werden\r") +
                                QString::fromUtf8(e.what()));
+    }
+    // Only a run that is committed stands for the rows it wrote. The rows are in:
+    // a state that cannot be read costs only the next run's shortcut.
+    try {
+        if (!InTransaction(RequireDataPriv().Connection()))
+            LetzterSpesenLauf() = SpesenStand(s, saetzeQuelle, true);
+    } catch (const std::exception& e) {
+        qCWarning(lcDb).noquote() << "per-diem run not remembered:" << e.what();
     }
 }
 

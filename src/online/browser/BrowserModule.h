@@ -50,8 +50,8 @@ TBrowserUmfeld BrowserUmfeld();
 // this build.
 const TBrowserModul& LadeBrowserModul(const QString& aDatei);
 
-// The module's functions, loaded from BrowserModulDatei at the first call. Raises ETarvException with
-// OnlineFensterRootText when the browser cannot start in this process (the user
-// root with the sandbox on), and LadeBrowserModul's when the module cannot be
-// loaded.
+// The module's functions, loaded from BrowserModulDatei at the first call.
+// Raises ETarvException with OnlineFensterRootText when the browser cannot
+// start in this process (the user root with the sandbox on), and
+// LadeBrowserModul's when the module cannot be loaded.
 const TBrowserModul& BrowserModul();

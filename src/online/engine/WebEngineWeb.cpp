@@ -247,7 +247,8 @@ void TWebEngineWeb::OnDownloadRequested(QWebEngineDownloadRequest* aDownload)
         if (aDownload != FDownload || aDownload->isFinished() || aDownload->receivedBytes() <= FMaxDownload)
             return;
         FDownloadFehler = QStringLiteral("Der Download von %1 wurde abgebrochen: die Datei ist größer als %2.")
-                              .arg(FDownloadZiel, FUmfeld.ByteText(FMaxDownload, -1));
+                              .arg(FDownloadZiel, FUmfeld.ByteText ? FUmfeld.ByteText(FMaxDownload, -1)
+                                                                   : QStringLiteral("%1 Bytes").arg(FMaxDownload));
         aDownload->cancel();
     });
     connect(aDownload, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, aDownload] {
