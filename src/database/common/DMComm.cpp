@@ -261,6 +261,8 @@ QString TDatacom::FindMuster(const QString& tailsign, TDateTime date)
 {
     if (!FMusterMerker)
         return FindMusterIn(Connection(), tailsign, date);
+    if (FMusterKennzeichen && !FMusterKennzeichen->contains(tailsign))
+        return QString();
     const QPair<QString, qint64> schluessel(tailsign, static_cast<qint64>(DateOf(date)));
     auto it = FMusterMerker->constFind(schluessel);
     if (it == FMusterMerker->constEnd())
@@ -275,6 +277,20 @@ TDatacom::TMusterPass::TMusterPass(TDatacom* aModule)
     FLesen = std::make_unique<tarv::db::TSavepoint>(aModule->Connection(), QStringLiteral("musterpass"));
     aModule->FMusterMerker = std::make_unique<QHash<QPair<QString, qint64>, QString>>();
     FModule = aModule;
+    // As the lookup compares them: each stored registration as its text. Without
+    // them every registration is looked up, and a table that cannot be read
+    // fails there as it always did.
+    try {
+        auto kennzeichen = std::make_unique<QSet<QString>>();
+        TQuery qry(aModule->Connection());
+        qry.Add(QStringLiteral("SELECT DISTINCT Tailsign FROM aircraft"));
+        qry.Open();
+        for (; !qry.Eof(); qry.Next())
+            kennzeichen->insert(qry.AsString(QStringLiteral("Tailsign")));
+        aModule->FMusterKennzeichen = std::move(kennzeichen);
+    } catch (const EDatabaseError& e) {
+        qCWarning(lcDb).noquote() << "registrations not read ahead:" << e.Message();
+    }
 }
 
 TDatacom::TMusterPass::~TMusterPass()
@@ -282,6 +298,7 @@ TDatacom::TMusterPass::~TMusterPass()
     if (!FModule)
         return;
     FModule->FMusterMerker.reset();
+    FModule->FMusterKennzeichen.reset();
     // Nothing was written: the end of the read needs no undo.
     try {
         FLesen->Release();

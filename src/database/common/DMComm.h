@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <memory>
@@ -55,8 +56,9 @@ public:
     // For a pass that looks up the aircraft type of every flight: while one
     // lives, the common database is read in one transaction (its lock and
     // journal check taken once, not per flight) and each registration and day
-    // is looked up once. Made on another thread than the module's, or without
-    // a connected module, it does nothing.
+    // is looked up once, a registration the table does not hold not at all.
+    // Made on another thread than the module's, or without a connected module,
+    // it does nothing.
     class TMusterPass {
     public:
         explicit TMusterPass(TDatacom* aModule);
@@ -81,6 +83,9 @@ private:
     QString FSeedFile;
     // The types a TMusterPass found, by registration and day.
     std::unique_ptr<QHash<QPair<QString, qint64>, QString>> FMusterMerker;
+    // While a TMusterPass lives: every registration the aircraft table holds. One
+    // that is not among them has no type on any day and needs no query.
+    std::unique_ptr<QSet<QString>> FMusterKennzeichen;
     QSqlDatabase FDConnCom;
     std::unique_ptr<tarv::db::TQuery> FCommQry;
 };

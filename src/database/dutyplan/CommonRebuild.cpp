@@ -1190,6 +1190,25 @@ bool IstFlugTyp(int typ)
     return typ == DutyType::Flug || typ == DutyType::Sim || typ == DutyType::Ausbildung;
 }
 
+// Whether a row can be a flight of a captain without PIC minutes, from the fields
+// the entry is read from: a row of another type, a deadhead, a row with PIC
+// minutes and a row on no captain's day is passed over without reading the
+// whole entry. A row that is not a flight starts on its day or the one before.
+bool PICKandidat(const TSqliteReader& aZeile, TProfilAuswahl& aAuswahl)
+{
+    const int typ = aZeile.AsInteger(QStringLiteral("Typ"));
+    if (!IstFlugTyp(typ) || aZeile.AsBoolean(QStringLiteral("DH")) || aZeile.AsInteger(QStringLiteral("PIC")) != 0)
+        return false;
+    const TDateTime tag = aZeile.AsDate(QStringLiteral("Tag"));
+    aAuswahl.Select(tag);
+    if (AktPosition == QLatin1String("CPT"))
+        return true;
+    if (typ == DutyType::Flug)
+        return false;
+    aAuswahl.Select(tag - 1);
+    return AktPosition == QLatin1String("CPT");
+}
+
 }  // namespace
 
 void MusterPruefen(bool aShowProgress)
@@ -1301,6 +1320,8 @@ void PICPruefen()
     // Rows in order of their days: the profile of a day is selected again only where it changes.
     TProfilAuswahl auswahl;
     for (; !qry.Eof(); qry.Next()) {
+        if (!PICKandidat(qry, auswahl))
+            continue;
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
         auswahl.Select(f->Plan()->UTCStartdatum());
         if (!IstFlugTyp(f->Typ) || AktPosition != QLatin1String("CPT") || f->DH || f->Layover || f->StandbyAirport ||
@@ -1349,18 +1370,17 @@ void EintraegeKorrigieren(bool aShowProgress)
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Einträge korrigieren"),
                            zeilen.Anzahl);
     TFlugdatKorrekturen korrekturen(QStringLiteral("Typ"), "duty type");
-    std::unique_ptr<TFlugbuchitem> vor;
     int n = 0;
     for (; !qry.Eof(); qry.Next()) {
         progress.Row(++n);
+        // Only the other duties are classified again; an entry's type and code
+        // are its fields as read, whatever its times.
+        if (qry.AsInteger(QStringLiteral("Typ")) != DutyType::Sonstiges)
+            continue;
         std::unique_ptr<TFlugbuchitem> f = priv.ReadFlug(qry);
-        f->ZeitenKorrigieren(vor.get());
-        if (f->Typ == DutyType::Sonstiges) {
-            const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
-            if (t != 9)
-                korrekturen.Add(qry, t);
-        }
-        vor = std::move(f);
+        const int t = ClassifyDutyCode(f->FlugNr(), TInputSource::Dutyplan);
+        if (t != 9)
+            korrekturen.Add(qry, t);
     }
     zeilen.Leser.reset();
     korrekturen.Schreiben();

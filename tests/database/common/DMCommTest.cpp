@@ -154,15 +154,21 @@ TEST_F(DMCommTest, AMusterPassAnswersAsTheLookUpsAndEndsItsRead)
     TDatacom com(root.File(QStringLiteral("Data")), WriteSeed(root, false));
     const TDateTime tage[] = {EncodeDate(2012, 6, 1), EncodeDateTime(2004, 1, 1, 15, 0, 0), EncodeDate(2003, 12, 31),
                               EncodeDate(2000, 1, 1)};
+    // A registration of the table, one it does not hold, and one that differs from
+    // a stored one in case only.
+    const QString kennzeichen[] = {QStringLiteral("D-AIKA"), QStringLiteral("D-AXXX"), QStringLiteral("d-aika")};
     QStringList einzeln;
-    for (TDateTime t : tage)
-        einzeln << com.FindMuster(QStringLiteral("D-AIKA"), t);
+    for (const QString& kz : kennzeichen)
+        for (TDateTime t : tage)
+            einzeln << com.FindMuster(kz, t);
+    ASSERT_EQ(einzeln.count(QString()), 9) << einzeln.join(QLatin1Char(',')).toStdString();
     {
         TDatacom::TMusterPass pass(&com);
         QStringList imPass;
         for (int runde = 0; runde < 2; ++runde)
-            for (TDateTime t : tage)
-                imPass << com.FindMuster(QStringLiteral("D-AIKA"), t);
+            for (const QString& kz : kennzeichen)
+                for (TDateTime t : tage)
+                    imPass << com.FindMuster(kz, t);
         EXPECT_EQ(imPass, einzeln + einzeln);
     }
     ExecSQL(com.Connection(), QStringLiteral("update aircraft set Type = 'B744' where Tailsign = 'D-AIKA'"));

@@ -655,15 +655,33 @@ TEST_F(DutyPlanTest, PICMinutesByPosition)
     flug(2, 20, 0, true);    // deadhead as captain
     flug(2, 25, 45, false);  // as captain, already set
     flug(4, 15, 40, false);  // as FO again
+    // Simulators starting just after local midnight: stored under their local day,
+    // each is under the profile of its UTC day before, the last as captain, the
+    // first as FO.
+    auto sim = [&](int m, int d, int h) {
+        auto s = Flug(DT(2024, m, d, h, 30), DT(2024, m, d, h, 30) + 4.0 / 24, "FRA", "FRA", DutyType::Sim);
+        s->Ist()->SetUTCStart(DT(2024, m, d, h, 30));
+        s->Ist()->SetUTCEnde(DT(2024, m, d, h, 30) + 4.0 / 24);
+        s->SetFlugNr(QStringLiteral("SIM%1").arg(m));
+        Save(s);
+    };
+    sim(1, 31, 23);  // 00:30 CET
+    sim(3, 31, 22);  // 00:30 CEST
     auto pic = [&](int m, int d) {
         return Wert(QStringLiteral("select PIC from flugdat where Tag = '%1'").arg(DateToIso(EncodeDate(2024, m, d))))
             .toInt();
     };
+    ASSERT_EQ(Wert(QStringLiteral("select Tag from flugdat where Flugnr = 'SIM3'")).toString(),
+              QStringLiteral("2024-04-01"));
+    ASSERT_EQ(Wert(QStringLiteral("select Tag from flugdat where Flugnr = 'SIM1'")).toString(),
+              QStringLiteral("2024-02-01"));
     PICPruefen();
     EXPECT_EQ(pic(1, 15), 30);
     EXPECT_EQ(pic(2, 15), 120);
     EXPECT_EQ(pic(2, 20), 0);
     EXPECT_EQ(pic(2, 25), 45);
+    EXPECT_EQ(Wert(QStringLiteral("select PIC from flugdat where Flugnr = 'SIM3'")).toInt(), 240);
+    EXPECT_EQ(Wert(QStringLiteral("select PIC from flugdat where Flugnr = 'SIM1'")).toInt(), 0);
     PICLoeschen(EncodeDate(2024, 3, 1));
     EXPECT_EQ(pic(1, 15), 30);
     EXPECT_EQ(pic(2, 15), 120);
