@@ -277,16 +277,18 @@ TDatacom::TMusterPass::TMusterPass(TDatacom* aModule)
     FLesen = std::make_unique<tarv::db::TSavepoint>(aModule->Connection(), QStringLiteral("musterpass"));
     aModule->FMusterMerker = std::make_unique<QHash<QPair<QString, qint64>, QString>>();
     FModule = aModule;
-    // As the lookup compares them: each stored registration as its text. Without
-    // them every registration is looked up, and a table that cannot be read
-    // fails there as it always did.
+    // The registrations with a type on at least one row, each as its text, as the
+    // lookup compares them: any other registration is answered without a type on
+    // every day. Without them every registration is looked up, and a table that
+    // cannot be read fails there as it always did.
     try {
         auto kennzeichen = std::make_unique<QSet<QString>>();
         TQuery qry(aModule->Connection());
-        qry.Add(QStringLiteral("SELECT DISTINCT Tailsign FROM aircraft"));
+        qry.Add(QStringLiteral("SELECT DISTINCT Tailsign FROM aircraft WHERE length(Type) > 0"));
         qry.Open();
         for (; !qry.Eof(); qry.Next())
             kennzeichen->insert(qry.AsString(QStringLiteral("Tailsign")));
+        aModule->FMusterPassOhneMuster = kennzeichen->isEmpty();
         aModule->FMusterKennzeichen = std::move(kennzeichen);
     } catch (const EDatabaseError& e) {
         qCWarning(lcDb).noquote() << "registrations not read ahead:" << e.Message();
@@ -299,6 +301,7 @@ TDatacom::TMusterPass::~TMusterPass()
         return;
     FModule->FMusterMerker.reset();
     FModule->FMusterKennzeichen.reset();
+    FModule->FMusterPassOhneMuster = false;
     // Nothing was written: the end of the read needs no undo.
     try {
         FLesen->Release();

@@ -70,6 +70,9 @@ public:
         TDatacom* FModule = nullptr;
         std::unique_ptr<tarv::db::TSavepoint> FLesen;
     };
+    // While a TMusterPass lives: no registration of the aircraft table has a type
+    // (the table is empty, or its rows are without one).
+    bool MusterPassOhneMuster() const { return FMusterPassOhneMuster; }
     // The same on any connection to the common database (a worker's own).
     static QString FindMusterIn(QSqlDatabase db, const QString& tailsign, TDateTime date);
     bool IsMusterVorhanden(const QString& type);
@@ -83,9 +86,10 @@ private:
     QString FSeedFile;
     // The types a TMusterPass found, by registration and day.
     std::unique_ptr<QHash<QPair<QString, qint64>, QString>> FMusterMerker;
-    // While a TMusterPass lives: every registration the aircraft table holds. One
-    // that is not among them has no type on any day and needs no query.
+    // While a TMusterPass lives: every registration the aircraft table holds with
+    // a type. One that is not among them has no type on any day and needs no query.
     std::unique_ptr<QSet<QString>> FMusterKennzeichen;
+    bool FMusterPassOhneMuster = false;
     QSqlDatabase FDConnCom;
     std::unique_ptr<tarv::db::TQuery> FCommQry;
 };

@@ -47,6 +47,12 @@ QString TDatacomFlugbuchLookup::FindMuster(const QString& aTailsign, TDateTime a
     }
 }
 
+bool TDatacomFlugbuchLookup::OhneMuster()
+{
+    TDatacom* m = Module();
+    return m && QThread::currentThread() == m->thread() && Available() && m->MusterPassOhneMuster();
+}
+
 QString TDatacomFlugbuchLookup::Finddelay(const QString& aCode)
 {
     if (!Available())

@@ -14,6 +14,8 @@ public:
 
     bool Available() override;
     QString FindMuster(const QString& aTailsign, TDateTime aDate) override;
+    // Known only while the module's TMusterPass lives, on the module's thread.
+    bool OhneMuster() override;
     QString Finddelay(const QString& aCode) override;
 
 private:

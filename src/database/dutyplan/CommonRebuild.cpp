@@ -1214,13 +1214,16 @@ bool PICKandidat(const TSqliteReader& aZeile, TProfilAuswahl& aAuswahl)
 void MusterPruefen(bool aShowProgress)
 {
     TDataPriv& priv = RequireDataPriv();
+    // Every flight looks up its aircraft type in the common database.
+    std::optional<TDatacom::TMusterPass> typen(std::in_place, Datacom);
+    // Where no registration has a type, no flight finds one: the pass writes nothing.
+    if (IFlugbuchCommonLookup* lookup = FlugbuchCommonLookup(); lookup && lookup->OhneMuster())
+        return;
     TPassZeilen zeilen = PassZeilen(QStringLiteral("flugdat"), true, aShowProgress);
     TSqliteReader& qry = *zeilen.Leser;
     TSavepoint sp(priv.Connection(), QStringLiteral("musterpruefen"));
     TPassProgress progress(aShowProgress, QStringLiteral("Flugbuch"), QStringLiteral("Muster prüfen"), zeilen.Anzahl);
     TFlugdatKorrekturen korrekturen(QStringLiteral("Muster"), "aircraft type");
-    // Every flight looks up its aircraft type in the common database.
-    std::optional<TDatacom::TMusterPass> typen(std::in_place, Datacom);
     const TDateTime heute = tarv::Today();
     std::unique_ptr<TFlugbuchitem> vor;
     int n = 0;

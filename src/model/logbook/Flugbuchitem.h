@@ -54,6 +54,9 @@ public:
     virtual bool Available() = 0;
     // Aircraft type of a registration on a date; empty when unknown.
     virtual QString FindMuster(const QString& aTailsign, TDateTime aDate) = 0;
+    // True when it is known that FindMuster answers empty for every registration
+    // and date (no registration has a type); false when that is not known.
+    virtual bool OhneMuster() { return false; }
     // Description of a delay code; empty when unknown.
     virtual QString Finddelay(const QString& aCode) = 0;
 };

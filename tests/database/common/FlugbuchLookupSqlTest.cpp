@@ -95,3 +95,46 @@ TEST_F(FlugbuchLookupSqlTest, InstalledLookUpFollowsTheProgramsModule)
     EXPECT_EQ(FlugbuchCommonLookup()->Finddelay(QStringLiteral("81")), QStringLiteral("ATFM"));
     Datacom = nullptr;
 }
+
+// A pass over every flight may be told that no registration has a type, and is
+// told so only when every look-up would answer without one.
+TEST_F(FlugbuchLookupSqlTest, APassKnowsWhenNoRegistrationHasAType)
+{
+    TDatacom com(root.File(QStringLiteral("Data")), WriteSeed(root));
+    TDatacomFlugbuchLookup lookup(&com);
+    const auto imPass = [&] {
+        TDatacom::TMusterPass pass(&com);
+        return lookup.OhneMuster();
+    };
+    const TDateTime tag = EncodeDate(2020, 3, 5);
+    struct Fall {
+        const char* was;
+        const char* sql;
+        bool ohneMuster;
+    };
+    const Fall faelle[] = {
+        {"the seed's typed registrations", "select 1", false},
+        {"an empty table", "delete from aircraft", true},
+        {"rows without a type",
+         "insert into aircraft (Tailsign, Type, Von, Bis) values "
+         "('D-AIXA', '', '2000-01-01', '2030-12-31'), "
+         "('D-AIXB', null, '2000-01-01', '2030-12-31')",
+         true},
+        {"one typed row beside them",
+         "insert into aircraft (Tailsign, Type, Von, Bis) values "
+         "('D-AIXC', 'A21N', '2000-01-01', '2030-12-31')",
+         false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ExecSQL(com.Connection(), QString::fromLatin1(f.sql));
+        EXPECT_FALSE(lookup.OhneMuster());  // not known outside a pass
+        EXPECT_EQ(imPass(), f.ohneMuster);
+        EXPECT_FALSE(lookup.OhneMuster());
+        if (f.ohneMuster) {
+            for (const char* kz : {"D-AIPA", "D-AIXA", "D-AIXB"})
+                EXPECT_EQ(lookup.FindMuster(QString::fromLatin1(kz), tag), QString()) << kz;
+        }
+    }
+    EXPECT_EQ(lookup.FindMuster(QStringLiteral("D-AIXC"), tag), QStringLiteral("A21N"));
+}
