@@ -56,7 +56,7 @@ public:
     // For a pass that looks up the aircraft type of every flight: while one
     // lives, the common database is read in one transaction (its lock and
     // journal check taken once, not per flight) and each registration and day
-    // is looked up once, a registration the table does not hold not at all.
+    // is looked up once, a registration the table holds with no type not at all.
     // Made on another thread than the module's, or without a connected module,
     // it does nothing.
     class TMusterPass {
