@@ -19,6 +19,8 @@
 #include <QWebEngineSettings>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -79,6 +81,26 @@ void ExecWithin(QEventLoop& aLoop, int aTimeout)
         timer.start(aTimeout);
     }
     aLoop.exec();
+}
+
+// Sends a request whose answer comes to a callback and waits for it, at most
+// aTimeout ms; nothing when none came in time. An answer that comes later
+// finds no one waiting and is dropped.
+template <class T, class F>
+std::optional<T> AntwortAbwarten(int aTimeout, F aAnfrage)
+{
+    QEventLoop loop;
+    std::optional<T> antwort;
+    QPointer<QEventLoop> guard(&loop);
+    aAnfrage([&antwort, guard](const T& v) {
+        if (!guard)
+            return;
+        antwort = v;
+        guard->quit();
+    });
+    if (!antwort)
+        ExecWithin(loop, aTimeout);
+    return antwort;
 }
 
 }  // namespace
@@ -305,20 +327,11 @@ bool TWebEngineWeb::Download(const QString& aUrl, const QString& aFileName)
 
 QVariant TWebEngineWeb::RunScript(const QString& aScript)
 {
-    QEventLoop loop;
-    QVariant result;
-    bool done = false;
-    QPointer<QEventLoop> guard(&loop);
-    FPage->runJavaScript(aScript, QWebEngineScript::ApplicationWorld, [&result, &done, guard](const QVariant& v) {
-        if (!guard)
-            return;
-        result = v;
-        done = true;
-        guard->quit();
-    });
-    if (!done)
-        ExecWithin(loop, FTimeout);
-    return result;
+    return AntwortAbwarten<QVariant>(FTimeout,
+                                     [&](const std::function<void(const QVariant&)>& aAntwort) {
+                                         FPage->runJavaScript(aScript, QWebEngineScript::ApplicationWorld, aAntwort);
+                                     })
+        .value_or(QVariant());
 }
 
 QList<TWebElement> TWebEngineWeb::WebALL()
@@ -385,20 +398,11 @@ bool TWebEngineWeb::SaveHtml(const QString& aFileName, bool aWholeDocument)
     if (FPage->url().isEmpty())
         return false;
     if (aWholeDocument) {
-        QEventLoop loop;
-        QString html;
-        bool done = false;
-        QPointer<QEventLoop> guard(&loop);
-        FPage->toHtml([&html, &done, guard](const QString& aHtml) {
-            if (!guard)
-                return;
-            html = aHtml;
-            done = true;
-            guard->quit();
-        });
-        if (!done)
-            ExecWithin(loop, FTimeout);
-        if (!done || html.isEmpty())
+        const QString html =
+            AntwortAbwarten<QString>(FTimeout, [this](const std::function<void(const QString&)>& aAntwort) {
+                FPage->toHtml(aAntwort);
+            }).value_or(QString());
+        if (html.isEmpty())
             return false;
         // UTF-8 with its byte-order mark: the mark outranks a <meta charset> of the page,
         // which named the encoding the server sent, not this file's.
